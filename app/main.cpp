@@ -1,0 +1,55 @@
+// pxm: a year's running costs and mileage of up to five vehicles, in a
+// full-screen text terminal. Works on the data files of the current directory.
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "core/datafile.h"
+#include "core/splash.h"
+#include "core/state.h"
+#include "forms/env.h"
+#include "ui/locale.h"
+#include "ui/printer.h"
+#include "ui/screen.h"
+#include "ui/terminal.h"
+#include "ui/text_screen_adapter.h"
+#include "ui/toolkit.h"
+
+int main() {
+    std::setlocale(LC_ALL, "");
+    // A file-size limit must fail the save ("Disk full"), not kill the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    core::Separators separators = ui::systemSeparators();
+    std::unique_ptr<ui::Printer> printer = ui::makeSystemPrinter();
+    std::unique_ptr<ui::Terminal> terminal;
+    try {
+        terminal = ui::Terminal::open();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pxm: %s\n", e.what());
+        return 1;
+    }
+
+    ui::Screen screen;
+    ui::Toolkit toolkit(screen, *terminal);
+    core::ProgramState state;
+    forms::Env env{state, toolkit, *terminal, *printer, separators, forms::systemDate};
+    forms::registerForms(env);
+
+    try {
+        ui::TextScreenAdapter textScreen(screen, *terminal);
+        core::startUp(textScreen, state, [&] { toolkit.show("Pxm1"); });
+        toolkit.run();
+    } catch (const core::DataFileError& e) {
+        terminal->restore();
+        std::fprintf(stderr, "pxm: %s: %s\n", e.failure().c_str(), e.file().c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        terminal->restore();
+        std::fprintf(stderr, "pxm: internal error: %s\n", e.what());
+        return 2;
+    }
+    terminal->restore();
+    return 0;
+}

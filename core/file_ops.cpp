@@ -1,0 +1,36 @@
+#include "core/file_ops.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace core {
+namespace {
+
+FileOps& activeOps() {
+    static FileOps ops = systemFileOps();
+    return ops;
+}
+
+}  // namespace
+
+FileOps systemFileOps() {
+    return {
+        .makeTemp = [](char* pathTemplate) { return ::mkstemp(pathTemplate); },
+        .write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
+        .sync = [](int fd) { return ::fsync(fd); },
+        .close = [](int fd) { return ::close(fd); },
+        .rename = [](const char* from, const char* to) { return std::rename(from, to); },
+        .unlink = [](const char* path) { return ::unlink(path); },
+    };
+}
+
+const FileOps& currentFileOps() { return activeOps(); }
+
+ScopedFileOps::ScopedFileOps(FileOps replacement) : previous_(std::exchange(activeOps(), std::move(replacement))) {}
+
+ScopedFileOps::~ScopedFileOps() { activeOps() = std::move(previous_); }
+
+}  // namespace core

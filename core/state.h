@@ -1,0 +1,72 @@
+#pragma once
+// The program-wide variables every form shares. One instance lives for the
+// whole run; forms get it by reference and keep no copies.
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// The current vehicle, in the order its fields are stored on disk.
+struct VehicleRecord {
+    std::string vehname;
+    int32_t fueltotal = 0;
+    int32_t mainttotal = 0;
+    int32_t misctotal = 0;
+    int32_t busmiles = 0;
+    int32_t persmiles = 0;
+    int32_t vehmileage = 0;
+    int32_t totmiles = 0;
+
+    bool operator==(const VehicleRecord&) const = default;
+};
+
+// The desk calculator's own values; only the calculator form touches them.
+struct CalculatorState {
+    double resultvalue = 0;
+    double entryvalue = 0;
+    int16_t pointtyped = 0;    // -1 true, 0 false
+    int16_t operandcount = 0;  // 0..2
+    std::string inputkind;     // "NONE", "NUMS", "OPS", "CE"
+    std::string pendingop;     // "", "+", "-", "*", "/", "="
+    std::string decimalsep;    // "." or ","
+};
+
+constexpr int kSlotCount = 5;
+
+struct ProgramState {
+    std::string datafile;
+    int16_t empty1 = 0, empty2 = 0, empty3 = 0, empty4 = 0, empty5 = 0;
+    int16_t filemode = 0;  // 0 none, 1 Load, 2 Add, 3 Delete
+
+    VehicleRecord vehicle;
+
+    int32_t fuelentry = 0;
+    int32_t fuelaccum = 0;
+    int32_t maintaccum = 0;
+    int32_t miscaccum = 0;
+    int32_t newfueltotal = 0;
+    int32_t newmainttotal = 0;
+    int32_t newmisctotal = 0;
+
+    int32_t endmileage = 0;
+    int32_t newbusmiles = 0;
+    int32_t newpersmiles = 0;
+
+    std::string doctext;
+    std::string docfile;
+    std::string anykey;
+    std::string printtext;
+
+    CalculatorState calc;
+
+    // Slot-empty flag of slot 1..5.
+    int16_t& emptyFlag(int slot);
+
+    // Sets the three running values of the mileage form back to 0.
+    void clearMileageRun();
+};
+
+// "VEH.001" .. "VEH.005" for slot 1..5.
+std::string slotFileName(int slot);
+
+}  // namespace core

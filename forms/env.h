@@ -1,0 +1,35 @@
+#pragma once
+// What every form's handlers work with: the program state, the toolkit, and
+// the services of the platform layer. Forms meet only through these.
+#include <functional>
+
+#include "core/numbers.h"
+#include "core/state.h"
+#include "ui/input.h"
+#include "ui/printer.h"
+#include "ui/toolkit.h"
+
+namespace forms {
+
+struct Date {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+};
+
+struct Env {
+    core::ProgramState& state;
+    ui::Toolkit& tk;
+    ui::Bell& bell;
+    ui::Printer& printer;
+    core::Separators separators;
+    std::function<Date()> today;
+};
+
+// Registers every form of the program with the toolkit by name.
+void registerForms(Env& env);
+
+// The system date.
+Date systemDate();
+
+}  // namespace forms

@@ -1,0 +1,26 @@
+#include <ctime>
+
+#include "forms/forms.h"
+
+namespace forms {
+
+void registerForms(Env& env) {
+    struct Entry {
+        const char* name;
+        ui::FormDefinition (*make)(Env&);
+    };
+    static const Entry entries[] = {
+        {"Pxm1", pxm1Form}, {"Pxm2", pxm2Form},   {"Pxm3", pxm3Form}, {"Pxm4", pxm4Form},          {"Pxm5", pxm5Form},
+        {"frmCalc", calcForm}, {"Docs", docsForm}, {"Aboutpxm", aboutpxmForm}, {"Copyr", copyrForm},
+    };
+    for (const Entry& e : entries) env.tk.registerForm(e.name, [&env, make = e.make] { return make(env); });
+}
+
+Date systemDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+}  // namespace forms

@@ -1,0 +1,188 @@
+#!/bin/sh
+# A private CUPS server for the test run.
+#
+#   cups-test-server.sh start DIR   start cupsd with all its files in DIR, add the
+#                                   default queue "pxmtest" and print the tests'
+#                                   environment as export lines (for eval)
+#   cups-test-server.sh stop DIR    remove the queue and stop that cupsd
+#
+# The server listens only on DIR/cups.sock and keeps its configuration, spool,
+# cache, state and logs in DIR, so the system's CUPS is neither used nor
+# changed. The queue's device is scripts/cups-capture-backend, which appends
+# each job's bytes to DIR/capture.out. Both commands may be repeated; stop also
+# cleans up after a start that failed half-way.
+set -eu
+
+QUEUE=pxmtest
+BACKEND=pxmcapture
+HERE=$(cd "$(dirname "$0")" && pwd -P)
+
+die() {
+    echo "cups-test-server: $*" >&2
+    exit 1
+}
+
+usage() {
+    die "usage: $0 start|stop DIR"
+}
+
+[ $# -eq 2 ] || usage
+command=$1
+mkdir -p "$2"
+DIR=$(cd "$2" && pwd -P)
+
+# The path goes into a device URI and a unix socket name unquoted.
+case $DIR in
+    *[!A-Za-z0-9._/+-]*) die "DIR may hold only letters, digits and . _ / + -: $DIR" ;;
+esac
+SOCK=$DIR/cups.sock
+[ ${#SOCK} -lt 100 ] || die "socket path too long for a unix socket: $SOCK"
+PIDFILE=$DIR/cupsd.pid
+CAPTURE=$DIR/capture.out
+
+# Pids of the cupsd processes that run with this DIR's configuration.
+our_cupsd_pids() {
+    for proc in /proc/[0-9]*; do
+        cmdline=$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null) || continue
+        case $cmdline in
+            *cupsd\ -f\ -c\ "$DIR"/cupsd.conf\ *) echo "${proc#/proc/}" ;;
+        esac
+    done
+}
+
+server_answers() {
+    lpstat -h "$SOCK" -r 2>/dev/null | grep -qx 'scheduler is running'
+}
+
+write_config() {
+    mkdir -p "$DIR/etc/ppd" "$DIR/cache" "$DIR/state" "$DIR/spool/tmp" "$DIR/log" "$DIR/ssl"
+    cat >"$DIR/cups-files.conf" <<EOF
+ServerRoot $DIR/etc
+ServerBin $DIR/serverbin
+CacheDir $DIR/cache
+StateDir $DIR/state
+RequestRoot $DIR/spool
+TempDir $DIR/spool/tmp
+ServerKeychain $DIR/ssl
+ErrorLog $DIR/log/error_log
+AccessLog $DIR/log/access_log
+PageLog $DIR/log/page_log
+Printcap $DIR/printcap
+SystemGroup root
+EOF
+    cat >"$DIR/cupsd.conf" <<EOF
+LogLevel info
+Listen $SOCK
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+WebInterface No
+DefaultAuthType None
+DefaultEncryption Never
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+}
+
+# ServerBin: the system's helper folders linked in, and a backend folder with
+# the system's backends plus the capture backend. A backend of mode 0700 is
+# run as root, so it may write the capture file wherever DIR is.
+write_serverbin() {
+    sysbin=/usr/lib/cups
+    [ -d "$sysbin/daemon" ] || die "no CUPS helper programs in $sysbin/daemon"
+    rm -rf "$DIR/serverbin"
+    mkdir -p "$DIR/serverbin/backend"
+    for sub in "$sysbin"/*; do
+        [ "${sub##*/}" = backend ] || ln -s "$sub" "$DIR/serverbin/${sub##*/}"
+    done
+    for backend in "$sysbin"/backend/*; do
+        [ -e "$backend" ] && ln -s "$backend" "$DIR/serverbin/backend/${backend##*/}"
+    done
+    cp "$HERE/cups-capture-backend" "$DIR/serverbin/backend/$BACKEND"
+    chmod 0700 "$DIR/serverbin/backend/$BACKEND"
+}
+
+start_cupsd() {
+    rm -f "$PIDFILE" "$SOCK"
+    cupsd -f -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf" \
+        </dev/null >>"$DIR/log/cupsd.out" 2>&1 &
+    echo $! >"$PIDFILE"
+    tries=0
+    until server_answers; do
+        if ! kill -0 "$(cat "$PIDFILE")" 2>/dev/null; then
+            tail -n 20 "$DIR/log/cupsd.out" "$DIR/log/error_log" >&2 2>/dev/null || true
+            die "cupsd exited at start"
+        fi
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || die "cupsd does not answer on $SOCK"
+        sleep 0.1
+    done
+}
+
+add_queue() {
+    : >>"$CAPTURE"
+    lpadmin -h "$SOCK" -p "$QUEUE" -v "$BACKEND:$CAPTURE" -D "Capture queue for tests" -E
+    lpadmin -h "$SOCK" -d "$QUEUE"
+    cupsenable -h "$SOCK" "$QUEUE"
+    cupsaccept -h "$SOCK" "$QUEUE"
+}
+
+do_start() {
+    command -v cupsd >/dev/null || die "cupsd is not installed"
+    command -v lpadmin >/dev/null || die "the CUPS client programs are not installed"
+    # A start that fails half-way leaves nothing running.
+    trap 'echo "cups-test-server: start failed, stopping" >&2; do_stop' EXIT
+    if [ -z "$(our_cupsd_pids)" ] || ! server_answers; then
+        do_stop
+        write_config
+        write_serverbin
+        start_cupsd
+    fi
+    add_queue
+    trap - EXIT
+    echo "export CUPS_SERVER=$SOCK"
+    echo "export PXM_TEST_QUEUE=$QUEUE"
+    echo "export PXM_TEST_CAPTURE=$CAPTURE"
+    echo "export PXM_TEST_CUPS_DIR=$DIR"
+}
+
+do_stop() {
+    pids=$(our_cupsd_pids)
+    if [ -n "$pids" ]; then
+        if server_answers; then
+            lpadmin -h "$SOCK" -x "$QUEUE" 2>/dev/null || true
+        fi
+        for pid in $pids; do
+            kill -TERM "$pid" 2>/dev/null || true
+        done
+        tries=0
+        while [ -n "$(our_cupsd_pids)" ]; do
+            tries=$((tries + 1))
+            if [ $tries -gt 100 ]; then
+                for pid in $(our_cupsd_pids); do
+                    kill -KILL "$pid" 2>/dev/null || true
+                done
+            fi
+            [ $tries -le 150 ] || die "cupsd in $DIR does not exit"
+            sleep 0.1
+        done
+    fi
+    rm -f "$PIDFILE" "$SOCK"
+}
+
+case $command in
+    start) do_start ;;
+    stop) do_stop ;;
+    *) usage ;;
+esac

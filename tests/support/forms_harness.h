@@ -1,0 +1,52 @@
+#pragma once
+// Every form of the program, headless, in a fresh temporary directory, with
+// a fake printer and a fixed date.
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "forms/env.h"
+#include "support/headless.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+class FakePrinter : public ui::Printer {
+public:
+    bool ready() override { ++readyCalls; return isReady; }
+    bool print(const std::string& data) override {
+        if (!acceptsJobs) return false;
+        jobs.push_back(data);
+        return true;
+    }
+    bool isReady = true;
+    bool acceptsJobs = true;
+    int readyCalls = 0;
+    std::vector<std::string> jobs;
+};
+
+struct FormsHarness : Headless {
+    ScopedTempDir dir;
+    core::ProgramState state;
+    FakePrinter printer;
+    forms::Env env{state, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 3, 7}; }};
+
+    FormsHarness() { forms::registerForms(env); }
+
+    // The main menu as start-up leaves it (its Load may ask for keys first).
+    void startMainMenu() { tk.show("Pxm1"); }
+    std::string caption(const std::string& form, const std::string& control, int index = -1) {
+        return tk.form(form).control(control, index).caption();
+    }
+    std::string text(const std::string& form, const std::string& control) {
+        return tk.form(form).control(control).text();
+    }
+    std::string focusedControl() {
+        ui::Form* f = tk.activeForm();
+        return f && f->focused() ? f->focused()->name() : std::string();
+    }
+    // Clicks the middle of a control of a shown form.
+    FormsHarness& clickControl(const std::string& form, const std::string& control, int index = -1);
+};
+
+}  // namespace testing_support

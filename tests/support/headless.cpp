@@ -1,0 +1,42 @@
+#include "support/headless.h"
+
+namespace testing_support {
+
+ui::InputEvent ScriptedSource::next(const ui::Screen&) {
+    ++presented_;
+    if (events_.empty()) throw ui::EndOfInput();
+    ui::InputEvent e = events_.front();
+    events_.pop_front();
+    return e;
+}
+
+void ScriptedSource::type(std::string_view keys) {
+    for (char c : keys) {
+        switch (c) {
+            case '\r': push(ui::InputEvent::named(ui::KeyCode::Enter)); break;
+            case '\x1b': push(ui::InputEvent::named(ui::KeyCode::Escape)); break;
+            case '\b': push(ui::InputEvent::named(ui::KeyCode::Backspace)); break;
+            case '\t': push(ui::InputEvent::named(ui::KeyCode::Tab)); break;
+            default: push(ui::InputEvent::character(static_cast<uint8_t>(c)));
+        }
+    }
+}
+
+void Headless::run() {
+    tk.run();
+    tk.render();
+}
+
+std::string Headless::row(int r) { return std::string(screen.rowText(r)); }
+
+std::pair<int, int> Headless::find(std::string_view text) {
+    for (int r = 0; r < ui::kRows; ++r) {
+        size_t pos = screen.rowText(r).find(text);
+        if (pos != std::string_view::npos) return {r, static_cast<int>(pos)};
+    }
+    return {-1, -1};
+}
+
+bool Headless::shows(std::string_view text) { return find(text).first >= 0; }
+
+}  // namespace testing_support

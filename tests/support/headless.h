@@ -1,0 +1,54 @@
+#pragma once
+// The toolkit without a terminal: scripted keys and clicks in, the screen's
+// cells out.
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "ui/input.h"
+#include "ui/screen.h"
+#include "ui/toolkit.h"
+
+namespace testing_support {
+
+class ScriptedSource : public ui::EventSource {
+public:
+    ui::InputEvent next(const ui::Screen& screen) override;
+    void push(const ui::InputEvent& event) { events_.push_back(event); }
+    // Characters as key events: "\r" Enter, "\x1b" Esc, "\b" Backspace, "\t" Tab.
+    void type(std::string_view keys);
+    bool empty() const { return events_.empty(); }
+    size_t presented() const { return presented_; }
+
+private:
+    std::deque<ui::InputEvent> events_;
+    size_t presented_ = 0;
+};
+
+class CountingBell : public ui::Bell {
+public:
+    void beep() override { ++count; }
+    int count = 0;
+};
+
+struct Headless {
+    ui::Screen screen;
+    ScriptedSource source;
+    CountingBell bell;
+    ui::Toolkit tk{screen, source};
+
+    Headless& type(std::string_view keys) { source.type(keys); return *this; }
+    Headless& key(const ui::InputEvent& e) { source.push(e); return *this; }
+    Headless& click(int row, int col) { source.push(ui::InputEvent::click(row, col)); return *this; }
+    // Delivers every scripted event; a modal box that finds no more fails the test.
+    void run();
+
+    // Screen row of the active page as text.
+    std::string row(int r);
+    // True when `text` stands anywhere on the rendered screen.
+    bool shows(std::string_view text);
+    // Position of the first occurrence of `text`, or {-1, -1}.
+    std::pair<int, int> find(std::string_view text);
+};
+
+}  // namespace testing_support

@@ -1,0 +1,41 @@
+#include "support/temp_dir.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+ScopedTempDir::ScopedTempDir() {
+    char buffer[] = "/tmp/pxm-test-XXXXXX";
+    if (!mkdtemp(buffer)) throw std::runtime_error("mkdtemp failed");
+    path_ = buffer;
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+ScopedTempDir::~ScopedTempDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return "<missing>";
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const std::string& name, const std::string& content) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
+
+}  // namespace testing_support
