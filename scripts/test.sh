@@ -18,10 +18,15 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPXM_SANITIZE=ON -DPXM_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPXM_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$jobs"
+
 cupsdir=$(mktemp -d /tmp/pxm-cups.XXXXXX)
 trap 'scripts/cups-test-server.sh stop "$cupsdir" >/dev/null 2>&1 || true; rm -rf "$cupsdir"' EXIT INT TERM
 eval "$(scripts/cups-test-server.sh start "$cupsdir")"
 
+echo "== fuzz targets, a short run each"
+(cd build-fuzz && ctest --output-on-failure -j"$jobs")
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 echo "== tests"

@@ -26,7 +26,7 @@ public:
     // unfinished sequence is dropped.
     std::vector<InputEvent> flushPending();
 
-    bool hasPending() const { return !pending_.empty(); }
+    bool hasPending() const { return !pending_.empty() || skipping_; }
 
     // Characters refused since the last call: UTF-8 without a code page 437
     // glyph, glyphs that would arrive as control codes, malformed UTF-8.
@@ -37,6 +37,7 @@ private:
 
     bool utf8_;
     std::string pending_;
+    bool skipping_ = false;  // inside the tail of an overlong sequence
     int refused_ = 0;
 };
 

@@ -2,14 +2,20 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kBudget = std::chrono::seconds(2);  // for the whole visit
+// A visit starts no request after two seconds; connecting and each wait for
+// the server take at most one second (libcups adds up to one second of its
+// own while it waits for a "100 Continue").
+constexpr auto kBudget = std::chrono::seconds(2);
 constexpr int kConnectMsec = 1000;
+constexpr double kWaitSeconds = 1.0;
 
 // Called by libcups when a wait runs out: 0 means give up.
 int giveUp(http_t*, void*) { return 0; }
@@ -32,7 +38,7 @@ CupsSession::~CupsSession() {
 bool CupsSession::armTimeout() {
     const std::chrono::duration<double> left = deadline_ - Clock::now();
     if (left.count() <= 0) return false;
-    httpSetTimeout(http_, left.count(), giveUp, nullptr);
+    httpSetTimeout(http_, std::min(left.count(), kWaitSeconds), giveUp, nullptr);
     return true;
 }
 

@@ -31,7 +31,7 @@ public:
     bool print(const std::string& data);
 
 private:
-    // Bounds the next wait by the time left; false when none is left.
+    // Bounds the next request's waits; false when the visit's time is up.
     bool armTimeout();
     std::string printerUri() const;
 

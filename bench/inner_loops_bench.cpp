@@ -1,0 +1,59 @@
+// Inner loops: the number parse, the picture formatter, and a full redraw
+// of the screen with five forms open.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+
+#include "core/numbers.h"
+#include "forms/env.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+void BM_LeadingNumberParse(benchmark::State& state) {
+    const char* inputs[] = {"1234.56", " 1 234 567 ", "-12.5E+3abc", "&HFF", "1,000"};
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(core::parseLeadingNumber(inputs[i++ % 5]));
+}
+BENCHMARK(BM_LeadingNumberParse);
+
+void BM_PictureFormat(benchmark::State& state) {
+    double v = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(core::formatPicture(v, "$###,###,##0.00"));
+        v += 1234567;
+    }
+}
+BENCHMARK(BM_PictureFormat);
+
+struct NoInput : ui::EventSource {
+    ui::InputEvent next(const ui::Screen&) override { throw ui::EndOfInput(); }
+};
+struct NoBell : ui::Bell {
+    void beep() override {}
+};
+struct NoPrinter : ui::Printer {
+    bool ready() override { return false; }
+    bool print(const std::string&) override { return false; }
+};
+
+void BM_FullRedrawFiveForms(benchmark::State& state) {
+    ui::Screen screen;
+    NoInput input;
+    NoBell bell;
+    NoPrinter printer;
+    ui::Toolkit tk(screen, input);
+    core::ProgramState s;
+    s.datafile = "VEH.001";  // so the main menu's load touches no file
+    s.vehicle = {"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
+    forms::Env env{s, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 1, 1}; }};
+    forms::registerForms(env);
+    for (const char* name : {"Pxm1", "Pxm2", "Pxm4", "frmCalc", "Aboutpxm"}) tk.show(name);
+    for (auto _ : state) {
+        tk.render();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FullRedrawFiveForms);
+
+}  // namespace

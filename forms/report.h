@@ -1,0 +1,18 @@
+#pragma once
+// The printed one-page summary of the current vehicle: the main menu's
+// fourth choice, and the 47 lines it sends to the printer.
+#include <string>
+
+#include "core/state.h"
+#include "forms/env.h"
+
+namespace forms {
+
+// The report's 47 lines, each ended by CR LF, no page feed.
+std::string summaryReport(const core::VehicleRecord& record, Date date);
+
+// The notice, the printer and vehicle checks, the re-read of the current
+// data file, and the report as one print job.
+void printSummaryCommand(Env& env);
+
+}  // namespace forms

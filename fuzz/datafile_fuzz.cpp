@@ -1,0 +1,45 @@
+// Any bytes as VEH.001: the probe and the reader either give a record or a
+// named failure, never a crash.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/datafile.h"
+
+namespace {
+const std::string& workDir() {
+    static const std::string dir = [] {
+        char path[] = "/tmp/pxm-fuzz-datafile-XXXXXX";
+        if (!mkdtemp(path) || chdir(path) != 0) std::abort();
+        return std::string(path);
+    }();
+    return dir;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    workDir();
+    if (FILE* f = std::fopen("VEH.001", "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    core::VehicleRecord record;
+    try {
+        if (core::probeslot("VEH.001")) {
+            core::readrecord("VEH.001", record);
+            core::readname("VEH.001");
+            // A record that reads back is written and read again unchanged.
+            if (record.vehname.find('"') == std::string::npos && record.vehname.size() <= 255) {
+                core::writerecord("VEH.002", record);
+                core::VehicleRecord again;
+                core::readrecord("VEH.002", again);
+                if (!(again == record)) std::abort();
+            }
+        }
+    } catch (const core::DataFileError&) {
+    }
+    return 0;
+}
