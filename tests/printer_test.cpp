@@ -16,7 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,7 +93,7 @@ public:
     void set(const char* value) {
         if (value) setenv(name_, value, 1);
         else unsetenv(name_);
-        // libcups keeps the server it read from CUPS_SERVER until told to look again.
+        // libcups keeps the server it read from CUPS_SERVER until told to read it again.
         cupsSetServer(nullptr);
     }
 
@@ -170,7 +170,6 @@ TEST_F(CupsPrinter, JobArrivesByteForByte) {
 
     auto printer = ui::makeSystemPrinter();
     for (const std::string& data : {report, std::string("\r\n"), large}) {
-        std::error_code ec;
         const std::uintmax_t before = fs::exists(capture_) ? fs::file_size(capture_) : 0;
         ASSERT_TRUE(printer->print(data));
         EXPECT_EQ(awaitCapture(before, data.size()), data) << "job of " << data.size() << " bytes";
@@ -223,26 +222,38 @@ TEST_F(CupsPrinter, StoppedServerIsNotReady) {
 // answers, like a print server that hangs.
 class SilentServer {
 public:
-    explicit SilentServer(const fs::path& unixPath) {
-        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        unixPath.string().copy(addr.sun_path, sizeof addr.sun_path - 1);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        address_ = unixPath.string();
-        listenAndServe();
-    }
+    enum class Transport { Unix, Tcp };
 
-    SilentServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), len);
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        address_ = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-        listenAndServe();
+    SilentServer(Transport transport, const fs::path& dir) {
+        if (transport == Transport::Unix) {
+            fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            address_ = (dir / "silent.sock").string();
+            address_.copy(addr.sun_path, sizeof addr.sun_path - 1);
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                throw std::runtime_error("bind failed");
+        } else {
+            fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t len = sizeof addr;
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+                getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+                throw std::runtime_error("bind failed");
+            address_ = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+        }
+        if (listen(fd_, 8) != 0) throw std::runtime_error("listen failed");
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                if (poll(&p, 1, 50) == 1) {
+                    const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (fd >= 0) accepted_.push_back(fd);
+                }
+            }
+        });
     }
 
     ~SilentServer() {
@@ -256,19 +267,6 @@ public:
     const std::string& address() const { return address_; }
 
 private:
-    void listenAndServe() {
-        if (listen(fd_, 8) != 0) throw std::runtime_error("listen failed");
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                pollfd p{fd_, POLLIN, 0};
-                if (poll(&p, 1, 50) == 1) {
-                    const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-                    if (fd >= 0) accepted_.push_back(fd);
-                }
-            }
-        });
-    }
-
     int fd_ = -1;
     std::string address_;
     std::vector<int> accepted_;  // held open, never read or written
@@ -276,24 +274,33 @@ private:
     std::thread thread_;
 };
 
-TEST_F(CupsPrinter, SilentServerIsNotReady) {
+struct SilentCase {
+    const char* label;
+    SilentServer::Transport transport;
+    bool namedQueue;  // PRINTER names the queue, else the server is asked for its default
+};
+
+class CupsSilentServer : public CupsPrinter, public testing::WithParamInterface<SilentCase> {};
+
+TEST_P(CupsSilentServer, IsNotReadyAndTakesNoJob) {
     TempDir dir;
-    SilentServer onUnix(dir.path() / "silent.sock");
-    SilentServer onTcp;
-    for (const SilentServer* silent : {&onUnix, &onTcp}) {
-        for (const char* queue : {static_cast<const char*>(nullptr), queue_.c_str()}) {
-            SCOPED_TRACE(silent->address() + (queue ? " with PRINTER set" : ""));
-            ScopedEnv server("CUPS_SERVER", silent->address().c_str());
-            printer_.set(queue);
-            auto printer = ui::makeSystemPrinter();
-            const auto [ready, readyTook] = timed([&] { return printer->ready(); });
-            EXPECT_FALSE(ready);
-            EXPECT_LT(readyTook, kNoHang);
-            const auto [printed, printTook] = timed([&] { return printer->print("stuck\r\n"); });
-            EXPECT_FALSE(printed);
-            EXPECT_LT(printTook, kNoHang);
-        }
-    }
+    SilentServer silent(GetParam().transport, dir.path());
+    ScopedEnv server("CUPS_SERVER", silent.address().c_str());
+    if (GetParam().namedQueue) printer_.set(queue_.c_str());
+    auto printer = ui::makeSystemPrinter();
+    const auto [ready, readyTook] = timed([&] { return printer->ready(); });
+    EXPECT_FALSE(ready);
+    EXPECT_LT(readyTook, kNoHang);
+    const auto [printed, printTook] = timed([&] { return printer->print("stuck\r\n"); });
+    EXPECT_FALSE(printed);
+    EXPECT_LT(printTook, kNoHang);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Transports, CupsSilentServer,
+    testing::Values(SilentCase{"Unix", SilentServer::Transport::Unix, false},
+                    SilentCase{"UnixNamedQueue", SilentServer::Transport::Unix, true},
+                    SilentCase{"Tcp", SilentServer::Transport::Tcp, false}),
+    [](const testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

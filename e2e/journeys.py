@@ -1,0 +1,303 @@
+"""Journeys through the real pxm in tmux, each from a clean start.
+
+    python3 journeys.py BUILD/pxm NAME
+"""
+import os
+import sys
+
+from tmux_pane import Pane, PaneError
+
+BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
+
+
+def past_splash(p):
+    p.wait_for("Press Any Key")
+    p.keys("a")
+
+
+def with_blue_van(p):
+    p.put_file("VEH.001", BLUE_VAN)
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+
+
+def leave(p):
+    """Exit from the main menu's menu bar, then the shell is back."""
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    p.assert_restored()
+
+
+def first_run(p):
+    p.start()
+    past_splash(p)
+    p.wait_for("NOTE! No data in file, VEH.001 either LOAD")
+    p.wait_for("another file or ADD to that one...")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: None")
+    assert p.file("VEH.001") is None
+    for key in "123":
+        p.keys(key)
+        p.wait_for("No data in 'VEH.001' file, load another file or ADD a vehicle to that one.")
+        p.keys("Enter")
+        p.wait_gone("No data in 'VEH.001'")
+    leave(p)
+
+
+def splash_any_key(p):
+    for key in ("F5", "Up", "x"):
+        p.put_file("VEH.001", BLUE_VAN)
+        p.start()
+        p.wait_for("S O F T W A R E")
+        p.wait_for("Korvandelmistry  v1.1")
+        p.keys(key)
+        p.wait_for("Current Vehicle: Blue van")
+        leave(p)
+
+
+def add_vehicle(p):
+    p.start()
+    past_splash(p)
+    p.wait_for("NOTE!")
+    p.keys("Enter")
+    p.keys("5")
+    p.wait_for("1. VEH.001: Empty")
+    p.keys("a")
+    for prompt, answer in (("Enter Vehicle Name", "Blue van"),
+                           ("fuel expense", "1234.56"),
+                           ("Maintenance expense", "56"),
+                           ("Misc. (insurance", "789"),
+                           ("business mileage", "4500"),
+                           ("personal mileage", "1200"),
+                           ("Total Current Mileage", "35200")):
+        p.wait_for(prompt)
+        p.text(answer)
+        p.keys("Enter")
+        p.wait_gone(prompt)
+    p.wait_for("Save This Vehicle Data?")
+    p.keys("Enter")
+    p.wait_for("1. VEH.001: Blue van")
+    p.wait_for("Current Vehicle : Blue van")
+    assert p.file("VEH.001") == b'"Blue van",1234.56,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+    p.keys("e")
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
+def expenses(p):
+    with_blue_van(p)
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.text("25")
+    p.keys("Enter")
+    p.wait_for("$1,259.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Blue van")
+    assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+    # A second visit, cancelled: the file stays.
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.keys("Enter")
+    p.text("10")
+    p.keys("Enter")
+    p.wait_for("$66.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Escape")
+    p.wait_gone("Save new Totals?")
+    assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n'
+    leave(p)
+
+
+def mileage(p):
+    with_blue_van(p)
+    p.keys("2")
+    p.wait_for("Mileage Calculator")
+    p.wait_for("35,200")
+    p.text("35450")
+    p.keys("Enter")
+    p.text("100")
+    p.keys("Enter")
+    p.wait_for("Accumulated:")
+    p.keys("Enter")  # empty: on to Exit
+    p.keys("Enter")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Blue van")
+    assert p.file("VEH.001") == b'"Blue van",1234,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
+    leave(p)
+
+
+def statistics(p):
+    with_blue_van(p)
+    p.keys("3")
+    p.wait_for("Statistics")
+    shown = p.wait_for("Percent Business:")
+    for figure in ("4,500", "1,200", "5,700", "35,200", "79%"):
+        assert figure in shown, figure
+    p.keys("M-x")
+    p.wait_gone("Percent Business:")
+    leave(p)
+
+
+def calculator(p):
+    with_blue_van(p)
+    for form_key, title in (("1", "Current Fuel Total:"), ("2", "Mileage Calculator")):
+        p.keys(form_key)
+        p.wait_for(title)
+        p.keys("M-c")
+        p.wait_for("CE")
+        p.keys("Escape")
+        p.text("5+3=")
+        p.wait_for("8\u2551")  # right-aligned in the readout's double border
+        p.keys("C-F4")
+        p.wait_gone("CE")
+        if form_key == "1":
+            p.keys("M-e")
+        else:
+            p.keys("Tab", "Tab", "Enter")
+        p.wait_for("Save new Totals?")
+        p.keys("Escape")
+        p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
+def viewer(p):
+    with_blue_van(p)
+    p.keys("M-i")
+    p.wait_for("Information")
+    first = p.screen()
+    p.keys("PageDown")
+    p.wait_for("Information")
+    assert p.screen() != first, "PgDn did not scroll"
+    p.keys("M-f")
+    p.keys("x")
+    p.wait_gone("Information")
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
+def viewer_without_manual(p):
+    p.put_file("VEH.001", BLUE_VAN)
+    p.start(manual=False)
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-i")
+    p.wait_for("Cannot find instruct.doc data file!")
+    p.keys("Enter")
+    p.wait_gone("Cannot find")
+    assert p.file("instruct.doc") is None
+    leave(p)
+
+
+def about_and_banner(p):
+    with_blue_van(p)
+    banner = p.rows()[0]
+    assert banner.strip(), "no banner on row 0"
+    p.keys("M-a")
+    p.wait_for("Press [CTRL] + F4 to close this box...")
+    p.keys("C-F4")
+    p.wait_gone("Press [CTRL] + F4")
+    assert p.rows()[0] == banner
+    leave(p)
+
+
+def printing(p):
+    capture = os.environ.get("PXM_TEST_CAPTURE")
+    if not capture:
+        print("SKIP: no test print server (PXM_TEST_CAPTURE unset)")
+        return
+    before = os.path.getsize(capture) if os.path.exists(capture) else 0
+    with_blue_van(p)
+    p.keys("4")
+    p.wait_for("Be sure printer is ready and a file is loaded")
+    p.keys("Enter")
+    p.wait_gone("Be sure printer")
+    import time
+    deadline = time.time() + 10
+    while time.time() < deadline and (not os.path.exists(capture) or os.path.getsize(capture) <= before):
+        time.sleep(0.1)
+    with open(capture, "rb") as f:
+        f.seek(before)
+        job = f.read()
+    assert job.count(b"\r\n") == 47, job
+    assert b"Blue van" in job
+    leave(p)
+
+
+def printing_without_printer(p):
+    p.env["CUPS_SERVER"] = "/nonexistent/cups.sock"
+    with_blue_van(p)
+    p.keys("4")
+    p.wait_for("Be sure printer is ready")
+    p.keys("Enter")
+    p.wait_for("Printer is not Ready - Check and try again.", timeout=4)
+    p.keys("Enter")
+    leave(p)
+
+
+def delete_current(p):
+    with_blue_van(p)
+    p.keys("5")
+    p.wait_for("1. VEH.001: Blue van")
+    p.keys("d", "1")
+    p.wait_for("Selected File will be deleted...")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle : None")
+    p.wait_for("1. VEH.001: Empty")
+    assert p.file("VEH.001") is None
+    p.keys("e")
+    p.wait_for("Current Vehicle: None")
+    p.keys("1")
+    p.wait_for("No data in 'VEH.001' file")
+    p.keys("Enter")
+    leave(p)
+
+
+def exit_behind_calculator(p):
+    with_blue_van(p)
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.keys("M-c")
+    p.wait_for("CE")
+    p.click(*p.find("Exit"))  # the expense form's Exit button
+    p.wait_for("Save new Totals?")
+    p.keys("Escape")
+    p.wait_for("Current Vehicle: Blue van")
+    # The calculator still stands beside the menu: bring it forward, then Exit through the menu.
+    r, c = p.find("CE")
+    p.click(r, c)
+    r, c = p.find("Exit")
+    p.click(r, c)
+    p.click(r, c)
+    assert p.wait_exit() == 0
+    p.assert_restored()
+
+
+JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, statistics,
+                                     calculator, viewer, viewer_without_manual, about_and_banner, printing,
+                                     printing_without_printer, delete_current, exit_behind_calculator)}
+
+
+def main():
+    binary, name = sys.argv[1], sys.argv[2]
+    pane = Pane(binary)
+    try:
+        JOURNEYS[name](pane)
+    except PaneError as e:
+        print("FAIL:", e)
+        return 1
+    except AssertionError as e:
+        print("FAIL:", e, "\nscreen:\n" + pane.screen())
+        return 1
+    finally:
+        pane.close()
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

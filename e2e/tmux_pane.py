@@ -1,0 +1,122 @@
+"""The real pxm in a tmux pane of 80 x 25: keys in, the screen out."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+class PaneError(AssertionError):
+    pass
+
+
+class Pane:
+    def __init__(self, binary, width=80, height=25, env=None):
+        self.binary = os.path.abspath(binary)
+        self.socket = "pxm-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
+        self.dir = tempfile.mkdtemp(prefix="pxm-e2e-")
+        self.env = env or {}
+        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "e2e", "sh")
+        self._tmux("set-option", "-g", "status", "off")
+        self.wait_for("$", timeout=5)
+        self.before = self.flags()
+
+    def _tmux(self, *args, check=True):
+        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                                capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise PaneError("tmux %s failed: %s" % (" ".join(args), result.stderr))
+        return result.stdout
+
+    def start(self, manual=True):
+        """Runs pxm in the pane's shell, in a fresh directory."""
+        if manual:
+            shutil.copy(os.path.join(ROOT, "instruct.doc"), self.dir)
+        exports = " ".join("%s='%s'" % kv for kv in self.env.items())
+        self.type_line("cd %s && %s %s; echo PXM-EXIT=$?" % (self.dir, exports, self.binary))
+
+    def type_line(self, text):
+        self._tmux("send-keys", "-t", "e2e", "-l", text)
+        self._tmux("send-keys", "-t", "e2e", "Enter")
+
+    def keys(self, *names):
+        """tmux key names: 'Enter', 'Escape', 'C-F4', 'M-e', 'PageDown', or literal text with literal=True."""
+        for name in names:
+            self._tmux("send-keys", "-t", "e2e", name)
+            time.sleep(0.05)
+
+    def text(self, literal):
+        self._tmux("send-keys", "-t", "e2e", "-l", literal)
+        time.sleep(0.05)
+
+    def click(self, row, col):
+        """A left click at a 0-based cell, as xterm's SGR mouse report."""
+        press = "\x1b[<0;%d;%dM" % (col + 1, row + 1)
+        release = "\x1b[<0;%d;%dm" % (col + 1, row + 1)
+        for seq in (press, release):
+            self._tmux("send-keys", "-t", "e2e", "-l", seq)
+        time.sleep(0.05)
+
+    def screen(self, colours=False):
+        args = ["capture-pane", "-p", "-t", "e2e"]
+        if colours:
+            args.insert(2, "-e")
+        return self._tmux(*args)
+
+    def rows(self):
+        return self.screen().split("\n")
+
+    def wait_for(self, needle, timeout=5.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            shown = self.screen()
+            if needle in shown:
+                return shown
+            time.sleep(0.05)
+        raise PaneError("timed out waiting for %r; the screen shows:\n%s" % (needle, self.screen()))
+
+    def wait_gone(self, needle, timeout=5.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if needle not in self.screen():
+                return
+            time.sleep(0.05)
+        raise PaneError("%r did not go away; the screen shows:\n%s" % (needle, self.screen()))
+
+    def find(self, needle):
+        for r, line in enumerate(self.rows()):
+            c = line.find(needle)
+            if c >= 0:
+                return r, c
+        raise PaneError("%r is not on the screen:\n%s" % (needle, self.screen()))
+
+    def flags(self):
+        return self._tmux("display-message", "-p", "-t", "e2e",
+                          "#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}").strip()
+
+    def wait_exit(self, timeout=5.0):
+        shown = self.wait_for("PXM-EXIT=", timeout)
+        line = [l for l in shown.split("\n") if "PXM-EXIT=" in l][-1]
+        return int(line.split("PXM-EXIT=")[1].split()[0])
+
+    def assert_restored(self):
+        after = self.flags()
+        if after != self.before:
+            raise PaneError("terminal not restored: flags %r, before %r" % (after, self.before))
+
+    def file(self, name):
+        path = os.path.join(self.dir, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    def put_file(self, name, data):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(data)
+
+    def close(self):
+        self._tmux("kill-server", check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
