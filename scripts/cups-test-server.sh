@@ -40,10 +40,11 @@ SOCK=$DIR/cups.sock
 PIDFILE=$DIR/cupsd.pid
 CAPTURE=$DIR/capture.out
 
-# Pids of the cupsd processes that run with this DIR's configuration.
+# Pids of the cupsd processes that run with this DIR's configuration: the one
+# in the pid file, and any left by a start that failed before writing it.
 our_cupsd_pids() {
     for proc in /proc/[0-9]*; do
-        cmdline=$(tr '\0' ' ' <"$proc/cmdline" 2>/dev/null) || continue
+        cmdline=$(tr '\0' ' ' 2>/dev/null <"$proc/cmdline") || continue
         case $cmdline in
             *cupsd\ -f\ -c\ "$DIR"/cupsd.conf\ *) echo "${proc#/proc/}" ;;
         esac

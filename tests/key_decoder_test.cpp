@@ -177,10 +177,13 @@ TEST(KeyDecoder, RefusedCountIsTakenOnce) {
     EXPECT_EQ(decoder.takeRefused(), 0);
 }
 
-TEST(KeyDecoder, Latin1Terminal) {
+TEST(KeyDecoder, TerminalThatMaySendLatin1) {
     KeyDecoder decoder(false);
     EXPECT_EQ(decodeAll(decoder, "\xe9\xa0" "a"), (Events{InputEvent::character(0x82), InputEvent::character(0xFF),
                                                           InputEvent::character('a')}));
+    EXPECT_EQ(decodeAll(decoder, "\xc3\xa9"), Events{InputEvent::character(0x82)});  // still UTF-8
+    EXPECT_EQ(decodeAll(decoder, "\xe9"), Events{InputEvent::character(0x82)});       // waited, then Latin-1
+    EXPECT_EQ(decoder.takeRefused(), 0);
     EXPECT_EQ(decodeAll(decoder, "\x80\x9f"), Events{});  // C1 controls
     EXPECT_EQ(decoder.takeRefused(), 2);
 }
@@ -197,10 +200,11 @@ TEST(KeyDecoder, RandomInputIsSafeAndSplitIndependent) {
         for (int i = 0; i < length; ++i) {
             bytes += random() % 3 == 0 ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
         }
-        KeyDecoder whole;
+        const bool utf8 = round % 2 == 0;
+        KeyDecoder whole(utf8);
         Events expected = decodeAll(whole, bytes);
 
-        KeyDecoder pieces;
+        KeyDecoder pieces(utf8);
         Events events;
         for (size_t at = 0; at < bytes.size();) {
             size_t piece = 1 + random() % 5;

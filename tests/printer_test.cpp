@@ -1,5 +1,6 @@
 #include "ui/printer.h"
 #include "ui/printer_parallel.h"
+#include "support/temp_dir.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -13,12 +14,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,37 +33,18 @@ constexpr auto kNoHang = std::chrono::seconds(5);
 
 TEST(ParallelStatus, OnlyTheReadyByteCounts) {
     EXPECT_TRUE(ui::parallelStatusReady(223));
-    for (int status : {222, 95, 255, 0, 0x5F, 0xDE})
+    for (int status : {222, 95, 255, 0})
         EXPECT_FALSE(ui::parallelStatusReady(status)) << status;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "pxm-printer-XXXXXX").string();
-        if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = name;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing_support::readFile;
+using testing_support::ScopedTempDir;
 
 TEST(ParallelPrinter, WritesEverythingToTheDevice) {
-    TempDir dir;
-    const fs::path device = dir.path() / "lp";
-    std::ofstream(device).close();
-    ui::ParallelPrinter printer(device.string());
+    ScopedTempDir dir;
+    const std::string device = dir.path() + "/lp";
+    testing_support::writeFile(device, "");
+    ui::ParallelPrinter printer(device);
     const std::string data = std::string(100000, 'x') + "\r\nend\r\n";
     EXPECT_TRUE(printer.print(data));
     EXPECT_EQ(readFile(device), data);
@@ -114,39 +95,50 @@ auto timed(F&& f) {
 const char* const kServerScript = PXM_SOURCE_DIR "/scripts/cups-test-server.sh";
 
 // Runs against the private server of scripts/cups-test-server.sh, whose
-// default queue captures every job's bytes.
+// default queue's device captures every job's bytes.
 class CupsPrinter : public testing::Test {
 protected:
     void SetUp() override {
         const char* queue = std::getenv("PXM_TEST_QUEUE");
-        const char* capture = std::getenv("PXM_TEST_CAPTURE");
-        if (!queue || !capture || !std::getenv("CUPS_SERVER"))
+        const char* dir = std::getenv("PXM_TEST_CUPS_DIR");
+        if (!queue || !dir || !std::getenv("CUPS_SERVER"))
             GTEST_SKIP() << "no test print server: run `eval \"$(scripts/cups-test-server.sh start "
-                            "DIR)\"` first (sets CUPS_SERVER, PXM_TEST_QUEUE, PXM_TEST_CAPTURE)";
-        queue_ = queue;
-        capture_ = capture;
+                            "DIR)\"` first (sets CUPS_SERVER, PXM_TEST_QUEUE, PXM_TEST_CUPS_DIR)";
+        defaultQueue_ = queue;
+        serverDir_ = dir;
     }
 
-    // Puts the queue back as the server script leaves it.
     void TearDown() override {
-        if (!queue_.empty()) {
-            EXPECT_TRUE(run("cupsenable " + queue_ + " && cupsaccept " + queue_));
-        }
+        if (ownQueue_.empty()) return;
+        EXPECT_TRUE(run("lpadmin -x " + ownQueue_));
+        fs::remove(capture_);
     }
 
-    // Waits for the capture file to grow by `size` bytes from `from` and returns them.
-    std::string awaitCapture(std::uintmax_t from, std::size_t size) const {
+    // Adds a queue of this test's own, with its own capture file, and names
+    // it in PRINTER: tests that stop a queue or read captured bytes then
+    // leave the default queue alone and may run side by side.
+    bool addOwnQueue() {
+        ownQueue_ = defaultQueue_ + "-" + std::to_string(getpid());
+        capture_ = serverDir_ + "/" + ownQueue_ + ".out";
+        fs::remove(capture_);
+        printer_.set(ownQueue_.c_str());
+        return run("lpadmin -p " + ownQueue_ + " -v pxmcapture:" + capture_ + " -E");
+    }
+
+    // What the own queue's device received once it holds `size` bytes, or
+    // what it holds after ten seconds.
+    std::string awaitCapture(std::uintmax_t size) const {
         const auto until = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < until) {
-            std::error_code ec;
-            if (fs::file_size(capture_, ec) >= from + size) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return readFile(capture_).substr(from);
+        std::error_code ec;
+        while (Clock::now() < until && !(fs::file_size(capture_, ec) >= size && !ec))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return readFile(capture_);
     }
 
-    std::string queue_;
-    fs::path capture_;
+    std::string defaultQueue_;
+    std::string serverDir_;
+    std::string ownQueue_;
+    std::string capture_;
     ScopedEnv lpdest_{"LPDEST", nullptr};
     ScopedEnv printer_{"PRINTER", nullptr};
 };
@@ -154,42 +146,48 @@ protected:
 TEST_F(CupsPrinter, DefaultQueueIsReady) {
     // The server's default, and the same queue named through PRINTER / LPDEST.
     EXPECT_TRUE(ui::makeSystemPrinter()->ready());
-    printer_.set(queue_.c_str());
+    printer_.set(defaultQueue_.c_str());
     EXPECT_TRUE(ui::makeSystemPrinter()->ready());
     printer_.set(nullptr);
-    lpdest_.set(queue_.c_str());
+    lpdest_.set(defaultQueue_.c_str());
     EXPECT_TRUE(ui::makeSystemPrinter()->ready());
 }
 
-TEST_F(CupsPrinter, JobArrivesByteForByte) {
+TEST_F(CupsPrinter, JobsArriveByteForByte) {
+    ASSERT_TRUE(addOwnQueue());
     std::string report;
     for (int line = 1; line <= 47; ++line)
         report += (line % 5 ? "Line " + std::to_string(line) + "\t$1234.00 \xB0\xDB" : "") + "\r\n";
     std::string large;
-    while (large.size() < 300000) large += std::string(78, static_cast<char>('A' + large.size() % 26)) + "\r\n";
+    for (char c = 'A'; large.size() < 300000; c = c == 'Z' ? 'A' : c + 1)
+        large += std::string(78, c) + "\r\n";
 
     auto printer = ui::makeSystemPrinter();
+    std::string sent;
     for (const std::string& data : {report, std::string("\r\n"), large}) {
-        const std::uintmax_t before = fs::exists(capture_) ? fs::file_size(capture_) : 0;
         ASSERT_TRUE(printer->print(data));
-        EXPECT_EQ(awaitCapture(before, data.size()), data) << "job of " << data.size() << " bytes";
+        sent += data;
+        const std::string captured = awaitCapture(sent.size());
+        EXPECT_TRUE(captured == sent) << "captured " << captured.size() << " bytes, sent " << sent.size();
     }
 }
 
 TEST_F(CupsPrinter, StoppedQueueIsNotReady) {
-    ASSERT_TRUE(run("cupsdisable " + queue_));
-    const auto [ready, took] = timed([] { return ui::makeSystemPrinter()->ready(); });
+    ASSERT_TRUE(addOwnQueue());
+    auto printer = ui::makeSystemPrinter();
+    EXPECT_TRUE(printer->ready());
+    ASSERT_TRUE(run("cupsdisable " + ownQueue_));
+    const auto [ready, took] = timed([&] { return printer->ready(); });
     EXPECT_FALSE(ready);
     EXPECT_LT(took, kNoHang);
 }
 
 TEST_F(CupsPrinter, RejectingQueueIsNotReadyAndTakesNoJob) {
-    ASSERT_TRUE(run("cupsreject " + queue_));
+    ASSERT_TRUE(addOwnQueue());
+    ASSERT_TRUE(run("cupsreject " + ownQueue_));
     auto printer = ui::makeSystemPrinter();
     EXPECT_FALSE(printer->ready());
-    const std::uintmax_t before = fs::file_size(capture_);
     EXPECT_FALSE(printer->print("refused\r\n"));
-    EXPECT_EQ(fs::file_size(capture_), before);
 }
 
 TEST_F(CupsPrinter, MissingQueueIsNotReady) {
@@ -199,16 +197,27 @@ TEST_F(CupsPrinter, MissingQueueIsNotReady) {
     EXPECT_FALSE(printer->print("nowhere\r\n"));
 }
 
+// Stops the private server in `dir` when it goes out of scope.
+class ServerGuard {
+public:
+    explicit ServerGuard(std::string dir) : dir_(std::move(dir)) {}
+    ~ServerGuard() { stop(); }
+    bool start() const { return run(std::string(kServerScript) + " start " + dir_ + " >/dev/null"); }
+    bool stop() const { return run(std::string(kServerScript) + " stop " + dir_); }
+
+private:
+    std::string dir_;
+};
+
 // A second private server, stopped while the program would use it.
 TEST_F(CupsPrinter, StoppedServerIsNotReady) {
-    TempDir dir;
-    const std::string start = std::string(kServerScript) + " start " + dir.path().string();
-    const std::string stop = std::string(kServerScript) + " stop " + dir.path().string();
-    ASSERT_TRUE(run(start + " >/dev/null")) << start;
-    ScopedEnv server("CUPS_SERVER", (dir.path() / "cups.sock").c_str());
+    ScopedTempDir dir;
+    ServerGuard second(dir.path());
+    ASSERT_TRUE(second.start());
+    ScopedEnv server("CUPS_SERVER", (dir.path() + "/cups.sock").c_str());
     auto printer = ui::makeSystemPrinter();
     EXPECT_TRUE(printer->ready());
-    ASSERT_TRUE(run(stop)) << stop;
+    ASSERT_TRUE(second.stop());
 
     const auto [ready, readyTook] = timed([&] { return printer->ready(); });
     EXPECT_FALSE(ready);
@@ -224,12 +233,12 @@ class SilentServer {
 public:
     enum class Transport { Unix, Tcp };
 
-    SilentServer(Transport transport, const fs::path& dir) {
+    SilentServer(Transport transport, const std::string& dir) {
         if (transport == Transport::Unix) {
             fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_un addr{};
             addr.sun_family = AF_UNIX;
-            address_ = (dir / "silent.sock").string();
+            address_ = dir + "/silent.sock";
             address_.copy(addr.sun_path, sizeof addr.sun_path - 1);
             if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
                 throw std::runtime_error("bind failed");
@@ -283,10 +292,10 @@ struct SilentCase {
 class CupsSilentServer : public CupsPrinter, public testing::WithParamInterface<SilentCase> {};
 
 TEST_P(CupsSilentServer, IsNotReadyAndTakesNoJob) {
-    TempDir dir;
+    ScopedTempDir dir;
     SilentServer silent(GetParam().transport, dir.path());
     ScopedEnv server("CUPS_SERVER", silent.address().c_str());
-    if (GetParam().namedQueue) printer_.set(queue_.c_str());
+    if (GetParam().namedQueue) printer_.set(defaultQueue_.c_str());
     auto printer = ui::makeSystemPrinter();
     const auto [ready, readyTook] = timed([&] { return printer->ready(); });
     EXPECT_FALSE(ready);

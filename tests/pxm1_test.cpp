@@ -72,12 +72,13 @@ struct Menu {
         }
         return {-1, -1};
     }
-    void clickText(std::string_view text) {
+    // Scripts a click on `text` as the screen shows it now.
+    Menu& clickOn(std::string_view text) {
         tk.render();
         auto [r, c] = find(text);
-        ASSERT_GE(r, 0) << text;
+        EXPECT_GE(r, 0) << text;
         source.script.push(InputEvent::click(r, c));
-        run();
+        return *this;
     }
     std::string vehicleCaption() { return tk.form("Pxm1").control("Label7").caption(); }
     std::string top() { return tk.zOrder().back(); }
@@ -166,9 +167,10 @@ TEST(MainMenuChoices, KeysAndClicksOpenTheirFunction) {
             Menu m;
             writeFile("VEH.001", kBlueVanLine);
             m.tk.show("Pxm1");
+            if (byClick) m.clickOn(c.label);
+            else m.type(c.key);
             if (!*c.form) m.type("\r");  // answers the print notice
-            if (byClick) m.clickText(c.label);
-            else m.type(c.key).run();
+            m.run();
             if (*c.form) {
                 EXPECT_TRUE(m.source.boxes.empty());
                 EXPECT_TRUE(m.tk.isVisible(c.form));
@@ -222,9 +224,7 @@ TEST(MainMenuChoices, GuardLooksAtTheCurrentFileAndItsFlag) {
         m.state.vehicle.vehname = "None";
         m.state.emptyFlag(c.flaggedSlot) = 1;
         m.tk.show("Pxm1");
-        if (c.refused) m.type("\r\r\r");
-        m.type("1").run();
-        if (c.refused) m.type("2").run().type("3").run();
+        m.type(c.refused ? "1\r2\r3\r" : "1").run();
         if (c.refused) {
             EXPECT_EQ(m.source.boxes, std::vector<Box>(3, okBox(guardMessage(c.datafile))));
             EXPECT_FALSE(m.tk.isLoaded("Pxm2") || m.tk.isLoaded("Pxm3") || m.tk.isLoaded("Pxm4"));
@@ -261,11 +261,11 @@ TEST(MainMenuBar, InfoAndAboutOpenTheirForms) {
         writeFile("VEH.001", kBlueVanLine);
         writeFile("instruct.doc", "Manual\r\n");
         m.tk.show("Pxm1");
-        if (byClick) m.clickText("Info");
+        if (byClick) m.clickOn("Info").run();
         else m.key(InputEvent::altChar('i')).run();
         EXPECT_TRUE(m.tk.isVisible("Docs")) << byClick;
         m.tk.unload("Docs");
-        if (byClick) m.clickText("About");
+        if (byClick) m.clickOn("About").run();
         else m.key(InputEvent::altChar('a')).run();
         EXPECT_TRUE(m.tk.isVisible("Aboutpxm")) << byClick;
     }

@@ -18,6 +18,10 @@ bool Control::focusable() const {
 
 Form::Form(FormDefinition definition)
     : layout_(std::move(definition.layout)),
+      instanceId_([] {
+          static uint64_t next = 0;
+          return ++next;
+      }()),
       bindings_(std::move(definition.bindings)),
       caption_(layout_.caption),
       top_(layout_.top),

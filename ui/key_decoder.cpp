@@ -97,8 +97,11 @@ Step character(char32_t code, size_t length) {
     return emit(length, InputEvent::character(*byte));
 }
 
-Result utf8Character(std::string_view in, bool final) {
+// A UTF-8 character. Where the terminal may also send Latin-1, bytes that
+// do not form UTF-8 are taken as Latin-1 characters, one each.
+Result utf8Character(std::string_view in, bool final, bool latin1) {
     uint8_t lead = byteAt(in, 0);
+    auto invalid = [&](size_t length) { return latin1 ? character(lead, 1) : refuse(length); };
     size_t length;
     char32_t code;
     char32_t least;
@@ -109,15 +112,15 @@ Result utf8Character(std::string_view in, bool final) {
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4, code = lead & 0x07, least = 0x10000;
     } else {
-        return refuse(1);
+        return invalid(1);
     }
     for (size_t i = 1; i < length; ++i) {
-        if (i == in.size()) return final ? Result{refuse(i)} : std::nullopt;
+        if (i == in.size()) return final ? Result{invalid(i)} : std::nullopt;
         uint8_t b = byteAt(in, i);
-        if ((b & 0xC0) != 0x80) return refuse(i);
+        if ((b & 0xC0) != 0x80) return invalid(i);
         code = (code << 6) | (b & 0x3F);
     }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return refuse(length);
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return invalid(length);
     return character(code, length);
 }
 
@@ -304,8 +307,7 @@ Result token(std::string_view in, bool final, bool utf8) {
     if (b == kEsc) return escape(in, final, utf8);
     if (b >= 0x20 && b < 0x7F) return emit(1, InputEvent::character(b));
     if (b < 0x80) return Step{1, controlByte(b)};
-    if (!utf8) return character(b, 1);
-    return utf8Character(in, final);
+    return utf8Character(in, final, !utf8);
 }
 
 }  // namespace

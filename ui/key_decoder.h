@@ -12,8 +12,9 @@ namespace ui {
 
 class KeyDecoder {
 public:
-    // `utf8`: the terminal sends UTF-8; otherwise bytes 0x80-0xFF are read
-    // as Latin-1. Either way characters arrive as code page 437 bytes.
+    // `utf8`: the terminal sends UTF-8. Otherwise it may send UTF-8 or
+    // Latin-1: bytes that do not form UTF-8 are read as Latin-1. Either way
+    // characters arrive as code page 437 bytes.
     explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
     // Decodes what it can. Bytes that may begin a longer sequence (a lone

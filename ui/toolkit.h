@@ -104,6 +104,8 @@ public:
 
     const std::string& name() const { return layout_.name; }
     const FormLayout& layout() const { return layout_; }
+    // Unique for every form instance made during the run.
+    uint64_t instanceId() const { return instanceId_; }
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption) { caption_ = std::move(caption); }
@@ -140,6 +142,7 @@ private:
     friend class Toolkit;
 
     FormLayout layout_;
+    uint64_t instanceId_;
     std::vector<Binding> bindings_;
     std::string caption_;
     int top_, left_;

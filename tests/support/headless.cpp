@@ -2,8 +2,20 @@
 
 namespace testing_support {
 
+std::ostream& operator<<(std::ostream& out, const BoxSeen& b) {
+    return out << '"' << b.text << "\" title \"" << b.title << '"' << (b.cancel ? " with Cancel" : "");
+}
+
 ui::InputEvent ScriptedSource::next(const ui::Screen&) {
     ++presented_;
+    ui::Form* f = watched_ ? watched_->activeForm() : nullptr;
+    if (f && f->name().empty()) {
+        std::string text = f->hasControl("Message") ? f->control("Message").caption()
+                                                     : f->hasControl("Prompt") ? f->control("Prompt").caption() : "";
+        BoxSeen seen{text, f->caption(), f->hasControl("Cancel")};
+        if (f->instanceId() != lastBox_) boxes.push_back(seen);
+        lastBox_ = f->instanceId();
+    }
     if (events_.empty()) throw ui::EndOfInput();
     ui::InputEvent e = events_.front();
     events_.pop_front();

@@ -2,6 +2,8 @@
 // The toolkit without a terminal: scripted keys and clicks in, the screen's
 // cells out.
 #include <deque>
+#include <ostream>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -11,8 +13,22 @@
 
 namespace testing_support {
 
+// A message box as the user saw it when it waited for input.
+struct BoxSeen {
+    std::string text;
+    std::string title;
+    bool cancel = false;  // it had a Cancel button
+    bool operator==(const BoxSeen&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const BoxSeen& box);
+inline BoxSeen okBox(const std::string& text) { return {text, "", false}; }
+
 class ScriptedSource : public ui::EventSource {
 public:
+    // Notes every message box of `tk` that waits for input in `boxes`.
+    void watch(ui::Toolkit& tk) { watched_ = &tk; }
+    std::vector<BoxSeen> boxes;
+
     ui::InputEvent next(const ui::Screen& screen) override;
     void push(const ui::InputEvent& event) { events_.push_back(event); }
     // Characters as key events: "\r" Enter, "\x1b" Esc, "\b" Backspace, "\t" Tab.
@@ -23,6 +39,8 @@ public:
 private:
     std::deque<ui::InputEvent> events_;
     size_t presented_ = 0;
+    ui::Toolkit* watched_ = nullptr;
+    uint64_t lastBox_ = 0;
 };
 
 class CountingBell : public ui::Bell {
@@ -36,6 +54,9 @@ struct Headless {
     ScriptedSource source;
     CountingBell bell;
     ui::Toolkit tk{screen, source};
+
+    Headless() { source.watch(tk); }
+    const std::vector<BoxSeen>& boxes() const { return source.boxes; }
 
     Headless& type(std::string_view keys) { source.type(keys); return *this; }
     Headless& key(const ui::InputEvent& e) { source.push(e); return *this; }

@@ -1,0 +1,41 @@
+#pragma once
+// Signals while the terminal is ours: a window resize wakes the input wait
+// through a pipe; SIGINT, SIGTERM and SIGHUP put the terminal back and end
+// the program with status 128 + signal; a crash (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT) puts it back and dies of the signal as it would have.
+// Putting back only writes a fixed string and sets the saved tty mode, which
+// is safe inside a signal handler.
+#include <string_view>
+
+#include <termios.h>
+
+namespace ui {
+
+class TerminalSignals {
+public:
+    // Installs the handlers for the terminal on `fd`. One at a time.
+    explicit TerminalSignals(int fd);
+    ~TerminalSignals();
+    TerminalSignals(const TerminalSignals&) = delete;
+    TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+    // From now on a fatal signal writes `reset` to the terminal and sets
+    // `mode`. Before, and after disarm(), handlers leave the terminal alone.
+    void arm(std::string_view reset, const termios& mode);
+    void disarm();
+
+    // Puts back the handlers found at construction. Idempotent.
+    void uninstall();
+
+    // Readable after a resize; takeResize() empties it and says whether
+    // one came.
+    int resizeFd() const { return resizeRead_; }
+    bool takeResize();
+
+private:
+    int resizeRead_ = -1;
+    int resizeWrite_ = -1;
+    bool installed_ = false;
+};
+
+}  // namespace ui
