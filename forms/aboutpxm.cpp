@@ -1,17 +1,65 @@
-// Placeholder until the form lands.
+// forms/aboutpxm.cpp — the About box: the maker's notice, what a complete
+// copy of the program is, and how to close the box. All printed text.
 #include "forms/forms.h"
 
 namespace forms {
 
-ui::FormDefinition aboutpxmForm(Env&) {
-    ui::FormLayout layout;
-    layout.name = "Aboutpxm";
-    layout.caption = "About...";
-    layout.top = 3;
-    layout.left = 10;
-    layout.height = 10;
-    layout.width = 40;
-    return {layout, {}};
+namespace {
+
+// One printed line: its leading blanks, then its text.
+struct AboutLine {
+    int indent;
+    const char* text;
+};
+
+// Rows 1 to 17 of the client area, top down.
+constexpr AboutLine kLines[] = {
+    {0, ""},
+    {3, "Version 1.1 (C) 2026"},
+    {3, "Elm Lantern S/W"},
+    {3, "14 Quillmoor Lane"},
+    {3, "Brackwater,  QZ  40917"},
+    {0, ""},
+    {3, "Korvandelmistry may be copied and given away free of charge"},
+    {3, "as long as each copy is complete and left unchanged. One"},
+    {3, "complete copy consists of these seven files only:"},
+    {3, "Files:   pxm              the program file itself"},
+    {12, "instruct.doc     this manual, read by the Info menu"},
+    {12, "VEH.001-VEH.005  the data files, one per vehicle"},
+    {0, ""},
+    {3, "Please keep all of them together in one directory when"},
+    {3, "you copy or pass on this software."},
+    {0, ""},
+    {1, "Press [CTRL] + F4 to close this box..."},
+};
+
+ui::FormLayout layout() {
+    ui::FormLayout f;
+    f.name = "Aboutpxm";
+    f.caption = "About...";
+    f.top = 2;
+    f.left = 6;
+    f.height = 20;
+    f.width = 66;
+    f.back = 7;
+    f.fore = 0;
+    f.border = ui::FormBorder::Sizable;
+    f.keepPrinted = true;
+    return f;
+}
+
+}  // namespace
+
+ui::FormDefinition aboutpxmForm(Env& env) {
+    auto& tk = env.tk;
+    return {layout(), {
+        // Printed afresh over a cleared area each time the box gets the focus.
+        {"", ui::Event::GotFocus, [&tk](ui::EventArgs&) {
+             ui::Form& box = tk.form("Aboutpxm");
+             box.clear();
+             for (const AboutLine& line : kLines) box.print(std::string(static_cast<size_t>(line.indent), ' ') + line.text);
+         }},
+    }};
 }
 
 }  // namespace forms

@@ -1,17 +1,32 @@
-// Placeholder until the form lands.
+// forms/copyr.cpp — the banner: the maker's notice in one line on the top
+// screen row, shown by the main menu for the rest of the run.
 #include "forms/forms.h"
 
 namespace forms {
 
-ui::FormDefinition copyrForm(Env&) {
-    ui::FormLayout layout;
-    layout.name = "Copyr";
-    layout.caption = "";
-    layout.top = 3;
-    layout.left = 10;
-    layout.height = 10;
-    layout.width = 40;
-    return {layout, {}};
+namespace {
+
+ui::FormLayout layout() {
+    ui::FormLayout f;
+    f.name = "Copyr";
+    f.caption = "";
+    f.top = 0;
+    f.left = 9;
+    f.height = 1;
+    f.width = 62;
+    f.back = 1;
+    f.fore = 14;
+    f.border = ui::FormBorder::None;
+    f.controls = {
+        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
+        {"Label1", -1, ui::Kind::Label, "", 0, 11, 1, 39, 1, 11, ui::LineStyle::None, ui::Align::Center,
+         "Copyright 2026 by Elm Lantern Software", false, false, 0},
+    };
+    return f;
 }
+
+}  // namespace
+
+ui::FormDefinition copyrForm(Env&) { return {layout(), {}}; }
 
 }  // namespace forms

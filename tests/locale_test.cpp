@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -44,6 +45,8 @@ struct Case {
     char decimal;
     char thousands;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 
 class SystemSeparators : public testing::TestWithParam<Case> {};
 

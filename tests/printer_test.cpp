@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -168,7 +169,8 @@ TEST_F(CupsPrinter, JobsArriveByteForByte) {
         ASSERT_TRUE(printer->print(data));
         sent += data;
         const std::string captured = awaitCapture(sent.size());
-        EXPECT_TRUE(captured == sent) << "captured " << captured.size() << " bytes, sent " << sent.size();
+        EXPECT_TRUE(captured == sent)
+            << "captured " << captured.size() << " bytes, sent " << sent.size();
     }
 }
 
@@ -202,10 +204,14 @@ class ServerGuard {
 public:
     explicit ServerGuard(std::string dir) : dir_(std::move(dir)) {}
     ~ServerGuard() { stop(); }
-    bool start() const { return run(std::string(kServerScript) + " start " + dir_ + " >/dev/null"); }
-    bool stop() const { return run(std::string(kServerScript) + " stop " + dir_); }
+    bool start() const { return run(script("start") + " >/dev/null"); }
+    bool stop() const { return run(script("stop")); }
 
 private:
+    std::string script(const char* command) const {
+        return std::string(kServerScript) + " " + command + " " + dir_;
+    }
+
     std::string dir_;
 };
 
@@ -288,6 +294,8 @@ struct SilentCase {
     SilentServer::Transport transport;
     bool namedQueue;  // PRINTER names the queue, else the server is asked for its default
 };
+
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.label; }
 
 class CupsSilentServer : public CupsPrinter, public testing::WithParamInterface<SilentCase> {};
 

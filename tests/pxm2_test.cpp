@@ -158,21 +158,25 @@ TEST_F(ExpenseForm, SaveQuestion) {
     EXPECT_TRUE(h.shows("Cancel"));
 }
 
-TEST_F(ExpenseForm, CancelKeepsTotalsPendingUntilALaterSave) {
-    const std::string before = readFile("VEH.002");
-    h.type("25\r").run();
-    h.tk.setFocus("Pxm2", "Text2");
-    h.type("7\r").key(ui::InputEvent::altChar('e')).type("\x1b").run();
-    EXPECT_EQ(readFile("VEH.002"), before);
+TEST(ExpenseFormFromMainMenu, CancelKeepsTotalsPendingUntilALaterSave) {
+    FormsHarness h;
+    const std::string before = core::recordLine(kVan);
+    writeFile("VEH.001", before);
+    h.startMainMenu();
+    h.type("1").run();
+    ASSERT_EQ(h.tk.activeForm()->name(), "Pxm2");
+    h.type("25\r\t7\r").key(ui::InputEvent::altChar('e')).type("\x1b").run();
+    EXPECT_EQ(readFile("VEH.001"), before);
     EXPECT_EQ(h.state.vehicle, kVan);
     EXPECT_FALSE(h.tk.isVisible("Pxm2"));
+    EXPECT_EQ(h.tk.activeForm()->name(), "Pxm1");
 
-    h.tk.show("Pxm2");  // still loaded: no Load, the pending totals stay
-    EXPECT_EQ(label("fueltotbox"), "$125.00");
-    EXPECT_EQ(label("maintotbox"), "$63.00");
+    h.type("1").run();  // still loaded: no Load, the pending totals stay
+    EXPECT_EQ(h.caption("Pxm2", "fueltotbox"), "$125.00");
+    EXPECT_EQ(h.caption("Pxm2", "maintotbox"), "$63.00");
     EXPECT_EQ(h.focusedControl(), "Text1");
     h.key(ui::InputEvent::altChar('e')).type("\r").run();
-    EXPECT_EQ(readFile("VEH.002"), "\"Blue van\",125,63,789,4500,1200,35200,5700\r\n");
+    EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",125,63,789,4500,1200,35200,5700\r\n");
 }
 
 TEST_F(ExpenseForm, NegativeTotalShowsMinusInFront) {

@@ -43,8 +43,8 @@ bool CupsSession::armTimeout() {
 }
 
 std::string CupsSession::printerUri() const {
-    if (const char* uri = cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options))
-        return uri;
+    const char* known = cupsGetOption("printer-uri-supported", dest_->num_options, dest_->options);
+    if (known) return known;
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                      "/printers/%s", dest_->name);

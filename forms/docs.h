@@ -1,0 +1,12 @@
+#pragma once
+// The manual viewer's loader: the Info title of the main menu calls it.
+#include "forms/env.h"
+
+namespace forms {
+
+// Reads instruct.doc from the current directory afresh and shows it in the
+// viewer. A missing or empty manual gets a message instead (and an empty
+// file is removed). File failures are core::DataFileError.
+void openManual(Env& env);
+
+}  // namespace forms
