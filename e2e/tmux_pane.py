@@ -18,7 +18,7 @@ class Pane:
         self.socket = "pxm-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         self.dir = tempfile.mkdtemp(prefix="pxm-e2e-")
         self.env = env or {}
-        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "e2e", "sh")
+        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "e2e", "env PS1='$ ' sh")
         self._tmux("set-option", "-g", "status", "off")
         self.wait_for("$", timeout=5)
         self.before = self.flags()

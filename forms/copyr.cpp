@@ -17,6 +17,7 @@ ui::FormLayout layout() {
     f.back = 1;
     f.fore = 14;
     f.border = ui::FormBorder::None;
+    f.takesFocus = false;  // the banner only informs: it never takes the keyboard from the menu
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
         {"Label1", -1, ui::Kind::Label, "", 0, 11, 1, 39, 1, 11, ui::LineStyle::None, ui::Align::Center,

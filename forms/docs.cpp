@@ -1,6 +1,8 @@
 // forms/docs.cpp — the manual viewer and its loader.
 #include "forms/docs.h"
 
+#include "forms/printer_notice.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -13,7 +15,6 @@ namespace forms {
 
 namespace {
 
-constexpr const char* kNotReady = " Printer is not Ready - Check and try again.  ";
 
 ui::FormLayout layout() {
     using ui::Align;
@@ -31,7 +32,7 @@ ui::FormLayout layout() {
     f.border = ui::FormBorder::Sizable;
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Text1", -1, Kind::TextBox, "", 0, 0, 21, 78, 15, 0, LineStyle::Single, Align::Left, "", true, true, 0},
+        {"Text1", -1, Kind::TextBox, "", 0, 0, 21, 78, 15, 0, LineStyle::Single, Align::Left, "", true, true, 0, true},
     };
     f.menu = {{"fileinfo", "&File", {{"printfile", "&Print"}, {"quit", "E&xit"}}}};
     return f;
@@ -55,8 +56,7 @@ std::string readWhole(const std::string& file) {
 // The whole manual as one job, once the printer answers that it is ready.
 void printManual(Env& env) {
     if (env.printer.ready() && env.printer.print(printJob(env.state.doctext))) return;
-    for (int i = 0; i < 3; ++i) env.bell.beep();
-    env.tk.msgBox(kNotReady, 0, "");
+    printerNotReady(env);
 }
 
 }  // namespace

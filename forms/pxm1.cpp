@@ -1,5 +1,6 @@
 // forms/pxm1.cpp — the main menu: the hub every function is reached from.
 #include "core/datafile.h"
+#include "forms/docs.h"
 #include "forms/forms.h"
 #include "forms/report.h"
 
@@ -93,7 +94,7 @@ ui::FormDefinition pxm1Form(Env& env) {
         {"Label3", ui::Event::Click, click(3)},
         {"Label4", ui::Event::Click, click(4)},
         {"Label5", ui::Event::Click, click(5)},
-        {"infofrm", ui::Event::Click, [&tk](ui::EventArgs&) { tk.show("Docs"); }},
+        {"infofrm", ui::Event::Click, [&env](ui::EventArgs&) { openManual(env); }},
         {"aboutscr", ui::Event::Click, [&tk](ui::EventArgs&) { tk.show("Aboutpxm"); }},
         {"exitchoice", ui::Event::Click, [&tk](ui::EventArgs&) { tk.quit(); }},
     }};

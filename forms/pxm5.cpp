@@ -1,17 +1,161 @@
-// Placeholder until the form lands.
+// Pxm5 — the file manager: the five vehicle slots, with Load, Add and
+// Delete of the vehicle in a slot.
+#include "core/datafile.h"
 #include "forms/forms.h"
+#include "forms/newvehicle.h"
 
 namespace forms {
+namespace {
 
-ui::FormDefinition pxm5Form(Env&) {
-    ui::FormLayout layout;
-    layout.name = "Pxm5";
-    layout.caption = "Load/Add/Delete Vehicle";
-    layout.top = 3;
-    layout.left = 10;
-    layout.height = 10;
-    layout.width = 40;
-    return {layout, {}};
+using ui::Align;
+using ui::Kind;
+using ui::LineStyle;
+
+ui::FormLayout layout() {
+    ui::FormLayout f;
+    f.name = "Pxm5";
+    f.caption = "Load/Add/Delete Vehicle";
+    f.top = 1;
+    f.left = 8;
+    f.height = 23;
+    f.width = 63;
+    f.back = 5;
+    f.fore = 0;
+    f.border = ui::FormBorder::Sizable;
+    f.controls = {
+        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
+        {"V1load", -1, Kind::Label, "", 3, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 0},
+        {"V2load", -1, Kind::Label, "", 6, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 1},
+        {"V3load", -1, Kind::Label, "", 9, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 2},
+        {"V4load", -1, Kind::Label, "", 12, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 3},
+        {"V5load", -1, Kind::Label, "", 15, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 4},
+        {"Label1", -1, Kind::Label, "", 0, 7, 3, 46, 5, 11, LineStyle::Double, Align::Center, "", false, false, 5},
+        {"Loadfile", -1, Kind::Label, "", 18, 5, 3, 15, 5, 14, LineStyle::Double, Align::Center, "[L]oad File", false, false, 6},
+        {"Addfile", -1, Kind::Label, "", 18, 23, 3, 15, 5, 14, LineStyle::Double, Align::Center, "[A]dd File", false, false, 7},
+        {"Delfile", -1, Kind::Label, "", 18, 41, 3, 14, 5, 14, LineStyle::Double, Align::Center, "[D]elete", false, false, 8},
+        {"Label2", -1, Kind::Label, "", 10, 52, 3, 8, 7, 0, LineStyle::Double, Align::Left, "[E]xit", false, false, 9},
+    };
+    return f;
+}
+
+constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};
+
+ui::Control& slotLine(Env& env, int slot) { return env.tk.form("Pxm5").control(kSlotLines[slot - 1]); }
+
+// "  3. VEH.003: " followed by the name, or by "Empty".
+void showSlot(Env& env, int slot, const std::string& name) {
+    slotLine(env, slot).setCaption("  " + std::to_string(slot) + ". " + core::slotFileName(slot) + ": " + name);
+}
+
+void showEmptySlot(Env& env, int slot) { showSlot(env, slot, "Empty"); }
+
+void showCurrentVehicle(Env& env) {
+    env.tk.form("Pxm5").control("Label1").setCaption("Current Vehicle : " + env.state.vehicle.vehname);
+}
+
+// Another vehicle has become current: the entry forms' running values
+// belong to the one before, so those forms go.
+void dropEntryForms(Env& env) {
+    for (const char* name : {"Pxm2", "Pxm3", "Pxm4"}) env.tk.unload(name);
+}
+
+void scanSlots(Env& env) {
+    showCurrentVehicle(env);
+    for (int slot = 1; slot <= core::kSlotCount; ++slot) {
+        const std::string file = core::slotFileName(slot);
+        if (core::probeslot(file)) {
+            showSlot(env, slot, core::readname(file));
+            env.state.emptyFlag(slot) = 0;
+        } else {
+            showEmptySlot(env, slot);
+            env.state.emptyFlag(slot) = 1;
+        }
+    }
+}
+
+void loadSlot(Env& env, int slot) {
+    auto& s = env.state;
+    const std::string file = core::slotFileName(slot);
+    const bool otherVehicle = s.datafile != file;
+    s.datafile = file;
+    core::readrecord(file, s.vehicle);
+    s.clearMileageRun();
+    if (otherVehicle) dropEntryForms(env);
+    env.tk.msgBox(s.vehicle.vehname + " Now loaded", 0, "");
+    showCurrentVehicle(env);
+}
+
+void deleteSlot(Env& env, int slot) {
+    auto& s = env.state;
+    if (env.tk.msgBox("Selected File will be deleted...", 1, "Delete") != 1) return;
+    const std::string file = core::slotFileName(slot);
+    if (s.datafile == file) {
+        s.vehicle.vehname = "None";
+        dropEntryForms(env);
+    }
+    showCurrentVehicle(env);
+    core::deletefile(file);
+    s.emptyFlag(slot) = 1;
+    showEmptySlot(env, slot);
+}
+
+void pickSlot(Env& env, int slot) {
+    auto& s = env.state;
+    if (s.filemode == 0) {
+        env.tk.msgBox("Press [L]oad, [A]dd, or [D]elete first...", 0, "");
+        return;
+    }
+    if (s.filemode == 2) return;  // the Add ran when the mode was chosen
+    if (s.emptyFlag(slot) == 1) {
+        env.tk.msgBox("No data in selected file, please re-choose", 0, "");
+        return;
+    }
+    if (s.filemode == 1) loadSlot(env, slot);
+    else if (s.filemode == 3) deleteSlot(env, slot);
+}
+
+void addVehicle(Env& env) {
+    const auto slot = newVehicleEntry(env);
+    if (!slot) return;
+    dropEntryForms(env);
+    showSlot(env, *slot, env.state.vehicle.vehname);
+    showCurrentVehicle(env);
+}
+
+void exitFileManager(Env& env) {
+    env.state.filemode = 0;
+    for (const char* name : {"Pxm2", "Pxm3", "Pxm4", "Pxm5", "Pxm1"}) env.tk.unload(name);
+    env.tk.show("Pxm1");
+}
+
+}  // namespace
+
+ui::FormDefinition pxm5Form(Env& env) {
+    auto slotClick = [&env](int slot) { return [&env, slot](ui::EventArgs&) { pickSlot(env, slot); }; };
+    auto run = [&env](void (*action)(Env&)) { return [&env, action](ui::EventArgs&) { action(env); }; };
+    auto setMode = [&env](int16_t mode) { return [&env, mode](ui::EventArgs&) { env.state.filemode = mode; }; };
+    return {layout(), {
+        {"", ui::Event::Load, run(scanSlots)},
+        {"", ui::Event::KeyPress, [&env](ui::EventArgs& a) {
+             switch (a.key) {
+                 case '1': case '2': case '3': case '4': case '5': pickSlot(env, a.key - '0'); break;
+                 case 'L': case 'l': env.state.filemode = 1; break;
+                 case 'A': case 'a': addVehicle(env); break;
+                 case 'D': case 'd': env.state.filemode = 3; break;
+                 case 'E': case 'e': exitFileManager(env); break;
+             }
+         }},
+        {"", ui::Event::CloseCommand, run(exitFileManager)},
+        {"V1load", ui::Event::Click, slotClick(1)},
+        {"V2load", ui::Event::Click, slotClick(2)},
+        {"V3load", ui::Event::Click, slotClick(3)},
+        {"V4load", ui::Event::Click, slotClick(4)},
+        {"V5load", ui::Event::Click, slotClick(5)},
+        {"Loadfile", ui::Event::Click, setMode(1)},
+        {"Addfile", ui::Event::Click, run(addVehicle)},
+        {"Delfile", ui::Event::Click, setMode(3)},
+        {"Label2", ui::Event::Click, run(exitFileManager)},
+    }};
 }
 
 }  // namespace forms

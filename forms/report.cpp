@@ -1,6 +1,8 @@
 // The printed summary: its line builder and the command that prints it.
 #include "forms/report.h"
 
+#include "forms/printer_notice.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +14,6 @@ namespace forms {
 
 namespace {
 
-constexpr const char* kNotReady = " Printer is not Ready - Check and try again.  ";
 
 // The money totals add up in 32-bit wrapping arithmetic; the sum is
 // formatted as the single-precision value it becomes.
@@ -95,12 +96,12 @@ std::string summaryReport(const core::VehicleRecord& r, Date date) {
 
 void printSummaryCommand(Env& env) {
     env.tk.msgBox("Be sure printer is ready and a file is loaded", 0, "");
-    if (!env.printer.ready()) return refuse(env, 3, kNotReady);
+    if (!env.printer.ready()) return printerNotReady(env);
     core::ProgramState& s = env.state;
     if (noVehicle(s.vehicle.vehname)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
     core::readrecord(s.datafile, s.vehicle);
     // A job that could not be sent whole answers like a printer found not ready.
-    if (!env.printer.print(summaryReport(s.vehicle, env.today()))) refuse(env, 3, kNotReady);
+    if (!env.printer.print(summaryReport(s.vehicle, env.today()))) printerNotReady(env);
 }
 
 }  // namespace forms

@@ -22,58 +22,19 @@ using ui::KeyCode;
 constexpr const char* kNotReady = " Printer is not Ready - Check and try again.  ";
 constexpr const char* kNoManual = "Cannot find instruct.doc data file!";
 
-// A message box as the user saw it, and whether the manual was on disk then.
-struct Box {
-    std::string text;
-    std::string title;
-    bool manualOnDisk = false;
-};
-
-// Scripted input that notes each message box waiting for it.
-class BoxWatcher : public ui::EventSource {
-public:
-    ui::InputEvent next(const ui::Screen& screen) override {
-        ui::Form* f = tk ? tk->activeForm() : nullptr;
-        if (f && f->name().empty() && f->hasControl("Message"))
-            boxes.push_back({f->control("Message").caption(), f->caption(), fileExists("instruct.doc")});
-        return script.next(screen);
-    }
-    testing_support::ScriptedSource script;
-    ui::Toolkit* tk = nullptr;
-    std::vector<Box> boxes;
-};
-
-// Every form registered, headless, in a fresh current directory.
-struct Viewer {
-    testing_support::ScopedTempDir dir;
-    ui::Screen screen;
-    BoxWatcher source;
-    testing_support::CountingBell bell;
-    ui::Toolkit tk{screen, source};
-    core::ProgramState state;
-    testing_support::FakePrinter printer;
-    forms::Env env{state, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 3, 7}; }};
-
-    Viewer() {
-        source.tk = &tk;
-        forms::registerForms(env);
-    }
-    Viewer& type(std::string_view keys) { source.script.type(keys); return *this; }
-    Viewer& key(const InputEvent& e) { source.script.push(e); return *this; }
-    Viewer& click(int r, int c) { source.script.push(InputEvent::click(r, c)); return *this; }
-    void run() {
-        tk.run();
-        tk.render();
-    }
-    std::string row(int r) const { return std::string(screen.rowText(r)); }
+// Every form headless, with the viewer's own ways in.
+struct Viewer : testing_support::FormsHarness {
     // Opens the manual the way the Info title does, then delivers the script.
     void open() {
         forms::openManual(env);
         run();
     }
-    std::string shownText() { return tk.form("Docs").control("Text1").text(); }
+    std::string shownText() { return text("Docs", "Text1"); }
     // The viewer's File menu, then the item with the access key.
-    Viewer& fileMenu(char item) { return key(InputEvent::altChar('f')).key(InputEvent::character(static_cast<uint8_t>(item))); }
+    Viewer& fileMenu(char item) {
+        key(InputEvent::altChar('f')).key(InputEvent::character(static_cast<uint8_t>(item)));
+        return *this;
+    }
 };
 
 // Screen cells of the viewer's text: Text1 fills the client area (rows 3-23,
@@ -83,7 +44,7 @@ constexpr int kTextColumn = 2;
 constexpr int kTextRows = 18;
 constexpr int kTextColumns = 75;
 
-std::string textRow(const Viewer& v, int row) { return v.row(kFirstTextRow + row).substr(kTextColumn, kTextColumns); }
+std::string textRow(Viewer& v, int row) { return v.row(kFirstTextRow + row).substr(kTextColumn, kTextColumns); }
 
 TEST(ManualText, LinesEndAtCarriageReturns) {
     struct Case {
@@ -110,7 +71,7 @@ TEST(ManualText, LinesEndAtCarriageReturns) {
         EXPECT_EQ(v.shownText(), c.text) << c.name;
         EXPECT_EQ(v.state.docfile, "instruct.doc");
         EXPECT_EQ(readFile("instruct.doc"), c.bytes) << c.name << ": the loader only reads the manual";
-        EXPECT_TRUE(v.source.boxes.empty()) << c.name;
+        EXPECT_TRUE(v.boxes().empty()) << c.name;
     }
 }
 
@@ -152,12 +113,10 @@ TEST(ManualLoader, EmptyOrMissingManualIsReportedAndLeavesNoFile) {
         Viewer v;
         if (!missing) writeFile("instruct.doc", "");
         for (int attempt = 0; attempt < 2; ++attempt) {
-            v.type("\r").open();
-            ASSERT_EQ(v.source.boxes.size(), static_cast<size_t>(attempt + 1)) << missing;
-            const Box& box = v.source.boxes.back();
-            EXPECT_EQ(box.text, kNoManual);
-            EXPECT_EQ(box.title, "");
-            EXPECT_TRUE(box.manualOnDisk) << "the probe holds the file open while the message shows";
+            v.type("\r");
+            v.open();
+            ASSERT_EQ(v.boxes().size(), static_cast<size_t>(attempt + 1)) << missing;
+            EXPECT_EQ(v.boxes().back(), testing_support::okBox(kNoManual));
             EXPECT_FALSE(fileExists("instruct.doc")) << missing << " attempt " << attempt;
             EXPECT_FALSE(v.tk.isLoaded("Docs"));
         }
@@ -198,7 +157,7 @@ TEST(ManualViewer, ExitAndReopenShowOneFreshCopy) {
     EXPECT_EQ(textRow(v, 0).substr(0, 7), "Second ");
     EXPECT_EQ(textRow(v, 1).substr(0, 7), "manual ");
     EXPECT_EQ(textRow(v, 2), std::string(kTextColumns, ' '));
-    EXPECT_TRUE(v.source.boxes.empty());
+    EXPECT_TRUE(v.boxes().empty());
 }
 
 TEST(ManualViewer, LayoutFillsTheScreenBelowTheBanner) {
@@ -253,21 +212,21 @@ TEST(ManualViewer, PrintSendsTheWholeManualOrSaysThePrinterIsNotReady) {
         writeFile("instruct.doc", "a\r\n\r\nb");
         v.printer.isReady = c.ready;
         v.printer.acceptsJobs = c.accepts;
-        if (!(c.ready && c.accepts)) v.type("\r");  // the message's OK
         forms::openManual(v.env);
-        v.fileMenu('p').run();
+        v.fileMenu('p');
+        if (!(c.ready && c.accepts)) v.type("\r");  // the message's OK
+        v.run();
         EXPECT_EQ(v.printer.readyCalls, 1) << c.name;
         if (c.ready && c.accepts) {
             ASSERT_EQ(v.printer.jobs.size(), 1u) << c.name;
             EXPECT_EQ(v.printer.jobs[0], "a\r\n\r\nb\r\n");
             EXPECT_EQ(v.bell.count, 0);
-            EXPECT_TRUE(v.source.boxes.empty());
+            EXPECT_TRUE(v.boxes().empty());
         } else {
             EXPECT_TRUE(v.printer.jobs.empty()) << c.name;
             EXPECT_EQ(v.bell.count, 3) << c.name;
-            ASSERT_EQ(v.source.boxes.size(), 1u) << c.name;
-            EXPECT_EQ(v.source.boxes[0].text, kNotReady);
-            EXPECT_EQ(v.source.boxes[0].title, "");
+            ASSERT_EQ(v.boxes().size(), 1u) << c.name;
+            EXPECT_EQ(v.boxes()[0], testing_support::okBox(kNotReady));
         }
         EXPECT_TRUE(v.tk.isVisible("Docs")) << c.name;
         EXPECT_EQ(v.tk.zOrder().back(), "Docs") << c.name;

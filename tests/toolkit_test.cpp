@@ -296,3 +296,43 @@ TEST_F(Fixture, LabelAlignmentAndBorders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fixture, ReadOnlyTextBoxMovesButDoesNotChange) {
+    h.tk.registerForm("R", [] {
+        FormLayout L = sampleLayout("R");
+        L.controls = {control("View", Kind::TextBox, 0, 0, 5, 30)};
+        L.controls[0].multiLine = true;
+        L.controls[0].readOnly = true;
+        L.controls[0].caption = "one\rtwo\rthree";
+        return FormDefinition{L, {}};
+    });
+    h.tk.show("R");
+    h.type("x\b\r").key(InputEvent::named(KeyCode::Delete)).key(InputEvent::named(KeyCode::Down)).run();
+    const Control& view = h.tk.form("R").control("View");
+    EXPECT_EQ(view.text(), "one\rtwo\rthree");
+    EXPECT_EQ(view.buffer().caretLine(), 1u);
+}
+
+TEST_F(Fixture, FormThatTakesNoFocusStaysOnTopButNeverActive) {
+    registerSample("A");
+    h.tk.registerForm("Banner", [] {
+        FormLayout L = sampleLayout("Banner", 0, 0);
+        L.border = FormBorder::None;
+        L.menu.clear();
+        L.height = 1;
+        L.controls.clear();
+        L.takesFocus = false;
+        return FormDefinition{L, {}};
+    });
+    h.tk.show("A");
+    h.tk.show("Banner");
+    EXPECT_EQ(h.tk.zOrder().back(), "Banner");
+    EXPECT_EQ(h.tk.activeForm()->name(), "A");
+    h.click(0, 3).type("k").run();
+    EXPECT_EQ(h.tk.activeForm()->name(), "A");
+    EXPECT_EQ(h.tk.form("A").control("Second").text(), "k");
+}
+
+}  // namespace

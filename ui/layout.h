@@ -26,6 +26,7 @@ struct ControlLayout {
     bool multiLine = false;  // text boxes: several lines with both scroll bars
     bool tabStop = true;     // only text boxes, buttons and picture boxes take the focus
     int tabIndex = 0;
+    bool readOnly = false;   // text boxes: the caret moves and the text scrolls, typing changes nothing
 };
 
 struct MenuItemLayout {
@@ -51,6 +52,7 @@ struct FormLayout {
     bool keepPrinted = false;  // printed text survives being covered
     std::vector<ControlLayout> controls;
     std::vector<MenuLayout> menu;
+    bool takesFocus = true;  // false: shown on top but never active (a banner); clicks pass it by
 };
 
 }  // namespace ui

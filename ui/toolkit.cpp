@@ -159,7 +159,9 @@ void Toolkit::removeFromZOrder(const Form* f) {
 }
 
 void Toolkit::activateTop() {
-    Form* top = zorder_.empty() ? nullptr : zorder_.back().get();
+    Form* top = nullptr;
+    for (auto it = zorder_.rbegin(); it != zorder_.rend() && !top; ++it)
+        if ((*it)->layout_.takesFocus || (*it)->modal_) top = it->get();
     if (top == active_) return;
     active_ = top;
     closeMenu();
@@ -324,6 +326,7 @@ void Toolkit::controlKey(Form& f, Control& c, const InputEvent& e) {
             TextBuffer& b = c.buffer();
             TextView v = textViewOf(c.layout());
             size_t page = static_cast<size_t>(v.height);
+            if (c.layout().readOnly && (code >= 0 || e.key == KeyCode::Delete)) return;
             if (code >= 0) {
                 if (code == 8) b.backspace();
                 else if (code == 13) { if (c.layout().multiLine) b.insert('\r'); }
@@ -364,7 +367,7 @@ void Toolkit::handleClick(const InputEvent& e) {
             break;
         }
     }
-    if (!hit) return;
+    if (!hit || !hit->layout_.takesFocus) return;
     if (active_ && active_->modal_ && hit.get() != active_) return;
     if (hit.get() != active_) {
         bringToFront(hit);

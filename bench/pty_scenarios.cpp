@@ -1,0 +1,291 @@
+#include "bench/pty_scenarios.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "bench/pty_session.h"
+
+namespace bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kBlueVan = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
+constexpr std::string_view kAltE = "\x1b" "e";
+constexpr std::string_view kAltI = "\x1b" "i";
+constexpr std::string_view kAltX = "\x1b" "x";
+constexpr std::string_view kPageDown = "\x1b[6~";
+constexpr std::string_view kCtrlHome = "\x1b[1;5H";
+constexpr std::string_view kBackspace = "\x7f";
+// How long the output must pause before a key's answer counts as complete.
+constexpr Duration kKeyQuiet = 3ms;
+// The first screen is complete once the output has paused this long.
+constexpr Duration kScreenQuiet = 100ms;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "pxm-pty-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw SessionError("cannot make a temporary directory");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    void put(const std::string& name, std::string_view bytes) const {
+        std::ofstream out(path_ / name, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) throw SessionError("cannot write " + (path_ / name).string());
+    }
+
+private:
+    fs::path path_;
+};
+
+SpawnOptions optionsFor(std::vector<std::string> argv, const TempDir& dir) {
+    const char* path = std::getenv("PATH");
+    return {std::move(argv), dir.path().string(),
+            {"TERM=xterm-256color", "LANG=C.UTF-8", "HOME=" + dir.path().string(),
+             std::string("PATH=") + (path ? path : "/usr/bin:/bin")}};
+}
+
+double ms(Duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double us(Duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double us(std::chrono::nanoseconds d) { return static_cast<double>(d.count()) / 1000.0; }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One key and its answer, for keys whose answer is checked by a later wait.
+void press(PtySession& s, std::string_view key) {
+    s.send(key);
+    s.await(kKeyQuiet, 500ms, false);
+}
+
+void type(PtySession& s, std::string_view text) {
+    for (char c : text) press(s, std::string_view(&c, 1));
+}
+
+// Splash, then the main menu with the vehicle of VEH.001.
+void pastSplash(PtySession& s, std::string_view vehicle) {
+    s.waitFor(" Press Any Key");
+    press(s, "a");
+    s.waitFor("Current Vehicle: " + std::string(vehicle));
+    s.settle(20ms);
+}
+
+void leave(PtySession& s) {
+    s.send(kAltE);
+    ExitReport exit = s.waitExit();
+    if (exit.status != 0) s.fail("pxm ended with status " + std::to_string(exit.status));
+}
+
+}  // namespace
+
+std::string generateManual(size_t bytes, size_t& lines) {
+    static constexpr std::string_view words[] = {
+        "the",     "vehicle", "mileage", "expense", "fuel",  "record", "business", "personal",
+        "total",   "year",    "press",   "enter",   "menu",  "file",   "amount",   "odometer",
+        "summary", "printer", "screen",  "select",  "value", "each",   "shown",    "keeps"};
+    std::string text;
+    text.reserve(bytes + 128);
+    lines = 0;
+    uint32_t seed = 12345;
+    while (text.size() < bytes) {
+        ++lines;
+        std::string line = std::to_string(lines) + ".";
+        seed = seed * 1103515245 + 12345;
+        const size_t width = 20 + (seed >> 16) % 52;  // 20 to 71 columns
+        while (line.size() < width) {
+            seed = seed * 1103515245 + 12345;
+            line += ' ';
+            line += words[(seed >> 16) % std::size(words)];
+        }
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+EntryStats measureEntryBox(const EntryProgram& program, int pairs) {
+    TempDir dir;
+    PtySession s(optionsFor(program.argv, dir));
+    EntryStats stats;
+
+    s.waitFor(program.isPxm ? " Press Any Key" : "Cancel");
+    Burst first = s.settle(kScreenQuiet);
+    stats.startupMs = ms(first.last - s.execTime());
+    stats.startupBytes = static_cast<double>(s.bytesRead());
+
+    if (program.isPxm) {
+        press(s, "a");
+        s.waitFor("NOTE! No data in file, VEH.001");
+        press(s, "\r");
+        s.waitFor("Current Vehicle: None");
+        press(s, "5");
+        s.waitFor("1. VEH.001: Empty");
+        press(s, "a");
+        s.waitFor("Enter Vehicle Name");
+    }
+    s.settle(50ms);
+
+    std::vector<double> digitBytes, backspaceBytes, latency;
+    const size_t bytes0 = s.bytesRead();
+    const auto cpu0 = s.cpuTime();
+    for (int i = 0; i < pairs; ++i) {
+        const char digit = static_cast<char>('0' + i % 10);
+        for (std::string_view key : {std::string_view(&digit, 1), kBackspace}) {
+            const auto sent = Clock::now();
+            s.send(key);
+            Burst b = s.await(kKeyQuiet);
+            (key == kBackspace ? backspaceBytes : digitBytes).push_back(static_cast<double>(b.bytes));
+            latency.push_back(us(b.last - sent));
+        }
+    }
+    s.settle(20ms);
+    const auto cpu = s.cpuTime() - cpu0;
+    const double keys = 2.0 * pairs;
+    stats.bytesPerKey = static_cast<double>(s.bytesRead() - bytes0) / keys;
+    stats.cpuPerKeyUs = us(cpu) / keys;
+    stats.digitBytes = median(digitBytes);
+    stats.backspaceBytes = median(backspaceBytes);
+    stats.latencyUs = median(latency);
+    stats.peakKb = static_cast<double>(s.peakRssKb());
+    return stats;
+}
+
+JourneyStats measureJourney(const std::string& pxm) {
+    TempDir dir;
+    PtySession s(optionsFor({pxm}, dir));
+    s.waitFor(" Press Any Key");
+    press(s, "a");
+    s.waitFor("NOTE! No data in file, VEH.001");
+    press(s, "\r");
+    s.waitFor("Current Vehicle: None");
+
+    press(s, "5");
+    s.waitFor("1. VEH.001: Empty");
+    press(s, "a");
+    static const std::pair<std::string_view, std::string_view> answers[] = {
+        {"Enter Vehicle Name", "Blue van"}, {"fuel expense", "1234"},       {"Maintenance expense", "56"},
+        {"Misc. (insurance", "789"},        {"business mileage", "4500"},   {"personal mileage", "1200"},
+        {"Total Current Mileage", "35200"}};
+    for (const auto& [prompt, answer] : answers) {
+        s.waitFor(prompt);
+        type(s, answer);
+        press(s, "\r");
+        s.waitGone(prompt);
+    }
+    s.waitFor("Save This Vehicle Data?");
+    press(s, "\r");
+    s.waitFor("1. VEH.001: Blue van");
+    press(s, "e");
+    s.waitFor("Current Vehicle: Blue van");
+
+    press(s, "1");
+    s.waitFor("Current Fuel Total:");
+    type(s, "25");
+    press(s, "\r");
+    s.waitFor("$1,259.00");
+    press(s, kAltE);
+    s.waitFor("Save new Totals?");
+    press(s, "\r");
+    s.waitGone("Current Fuel Total:");
+
+    press(s, "2");
+    s.waitFor("Mileage Calculator");
+    s.waitFor("35,200");
+    type(s, "35450");
+    press(s, "\r");
+    type(s, "100");
+    press(s, "\r");
+    s.waitFor("Accumulated:");
+    press(s, "\r");
+    press(s, "\r");
+    s.waitFor("Save new Totals?");
+    press(s, "\r");
+    s.waitGone("Mileage Calculator");
+
+    press(s, "3");
+    s.waitFor("Percent Business:");
+    press(s, kAltX);
+    s.waitGone("Percent Business:");
+
+    JourneyStats stats;
+    stats.peakKb = static_cast<double>(s.peakRssKb());
+    s.send(kAltE);
+    ExitReport exit = s.waitExit();
+    if (exit.status != 0) s.fail("pxm ended with status " + std::to_string(exit.status));
+    stats.cpuMs = static_cast<double>(exit.cpu.count()) / 1e6;
+    stats.bytes = static_cast<double>(s.bytesRead());
+    return stats;
+}
+
+ViewerStats measureViewer(const std::string& pxm, const std::string& manual, size_t lines, int pageDowns) {
+    TempDir dir;
+    dir.put("VEH.001", kBlueVan);
+    dir.put("instruct.doc", manual);
+    PtySession s(optionsFor({pxm}, dir));
+    pastSplash(s, "Blue van");
+
+    ViewerStats stats;
+    const auto sent = Clock::now();
+    s.send(kAltI);
+    s.waitFor("Information", 20s);
+    Burst opened = s.settle(30ms);
+    stats.openMs = ms(opened.last - sent);
+
+    // Back to the top before a page could run past the end, so that every
+    // measured PgDn scrolls a whole page.
+    const size_t pagesBeforeEnd = std::max<size_t>(1, lines / 21 - 1);
+    size_t sinceTop = 0;
+    std::vector<double> wall, cpu, bytes;
+    for (int i = 0; i < pageDowns; ++i) {
+        if (sinceTop == pagesBeforeEnd) {
+            s.send(kCtrlHome);
+            s.await(kKeyQuiet);
+            sinceTop = 0;
+        }
+        const auto cpu0 = s.cpuTime();
+        const auto start = Clock::now();
+        s.send(kPageDown);
+        Burst b = s.await(kKeyQuiet);
+        cpu.push_back(us(s.cpuTime() - cpu0));
+        wall.push_back(us(b.last - start));
+        bytes.push_back(static_cast<double>(b.bytes));
+        ++sinceTop;
+    }
+    stats.pageDownUs = median(wall);
+    stats.pageDownCpuUs = median(cpu);
+    stats.pageDownBytes = median(bytes);
+    stats.peakKb = static_cast<double>(s.peakRssKb());
+    return stats;
+}
+
+IdleStats measureIdle(const std::string& pxm, int seconds) {
+    TempDir dir;
+    dir.put("VEH.001", kBlueVan);
+    PtySession s(optionsFor({pxm}, dir));
+    pastSplash(s, "Blue van");
+    s.settle(100ms);
+    const auto cpu0 = s.cpuTime();
+    IdleStats stats;
+    stats.bytes = static_cast<double>(s.drain(std::chrono::seconds(seconds)));
+    stats.cpuUs = us(s.cpuTime() - cpu0);
+    leave(s);
+    return stats;
+}
+
+}  // namespace bench

@@ -1,0 +1,57 @@
+#pragma once
+// The measured runs: each starts its program afresh in an 80 x 25 pty, in a
+// new temporary directory, drives it with keys and returns the numbers.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// A program with an entry box: pxm's vehicle-name box, or a peer's inputbox.
+struct EntryProgram {
+    std::string name;
+    std::vector<std::string> argv;
+    bool isPxm = false;
+};
+
+struct EntryStats {
+    double startupMs = 0;       // exec to the last byte of the first screen
+    double startupBytes = 0;
+    double bytesPerKey = 0;     // over all digits and Backspaces
+    double digitBytes = 0;      // median of one digit
+    double backspaceBytes = 0;  // median of one Backspace
+    double cpuPerKeyUs = 0;     // mean over all keys
+    double latencyUs = 0;       // median, key sent to its last byte read
+    double peakKb = 0;
+};
+
+struct JourneyStats {
+    double cpuMs = 0;  // the whole process, exec to exit
+    double bytes = 0;
+    double peakKb = 0;
+};
+
+struct ViewerStats {
+    double openMs = 0;       // Alt+I to the last byte of the viewer's screen
+    double pageDownUs = 0;   // median, PgDn sent to its last byte read
+    double pageDownCpuUs = 0;  // median
+    double pageDownBytes = 0;  // median
+    double peakKb = 0;
+};
+
+struct IdleStats {
+    double cpuUs = 0;
+    double bytes = 0;
+};
+
+EntryStats measureEntryBox(const EntryProgram& program, int pairs);
+// Adds a vehicle, one expense, one mileage visit, looks at the statistics, exits.
+JourneyStats measureJourney(const std::string& pxm);
+// `manual` is the text of instruct.doc; `lines` its number of lines.
+ViewerStats measureViewer(const std::string& pxm, const std::string& manual, size_t lines, int pageDowns);
+IdleStats measureIdle(const std::string& pxm, int seconds);
+
+// Lines of prose with CR LF, `bytes` long or a line more; counts the lines.
+std::string generateManual(size_t bytes, size_t& lines);
+
+}  // namespace bench

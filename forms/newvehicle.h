@@ -1,0 +1,15 @@
+#pragma once
+// The file manager's Add: a new vehicle asked for in a series of input
+// boxes and stored in the first empty slot, where it becomes current.
+#include <optional>
+
+#include "forms/env.h"
+
+namespace forms {
+
+// Sets filemode to 2 (Add) first, then runs the entry. Returns the slot the
+// new vehicle went to, or nothing when no slot was free or the user did not
+// confirm the save. The file manager's captions are left to the caller.
+std::optional<int> newVehicleEntry(Env& env);
+
+}  // namespace forms
