@@ -59,7 +59,6 @@ SpawnOptions optionsFor(std::vector<std::string> argv, const TempDir& dir) {
 
 double ms(Duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double us(Duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-double us(std::chrono::nanoseconds d) { return static_cast<double>(d.count()) / 1000.0; }
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;

@@ -39,7 +39,8 @@ def first_run(p):
     assert p.file("VEH.001") is None
     for key in "123":
         p.keys(key)
-        p.wait_for("No data in 'VEH.001' file, load another file or ADD a vehicle to that one.")
+        # The box wraps the message at a blank: "...to that" / "one."
+        p.wait_for("No data in 'VEH.001' file, load another file or ADD a vehicle to that")
         p.keys("Enter")
         p.wait_gone("No data in 'VEH.001'")
     leave(p)

@@ -1,0 +1,319 @@
+// Whole-process benchmark of pxm in an 80 x 25 pseudo-terminal, beside
+// `dialog --inputbox` and `whiptail --inputbox` driven with the same keys.
+//
+//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N]
+//
+// Prints a table of medians over the runs and how pxm stands against its
+// targets. The numbers are reported, never judged by the exit status.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/pty_scenarios.h"
+#include "bench/pty_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bench;
+
+struct Options {
+    int runs = 5;
+    int pairs = 2000;
+    int pageDowns = 200;
+    int idleSeconds = 5;
+    std::string pxm;
+};
+
+struct Manual {
+    const char* label;
+    size_t bytes;
+    std::string text;
+    size_t lines = 0;
+};
+
+// Per-run values of one measurement, keyed "metric/program".
+using Samples = std::map<std::string, std::vector<double>>;
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool isRepoRoot(const fs::path& dir) {
+    std::error_code ec;
+    return fs::exists(dir / "app" / "main.cpp", ec) && fs::exists(dir / "bench" / "CMakeLists.txt", ec);
+}
+
+std::optional<fs::path> repoRootAbove(fs::path dir) {
+    for (; !dir.empty(); dir = dir.parent_path()) {
+        if (isRepoRoot(dir)) return dir;
+        if (dir == dir.parent_path()) break;
+    }
+    return std::nullopt;
+}
+
+// The pxm of this bench's own build tree, else build/pxm of the repository
+// found above this binary or above the working directory.
+std::string defaultPxm() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path sibling = self.parent_path().parent_path() / "pxm";
+        if (fs::exists(sibling, ec)) return sibling.string();
+        if (auto root = repoRootAbove(self.parent_path())) return (*root / "build" / "pxm").string();
+    }
+    if (auto root = repoRootAbove(fs::current_path(ec))) return (*root / "build" / "pxm").string();
+    return "build/pxm";
+}
+
+std::optional<std::string> onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void usage() {
+    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N]\n");
+    std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage();
+            return argv[++i];
+        };
+        auto count = [&](int min) {
+            int n = std::atoi(value().c_str());
+            if (n < min) usage();
+            return n;
+        };
+        if (arg == "--runs") o.runs = count(1);
+        else if (arg == "--pxm") o.pxm = value();
+        else if (arg == "--pairs") o.pairs = count(1);
+        else usage();
+    }
+    if (o.pxm.empty()) o.pxm = defaultPxm();
+    o.pxm = fs::absolute(o.pxm).string();
+    if (access(o.pxm.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "pxm_pty_bench: no program at %s (build it, or give --pxm PATH)\n", o.pxm.c_str());
+        std::exit(2);
+    }
+    return o;
+}
+
+void progress(const std::string& what) {
+    std::fprintf(stderr, "  %s\n", what.c_str());
+    std::fflush(stderr);
+}
+
+void collectEntry(Samples& s, const std::string& who, const EntryStats& e) {
+    s["startup/" + who].push_back(e.startupMs);
+    s["startupBytes/" + who].push_back(e.startupBytes);
+    s["bytesKey/" + who].push_back(e.bytesPerKey);
+    s["digit/" + who].push_back(e.digitBytes);
+    s["backspace/" + who].push_back(e.backspaceBytes);
+    s["cpuKey/" + who].push_back(e.cpuPerKeyUs);
+    s["latency/" + who].push_back(e.latencyUs);
+    s["peakEntry/" + who].push_back(e.peakKb);
+}
+
+void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const std::vector<Manual>& manuals,
+             Samples& s) {
+    for (const auto& p : programs) {
+        progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
+        collectEntry(s, p.name, measureEntryBox(p, o.pairs));
+    }
+    progress("pxm: journey");
+    JourneyStats j = measureJourney(o.pxm);
+    s["journeyCpu/pxm"].push_back(j.cpuMs);
+    s["journeyBytes/pxm"].push_back(j.bytes);
+    s["journeyPeak/pxm"].push_back(j.peakKb);
+    for (const auto& m : manuals) {
+        progress(std::string("pxm: viewer on ") + m.label);
+        ViewerStats v = measureViewer(o.pxm, m.text, m.lines, o.pageDowns);
+        s[std::string("open/") + m.label].push_back(v.openMs);
+        s[std::string("pgdn/") + m.label].push_back(v.pageDownUs);
+        s[std::string("pgdnCpu/") + m.label].push_back(v.pageDownCpuUs);
+        s[std::string("pgdnBytes/") + m.label].push_back(v.pageDownBytes);
+        s[std::string("viewerPeak/") + m.label].push_back(v.peakKb);
+    }
+    progress("pxm: idle at the main menu for " + std::to_string(o.idleSeconds) + " s");
+    IdleStats idle = measureIdle(o.pxm, o.idleSeconds);
+    s["idleCpu/pxm"].push_back(idle.cpuUs);
+    s["idleBytes/pxm"].push_back(idle.bytes);
+}
+
+class Report {
+public:
+    Report(const Samples& s, std::vector<std::string> peers) : s_(s), peers_(std::move(peers)) {}
+
+    double get(const std::string& key) const {
+        auto it = s_.find(key);
+        return it == s_.end() ? -1 : median(it->second);
+    }
+    bool has(const std::string& key) const { return s_.count(key) != 0; }
+
+    void header() const {
+        std::printf("| %-34s | %10s", "measure (median)", "pxm");
+        for (const auto& p : peers_) std::printf(" | %10s", p.c_str());
+        for (const auto& p : peers_) std::printf(" | %12s", ("pxm/" + p).c_str());
+        std::printf(" |\n|%s|%s", std::string(36, '-').c_str(), std::string(12, '-').c_str());
+        for (size_t i = 0; i < peers_.size(); ++i) std::printf("%s|", std::string(12, '-').c_str());
+        for (size_t i = 0; i < peers_.size(); ++i) std::printf("%s|", std::string(14, '-').c_str());
+        std::printf("\n");
+    }
+
+    // A row compared with the peers.
+    void compared(const char* label, const std::string& metric, const char* format) const {
+        const double mine = get(metric + "/pxm");
+        std::printf("| %-34s | %10s", label, number(mine, format).c_str());
+        for (const auto& p : peers_) std::printf(" | %10s", number(get(metric + "/" + p), format).c_str());
+        for (const auto& p : peers_) {
+            const double theirs = get(metric + "/" + p);
+            std::printf(" | %12s", theirs > 0 ? number(mine / theirs, "%.2f").c_str() : "-");
+        }
+        std::printf(" |\n");
+    }
+
+    // A row of pxm alone.
+    void alone(const char* label, const std::string& key, const char* format) const {
+        std::printf("| %-34s | %10s", label, number(get(key), format).c_str());
+        for (size_t i = 0; i < 2 * peers_.size(); ++i) std::printf(" | %*s", i < peers_.size() ? 10 : 12, "");
+        std::printf(" |\n");
+    }
+
+    void target(bool met, const std::string& text) const {
+        std::printf("- [%s] %s\n", met ? "met" : "MISSED", text.c_str());
+    }
+
+private:
+    static std::string number(double v, const char* format) {
+        if (v < 0) return "-";
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, format, v);
+        return buffer;
+    }
+
+    const Samples& s_;
+    std::vector<std::string> peers_;
+};
+
+void print(const Options& o, const Samples& samples, const std::vector<std::string>& peers,
+           const std::vector<Manual>& manuals) {
+    Report r(samples, peers);
+    std::printf("\npxm_pty_bench: %s, %d run(s), %d digit + Backspace pairs, %d PgDn per manual; 80 x 25, "
+                "TERM=xterm-256color\n\n",
+                o.pxm.c_str(), o.runs, o.pairs, o.pageDowns);
+    r.header();
+    r.compared("start-up to first screen (ms)", "startup", "%.1f");
+    r.compared("start-up bytes", "startupBytes", "%.0f");
+    r.compared("bytes per key", "bytesKey", "%.1f");
+    r.compared("bytes per digit", "digit", "%.0f");
+    r.compared("bytes per Backspace", "backspace", "%.0f");
+    r.compared("CPU per key (us)", "cpuKey", "%.1f");
+    r.compared("key latency (us)", "latency", "%.0f");
+    r.compared("peak memory at entry box (kB)", "peakEntry", "%.0f");
+    r.alone("journey CPU (ms)", "journeyCpu/pxm", "%.1f");
+    r.alone("journey bytes", "journeyBytes/pxm", "%.0f");
+    r.alone("journey peak memory (kB)", "journeyPeak/pxm", "%.0f");
+    for (const auto& m : manuals) {
+        const std::string l = m.label;
+        r.alone(("viewer " + l + ": open (ms)").c_str(), "open/" + l, "%.1f");
+        r.alone(("viewer " + l + ": PgDn (us)").c_str(), "pgdn/" + l, "%.0f");
+        r.alone(("viewer " + l + ": PgDn CPU (us)").c_str(), "pgdnCpu/" + l, "%.0f");
+        r.alone(("viewer " + l + ": PgDn bytes").c_str(), "pgdnBytes/" + l, "%.0f");
+        r.alone(("viewer " + l + ": peak memory (kB)").c_str(), "viewerPeak/" + l, "%.0f");
+    }
+    r.alone(("idle CPU over " + std::to_string(o.idleSeconds) + " s (us)").c_str(), "idleCpu/pxm", "%.0f");
+    r.alone(("idle bytes over " + std::to_string(o.idleSeconds) + " s").c_str(), "idleBytes/pxm", "%.0f");
+
+    std::printf("\nTargets:\n");
+    double bestBytes = -1, bestCpu = -1, bestStart = -1;
+    for (const auto& p : peers) {
+        auto lower = [](double a, double b) { return a < 0 ? b : std::min(a, b); };
+        bestBytes = lower(bestBytes, r.get("bytesKey/" + p));
+        bestCpu = lower(bestCpu, r.get("cpuKey/" + p));
+        bestStart = lower(bestStart, r.get("startup/" + p));
+    }
+    char line[256];
+    if (bestBytes >= 0) {
+        std::snprintf(line, sizeof line, "bytes per key %.1f <= best peer %.1f", r.get("bytesKey/pxm"), bestBytes);
+        r.target(r.get("bytesKey/pxm") <= bestBytes, line);
+        std::snprintf(line, sizeof line, "CPU per key %.1f us <= half the faster peer's %.1f us", r.get("cpuKey/pxm"),
+                      bestCpu);
+        r.target(r.get("cpuKey/pxm") <= bestCpu / 2, line);
+        std::snprintf(line, sizeof line, "start-up %.1f ms <= faster peer's %.1f ms", r.get("startup/pxm"), bestStart);
+        r.target(r.get("startup/pxm") <= bestStart, line);
+    }
+    std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
+    r.target(r.get("idleCpu/pxm") == 0, line);
+    const std::string small = manuals.front().label, large = manuals.back().label;
+    std::snprintf(line, sizeof line, "PgDn on %s %.0f us <= 1.5 x PgDn on %s %.0f us", large.c_str(),
+                  r.get("pgdn/" + large), small.c_str(), r.get("pgdn/" + small));
+    r.target(r.get("pgdn/" + large) <= 1.5 * r.get("pgdn/" + small), line);
+    std::snprintf(line, sizeof line, "%s manual opens in %.1f ms < 150 ms", large.c_str(), r.get("open/" + large));
+    r.target(r.get("open/" + large) < 150, line);
+    std::snprintf(line, sizeof line, "peak memory without a manual %.0f kB < 10 MB", r.get("journeyPeak/pxm"));
+    r.target(r.get("journeyPeak/pxm") < 10 * 1024, line);
+    for (const auto& m : manuals) {
+        const double limit = 10 * 1024 + 3.0 * static_cast<double>(m.bytes) / 1024;
+        const double peak = r.get("viewerPeak/" + std::string(m.label));
+        std::snprintf(line, sizeof line, "peak memory with the %s manual %.0f kB < %.0f kB (10 MB + 3 x manual)",
+                      m.label, peak, limit);
+        r.target(peak < limit, line);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parse(argc, argv);
+    std::vector<EntryProgram> programs = {{"pxm", {o.pxm}, true}};
+    std::vector<std::string> peers;
+    for (const char* peer : {"dialog", "whiptail"}) {
+        if (auto path = onPath(peer)) {
+            programs.push_back({peer, {*path, "--inputbox", "text", "10", "40"}, false});
+            peers.push_back(peer);
+        } else {
+            std::fprintf(stderr, "pxm_pty_bench: %s is not installed; its column stays empty\n", peer);
+        }
+    }
+    std::vector<Manual> manuals = {{"100 KB", 100 * 1024, {}}, {"1 MB", 1024 * 1024, {}}, {"10 MB", 10 * 1024 * 1024, {}}};
+    for (auto& m : manuals) m.text = generateManual(m.bytes, m.lines);
+
+    Samples samples;
+    try {
+        for (int run = 1; run <= o.runs; ++run) {
+            std::fprintf(stderr, "run %d of %d\n", run, o.runs);
+            runOnce(o, programs, manuals, samples);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pxm_pty_bench: %s\n", e.what());
+        return 1;
+    }
+    print(o, samples, peers, manuals);
+    return 0;
+}
