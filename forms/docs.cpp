@@ -15,7 +15,6 @@ namespace forms {
 
 namespace {
 
-
 ui::FormLayout layout() {
     using ui::Align;
     using ui::Kind;

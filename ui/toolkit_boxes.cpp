@@ -27,6 +27,21 @@ ControlLayout boxButton(const std::string& name, const std::string& caption, int
     return b;
 }
 
+// The box's text, one blank row below its title bar.
+ControlLayout boxText(const std::string& name, std::string_view caption, int lines, int width) {
+    ControlLayout text;
+    text.name = name;
+    text.kind = Kind::Label;
+    text.top = 1;
+    text.left = 1;
+    text.height = lines;
+    text.width = width;
+    text.back = 7;
+    text.fore = 0;
+    text.caption = std::string(caption);
+    return text;
+}
+
 FormLayout boxFrame(std::string_view title, int height, int width) {
     FormLayout L;
     L.name = "";
@@ -65,17 +80,7 @@ int Toolkit::msgBox(std::string_view message, int type, std::string_view title) 
 
     FormDefinition def;
     def.layout = boxFrame(title, lineCount + 5, inner + 4);
-    ControlLayout text;
-    text.name = "Message";
-    text.kind = Kind::Label;
-    text.top = 1;
-    text.left = 1;
-    text.height = lineCount;
-    text.width = inner;
-    text.back = 7;
-    text.fore = 0;
-    text.caption = std::string(message);
-    def.layout.controls.push_back(text);
+    def.layout.controls.push_back(boxText("Message", message, lineCount, inner));
     addButtons(def.layout, lineCount + 2, inner + 2, type == 1);
 
     int outcome = 0;
@@ -95,17 +100,7 @@ std::string Toolkit::inputBox(std::string_view prompt, std::string_view title) {
 
     FormDefinition def;
     def.layout = boxFrame(title, lineCount + 8, inner + 4);
-    ControlLayout text;
-    text.name = "Prompt";
-    text.kind = Kind::Label;
-    text.top = 1;
-    text.left = 1;
-    text.height = lineCount;
-    text.width = inner;
-    text.back = 7;
-    text.fore = 0;
-    text.caption = std::string(prompt);
-    def.layout.controls.push_back(text);
+    def.layout.controls.push_back(boxText("Prompt", prompt, lineCount, inner));
     ControlLayout entry;
     entry.name = "Entry";
     entry.kind = Kind::TextBox;
