@@ -1,17 +1,117 @@
-// Placeholder until the form lands.
+// frmCalc — the desk calculator, opened from the expense and mileage forms.
+// Worked by mouse on its buttons or by keyboard: the hidden picture box
+// pctKeyTrap holds the focus and takes every key; every handler gives the
+// focus back to it.
+#include <memory>
+
+#include "forms/calc_engine.h"
 #include "forms/forms.h"
 
 namespace forms {
+namespace {
 
-ui::FormDefinition calcForm(Env&) {
-    ui::FormLayout layout;
-    layout.name = "frmCalc";
-    layout.caption = "Calculator";
-    layout.top = 3;
-    layout.left = 10;
-    layout.height = 10;
-    layout.width = 40;
-    return {layout, {}};
+using ui::Align;
+using ui::Kind;
+using ui::LineStyle;
+
+// Columns inside lblReadout's double border.
+constexpr size_t kReadoutWidth = 24;
+// Stands at the left of the readout when digits are hidden there (CP437 "«").
+constexpr char kHiddenMark = '\xAE';
+
+ui::ControlLayout button(const char* name, int index, int top, int left, const char* caption, int tabIndex,
+                         int width = 5) {
+    return {name, index, Kind::Button, "", top, left, 3, width, 7, 0, LineStyle::None, Align::Center, caption,
+            false, false, tabIndex};
+}
+
+ui::FormLayout layout() {
+    ui::FormLayout f;
+    f.name = "frmCalc";
+    f.caption = "Calculator";
+    f.top = 7;
+    f.left = 49;
+    f.height = 17;
+    f.width = 30;
+    f.back = 7;
+    f.fore = 0;
+    f.border = ui::FormBorder::FixedSingle;
+    f.controlBox = true;
+    f.minButton = true;
+    f.maxButton = false;
+    f.controls = {
+        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
+        {"lblReadout", -1, Kind::Label, "", 0, 1, 3, 26, 1, 15, LineStyle::Double, Align::Right, "0", false, false, 1},
+        button("cmdNumber", 7, 3, 1, "7", 14),
+        button("cmdNumber", 8, 3, 6, "8", 13),
+        button("cmdNumber", 9, 3, 11, "9", 12),
+        button("cmdNumber", 4, 6, 1, "4", 17),
+        button("cmdNumber", 5, 6, 6, "5", 16),
+        button("cmdNumber", 6, 6, 11, "6", 15),
+        button("cmdNumber", 1, 9, 1, "1", 20),
+        button("cmdNumber", 2, 9, 6, "2", 19),
+        button("cmdNumber", 3, 9, 11, "3", 18),
+        button("cmdNumber", 0, 12, 1, "0", 2, 10),
+        button("cmdDecimal", -1, 12, 11, ".", 3),
+        button("cmdCancel", -1, 3, 18, "C", 4),
+        button("cmdCancelEntry", -1, 3, 23, "CE", 5),
+        button("cmdOperator", 0, 6, 18, "+", 6),
+        button("cmdOperator", 1, 6, 23, "-", 7),
+        button("cmdOperator", 2, 9, 18, "*", 8),
+        button("cmdOperator", 3, 9, 23, "/", 9),
+        button("cmdOperator", 4, 12, 18, "=", 10),
+        button("cmdPercent", -1, 12, 23, "%", 11),
+        // Below the client area's last row, so never seen.
+        {"pctKeyTrap", -1, Kind::PictureBox, "", 18, 2, 2, 23, 7, 0, LineStyle::Single, Align::Left, "", false, true, 0},
+    };
+    return f;
+}
+
+// The display text as the readout can show it: when it is too wide, its
+// rightmost characters behind a mark that more stand to the left.
+std::string fitted(const std::string& display) {
+    if (display.size() <= kReadoutWidth) return display;
+    return kHiddenMark + display.substr(display.size() - (kReadoutWidth - 1));
+}
+
+}  // namespace
+
+ui::FormDefinition calcForm(Env& env) {
+    // The engine holds the full display text for the handlers of this form
+    // instance; lblReadout's caption shows it fitted. A new load starts from
+    // the design caption "0".
+    auto engine = std::make_shared<CalcEngine>(
+        env.state.calc, [&env] { env.tk.msgBox("Can't divide by zero", 0, "Calculator"); });
+
+    // Every handler runs its action, shows the display and gives the focus
+    // back to the key trap.
+    auto handler = [&env, engine](auto action) {
+        return [&env, engine, action](ui::EventArgs& args) {
+            action(*engine, args);
+            env.tk.form("frmCalc").control("lblReadout").setCaption(fitted(engine->display()));
+            env.tk.setFocus("frmCalc", "pctKeyTrap");
+        };
+    };
+
+    return {layout(),
+            {
+                {"", ui::Event::Load, handler([&env](CalcEngine& e, ui::EventArgs&) {
+                     const bool comma = core::formatPicture(1.5, "#.#", env.separators).find(',') != std::string::npos;
+                     e.load(comma ? "," : ".");
+                     ui::Form& f = env.tk.form("frmCalc");
+                     if (comma) f.control("cmdDecimal").setCaption(",");
+                     f.move(8, 47);
+                 })},
+                {"cmdNumber", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs& a) { e.digit(a.index); })},
+                {"cmdDecimal", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs&) { e.decimal(); })},
+                {"cmdCancel", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs&) { e.clearAll(); })},
+                {"cmdCancelEntry", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs&) { e.clearEntry(); })},
+                {"cmdOperator", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs& a) { e.operate(a.index); })},
+                {"cmdPercent", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs&) { e.percent(); })},
+                {"pctKeyTrap", ui::Event::KeyPress, handler([&env](CalcEngine& e, ui::EventArgs& a) {
+                     if (!e.key(a.key)) env.bell.beep();
+                 })},
+            }};
 }
 
 }  // namespace forms

@@ -15,69 +15,17 @@ using testing_support::readFile;
 using testing_support::writeFile;
 using ui::InputEvent;
 
-// A message box as the user saw it.
-struct Box {
-    std::string text;
-    std::string title;
-    bool cancel = false;
-    bool operator==(const Box&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-    return out << '"' << b.text << "\" title \"" << b.title << '"' << (b.cancel ? " with Cancel" : "");
-}
-
-Box okBox(const std::string& text) { return {text, "", false}; }
-
-// Scripted input that notes each message box waiting for it.
-class BoxWatcher : public ui::EventSource {
-public:
-    ui::InputEvent next(const ui::Screen& screen) override {
-        ui::Form* f = tk ? tk->activeForm() : nullptr;
-        if (f && f->name().empty() && f->hasControl("Message"))
-            boxes.push_back({f->control("Message").caption(), f->caption(), f->hasControl("Cancel")});
-        return script.next(screen);
-    }
-    testing_support::ScriptedSource script;
-    ui::Toolkit* tk = nullptr;
-    std::vector<Box> boxes;
-};
+using Box = testing_support::BoxSeen;
+using testing_support::okBox;
 
 // Every form registered, headless, in a fresh current directory.
-struct Menu {
-    testing_support::ScopedTempDir dir;
-    ui::Screen screen;
-    BoxWatcher source;
-    testing_support::CountingBell bell;
-    ui::Toolkit tk{screen, source};
-    core::ProgramState state;
-    testing_support::FakePrinter printer;
-    forms::Env env{state, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 3, 7}; }};
-
-    Menu() {
-        source.tk = &tk;
-        forms::registerForms(env);
-    }
-    Menu& type(std::string_view keys) { source.script.type(keys); return *this; }
-    Menu& key(const InputEvent& e) { source.script.push(e); return *this; }
-    void run() {
-        tk.run();
-        tk.render();
-    }
-    // Screen position of the first occurrence of `text`, or {-1, -1}.
-    std::pair<int, int> find(std::string_view text) {
-        for (int r = 0; r < ui::kRows; ++r) {
-            size_t pos = screen.rowText(r).find(text);
-            if (pos != std::string_view::npos) return {r, static_cast<int>(pos)};
-        }
-        return {-1, -1};
-    }
+struct Menu : testing_support::FormsHarness {
     // Scripts a click on `text` as the screen shows it now.
     Menu& clickOn(std::string_view text) {
         tk.render();
         auto [r, c] = find(text);
         EXPECT_GE(r, 0) << text;
-        source.script.push(InputEvent::click(r, c));
+        source.push(InputEvent::click(r, c));
         return *this;
     }
     std::string vehicleCaption() { return tk.form("Pxm1").control("Label7").caption(); }
@@ -281,7 +229,7 @@ TEST(MainMenuBar, ExitEndsTheLoopAtOnce) {
         m.tk.render();
         auto [r, c] = m.find("Exit");
         EXPECT_EQ(r, 4);  // the menu bar is the form's top row
-        if (byClick) m.source.script.push(InputEvent::click(r, c));
+        if (byClick) m.source.push(InputEvent::click(r, c));
         else m.key(InputEvent::altChar('e'));
         m.type("5").run();
         EXPECT_TRUE(m.tk.quitting()) << byClick;

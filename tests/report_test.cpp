@@ -127,33 +127,8 @@ TEST(SummaryReport, NameDateAndSignedMileage) {
     EXPECT_EQ(lines[43], at(24, "To Date Personal Miles   =          -2147483648 "));
 }
 
-// A message box as the user saw it.
-struct Box {
-    std::string text;
-    std::string title;
-    bool cancel = false;
-    bool operator==(const Box&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-    return out << '"' << b.text << "\" title \"" << b.title << '"' << (b.cancel ? " with Cancel" : "");
-}
-
-Box okBox(const std::string& text) { return {text, "", false}; }
-
-// Scripted input that notes each message box waiting for it.
-class BoxWatcher : public ui::EventSource {
-public:
-    ui::InputEvent next(const ui::Screen& screen) override {
-        ui::Form* f = tk ? tk->activeForm() : nullptr;
-        if (f && f->name().empty() && f->hasControl("Message"))
-            boxes.push_back({f->control("Message").caption(), f->caption(), f->hasControl("Cancel")});
-        return script.next(screen);
-    }
-    testing_support::ScriptedSource script;
-    ui::Toolkit* tk = nullptr;
-    std::vector<Box> boxes;
-};
+using Box = testing_support::BoxSeen;
+using testing_support::okBox;
 
 const Box kNotice = okBox("Be sure printer is ready and a file is loaded");
 const Box kNotReady = okBox(" Printer is not Ready - Check and try again.  ");
@@ -162,24 +137,22 @@ const Box kNoVehicle = okBox("No vehicle loaded, load vehicle first.");
 // The command with a toolkit, a fake printer and a current directory of
 // its own.
 struct PrintCommand : ::testing::Test {
-    testing_support::ScopedTempDir dir;
-    ui::Screen screen;
-    BoxWatcher source;
-    testing_support::CountingBell bell;
-    ui::Toolkit tk{screen, source};
-    core::ProgramState state;
-    testing_support::FakePrinter printer;
-    forms::Env env{state, tk, bell, printer, core::Separators{}, [] { return kDate; }};
+    testing_support::FormsHarness h;
+    ui::Toolkit& tk = h.tk;
+    testing_support::ScriptedSource& source = h.source;
+    testing_support::CountingBell& bell = h.bell;
+    testing_support::FakePrinter& printer = h.printer;
+    core::ProgramState& state = h.state;
 
     PrintCommand() {
-        source.tk = &tk;
+        h.env.today = [] { return kDate; };
         state.datafile = "VEH.002";
         state.vehicle = {"Blue van", 1, 2, 3, 4, 5, 6, 7};  // differs from the file
     }
     // Runs the command, answering `boxes` message boxes with Enter.
     void run(int boxes) {
-        source.script.type(std::string(static_cast<size_t>(boxes), '\r'));
-        forms::printSummaryCommand(env);
+        source.type(std::string(static_cast<size_t>(boxes), '\r'));
+        forms::printSummaryCommand(h.env);
     }
 };
 
