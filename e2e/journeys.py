@@ -264,7 +264,9 @@ def exit_behind_calculator(p):
     p.wait_for("Current Fuel Total:")
     p.keys("M-c")
     p.wait_for("CE")
-    p.click(*p.find("Exit"))  # the expense form's Exit button
+    r, c = p.find("Exit")  # the expense form's Exit button, now behind the calculator
+    p.click(r, c)  # brings the expense form forward
+    p.click(r, c)  # presses Exit
     p.wait_for("Save new Totals?")
     p.keys("Escape")
     p.wait_for("Current Vehicle: Blue van")
