@@ -9,6 +9,7 @@ if [ "${1:-}" != run ]; then
 fi
 
 missing=""
+command -v python3 >/dev/null 2>&1 || missing=" python3"
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
