@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,13 +42,6 @@ struct Manual {
 
 // Per-run values of one measurement, keyed "metric/program".
 using Samples = std::map<std::string, std::vector<double>>;
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 bool isRepoRoot(const fs::path& dir) {
     std::error_code ec;
@@ -180,7 +172,7 @@ public:
         std::printf("| %-34s | %10s", "measure (median)", "pxm");
         for (const auto& p : peers_) std::printf(" | %10s", p.c_str());
         for (const auto& p : peers_) std::printf(" | %12s", ("pxm/" + p).c_str());
-        std::printf(" |\n|%s|%s", std::string(36, '-').c_str(), std::string(12, '-').c_str());
+        std::printf(" |\n|%s|%s|", std::string(36, '-').c_str(), std::string(12, '-').c_str());
         for (size_t i = 0; i < peers_.size(); ++i) std::printf("%s|", std::string(12, '-').c_str());
         for (size_t i = 0; i < peers_.size(); ++i) std::printf("%s|", std::string(14, '-').c_str());
         std::printf("\n");

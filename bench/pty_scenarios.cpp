@@ -1,6 +1,7 @@
 #include "bench/pty_scenarios.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,13 +61,6 @@ SpawnOptions optionsFor(std::vector<std::string> argv, const TempDir& dir) {
 double ms(Duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double us(Duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // One key and its answer, for keys whose answer is checked by a later wait.
 void press(PtySession& s, std::string_view key) {
     s.send(key);
@@ -92,6 +86,13 @@ void leave(PtySession& s) {
 }
 
 }  // namespace
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 std::string generateManual(size_t bytes, size_t& lines) {
     static constexpr std::string_view words[] = {
@@ -257,11 +258,13 @@ ViewerStats measureViewer(const std::string& pxm, const std::string& manual, siz
             s.await(kKeyQuiet);
             sinceTop = 0;
         }
+        const std::string before = s.screen().text();
         const auto cpu0 = s.cpuTime();
         const auto start = Clock::now();
         s.send(kPageDown);
         Burst b = s.await(kKeyQuiet);
         cpu.push_back(us(s.cpuTime() - cpu0));
+        if (s.screen().text() == before) s.fail("PgDn did not scroll");
         wall.push_back(us(b.last - start));
         bytes.push_back(static_cast<double>(b.bytes));
         ++sinceTop;

@@ -51,6 +51,8 @@ JourneyStats measureJourney(const std::string& pxm);
 ViewerStats measureViewer(const std::string& pxm, const std::string& manual, size_t lines, int pageDowns);
 IdleStats measureIdle(const std::string& pxm, int seconds);
 
+double median(std::vector<double> values);
+
 // Lines of prose with CR LF, `bytes` long or a line more; counts the lines.
 std::string generateManual(size_t bytes, size_t& lines);
 
