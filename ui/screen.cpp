@@ -1,5 +1,6 @@
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ui {
@@ -29,8 +30,9 @@ void Screen::write(int row, int col, std::string_view cp437, uint8_t fg, uint8_t
 }
 
 void Screen::fill(int row, int col, int height, int width, uint8_t ch, uint8_t fg, uint8_t bg) {
-    for (int r = row; r < row + height; ++r)
-        for (int c = col; c < col + width; ++c) put(r, c, ch, fg, bg);
+    int top = std::max(row, 0), bottom = std::min(row + height, kRows);
+    int left = std::max(col, 0), right = std::min(col + width, kCols);
+    for (int r = top; r < bottom; ++r) fillRow(r, left, right - left, Cell{ch, fg, bg});
 }
 
 std::string_view Screen::rowText(int row) const {

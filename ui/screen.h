@@ -3,6 +3,7 @@
 // Everything the program shows is drawn here first; the terminal backend
 // copies the visible page to the real terminal.
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +17,7 @@ struct Cell {
     uint8_t ch = ' ';  // code page 437 byte
     uint8_t fg = 7;    // 0..15
     uint8_t bg = 0;    // 0..15
+    uint8_t unused = 0;  // keeps a cell one aligned word, so filling runs stay cheap
     bool operator==(const Cell&) const = default;
 };
 
@@ -38,6 +40,14 @@ public:
     void put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg);
     void write(int row, int col, std::string_view cp437, uint8_t fg, uint8_t bg);
     void fill(int row, int col, int height, int width, uint8_t ch, uint8_t fg, uint8_t bg);
+    // `count` copies of `cell` from (row, col) on; the caller keeps them on the row.
+    void fillRow(int row, int col, int count, Cell cell) {
+        uint32_t word;
+        static_assert(sizeof word == sizeof cell);
+        std::memcpy(&word, &cell, sizeof word);
+        unsigned char* out = reinterpret_cast<unsigned char*>(&pages_[active_][row][col]);
+        for (int i = 0; i < count; ++i) std::memcpy(out + 4 * i, &word, sizeof word);
+    }
 
     // The hardware cursor: shown at (row, col) of the visible page, or hidden.
     void setCursor(int row, int col) { cursorRow_ = row; cursorCol_ = col; cursorVisible_ = true; }

@@ -123,6 +123,7 @@ public:
     void clear();
     void print(std::string_view cp437);
     const std::vector<Cell>& printed() const { return printed_; }
+    bool hasPrinted() const { return printRow_ > 0; }
 
     bool visible() const { return visible_; }
     Control* focused() { return focus_ < 0 ? nullptr : &controls_[static_cast<size_t>(focus_)]; }

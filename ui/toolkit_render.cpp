@@ -1,5 +1,6 @@
 // Drawing of the desktop, the forms, their controls and open menus.
 #include <algorithm>
+#include <array>
 
 #include "ui/label_text.h"
 #include "ui/menu_geometry.h"
@@ -27,22 +28,21 @@ public:
     Painter(Screen& screen, Rect clip) : screen_(screen), clip_(intersect(clip, {0, 0, kRows, kCols})) {}
 
     void put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg) {
-        if (clip_.contains(row, col)) screen_.put(row, col, ch, fg, bg);
+        if (clip_.contains(row, col)) screen_.at(row, col) = Cell{ch, fg, bg};  // the clip lies inside the screen
     }
     void text(int row, int col, std::string_view s, uint8_t fg, uint8_t bg) {
         for (char c : s) put(row, col++, static_cast<uint8_t>(c), fg, bg);
     }
     void fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg) {
-        for (int row = r.top; row < r.top + r.height; ++row)
-            for (int col = r.left; col < r.left + r.width; ++col) put(row, col, ch, fg, bg);
+        Rect area = intersect(r, clip_);
+        const Cell cell{ch, fg, bg};
+        for (int row = area.top; row < area.top + area.height; ++row) screen_.fillRow(row, area.left, area.width, cell);
     }
     void box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg) {
         if (r.height < 1 || r.width < 1) return;
         int bottom = r.top + r.height - 1, right = r.left + r.width - 1;
-        for (int col = r.left + 1; col < right; ++col) {
-            put(r.top, col, l.h, fg, bg);
-            put(bottom, col, l.h, fg, bg);
-        }
+        fill({r.top, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
+        fill({bottom, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
         for (int row = r.top + 1; row < bottom; ++row) {
             put(row, r.left, l.v, fg, bg);
             put(row, right, l.v, fg, bg);
@@ -107,16 +107,44 @@ void drawScrollBars(Painter& p, const Rect& r, const TextView& v, const TextBuff
     }
 }
 
+bool covers(const Rect& outer, const Rect& inner) {
+    return inner.top >= outer.top && inner.left >= outer.left && inner.top + inner.height <= outer.top + outer.height &&
+           inner.left + inner.width <= outer.left + outer.width;
+}
+
+// The desktop shows only where no form lies: fill the uncovered runs of each row.
+void paintDesktop(Screen& screen, const std::vector<std::shared_ptr<Form>>& forms, Cell fill) {
+    for (int row = 0; row < kRows; ++row) {
+        std::array<bool, kCols> covered{};
+        for (const auto& f : forms) {
+            Rect r = intersect(f->outer(), {0, 0, kRows, kCols});
+            if (row < r.top || row >= r.top + r.height) continue;
+            std::fill(covered.begin() + r.left, covered.begin() + r.left + r.width, true);
+        }
+        for (int col = 0; col < kCols;) {
+            int end = col;
+            while (end < kCols && !covered[static_cast<size_t>(end)]) ++end;
+            if (end > col) screen.fillRow(row, col, end - col, fill);
+            col = end + 1;
+        }
+    }
+}
+
 }  // namespace
 
 void Toolkit::render() {
-    screen_.fill(0, 0, kRows, kCols, deskFill_, deskFore_, deskBack_);
+    paintDesktop(screen_, zorder_, Cell{deskFill_, deskFore_, deskBack_});
     screen_.hideCursor();
 
-    for (const auto& fp : zorder_) {
+    for (size_t index = 0; index < zorder_.size(); ++index) {
+        const auto& fp = zorder_[index];
         const Form& f = *fp;
         const FormLayout& L = f.layout();
         Rect outer = f.outer();
+        // A form that lies wholly under one form above it cannot show.
+        if (std::any_of(zorder_.begin() + static_cast<long>(index) + 1, zorder_.end(),
+                        [&](const auto& above) { return covers(above->outer(), outer); }))
+            continue;
         Painter p(screen_, outer);
         p.fill(outer, ' ', L.fore, L.back);
         if (f.hasTitleBar()) {
@@ -151,7 +179,7 @@ void Toolkit::render() {
         }
         Painter inner(screen_, intersect(client, outer));
         const std::vector<Cell>& printed = f.printed();
-        for (int row = 0; row < client.height; ++row)
+        for (int row = 0; row < client.height && f.hasPrinted(); ++row)
             for (int col = 0; col < client.width; ++col) {
                 const Cell& c = printed[static_cast<size_t>(row * client.width + col)];
                 if (c.ch) inner.put(client.top + row, client.left + col, c.ch, c.fg, c.bg);
