@@ -53,7 +53,9 @@ bool probeslot(const std::string& file, const std::function<void()>& whenEmpty) 
         try {
             whenEmpty();
         } catch (...) {
+            // The empty file the probe may have made goes, whatever stopped the caller.
             ::close(fd);
+            ::unlink(file.c_str());
             throw;
         }
     }

@@ -1,5 +1,6 @@
 """The real pxm in a tmux pane of 80 x 25: keys in, the screen out."""
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -97,9 +98,14 @@ class Pane:
                           "#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}").strip()
 
     def wait_exit(self, timeout=5.0):
-        shown = self.wait_for("PXM-EXIT=", timeout)
-        line = [l for l in shown.split("\n") if "PXM-EXIT=" in l][-1]
-        return int(line.split("PXM-EXIT=")[1].split()[0])
+        # The echoed command line holds "PXM-EXIT=$?": wait for the digits.
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = re.findall(r"PXM-EXIT=(\d+)", self.screen())
+            if found:
+                return int(found[-1])
+            time.sleep(0.05)
+        raise PaneError("pxm did not exit; the screen shows:\n%s" % self.screen())
 
     def assert_restored(self):
         after = self.flags()

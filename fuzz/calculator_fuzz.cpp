@@ -1,0 +1,100 @@
+// Any bytes as keys and clicks on the calculator: its keys (digits,
+// operators, separators, Enter, Esc, Backspace), any other character, clicks
+// on its buttons, and its close command (the next key opens it again). A
+// "Can't divide by zero" box is answered with Enter. The first byte picks
+// the country's separators. Nothing may crash; between events the two
+// numbers stay finite, the entry state holds one of its values, and the
+// readout shows something that fits it.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz/forms_walk.h"
+
+namespace {
+
+constexpr std::string_view kCalcKeys = "0123456789+-*/=%.,";
+constexpr size_t kReadoutColumns = 24;  // inside lblReadout's double border
+
+class CalcInput : public ui::EventSource {
+public:
+    CalcInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    void watch(ui::Toolkit& tk) { tk_ = &tk; }
+    bool usedUp() const { return at_ == size_; }
+
+    ui::InputEvent next(const ui::Screen&) override {
+        using ui::InputEvent;
+        using ui::KeyCode;
+        ui::Form* f = tk_->activeForm();
+        if (f && f->name().empty()) return InputEvent::named(KeyCode::Enter);  // a message box
+        const uint8_t b = take();
+        if (b < 180) return InputEvent::character(static_cast<uint8_t>(kCalcKeys[b % kCalcKeys.size()]));
+        if (b < 200) {
+            static constexpr KeyCode kNamed[] = {KeyCode::Enter, KeyCode::Escape, KeyCode::Backspace};
+            return InputEvent::named(kNamed[b % 3]);
+        }
+        if (b < 210) return InputEvent::character(take());
+        if (b < 250 && f && !f->controls().empty()) {
+            const ui::Control& c = f->controls()[take() % f->controls().size()];
+            const ui::Rect r = f->controlRect(c);
+            return InputEvent::click(r.top + r.height / 2, r.left + r.width / 2);
+        }
+        return InputEvent::named(KeyCode::F4, true);
+    }
+
+private:
+    uint8_t take() {
+        if (at_ == size_) throw ui::EndOfInput();
+        return data_[at_++];
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+    ui::Toolkit* tk_ = nullptr;
+};
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+void check(const core::CalculatorState& c, const std::string& readout) {
+    require(std::isfinite(c.resultvalue) && std::isfinite(c.entryvalue));
+    require(c.operandcount == 0 || c.operandcount == 1);
+    require(c.pointtyped == 0 || c.pointtyped == -1);
+    require(c.inputkind == "NONE" || c.inputkind == "NUMS" || c.inputkind == "OPS" || c.inputkind == "CE");
+    require(c.pendingop.empty() || (c.pendingop.size() == 1 && std::string_view("+-*/=").find(c.pendingop[0]) !=
+                                                                     std::string_view::npos));
+    require(c.decimalsep == "." || c.decimalsep == ",");
+    require(!readout.empty() && readout.size() <= kReadoutColumns);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    walk::enterWorkDirectory("fuzz-calculator");
+    const core::Separators separators = data[0] & 1 ? core::Separators{',', '.'} : core::Separators{};
+    ui::Screen screen;
+    CalcInput input(data + 1, size - 1);
+    ui::Toolkit tk(screen, input);
+    input.watch(tk);
+    walk::QuietBell bell;
+    walk::SinkPrinter printer;
+    core::ProgramState state;
+    forms::Env env{state, tk, bell, printer, separators, [] { return forms::Date{2026, 3, 7}; }};
+    forms::registerForms(env);
+    try {
+        while (!input.usedUp()) {
+            if (!tk.isLoaded("frmCalc")) tk.show("frmCalc");
+            tk.render();
+            tk.dispatch(input.next(screen));
+            if (tk.isLoaded("frmCalc")) check(state.calc, tk.form("frmCalc").control("lblReadout").caption());
+        }
+        tk.render();
+    } catch (const ui::EndOfInput&) {
+    }
+    return 0;
+}
