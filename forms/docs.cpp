@@ -3,9 +3,14 @@
 
 #include "forms/printer_notice.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <string>
+#include <utility>
 
 #include "core/datafile.h"
 #include "forms/forms.h"
@@ -37,18 +42,36 @@ ui::FormLayout layout() {
     return f;
 }
 
-// The whole file as bytes; any failure to open or read it is a data-file failure.
+// A data-file failure on `file`, named after errno.
+[[noreturn]] void failOn(const std::string& file) { throw core::DataFileError(core::failureName(errno), file); }
+
+// The whole file as bytes, read in one go into a string sized from the
+// file's length (with room for the CR that may end the last line); any
+// failure to open or read it is a data-file failure.
 std::string readWhole(const std::string& file) {
     struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
+        int fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
     };
-    std::unique_ptr<std::FILE, Closer> in(std::fopen(file.c_str(), "rb"));
-    if (!in) throw core::DataFileError(core::failureName(errno), file);
+    const Closer in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) failOn(file);
+    struct stat info;
+    if (::fstat(in.fd, &info) != 0) failOn(file);
+    const auto length = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
     std::string bytes;
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) bytes.append(chunk, got);
-    if (std::ferror(in.get())) throw core::DataFileError(core::failureName(errno), file);
+    bytes.reserve(length + 1);
+    bytes.resize(length);
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::read(in.fd, bytes.data() + got, length - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failOn(file);
+        if (n == 0) break;  // the file shrank since its length was taken
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
     return bytes;
 }
 
@@ -67,9 +90,11 @@ void openManual(Env& env) {
         env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
     });
     if (!holdsText) return;
-    s.doctext = manualText(readWhole(s.docfile));
+    std::string text = readWhole(s.docfile);
+    shapeManual(text);
+    s.doctext = std::move(text);
     env.tk.load("Docs");
-    env.tk.form("Docs").control("Text1").setText(s.doctext);
+    env.tk.form("Docs").control("Text1").setText(s.doctext);  // the box's own copy, made once
     env.tk.show("Docs");
 }
 

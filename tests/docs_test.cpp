@@ -62,6 +62,7 @@ TEST(ManualText, LinesEndAtCarriageReturns) {
         {"one empty line", "\r\n", "\r"},
         {"LF CR: the LF stays, the CR ends the line", "a\n\rb", "a\n\rb\r"},
         {"cp437 bytes that are not UTF-8", "caf\x82\r\n", "caf\x82\r"},
+        {"UTF-8 cut short on its last line: kept as bytes", "\xC3\xA9\r\n\xE2\x94\r\n", "\xC3\xA9\r\xE2\x94\r"},
     };
     for (const Case& c : cases) {
         Viewer v;
@@ -86,12 +87,18 @@ TEST(ManualText, Utf8BecomesCodePage437) {
         {"Greek and maths", "\xCE\xB1\xE2\x89\xA4", "\xE0\xF3"},
         {"no glyph in the code page", "5 \xE2\x82\xAC", "5 ?"},
         {"four-byte character", "\xF0\x9F\x9A\x97!", "?!"},
+        {"glyphs on CR and LF would split lines", "a\xE2\x99\xAA\xE2\x97\x99" "b", "a??b"},
         {"control bytes stay", "\t\x01\xC3\xBC\x1b", "\t\x01\x81\x1b"},
         {"plain ASCII", "plain\r\n", "plain\r\n"},
         {"lone high byte: already cp437", "\x82t\xC3", "\x82t\xC3"},
         {"overlong form: not UTF-8", "\xC0\xAF\xC3\xA9", "\xC0\xAF\xC3\xA9"},
         {"surrogate: not UTF-8", "\xED\xA0\x80", "\xED\xA0\x80"},
         {"cut short: not UTF-8", "\xC3\xA9\xE2\x94", "\xC3\xA9\xE2\x94"},
+        {"character across an 8-byte boundary", std::string(63, 'a') + "\xC3\xA9" "b", std::string(63, 'a') + "\x82" "b"},
+        {"long ASCII run between characters", "\xC3\xA9" + std::string(130, 'x') + "\xC3\xBC",
+         "\x82" + std::string(130, 'x') + "\x81"},
+        {"fault after a long valid stretch", "\xC3\xA9" + std::string(200, 'a') + "\xC3",
+         "\xC3\xA9" + std::string(200, 'a') + "\xC3"},
     };
     for (const Case& c : cases) EXPECT_EQ(forms::fromUtf8(c.bytes), c.cp437) << c.name;
 
@@ -122,6 +129,19 @@ TEST(ManualLoader, EmptyOrMissingManualIsReportedAndLeavesNoFile) {
         }
         EXPECT_TRUE(std::filesystem::is_empty(v.dir.path()));
     }
+}
+
+TEST(ManualLoader, ReadsALargeManualWhole) {
+    std::string bytes, text;
+    for (int i = 0; i < 20000; ++i) {
+        bytes += "line \xC3\xA9\r\n";
+        text += "line \x82\r";
+    }
+    Viewer v;
+    writeFile("instruct.doc", bytes);
+    v.open();
+    EXPECT_EQ(v.state.doctext, text);
+    EXPECT_EQ(v.shownText(), text);
 }
 
 TEST(ManualLoader, FileFailureIsADataFileError) {

@@ -8,8 +8,9 @@ namespace ui {
 namespace {
 
 // The user's default CUPS destination; the first parallel port where CUPS
-// names none. Chosen afresh at each call, so a print server started or a
-// default changed while the program runs counts from the next call on.
+// names none or libcups is not installed. Chosen afresh at each call, so a
+// print server started or a default changed while the program runs counts
+// from the next call on.
 class SystemPrinter final : public Printer {
 public:
     bool ready() override {

@@ -2,11 +2,12 @@
 // One visit to the CUPS server: a connection of our own whose every wait is
 // bounded, and the user's default destination looked up on it. libcups' own
 // connection waits about a minute on a stuck server; this one gives up after
-// about two seconds, whatever the server does.
+// about two seconds, whatever the server does. Without libcups there is no
+// destination.
 #include <chrono>
 #include <string>
 
-#include <cups/cups.h>
+#include "ui/cups_library.h"
 
 namespace ui {
 
@@ -14,8 +15,8 @@ class CupsSession {
 public:
     // Connects to cupsServer() / ippPort() and looks up the default
     // destination by CUPS's rules: LPDEST, PRINTER, lpoptions -d, then the
-    // server's default.
-    CupsSession();
+    // server's default. With no library, connects nowhere.
+    explicit CupsSession(const CupsLibrary* cups = CupsLibrary::get());
     ~CupsSession();
     CupsSession(const CupsSession&) = delete;
     CupsSession& operator=(const CupsSession&) = delete;
@@ -35,6 +36,7 @@ private:
     bool armTimeout();
     std::string printerUri() const;
 
+    const CupsLibrary* cups_;
     std::chrono::steady_clock::time_point deadline_;
     http_t* http_ = nullptr;
     cups_dest_t* dest_ = nullptr;

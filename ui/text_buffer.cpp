@@ -1,6 +1,7 @@
 #include "ui/text_buffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ui {
 
@@ -14,17 +15,20 @@ void TextBuffer::setText(std::string text) {
 }
 
 void TextBuffer::rebuildIndex() {
-    starts_.assign(1, 0);
+    starts_.clear();
+    starts_.reserve(static_cast<size_t>(std::count(text_.begin(), text_.end(), '\r')) + 1);
+    starts_.push_back(0);
     longest_ = 0;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < text_.size(); ++i) {
-        if (text_[i] == '\r') {
-            longest_ = std::max(longest_, i - lineStart);
-            lineStart = i + 1;
-            starts_.push_back(lineStart);
-        }
+    const char* begin = text_.data();
+    const char* end = begin + text_.size();
+    const char* lineStart = begin;
+    while (const void* found = std::memchr(lineStart, '\r', static_cast<size_t>(end - lineStart))) {
+        const char* cr = static_cast<const char*>(found);
+        longest_ = std::max(longest_, static_cast<size_t>(cr - lineStart));
+        lineStart = cr + 1;
+        starts_.push_back(static_cast<size_t>(lineStart - begin));
     }
-    longest_ = std::max(longest_, text_.size() - lineStart);
+    longest_ = std::max(longest_, static_cast<size_t>(end - lineStart));
 }
 
 std::string_view TextBuffer::line(size_t index) const {
