@@ -1,22 +1,24 @@
 #pragma once
-// The real terminal: shows the visible page of a Screen through ncursesw
-// and reads keys and mouse clicks from the tty itself (decoded by
-// KeyDecoder). Output goes cell by cell, only where something changed.
-// The program's 80 x 25 screen sits at the top left of a larger terminal; a
-// smaller one shows a request to enlarge it until it is big enough.
-#include <array>
+// The real terminal: shows the visible page of a Screen and reads keys and
+// mouse clicks from the tty itself (decoded by KeyDecoder). The control
+// strings come from terminfo; FrameWriter sends only what changed, one
+// write per frame. The program's 80 x 25 screen sits at the top left of a
+// larger terminal; a smaller one shows a request to enlarge it until it is
+// big enough.
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <termios.h>
 
+#include "ui/frame_writer.h"
 #include "ui/input.h"
 #include "ui/key_decoder.h"
 #include "ui/screen.h"
+#include "ui/terminal_caps.h"
 #include "ui/terminal_signals.h"
-
-struct screen;  // ncurses' SCREEN
 
 namespace ui {
 
@@ -45,32 +47,28 @@ private:
     Terminal() = default;
     void start();
     void present(const Screen& screen);
-    void drawCell(int row, int col, const Cell& cell);
-    short colourPair(short fg, short bg);
     void showNotice();
     void resized();
-    void waitForInput();
+    void waitForInput(const Screen& screen);
     void accept(const std::vector<InputEvent>& events);
 
     std::unique_ptr<TerminalSignals> signals_;
-    ::screen* curses_ = nullptr;
+    int epoll_ = -1;
+    TerminalCaps caps_;
+    std::optional<FrameWriter> writer_;
     termios savedMode_{};
     bool haveSavedMode_ = false;
     bool restored_ = false;
+    std::string leave_;  // gives the terminal back
+    std::string out_;    // the frame being built
 
     KeyDecoder decoder_;
     std::deque<InputEvent> queue_;
 
-    std::array<wchar_t, 256> glyphs_{};
-    int colours_ = 0;
-    std::array<short, 256> pairs_{};  // by curses fg * 16 + bg; -1 not made yet
-    short nextPair_ = 1;
-
-    Page shown_{};  // what the terminal shows, valid when shownValid_
-    bool shownValid_ = false;
+    int lines_ = kRows;
+    int cols_ = kCols;
     bool tooSmall_ = false;
     bool noticeShown_ = false;
-    int cursorShown_ = -1;  // last curs_set value
 };
 
 }  // namespace ui

@@ -3,16 +3,16 @@
 namespace ui {
 
 namespace {
-// The PC numbers its colours blue-green-red, curses red-green-blue.
-constexpr short kCursesColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// The PC numbers its colours blue-green-red, terminals red-green-blue.
+constexpr short kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
 
 TerminalStyle terminalStyle(uint8_t fg, uint8_t bg, int colours) {
     fg &= 15;
     bg &= 15;
     if (colours >= 16)
-        return {static_cast<short>(kCursesColour[fg & 7] + (fg & 8)),
-                static_cast<short>(kCursesColour[bg & 7] + (bg & 8))};
+        return {static_cast<short>(kTerminalColour[fg & 7] + (fg & 8)),
+                static_cast<short>(kTerminalColour[bg & 7] + (bg & 8))};
     if (colours >= 8) {
         // Bright text becomes bold dark text, a bright background its dark
         // twin. Dark text on its own bright twin would then vanish: the
@@ -24,7 +24,7 @@ TerminalStyle terminalStyle(uint8_t fg, uint8_t bg, int colours) {
             if (bg == 15) text = 0;
             else back = 7;
         }
-        return {kCursesColour[text & 7], kCursesColour[back], (text & 8) != 0};
+        return {kTerminalColour[text & 7], kTerminalColour[back], (text & 8) != 0};
     }
     // Monochrome: a coloured background shows as reverse video.
     return {7, 0, fg >= 8, (bg & 7) != 0};

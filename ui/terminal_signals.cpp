@@ -17,23 +17,23 @@ namespace {
 
 constexpr std::array kTerminating = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array kCrashing = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::array kHandled = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGWINCH};
+constexpr std::array kHandled = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGWINCH, SIGTSTP};
+static_assert(kHandled.back() == SIGTSTP, "the constructor looks up the stop signal's handler last");
 
 // What the handlers need, set up before they can run.
 char g_reset[512];
 size_t g_resetLength = 0;
 termios g_mode;
+char g_resume[512];
+size_t g_resumeLength = 0;
+termios g_ours;
 int g_fd = -1;
 int g_resizeWrite = -1;
 volatile sig_atomic_t g_armed = 0;
 bool g_exists = false;
 std::array<struct sigaction, kHandled.size()> g_previous;
 
-void putTerminalBack() {
-    if (!g_armed) return;
-    g_armed = 0;
-    const char* p = g_reset;
-    size_t left = g_resetLength;
+void writeAll(const char* p, size_t left) {
     while (left > 0) {
         ssize_t n = write(g_fd, p, left);
         if (n < 0 && errno == EINTR) continue;
@@ -41,7 +41,18 @@ void putTerminalBack() {
         p += n;
         left -= static_cast<size_t>(n);
     }
+}
+
+void putTerminalBack() {
+    if (!g_armed) return;
+    g_armed = 0;
+    writeAll(g_reset, g_resetLength);
     tcsetattr(g_fd, TCSANOW, &g_mode);
+}
+
+void wakeForResize() {
+    char byte = 0;
+    [[maybe_unused]] ssize_t n = write(g_resizeWrite, &byte, 1);
 }
 
 void onTerminate(int sig) {
@@ -57,8 +68,7 @@ void onCrash(int sig) {
 
 void onResize(int) {
     int saved = errno;
-    char byte = 0;
-    [[maybe_unused]] ssize_t n = write(g_resizeWrite, &byte, 1);
+    wakeForResize();
     errno = saved;
 }
 
@@ -68,6 +78,30 @@ void handle(int sig, void (*handler)(int), int flags) {
     action.sa_flags = flags;
     sigfillset(&action.sa_mask);
     sigaction(sig, &action, nullptr);
+}
+
+void onStop(int sig) {
+    int saved = errno;
+    const bool armed = g_armed;
+    if (armed) {
+        writeAll(g_reset, g_resetLength);
+        tcsetattr(g_fd, TCSADRAIN, &g_mode);
+    }
+    // Stop the ordinary way, then come back here.
+    handle(sig, SIG_DFL, 0);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(sig);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    handle(sig, onStop, SA_RESTART);
+    if (armed && g_armed) {
+        tcsetattr(g_fd, TCSADRAIN, &g_ours);
+        writeAll(g_resume, g_resumeLength);
+        wakeForResize();
+    }
+    errno = saved;
 }
 
 }  // namespace
@@ -86,6 +120,8 @@ TerminalSignals::TerminalSignals(int fd) {
     for (int sig : kTerminating) handle(sig, onTerminate, 0);
     for (int sig : kCrashing) handle(sig, onCrash, SA_RESETHAND);
     handle(SIGWINCH, onResize, SA_RESTART);
+    // A stop that someone chose to ignore stays ignored.
+    if (g_previous.back().sa_handler == SIG_DFL) handle(SIGTSTP, onStop, SA_RESTART);
     installed_ = true;
 }
 
@@ -96,11 +132,14 @@ TerminalSignals::~TerminalSignals() {
     g_exists = false;
 }
 
-void TerminalSignals::arm(std::string_view reset, const termios& mode) {
+void TerminalSignals::arm(std::string_view reset, const termios& mode, std::string_view resume, const termios& ours) {
     g_armed = 0;
     g_resetLength = std::min(reset.size(), sizeof g_reset);
     std::memcpy(g_reset, reset.data(), g_resetLength);
     g_mode = mode;
+    g_resumeLength = std::min(resume.size(), sizeof g_resume);
+    std::memcpy(g_resume, resume.data(), g_resumeLength);
+    g_ours = ours;
     g_armed = 1;
 }
 
