@@ -11,6 +11,25 @@ Control::Control(ControlLayout layout)
     else caption_ = layout_.caption;
 }
 
+void Control::setCaption(std::string caption) {
+    caption_ = std::move(caption);
+    wrappedWidth_ = -1;
+    plain_.reset();
+}
+
+const std::vector<CaptionLine>& Control::wrappedCaption(int width) const {
+    if (wrappedWidth_ != width) {
+        wrapped_ = wrapCaption(caption_, width);
+        wrappedWidth_ = width;
+    }
+    return wrapped_;
+}
+
+const PlainCaption& Control::plainCaption() const {
+    if (!plain_) plain_ = stripAccessKeys(caption_);
+    return *plain_;
+}
+
 bool Control::focusable() const {
     return layout_.tabStop && (layout_.kind == Kind::TextBox || layout_.kind == Kind::Button ||
                                layout_.kind == Kind::PictureBox);

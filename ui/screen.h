@@ -45,8 +45,11 @@ public:
         uint32_t word;
         static_assert(sizeof word == sizeof cell);
         std::memcpy(&word, &cell, sizeof word);
+        const uint64_t pair = uint64_t{word} << 32 | word;  // two cells a store
         unsigned char* out = reinterpret_cast<unsigned char*>(&pages_[active_][row][col]);
-        for (int i = 0; i < count; ++i) std::memcpy(out + 4 * i, &word, sizeof word);
+        int i = 0;
+        for (; i + 1 < count; i += 2) std::memcpy(out + 4 * i, &pair, sizeof pair);
+        if (i < count) std::memcpy(out + 4 * i, &word, sizeof word);
     }
 
     // The hardware cursor: shown at (row, col) of the visible page, or hidden.

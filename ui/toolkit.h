@@ -8,12 +8,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/input.h"
+#include "ui/label_text.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
 #include "ui/text_buffer.h"
@@ -76,7 +78,10 @@ public:
     Kind kind() const { return layout_.kind; }
 
     const std::string& caption() const { return caption_; }
-    void setCaption(std::string caption) { caption_ = std::move(caption); }
+    void setCaption(std::string caption);
+    // The caption as drawn, worked out once per caption (drawing runs at every key).
+    const std::vector<CaptionLine>& wrappedCaption(int width) const;
+    const PlainCaption& plainCaption() const;
     const std::string& text() const { return buffer_.text(); }
     void setText(std::string text) { buffer_.setText(std::move(text)); }
 
@@ -88,6 +93,9 @@ private:
     ControlLayout layout_;
     std::string caption_;
     TextBuffer buffer_;
+    mutable std::vector<CaptionLine> wrapped_;
+    mutable int wrappedWidth_ = -1;
+    mutable std::optional<PlainCaption> plain_;
 };
 
 // Screen rectangle in cells.

@@ -69,16 +69,15 @@ const Lines* linesOf(LineStyle style) {
 
 Rect inset(const Rect& r, int by) { return {r.top + by, r.left + by, r.height - 2 * by, r.width - 2 * by}; }
 
-void drawCaptionLines(Painter& p, const Rect& area, std::string_view caption, Align align, uint8_t fg, uint8_t bg,
-                      int firstRow = 0) {
-    std::vector<CaptionLine> lines = wrapCaption(caption, area.width);
-    for (int i = 0; i < static_cast<int>(lines.size()) && firstRow + i < area.height; ++i) {
+void drawCaptionLines(Painter& p, const Rect& area, const std::vector<CaptionLine>& lines, Align align, uint8_t fg,
+                      uint8_t bg) {
+    for (int i = 0; i < static_cast<int>(lines.size()) && i < area.height; ++i) {
         const std::string& t = lines[static_cast<size_t>(i)].text;
         int len = static_cast<int>(t.size());
         int col = area.left;
         if (align == Align::Right) col = area.left + area.width - len;
         else if (align == Align::Center) col = area.left + (area.width - len) / 2;
-        p.text(area.top + firstRow + i, col, t, fg, bg);
+        p.text(area.top + i, col, t, fg, bg);
     }
 }
 
@@ -114,18 +113,27 @@ bool covers(const Rect& outer, const Rect& inner) {
 
 // The desktop shows only where no form lies: fill the uncovered runs of each row.
 void paintDesktop(Screen& screen, const std::vector<std::shared_ptr<Form>>& forms, Cell fill) {
+    std::vector<Rect> shown;
+    shown.reserve(forms.size());
+    for (const auto& f : forms) shown.push_back(intersect(f->outer(), {0, 0, kRows, kCols}));
     for (int row = 0; row < kRows; ++row) {
-        std::array<bool, kCols> covered{};
-        for (const auto& f : forms) {
-            Rect r = intersect(f->outer(), {0, 0, kRows, kCols});
-            if (row < r.top || row >= r.top + r.height) continue;
-            std::fill(covered.begin() + r.left, covered.begin() + r.left + r.width, true);
-        }
-        for (int col = 0; col < kCols;) {
-            int end = col;
-            while (end < kCols && !covered[static_cast<size_t>(end)]) ++end;
-            if (end > col) screen.fillRow(row, col, end - col, fill);
-            col = end + 1;
+        int col = 0;
+        while (col < kCols) {
+            // Skip past every form that covers `col` on this row, then fill up to the next one.
+            int next = kCols;
+            bool covered = false;
+            for (const Rect& r : shown) {
+                if (row < r.top || row >= r.top + r.height || r.width == 0) continue;
+                if (col >= r.left && col < r.left + r.width) {
+                    col = r.left + r.width;
+                    covered = true;
+                } else if (r.left > col) {
+                    next = std::min(next, r.left);
+                }
+            }
+            if (covered) continue;
+            screen.fillRow(row, col, next - col, fill);
+            col = next;
         }
     }
 }
@@ -195,13 +203,14 @@ void Toolkit::render() {
                     cp.fill(r, ' ', cl.fore, cl.back);
                     const Lines* lines = linesOf(cl.border);
                     if (lines) cp.box(r, *lines, cl.fore, cl.back);
-                    drawCaptionLines(cp, inset(r, lines ? 1 : 0), c.caption(), cl.align, cl.fore, cl.back);
+                    Rect area = inset(r, lines ? 1 : 0);
+                    drawCaptionLines(cp, area, c.wrappedCaption(area.width), cl.align, cl.fore, cl.back);
                     break;
                 }
                 case Kind::Button: {
                     uint8_t fg = focused ? cl.back : cl.fore, bg = focused ? cl.fore : cl.back;
                     cp.fill(r, ' ', cl.fore, cl.back);
-                    PlainCaption plain = stripAccessKeys(c.caption());
+                    const PlainCaption& plain = c.plainCaption();
                     Rect area = r;
                     if (r.height >= 3) {
                         cp.box(r, focused ? kDouble : kSingle, cl.fore, cl.back);
@@ -243,7 +252,7 @@ void Toolkit::render() {
                 case Kind::Frame: {
                     cp.fill(r, ' ', cl.fore, cl.back);
                     cp.box(r, kSingle, cl.fore, cl.back);
-                    cp.text(r.top, r.left + 1, stripAccessKeys(c.caption()).text, cl.fore, cl.back);
+                    cp.text(r.top, r.left + 1, c.plainCaption().text, cl.fore, cl.back);
                     break;
                 }
                 case Kind::PictureBox: {
