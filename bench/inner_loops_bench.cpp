@@ -1,11 +1,16 @@
-// Inner loops: the number parse, the picture formatter, and a full redraw
-// of the screen with five forms open.
+// Inner loops: the number parse, the picture formatter, a full redraw of
+// the screen with five forms open, and the terminal flush of a one-cell change.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <deque>
 
 #include "core/numbers.h"
 #include "forms/env.h"
+#include "ui/frame_writer.h"
+#include "ui/terminal_caps.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -55,5 +60,30 @@ void BM_FullRedrawFiveForms(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullRedrawFiveForms);
+
+// What the terminal is sent when one cell changes, as typing in a box does.
+void BM_FlushOneCellChange(benchmark::State& state) {
+    int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ui::TerminalCaps caps = ui::TerminalCaps::load("xterm-256color", fd);
+    close(fd);
+    ui::GlyphTable glyphs = ui::makeGlyphTable(true);
+    ui::FrameWriter writer(caps, glyphs);
+    writer.resize(ui::kRows, ui::kCols);
+    ui::Screen screen;
+    screen.fill(0, 0, ui::kRows, ui::kCols, 0xB2, 8, 1);
+    screen.setCursor(10, 20);
+    std::string out;
+    writer.frame(screen, out);
+    uint8_t digit = '0';
+    for (auto _ : state) {
+        out.clear();
+        screen.put(10, 20, digit, 15, 1);
+        digit = digit == '9' ? '0' : digit + 1;
+        writer.frame(screen, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_FlushOneCellChange);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "core/decimal_digits.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -21,6 +23,18 @@ void trimTrailingZeros(DecimalDigits& number) {
 }  // namespace
 
 DecimalDigits exactDigits(double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude < 0x1p63 && std::trunc(magnitude) == magnitude) {
+        // Whole numbers, the common case (totals, miles): their digits directly.
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(magnitude)).ptr;
+        DecimalDigits number;
+        number.digits.assign(buffer, end);
+        if (number.digits == "0") return {};
+        number.point = static_cast<int>(number.digits.size());
+        trimTrailingZeros(number);
+        return number;
+    }
     // glibc prints the exact binary value. Only digits and the exponent are
     // read, so the locale's decimal point does not matter.
     char buffer[kExactPrecision + 32];
