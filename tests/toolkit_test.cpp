@@ -180,6 +180,13 @@ TEST_F(Fixture, CloseCommandUnloadsAndHideKeepsLoaded) {
     EXPECT_EQ(h.tk.activeForm()->name(), "A");
     h.key(InputEvent::ctrlChar('w')).run();
     EXPECT_FALSE(h.tk.isLoaded("A"));
+    // The control menu, by Alt+Space and by a click on the control box: its one item closes.
+    h.tk.show("A");
+    h.key(InputEvent::altChar(' ')).type("c").run();
+    EXPECT_FALSE(h.tk.isLoaded("A"));
+    h.tk.show("A");
+    h.click(2, 6).type("\r").run();
+    EXPECT_FALSE(h.tk.isLoaded("A"));
     h.tk.show("A");
     h.tk.hide("A");
     EXPECT_TRUE(h.tk.isLoaded("A"));

@@ -250,6 +250,10 @@ void Toolkit::handleKey(const InputEvent& e) {
         if (f->onEscape_) f->onEscape_();
         return;
     }
+    if (e.alt && e.key == KeyCode::Char && (e.ch == ' ' || e.ch == '-')) {
+        if (f->layout_.controlBox && f->hasTitleBar() && !f->modal_) openMenu(*f, -1);
+        return;
+    }
     if (e.alt && e.key == KeyCode::Char) {
         char upper = static_cast<char>(std::toupper(e.ch));
         for (size_t t = 0; t < f->layout_.menu.size(); ++t) {
