@@ -5,7 +5,7 @@
 import os
 import sys
 
-from tmux_pane import Pane, PaneError
+from tmux_pane import run_journey
 
 BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
 
@@ -285,22 +285,5 @@ JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expe
                                      printing_without_printer, delete_current, exit_behind_calculator)}
 
 
-def main():
-    binary, name = sys.argv[1], sys.argv[2]
-    pane = Pane(binary)
-    try:
-        JOURNEYS[name](pane)
-    except PaneError as e:
-        print("FAIL:", e)
-        return 1
-    except AssertionError as e:
-        print("FAIL:", e, "\nscreen:\n" + pane.screen())
-        return 1
-    finally:
-        pane.close()
-    print("ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_journey(JOURNEYS, sys.argv))

@@ -19,13 +19,9 @@ import tempfile
 import termios
 import time
 
-from tmux_pane import ROOT, Pane, PaneError
+from tmux_pane import ROOT, Skip, run_journey
 
 BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
-
-
-class Skip(Exception):
-    pass
 
 
 def listing(p):
@@ -326,25 +322,5 @@ JOURNEYS = {f.__name__: f for f in (disk_full, read_only_directory, unreadable_v
                                      escape_injection_pty, escape_injection_screen)}
 
 
-def main():
-    binary, name = sys.argv[1], sys.argv[2]
-    pane = Pane(binary)
-    try:
-        JOURNEYS[name](pane)
-    except Skip as e:
-        print("SKIP:", e)
-        return 0
-    except PaneError as e:
-        print("FAIL:", e)
-        return 1
-    except AssertionError as e:
-        print("FAIL:", e, "\nscreen:\n" + pane.screen())
-        return 1
-    finally:
-        pane.close()
-    print("ok")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_journey(JOURNEYS, sys.argv))

@@ -13,6 +13,10 @@ class PaneError(AssertionError):
     pass
 
 
+class Skip(Exception):
+    """A journey that cannot run here, with the reason."""
+
+
 class Pane:
     def __init__(self, binary, width=80, height=25, env=None):
         self.binary = os.path.abspath(binary)
@@ -126,3 +130,24 @@ class Pane:
     def close(self):
         self._tmux("kill-server", check=False)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def run_journey(journeys, argv):
+    """`argv`: the pxm binary and a journey's name. Returns the exit status for CTest."""
+    binary, name = argv[1], argv[2]
+    pane = Pane(binary)
+    try:
+        journeys[name](pane)
+    except Skip as e:
+        print("SKIP:", e)
+        return 0
+    except PaneError as e:
+        print("FAIL:", e)
+        return 1
+    except AssertionError as e:
+        print("FAIL:", e, "\nscreen:\n" + pane.screen())
+        return 1
+    finally:
+        pane.close()
+    print("ok")
+    return 0

@@ -30,7 +30,7 @@ enum class Event {
     CloseCommand,  // the window's close command (Ctrl+F4, control box); unloads when unbound
 };
 
-// The part of a text box that shows text, inside its border and scroll bars.
+// The text area of a text box, inside its border and scroll bars.
 struct TextView {
     int inset = 0;  // border width
     int height = 1;
