@@ -19,17 +19,6 @@ void open(FormsHarness& h, const core::VehicleRecord& v = kVan) {
     h.tk.show("Pxm2");
 }
 
-// Delivers the scripted keys up to a message box that is left unanswered and
-// returns what the toolkit reports about it (the box's text included).
-std::string pendingMessage(FormsHarness& h) {
-    try {
-        h.run();
-    } catch (const ui::InputStarved& e) {
-        return e.what();
-    }
-    return "<no message box>";
-}
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct ExpenseForm : ::testing::Test {
@@ -153,7 +142,7 @@ TEST_F(ExpenseForm, SaveAfterFuelAloneRewritesTheFileInWholeNumbers) {
 
 TEST_F(ExpenseForm, SaveQuestion) {
     h.key(ui::InputEvent::altChar('e'));
-    EXPECT_TRUE(contains(pendingMessage(h), "\"Save new Totals?\""));
+    EXPECT_EQ(h.runToWaitingBox(), "Save new Totals?");
     EXPECT_TRUE(h.shows(" Save "));
     EXPECT_TRUE(h.shows("Cancel"));
 }
@@ -208,7 +197,7 @@ TEST(ExpenseFormLimits, TooLargeAmountsAndTotalsAreRefused) {
             open(h, v);
             h.tk.setFocus("Pxm2", c.box);
             h.type(c.keys).type("\r");
-            EXPECT_TRUE(contains(pendingMessage(h), kTooLarge)) << what;
+            EXPECT_TRUE(contains(h.runToWaitingBox(), kTooLarge)) << what;
         }
         FormsHarness h;
         open(h, v);

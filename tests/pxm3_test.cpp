@@ -24,17 +24,6 @@ void open(FormsHarness& h, const core::VehicleRecord& v = kCar) {
     h.tk.show("Pxm3");
 }
 
-// Delivers the scripted keys up to a message box that is left unanswered and
-// returns what the toolkit reports about it (the box's text included).
-std::string pendingMessage(FormsHarness& h) {
-    try {
-        h.run();
-    } catch (const ui::InputStarved& e) {
-        return e.what();
-    }
-    return "<no message box>";
-}
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const ui::InputEvent kExit = ui::InputEvent::altChar('e');
@@ -118,7 +107,7 @@ TEST_F(MileageForm, BusinessMilesBeyondTheDistanceDiscardTheVisitsSum) {
 
 TEST_F(MileageForm, InvalidEntryMessageHasTwoLines) {
     h.type("10250\r300\r");
-    EXPECT_TRUE(contains(pendingMessage(h), kExceeds));
+    EXPECT_TRUE(contains(h.runToWaitingBox(), kExceeds));
 }
 
 TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
@@ -157,7 +146,7 @@ TEST_F(MileageForm, EndingBelowStartIsRefusedAndTheBoxEmptied) {
         FormsHarness first;
         open(first);
         first.type("9999\r");
-        EXPECT_TRUE(contains(pendingMessage(first), kBelowStart));
+        EXPECT_TRUE(contains(first.runToWaitingBox(), kBelowStart));
     }
     h.type("9999\r\r").run();
     EXPECT_EQ(h.text("Pxm3", "Endmibox"), "");
@@ -202,7 +191,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
             open(h);
             c.before(h);
             h.key(kExit).type("\r");  // OK to the save question
-            EXPECT_TRUE(contains(pendingMessage(h), kBelowStart)) << c.name;
+            EXPECT_TRUE(contains(h.runToWaitingBox(), kBelowStart)) << c.name;
         }
         FormsHarness h;
         open(h);
@@ -240,7 +229,7 @@ TEST(MileageFormLimits, TooLargeNumbersAreRefused) {
             FormsHarness h;
             open(h, c.vehicle);
             h.type(c.keys);
-            EXPECT_TRUE(contains(pendingMessage(h), kTooLarge)) << c.name;
+            EXPECT_TRUE(contains(h.runToWaitingBox(), kTooLarge)) << c.name;
         }
         FormsHarness h;
         open(h, c.vehicle);

@@ -39,6 +39,15 @@ void Headless::run() {
     tk.render();
 }
 
+std::string Headless::runToWaitingBox() {
+    try {
+        tk.run();
+    } catch (const ui::InputStarved&) {
+        return boxes().empty() ? "<no message box>" : boxes().back().text;
+    }
+    return "<no message box>";
+}
+
 std::string Headless::row(int r) { return std::string(screen.rowText(r)); }
 
 std::pair<int, int> Headless::find(std::string_view text) {

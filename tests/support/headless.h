@@ -63,6 +63,9 @@ struct Headless {
     Headless& click(int row, int col) { source.push(ui::InputEvent::click(row, col)); return *this; }
     // Delivers every scripted event; a modal box that finds no more fails the test.
     void run();
+    // Delivers the scripted events up to a message box that is left waiting,
+    // and returns that box's text ("<no message box>" when none waited).
+    std::string runToWaitingBox();
 
     // Screen row of the active page as text.
     std::string row(int r);
