@@ -4,8 +4,9 @@
 """
 import os
 import sys
+import time
 
-from tmux_pane import run_journey
+from tmux_pane import Skip, run_journey
 
 BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
 
@@ -206,26 +207,56 @@ def about_and_banner(p):
     leave(p)
 
 
-def printing(p):
+def test_queue_capture():
     capture = os.environ.get("PXM_TEST_CAPTURE")
     if not capture:
-        print("SKIP: no test print server (PXM_TEST_CAPTURE unset)")
-        return
-    before = os.path.getsize(capture) if os.path.exists(capture) else 0
+        raise Skip("no test print server (PXM_TEST_CAPTURE unset)")
+    return capture, os.path.getsize(capture) if os.path.exists(capture) else 0
+
+
+def printed_job(capture, before, timeout=10.0):
+    """The bytes the test queue received after `before`, once they stop growing."""
+    deadline = time.time() + timeout
+    size = before
+    while time.time() < deadline:
+        now = os.path.getsize(capture) if os.path.exists(capture) else 0
+        if now > before and now == size:
+            break
+        size = now
+        time.sleep(0.2)
+    with open(capture, "rb") as f:
+        f.seek(before)
+        return f.read()
+
+
+def printing(p):
+    capture, before = test_queue_capture()
     with_blue_van(p)
     p.keys("4")
     p.wait_for("Be sure printer is ready and a file is loaded")
     p.keys("Enter")
     p.wait_gone("Be sure printer")
-    import time
-    deadline = time.time() + 10
-    while time.time() < deadline and (not os.path.exists(capture) or os.path.getsize(capture) <= before):
-        time.sleep(0.1)
-    with open(capture, "rb") as f:
-        f.seek(before)
-        job = f.read()
+    job = printed_job(capture, before)
     assert job.count(b"\r\n") == 47, job
     assert b"Blue van" in job
+    leave(p)
+
+
+def viewer_print(p):
+    capture, before = test_queue_capture()
+    with_blue_van(p)
+    p.keys("M-i")
+    p.wait_for("Information")
+    p.keys("M-f")
+    p.keys("p")
+    job = printed_job(capture, before)
+    with open(os.path.join(p.dir, "instruct.doc"), "rb") as f:
+        manual = f.read()
+    assert job == manual, "the printed manual differs from instruct.doc (%d bytes printed)" % len(job)
+    p.wait_for("Information")  # the viewer stays open
+    p.keys("M-f")
+    p.keys("x")
+    p.wait_for("Current Vehicle: Blue van")
     leave(p)
 
 
@@ -281,7 +312,7 @@ def exit_behind_calculator(p):
 
 
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, statistics,
-                                     calculator, viewer, viewer_without_manual, about_and_banner, printing,
+                                     calculator, viewer, viewer_without_manual, about_and_banner, printing, viewer_print,
                                      printing_without_printer, delete_current, exit_behind_calculator)}
 
 

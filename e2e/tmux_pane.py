@@ -132,6 +132,9 @@ class Pane:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for the journeys
+
+
 def run_journey(journeys, argv):
     """`argv`: the pxm binary and a journey's name. Returns the exit status for CTest."""
     binary, name = argv[1], argv[2]
@@ -140,7 +143,7 @@ def run_journey(journeys, argv):
         journeys[name](pane)
     except Skip as e:
         print("SKIP:", e)
-        return 0
+        return SKIPPED
     except PaneError as e:
         print("FAIL:", e)
         return 1
