@@ -198,6 +198,9 @@ void Toolkit::render() {
             const ControlLayout& cl = c.layout();
             Rect r = f.controlRect(c);
             bool focused = formActive && f.focused() == &c;
+            // A box's OK is the default button: Enter presses it while the entry box has the focus.
+            if (formActive && fp->modal_ && c.name() == "OK" && f.focused() && f.focused()->kind() != Kind::Button)
+                focused = true;
             switch (c.kind()) {
                 case Kind::Label: {
                     cp.fill(r, ' ', cl.fore, cl.back);
