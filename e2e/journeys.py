@@ -150,11 +150,18 @@ def calculator(p):
     for form_key, title in (("1", "Current Fuel Total:"), ("2", "Mileage Calculator")):
         p.keys(form_key)
         p.wait_for(title)
-        p.keys("M-c")
+        if form_key == "1":
+            p.keys("M-c")
+        else:
+            r, c = p.find("\u2502 Calculator")  # the menu bar's title, by mouse
+            p.click(r, c + 2)
         p.wait_for("CE")
         p.keys("Escape")
         p.text("5+3=")
         p.wait_for("8\u2551")  # right-aligned in the readout's double border
+        r, c = p.find("\u2502 C \u2502")  # the C button, by mouse
+        p.click(r, c + 2)
+        p.wait_for(" 0\u2551")
         p.keys("C-F4")
         p.wait_gone("CE")
         if form_key == "1":
