@@ -85,6 +85,18 @@ void leave(PtySession& s) {
     if (exit.status != 0) s.fail("pxm ended with status " + std::to_string(exit.status));
 }
 
+// From the splash of a first run in an empty directory to the new
+// vehicle's first input box: a key, the empty-slot note, the file manager, Add.
+void startAdding(PtySession& s) {
+    press(s, "a");
+    s.waitFor("NOTE! No data in file, VEH.001");
+    press(s, "\r");
+    s.waitFor("Current Vehicle: None");
+    press(s, "5");
+    s.waitFor("1. VEH.001: Empty");
+    press(s, "a");
+}
+
 }  // namespace
 
 double median(std::vector<double> v) {
@@ -130,13 +142,7 @@ EntryStats measureEntryBox(const EntryProgram& program, int pairs) {
     stats.startupBytes = static_cast<double>(s.bytesRead());
 
     if (program.isPxm) {
-        press(s, "a");
-        s.waitFor("NOTE! No data in file, VEH.001");
-        press(s, "\r");
-        s.waitFor("Current Vehicle: None");
-        press(s, "5");
-        s.waitFor("1. VEH.001: Empty");
-        press(s, "a");
+        startAdding(s);
         s.waitFor("Enter Vehicle Name");
     }
     s.settle(50ms);
@@ -170,14 +176,7 @@ JourneyStats measureJourney(const std::string& pxm) {
     TempDir dir;
     PtySession s(optionsFor({pxm}, dir));
     s.waitFor(" Press Any Key");
-    press(s, "a");
-    s.waitFor("NOTE! No data in file, VEH.001");
-    press(s, "\r");
-    s.waitFor("Current Vehicle: None");
-
-    press(s, "5");
-    s.waitFor("1. VEH.001: Empty");
-    press(s, "a");
+    startAdding(s);
     static const std::pair<std::string_view, std::string_view> answers[] = {
         {"Enter Vehicle Name", "Blue van"}, {"fuel expense", "1234"},       {"Maintenance expense", "56"},
         {"Misc. (insurance", "789"},        {"business mileage", "4500"},   {"personal mileage", "1200"},

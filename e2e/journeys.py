@@ -87,8 +87,8 @@ def add_vehicle(p):
     leave(p)
 
 
-def expenses(p):
-    with_blue_van(p)
+def save_an_expense(p):
+    """From the main menu with the Blue van: 25 more for fuel, saved."""
     p.keys("1")
     p.wait_for("Current Fuel Total:")
     p.text("25")
@@ -97,6 +97,11 @@ def expenses(p):
     p.keys("M-e")
     p.wait_for("Save new Totals?")
     p.keys("Enter")
+
+
+def expenses(p):
+    with_blue_van(p)
+    save_an_expense(p)
     p.wait_for("Current Vehicle: Blue van")
     assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
     # A second visit, cancelled: the file stays.

@@ -19,34 +19,17 @@ import tempfile
 import termios
 import time
 
+from journeys import BLUE_VAN, past_splash, save_an_expense
 from tmux_pane import ROOT, Skip, run_journey
-
-BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
 
 
 def listing(p):
     return {name: p.file(name) for name in os.listdir(p.dir)}
 
 
-def past_splash(p):
-    p.wait_for("Press Any Key")
-    p.keys("a")
-
-
 def run_in_pane(p, command):
     """Runs `command` (a shell command line) in the pane, then prints its status."""
     p.type_line("%s; echo PXM-EXIT=$?" % command)
-
-
-def add_expense_and_save(p):
-    p.keys("1")
-    p.wait_for("Current Fuel Total:")
-    p.text("25")
-    p.keys("Enter")
-    p.wait_for("$1,259.00")
-    p.keys("M-e")
-    p.wait_for("Save new Totals?")
-    p.keys("Enter")
 
 
 def ends_with_report(p, line, before):
@@ -74,7 +57,7 @@ def disk_full(p):
     run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
-    add_expense_and_save(p)
+    save_an_expense(p)
     ends_with_report(p, "pxm: Disk full: VEH.001", before)
 
 
@@ -118,7 +101,7 @@ def read_only_directory(p):
         pid = f.read().strip()
     shutil.rmtree(os.path.dirname(pidfile))
     subprocess.run(["nsenter", "-t", pid, "-m", "mount", "-o", "remount,bind,ro", p.dir], check=True)
-    add_expense_and_save(p)
+    save_an_expense(p)
     ends_with_report(p, "pxm: Permission denied: VEH.001", before)
 
 

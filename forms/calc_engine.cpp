@@ -39,11 +39,8 @@ std::string CalcEngine::text(double value) const {
 }
 
 void CalcEngine::overflow() {
+    clearAll();
     display_ = "Overflow";
-    s_.pointtyped = 0;
-    s_.operandcount = 0;
-    s_.inputkind = "NONE";
-    s_.pendingop = "";
 }
 
 void CalcEngine::digit(int k) {

@@ -7,7 +7,6 @@ std::ostream& operator<<(std::ostream& out, const BoxSeen& b) {
 }
 
 ui::InputEvent ScriptedSource::next(const ui::Screen&) {
-    ++presented_;
     ui::Form* f = watched_ ? watched_->activeForm() : nullptr;
     if (f && f->name().empty()) {
         std::string text = f->hasControl("Message") ? f->control("Message").caption()

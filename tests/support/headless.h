@@ -34,11 +34,9 @@ public:
     // Characters as key events: "\r" Enter, "\x1b" Esc, "\b" Backspace, "\t" Tab.
     void type(std::string_view keys);
     bool empty() const { return events_.empty(); }
-    size_t presented() const { return presented_; }
 
 private:
     std::deque<ui::InputEvent> events_;
-    size_t presented_ = 0;
     ui::Toolkit* watched_ = nullptr;
     uint64_t lastBox_ = 0;
 };
