@@ -9,36 +9,36 @@
 #include "core/splash.h"
 #include "core/state.h"
 #include "forms/env.h"
-#include "ui/locale.h"
-#include "ui/printer.h"
-#include "ui/screen.h"
-#include "ui/terminal.h"
-#include "ui/text_screen_adapter.h"
-#include "ui/toolkit.h"
+#include "core/locale.h"
+#include "printing/printer.h"
+#include "toolkit/screen.h"
+#include "terminal/backend.h"
+#include "toolkit/text_screen_adapter.h"
+#include "toolkit/desktop.h"
 
 int main() {
     std::setlocale(LC_ALL, "");
     // A file-size limit must fail the save ("Disk full"), not kill the program.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    core::Separators separators = ui::systemSeparators();
-    std::unique_ptr<ui::Printer> printer = ui::makeSystemPrinter();
-    std::unique_ptr<ui::Terminal> terminal;
+    core::Separators separators = core::systemSeparators();
+    std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
+    std::unique_ptr<terminal::Backend> terminal;
     try {
-        terminal = ui::Terminal::open();
+        terminal = terminal::Backend::open();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pxm: %s\n", e.what());
         return 1;
     }
 
-    ui::Screen screen;
-    ui::Toolkit toolkit(screen, *terminal);
+    toolkit::Screen screen;
+    toolkit::Desktop toolkit(screen, *terminal);
     core::ProgramState state;
     forms::Env env{state, toolkit, *terminal, *printer, separators, forms::systemDate};
     forms::registerForms(env);
 
     try {
-        ui::TextScreenAdapter textScreen(screen, *terminal);
+        toolkit::TextScreenAdapter textScreen(screen, *terminal);
         core::startUp(textScreen, state, [&] { toolkit.show("Pxm1"); });
         toolkit.run();
     } catch (const core::DataFileError& e) {

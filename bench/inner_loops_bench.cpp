@@ -9,9 +9,9 @@
 
 #include "core/numbers.h"
 #include "forms/env.h"
-#include "ui/frame_writer.h"
-#include "ui/terminal_caps.h"
-#include "ui/toolkit.h"
+#include "terminal/frame_writer.h"
+#include "terminal/caps.h"
+#include "toolkit/desktop.h"
 
 namespace {
 
@@ -31,23 +31,23 @@ void BM_PictureFormat(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureFormat);
 
-struct NoInput : ui::EventSource {
-    ui::InputEvent next(const ui::Screen&) override { throw ui::EndOfInput(); }
+struct NoInput : toolkit::EventSource {
+    toolkit::InputEvent next(const toolkit::Screen&) override { throw toolkit::EndOfInput(); }
 };
-struct NoBell : ui::Bell {
+struct NoBell : toolkit::Bell {
     void beep() override {}
 };
-struct NoPrinter : ui::Printer {
+struct NoPrinter : printing::Printer {
     bool ready() override { return false; }
     bool print(const std::string&) override { return false; }
 };
 
 void BM_FullRedrawFiveForms(benchmark::State& state) {
-    ui::Screen screen;
+    toolkit::Screen screen;
     NoInput input;
     NoBell bell;
     NoPrinter printer;
-    ui::Toolkit tk(screen, input);
+    toolkit::Desktop tk(screen, input);
     core::ProgramState s;
     s.datafile = "VEH.001";  // so the main menu's load touches no file
     s.vehicle = {"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
@@ -64,13 +64,13 @@ BENCHMARK(BM_FullRedrawFiveForms);
 // What the terminal is sent when one cell changes, as typing in a box does.
 void BM_FlushOneCellChange(benchmark::State& state) {
     int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ui::TerminalCaps caps = ui::TerminalCaps::load("xterm-256color", fd);
+    terminal::TerminalCaps caps = terminal::TerminalCaps::load("xterm-256color", fd);
     close(fd);
-    ui::GlyphTable glyphs = ui::makeGlyphTable(true);
-    ui::FrameWriter writer(caps, glyphs);
-    writer.resize(ui::kRows, ui::kCols);
-    ui::Screen screen;
-    screen.fill(0, 0, ui::kRows, ui::kCols, 0xB2, 8, 1);
+    terminal::GlyphTable glyphs = terminal::makeGlyphTable(true);
+    terminal::FrameWriter writer(caps, glyphs);
+    writer.resize(toolkit::kRows, toolkit::kCols);
+    toolkit::Screen screen;
+    screen.fill(0, 0, toolkit::kRows, toolkit::kCols, 0xB2, 8, 1);
     screen.setCursor(10, 20);
     std::string out;
     writer.frame(screen, out);

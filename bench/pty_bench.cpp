@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/pty_scenarios.h"
-#include "bench/pty_session.h"
+#include "pty_scenarios.h"
+#include "pty_session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bench/pty_scenarios.h"
+#include "pty_scenarios.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bench/pty_session.h"
+#include "pty_session.h"
 
 namespace bench {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/vt_screen.h"
+#include "vt_screen.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "bench/vt_screen.h"
+#include "vt_screen.h"
 
 #include <algorithm>
 

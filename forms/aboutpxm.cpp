@@ -33,8 +33,8 @@ constexpr AboutLine kLines[] = {
     {1, "Press [CTRL] + F4 to close this box..."},
 };
 
-ui::FormLayout layout() {
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    toolkit::FormLayout f;
     f.name = "Aboutpxm";
     f.caption = "About...";
     f.top = 2;
@@ -43,19 +43,19 @@ ui::FormLayout layout() {
     f.width = 66;
     f.back = 7;
     f.fore = 0;
-    f.border = ui::FormBorder::Sizable;
+    f.border = toolkit::FormBorder::Sizable;
     f.keepPrinted = true;
     return f;
 }
 
 }  // namespace
 
-ui::FormDefinition aboutpxmForm(Env& env) {
+toolkit::FormDefinition aboutpxmForm(Env& env) {
     auto& tk = env.tk;
     return {layout(), {
         // Printed afresh over a cleared area each time the box gets the focus.
-        {"", ui::Event::GotFocus, [&tk](ui::EventArgs&) {
-             ui::Form& box = tk.form("Aboutpxm");
+        {"", toolkit::Event::GotFocus, [&tk](toolkit::EventArgs&) {
+             toolkit::Form& box = tk.form("Aboutpxm");
              box.clear();
              for (const AboutLine& line : kLines) box.print(std::string(static_cast<size_t>(line.indent), ' ') + line.text);
          }},

@@ -18,6 +18,6 @@ std::optional<int32_t> fitInt32(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
-void refuseTooLarge(ui::Toolkit& tk) { tk.msgBox("Number is too large, nothing was changed.", 0, ""); }
+void refuseTooLarge(toolkit::Desktop& tk) { tk.msgBox("Number is too large, nothing was changed.", 0, ""); }
 
 }  // namespace forms

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/numbers.h"
-#include "ui/toolkit.h"
+#include "toolkit/desktop.h"
 
 namespace forms {
 
@@ -22,6 +22,6 @@ std::string milesText(double miles, core::Separators seps);
 std::optional<int32_t> fitInt32(int64_t value);
 
 // Tells the user that a typed number or a total it leads to is too large.
-void refuseTooLarge(ui::Toolkit& tk);
+void refuseTooLarge(toolkit::Desktop& tk);
 
 }  // namespace forms

@@ -10,23 +10,23 @@
 namespace forms {
 namespace {
 
-using ui::Align;
-using ui::Kind;
-using ui::LineStyle;
+using toolkit::Align;
+using toolkit::Kind;
+using toolkit::LineStyle;
 
 // Columns inside lblReadout's double border.
 constexpr size_t kReadoutWidth = 24;
 // Stands at the left of the readout when digits are hidden there (CP437 "«").
 constexpr char kHiddenMark = '\xAE';
 
-ui::ControlLayout button(const char* name, int index, int top, int left, const char* caption, int tabIndex,
+toolkit::ControlLayout button(const char* name, int index, int top, int left, const char* caption, int tabIndex,
                          int width = 5) {
     return {name, index, Kind::Button, "", top, left, 3, width, 7, 0, LineStyle::None, Align::Center, caption,
             false, false, tabIndex};
 }
 
-ui::FormLayout layout() {
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    toolkit::FormLayout f;
     f.name = "frmCalc";
     f.caption = "Calculator";
     f.top = 7;
@@ -35,7 +35,7 @@ ui::FormLayout layout() {
     f.width = 30;
     f.back = 7;
     f.fore = 0;
-    f.border = ui::FormBorder::FixedSingle;
+    f.border = toolkit::FormBorder::FixedSingle;
     f.controlBox = true;
     f.minButton = true;
     f.maxButton = false;
@@ -76,7 +76,7 @@ std::string fitted(const std::string& display) {
 
 }  // namespace
 
-ui::FormDefinition calcForm(Env& env) {
+toolkit::FormDefinition calcForm(Env& env) {
     // The engine holds the full display text for the handlers of this form
     // instance; lblReadout's caption shows it fitted. A new load starts from
     // the design caption "0".
@@ -86,7 +86,7 @@ ui::FormDefinition calcForm(Env& env) {
     // Every handler runs its action, shows the display and gives the focus
     // back to the key trap.
     auto handler = [&env, engine](auto action) {
-        return [&env, engine, action](ui::EventArgs& args) {
+        return [&env, engine, action](toolkit::EventArgs& args) {
             action(*engine, args);
             env.tk.form("frmCalc").control("lblReadout").setCaption(fitted(engine->display()));
             env.tk.setFocus("frmCalc", "pctKeyTrap");
@@ -95,20 +95,20 @@ ui::FormDefinition calcForm(Env& env) {
 
     return {layout(),
             {
-                {"", ui::Event::Load, handler([&env](CalcEngine& e, ui::EventArgs&) {
+                {"", toolkit::Event::Load, handler([&env](CalcEngine& e, toolkit::EventArgs&) {
                      const bool comma = core::formatPicture(1.5, "#.#", env.separators).find(',') != std::string::npos;
                      e.load(comma ? "," : ".");
-                     ui::Form& f = env.tk.form("frmCalc");
+                     toolkit::Form& f = env.tk.form("frmCalc");
                      if (comma) f.control("cmdDecimal").setCaption(",");
                      f.move(8, 47);
                  })},
-                {"cmdNumber", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs& a) { e.digit(a.index); })},
-                {"cmdDecimal", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs&) { e.decimal(); })},
-                {"cmdCancel", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs&) { e.clearAll(); })},
-                {"cmdCancelEntry", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs&) { e.clearEntry(); })},
-                {"cmdOperator", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs& a) { e.operate(a.index); })},
-                {"cmdPercent", ui::Event::Click, handler([](CalcEngine& e, ui::EventArgs&) { e.percent(); })},
-                {"pctKeyTrap", ui::Event::KeyPress, handler([&env](CalcEngine& e, ui::EventArgs& a) {
+                {"cmdNumber", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs& a) { e.digit(a.index); })},
+                {"cmdDecimal", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.decimal(); })},
+                {"cmdCancel", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.clearAll(); })},
+                {"cmdCancelEntry", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.clearEntry(); })},
+                {"cmdOperator", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs& a) { e.operate(a.index); })},
+                {"cmdPercent", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.percent(); })},
+                {"pctKeyTrap", toolkit::Event::KeyPress, handler([&env](CalcEngine& e, toolkit::EventArgs& a) {
                      if (!e.key(a.key)) env.bell.beep();
                  })},
             }};

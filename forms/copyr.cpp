@@ -6,8 +6,8 @@ namespace forms {
 
 namespace {
 
-ui::FormLayout layout() {
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    toolkit::FormLayout f;
     f.name = "Copyr";
     f.caption = "";
     f.top = 0;
@@ -16,11 +16,11 @@ ui::FormLayout layout() {
     f.width = 62;
     f.back = 1;
     f.fore = 14;
-    f.border = ui::FormBorder::None;
+    f.border = toolkit::FormBorder::None;
     f.takesFocus = false;  // the banner only informs: it never takes the keyboard from the menu
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Label1", -1, ui::Kind::Label, "", 0, 11, 1, 39, 1, 11, ui::LineStyle::None, ui::Align::Center,
+        {"Label1", -1, toolkit::Kind::Label, "", 0, 11, 1, 39, 1, 11, toolkit::LineStyle::None, toolkit::Align::Center,
          "Copyright 2026 by Elm Lantern Software", false, false, 0},
     };
     return f;
@@ -28,6 +28,6 @@ ui::FormLayout layout() {
 
 }  // namespace
 
-ui::FormDefinition copyrForm(Env&) { return {layout(), {}}; }
+toolkit::FormDefinition copyrForm(Env&) { return {layout(), {}}; }
 
 }  // namespace forms

@@ -20,11 +20,11 @@ namespace forms {
 
 namespace {
 
-ui::FormLayout layout() {
-    using ui::Align;
-    using ui::Kind;
-    using ui::LineStyle;
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    using toolkit::Align;
+    using toolkit::Kind;
+    using toolkit::LineStyle;
+    toolkit::FormLayout f;
     f.name = "Docs";
     f.caption = "Information";
     f.top = 1;
@@ -33,7 +33,7 @@ ui::FormLayout layout() {
     f.width = 80;
     f.back = 7;
     f.fore = 0;
-    f.border = ui::FormBorder::Sizable;
+    f.border = toolkit::FormBorder::Sizable;
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
         {"Text1", -1, Kind::TextBox, "", 0, 0, 21, 78, 15, 0, LineStyle::Single, Align::Left, "", true, true, 0, true},
@@ -98,11 +98,11 @@ void openManual(Env& env) {
     env.tk.show("Docs");
 }
 
-ui::FormDefinition docsForm(Env& env) {
+toolkit::FormDefinition docsForm(Env& env) {
     auto& tk = env.tk;
     return {layout(), {
-        {"printfile", ui::Event::Click, [&env](ui::EventArgs&) { printManual(env); }},
-        {"quit", ui::Event::Click, [&tk](ui::EventArgs&) {
+        {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
+        {"quit", toolkit::Event::Click, [&tk](toolkit::EventArgs&) {
              tk.hide("Docs");
              tk.show("Pxm1");
          }},

@@ -5,9 +5,9 @@
 
 #include "core/numbers.h"
 #include "core/state.h"
-#include "ui/input.h"
-#include "ui/printer.h"
-#include "ui/toolkit.h"
+#include "toolkit/input.h"
+#include "printing/printer.h"
+#include "toolkit/desktop.h"
 
 namespace forms {
 
@@ -19,9 +19,9 @@ struct Date {
 
 struct Env {
     core::ProgramState& state;
-    ui::Toolkit& tk;
-    ui::Bell& bell;
-    ui::Printer& printer;
+    toolkit::Desktop& tk;
+    toolkit::Bell& bell;
+    printing::Printer& printer;
     core::Separators separators;
     std::function<Date()> today;
 };

@@ -4,14 +4,14 @@
 
 namespace forms {
 
-ui::FormDefinition pxm1Form(Env& env);      // main menu
-ui::FormDefinition pxm2Form(Env& env);      // expenses
-ui::FormDefinition pxm3Form(Env& env);      // mileage calculator
-ui::FormDefinition pxm4Form(Env& env);      // statistics
-ui::FormDefinition pxm5Form(Env& env);      // file manager
-ui::FormDefinition calcForm(Env& env);      // frmCalc
-ui::FormDefinition docsForm(Env& env);      // manual viewer
-ui::FormDefinition aboutpxmForm(Env& env);  // About box
-ui::FormDefinition copyrForm(Env& env);     // banner
+toolkit::FormDefinition pxm1Form(Env& env);      // main menu
+toolkit::FormDefinition pxm2Form(Env& env);      // expenses
+toolkit::FormDefinition pxm3Form(Env& env);      // mileage calculator
+toolkit::FormDefinition pxm4Form(Env& env);      // statistics
+toolkit::FormDefinition pxm5Form(Env& env);      // file manager
+toolkit::FormDefinition calcForm(Env& env);      // frmCalc
+toolkit::FormDefinition docsForm(Env& env);      // manual viewer
+toolkit::FormDefinition aboutpxmForm(Env& env);  // About box
+toolkit::FormDefinition copyrForm(Env& env);     // banner
 
 }  // namespace forms

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "ui/cp437.h"
+#include "core/cp437.h"
 
 namespace forms {
 
@@ -94,7 +94,7 @@ void toCodePage437(std::string& bytes) {
     for (size_t in = first; in < bytes.size();) {
         char32_t code;
         in += decodeAt(bytes, in, code);
-        const std::optional<uint8_t> glyph = ui::cp437::fromUnicode(code);
+        const std::optional<uint8_t> glyph = core::cp437::fromUnicode(code);
         // A character whose glyph sits on CR or LF would break or join lines: it shows as '?'.
         const bool lineByte = glyph && (*glyph == '\r' || *glyph == '\n');
         bytes[out++] = glyph && !lineByte ? static_cast<char>(*glyph) : '?';

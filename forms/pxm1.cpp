@@ -8,11 +8,11 @@ namespace forms {
 
 namespace {
 
-ui::FormLayout layout() {
-    using ui::Align;
-    using ui::Kind;
-    using ui::LineStyle;
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    using toolkit::Align;
+    using toolkit::Kind;
+    using toolkit::LineStyle;
+    toolkit::FormLayout f;
     f.name = "Pxm1";
     f.caption = "PXM 1.0";
     f.top = 4;
@@ -21,7 +21,7 @@ ui::FormLayout layout() {
     f.width = 46;
     f.back = 5;
     f.fore = 0;
-    f.border = ui::FormBorder::None;
+    f.border = toolkit::FormBorder::None;
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
         {"Label8", -1, Kind::Label, "", 0, 10, 1, 24, 5, 14, LineStyle::None, Align::Center, ">>> Main Menu <<<", false, false, 0},
@@ -42,7 +42,7 @@ ui::FormLayout layout() {
 void prepareRun(Env& env) {
     core::ProgramState& s = env.state;
     s.datafile = "VEH.001";
-    env.tk.setDesktop(1, 8, 178);
+    env.tk.setBackground(1, 8, 178);
     const bool holdsData = core::probeslot(s.datafile, [&] {
         env.tk.msgBox(" NOTE! No data in file, " + s.datafile + " either LOAD \r another file or ADD to that one...", 0, "");
     });
@@ -68,7 +68,7 @@ void guardedShow(Env& env, const std::string& form) {
 
 }  // namespace
 
-ui::FormDefinition pxm1Form(Env& env) {
+toolkit::FormDefinition pxm1Form(Env& env) {
     auto& tk = env.tk;
     auto choice = [&env](int n) {
         switch (n) {
@@ -79,24 +79,24 @@ ui::FormDefinition pxm1Form(Env& env) {
             case 5: env.tk.show("Pxm5"); break;
         }
     };
-    auto click = [choice](int n) { return [choice, n](ui::EventArgs&) { choice(n); }; };
+    auto click = [choice](int n) { return [choice, n](toolkit::EventArgs&) { choice(n); }; };
     return {layout(), {
-        {"", ui::Event::Load, [&env](ui::EventArgs&) {
+        {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) {
              if (env.state.datafile.empty()) prepareRun(env);
              env.tk.form("Pxm1").control("Label7").setCaption("Current Vehicle: " + env.state.vehicle.vehname);
              env.tk.show("Copyr");
          }},
-        {"", ui::Event::KeyPress, [choice](ui::EventArgs& a) {
+        {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
              if (a.key >= '1' && a.key <= '5') choice(a.key - '0');
          }},
-        {"Label1", ui::Event::Click, click(1)},
-        {"Label2", ui::Event::Click, click(2)},
-        {"Label3", ui::Event::Click, click(3)},
-        {"Label4", ui::Event::Click, click(4)},
-        {"Label5", ui::Event::Click, click(5)},
-        {"infofrm", ui::Event::Click, [&env](ui::EventArgs&) { openManual(env); }},
-        {"aboutscr", ui::Event::Click, [&tk](ui::EventArgs&) { tk.show("Aboutpxm"); }},
-        {"exitchoice", ui::Event::Click, [&tk](ui::EventArgs&) { tk.quit(); }},
+        {"Label1", toolkit::Event::Click, click(1)},
+        {"Label2", toolkit::Event::Click, click(2)},
+        {"Label3", toolkit::Event::Click, click(3)},
+        {"Label4", toolkit::Event::Click, click(4)},
+        {"Label5", toolkit::Event::Click, click(5)},
+        {"infofrm", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
+        {"aboutscr", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show("Aboutpxm"); }},
+        {"exitchoice", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
     }};
 }
 

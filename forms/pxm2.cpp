@@ -7,12 +7,12 @@
 namespace forms {
 namespace {
 
-using ui::Align;
-using ui::Kind;
-using ui::LineStyle;
+using toolkit::Align;
+using toolkit::Kind;
+using toolkit::LineStyle;
 
-ui::FormLayout layout() {
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    toolkit::FormLayout f;
     f.name = "Pxm2";
     f.caption = "Expenses";
     f.top = 2;
@@ -21,7 +21,7 @@ ui::FormLayout layout() {
     f.width = 63;
     f.back = 5;
     f.fore = 0;
-    f.border = ui::FormBorder::Sizable;
+    f.border = toolkit::FormBorder::Sizable;
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
         {"Label1", -1, Kind::Label, "", 0, 9, 3, 43, 5, 11, LineStyle::Single, Align::Center, "Current Vehicle:", false, false, 0},
@@ -81,14 +81,14 @@ void enterAmount(Env& env, const Category& c, double amount, bool nothingEntered
     }
     s.*c.accum = *rounded;
     s.*c.pending = *pending;
-    ui::Form& f = env.tk.form("Pxm2");
+    toolkit::Form& f = env.tk.form("Pxm2");
     f.control(c.label).setCaption(moneyText(s.*c.pending, env.separators));
     s.*c.accum = 0;
     f.control(c.box).setText("");
 }
 
 // Fuel: the box is read and rounded into `fuelentry` on every key.
-void fuelKey(Env& env, ui::EventArgs& a) {
+void fuelKey(Env& env, toolkit::EventArgs& a) {
     const auto amount = core::toInt32(core::parseLeadingNumber(boxText(env, kFuel)));
     if (amount) env.state.fuelentry = *amount;
     if (a.key != kEnter) return;
@@ -100,7 +100,7 @@ void fuelKey(Env& env, ui::EventArgs& a) {
 }
 
 // Maintenance and miscellaneous: a single-precision amount, rounded when added.
-void singleKey(Env& env, const Category& c, ui::EventArgs& a) {
+void singleKey(Env& env, const Category& c, toolkit::EventArgs& a) {
     const float amount = core::toSingle(core::parseLeadingNumber(boxText(env, c)));
     if (a.key != kEnter) return;
     enterAmount(env, c, amount, amount == 0);
@@ -108,7 +108,7 @@ void singleKey(Env& env, const Category& c, ui::EventArgs& a) {
 
 void load(Env& env) {
     auto& s = env.state;
-    ui::Form& f = env.tk.form("Pxm2");
+    toolkit::Form& f = env.tk.form("Pxm2");
     f.control("Label1").setCaption("Current Vehicle: " + s.vehicle.vehname);
     f.control("fueltotbox").setCaption(moneyText(s.vehicle.fueltotal, env.separators));
     f.control("maintotbox").setCaption(moneyText(s.vehicle.mainttotal, env.separators));
@@ -134,15 +134,15 @@ void saveAndExit(Env& env) {
 
 }  // namespace
 
-ui::FormDefinition pxm2Form(Env& env) {
+toolkit::FormDefinition pxm2Form(Env& env) {
     return {layout(),
             {
-                {"", ui::Event::Load, [&env](ui::EventArgs&) { load(env); }},
-                {"Text1", ui::Event::KeyPress, [&env](ui::EventArgs& a) { fuelKey(env, a); }},
-                {"Text2", ui::Event::KeyPress, [&env](ui::EventArgs& a) { singleKey(env, kMaint, a); }},
-                {"Text3", ui::Event::KeyPress, [&env](ui::EventArgs& a) { singleKey(env, kMisc, a); }},
-                {"Command1", ui::Event::Click, [&env](ui::EventArgs&) { saveAndExit(env); }},
-                {"calcup", ui::Event::Click, [&env](ui::EventArgs&) { env.tk.show("frmCalc"); }},
+                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
+                {"Text1", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { fuelKey(env, a); }},
+                {"Text2", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { singleKey(env, kMaint, a); }},
+                {"Text3", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { singleKey(env, kMisc, a); }},
+                {"Command1", toolkit::Event::Click, [&env](toolkit::EventArgs&) { saveAndExit(env); }},
+                {"calcup", toolkit::Event::Click, [&env](toolkit::EventArgs&) { env.tk.show("frmCalc"); }},
             }};
 }
 

@@ -7,12 +7,12 @@
 namespace forms {
 namespace {
 
-using ui::Align;
-using ui::Kind;
-using ui::LineStyle;
+using toolkit::Align;
+using toolkit::Kind;
+using toolkit::LineStyle;
 
-ui::FormLayout layout() {
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    toolkit::FormLayout f;
     f.name = "Pxm3";
     f.caption = "Mileage Calculator";
     f.top = 3;
@@ -21,7 +21,7 @@ ui::FormLayout layout() {
     f.width = 60;
     f.back = 5;
     f.fore = 0;
-    f.border = ui::FormBorder::Sizable;
+    f.border = toolkit::FormBorder::Sizable;
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
         {"Label1", -1, Kind::Label, "", 0, 7, 3, 41, 5, 11, LineStyle::Single, Align::Center, "", false, false, 0},
@@ -44,7 +44,7 @@ constexpr const char* kBelowStart = "Ending Mileage must be more than starting m
 
 void load(Env& env) {
     auto& s = env.state;
-    ui::Form& f = env.tk.form("Pxm3");
+    toolkit::Form& f = env.tk.form("Pxm3");
     f.control("Label1").setCaption("Current Vehicle: " + s.vehicle.vehname);
     f.control("Startmibox").setCaption(milesText(s.vehicle.vehmileage, env.separators));
     s.clearMileageRun();
@@ -52,9 +52,9 @@ void load(Env& env) {
 
 // The ending reading is read from the box on every key; Enter checks it
 // against the starting mileage.
-void endingKey(Env& env, ui::EventArgs& a) {
+void endingKey(Env& env, toolkit::EventArgs& a) {
     auto& s = env.state;
-    ui::Control& box = env.tk.form("Pxm3").control("Endmibox");
+    toolkit::Control& box = env.tk.form("Pxm3").control("Endmibox");
     const auto reading = core::toInt32(core::parseLeadingNumber(box.text()));
     if (reading) s.endmileage = *reading;
     if (a.key != kEnter) return;
@@ -73,10 +73,10 @@ void endingKey(Env& env, ui::EventArgs& a) {
 
 // Each business amount adds to this visit's sum; a sum beyond the distance
 // driven throws away every amount of the visit.
-void businessKey(Env& env, ui::EventArgs& a) {
+void businessKey(Env& env, toolkit::EventArgs& a) {
     auto& s = env.state;
-    ui::Form& f = env.tk.form("Pxm3");
-    ui::Control& box = f.control("Newbusmibox");
+    toolkit::Form& f = env.tk.form("Pxm3");
+    toolkit::Control& box = f.control("Newbusmibox");
     const float amount = core::toSingle(core::parseLeadingNumber(box.text()));
     if (a.key != kEnter) return;
     if (amount == 0) {
@@ -139,14 +139,14 @@ void saveAndExit(Env& env) {
 
 }  // namespace
 
-ui::FormDefinition pxm3Form(Env& env) {
+toolkit::FormDefinition pxm3Form(Env& env) {
     return {layout(),
             {
-                {"", ui::Event::Load, [&env](ui::EventArgs&) { load(env); }},
-                {"Endmibox", ui::Event::KeyPress, [&env](ui::EventArgs& a) { endingKey(env, a); }},
-                {"Newbusmibox", ui::Event::KeyPress, [&env](ui::EventArgs& a) { businessKey(env, a); }},
-                {"Command1", ui::Event::Click, [&env](ui::EventArgs&) { saveAndExit(env); }},
-                {"callcalc", ui::Event::Click, [&env](ui::EventArgs&) { env.tk.show("frmCalc"); }},
+                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
+                {"Endmibox", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { endingKey(env, a); }},
+                {"Newbusmibox", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { businessKey(env, a); }},
+                {"Command1", toolkit::Event::Click, [&env](toolkit::EventArgs&) { saveAndExit(env); }},
+                {"callcalc", toolkit::Event::Click, [&env](toolkit::EventArgs&) { env.tk.show("frmCalc"); }},
             }};
 }
 

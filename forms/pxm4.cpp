@@ -6,12 +6,12 @@
 namespace forms {
 namespace {
 
-using ui::Align;
-using ui::Kind;
-using ui::LineStyle;
+using toolkit::Align;
+using toolkit::Kind;
+using toolkit::LineStyle;
 
-ui::FormLayout layout() {
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    toolkit::FormLayout f;
     f.name = "Pxm4";
     f.caption = "Statistics";
     f.top = 1;
@@ -20,7 +20,7 @@ ui::FormLayout layout() {
     f.width = 73;
     f.back = 5;
     f.fore = 0;
-    f.border = ui::FormBorder::Sizable;
+    f.border = toolkit::FormBorder::Sizable;
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
         {"Label1", -1, Kind::Label, "", 0, 14, 3, 41, 5, 11, LineStyle::Single, Align::Center, "", false, false, 0},
@@ -63,7 +63,7 @@ void load(Env& env) {
     const auto& v = s.vehicle;
     const float newTotal = singleSum(s.newpersmiles, s.newbusmiles);
     const float ytdTotal = singleSum(v.persmiles, v.busmiles);
-    ui::Form& f = env.tk.form("Pxm4");
+    toolkit::Form& f = env.tk.form("Pxm4");
     auto show = [&](const char* label, double miles) { f.control(label).setCaption(milesText(miles, env.separators)); };
     f.control("Label1").setCaption("Current Vehicle: " + v.vehname);
     show("Newbusmi", s.newbusmiles);
@@ -84,12 +84,12 @@ void leaveFor(Env& env, const char* next) {
 
 }  // namespace
 
-ui::FormDefinition pxm4Form(Env& env) {
+toolkit::FormDefinition pxm4Form(Env& env) {
     return {layout(),
             {
-                {"", ui::Event::Load, [&env](ui::EventArgs&) { load(env); }},
-                {"Exitbutton", ui::Event::Click, [&env](ui::EventArgs&) { leaveFor(env, "Pxm1"); }},
-                {"Showexp", ui::Event::Click, [&env](ui::EventArgs&) { leaveFor(env, "Pxm2"); }},
+                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
+                {"Exitbutton", toolkit::Event::Click, [&env](toolkit::EventArgs&) { leaveFor(env, "Pxm1"); }},
+                {"Showexp", toolkit::Event::Click, [&env](toolkit::EventArgs&) { leaveFor(env, "Pxm2"); }},
             }};
 }
 

@@ -7,12 +7,12 @@
 namespace forms {
 namespace {
 
-using ui::Align;
-using ui::Kind;
-using ui::LineStyle;
+using toolkit::Align;
+using toolkit::Kind;
+using toolkit::LineStyle;
 
-ui::FormLayout layout() {
-    ui::FormLayout f;
+toolkit::FormLayout layout() {
+    toolkit::FormLayout f;
     f.name = "Pxm5";
     f.caption = "Load/Add/Delete Vehicle";
     f.top = 1;
@@ -21,7 +21,7 @@ ui::FormLayout layout() {
     f.width = 63;
     f.back = 5;
     f.fore = 0;
-    f.border = ui::FormBorder::Sizable;
+    f.border = toolkit::FormBorder::Sizable;
     f.controls = {
         // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
         {"V1load", -1, Kind::Label, "", 3, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 0},
@@ -40,7 +40,7 @@ ui::FormLayout layout() {
 
 constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};
 
-ui::Control& slotLine(Env& env, int slot) { return env.tk.form("Pxm5").control(kSlotLines[slot - 1]); }
+toolkit::Control& slotLine(Env& env, int slot) { return env.tk.form("Pxm5").control(kSlotLines[slot - 1]); }
 
 // "  3. VEH.003: " followed by the name, or by "Empty".
 void showSlot(Env& env, int slot, const std::string& name) {
@@ -130,13 +130,13 @@ void exitFileManager(Env& env) {
 
 }  // namespace
 
-ui::FormDefinition pxm5Form(Env& env) {
-    auto slotClick = [&env](int slot) { return [&env, slot](ui::EventArgs&) { pickSlot(env, slot); }; };
-    auto run = [&env](void (*action)(Env&)) { return [&env, action](ui::EventArgs&) { action(env); }; };
-    auto setMode = [&env](int16_t mode) { return [&env, mode](ui::EventArgs&) { env.state.filemode = mode; }; };
+toolkit::FormDefinition pxm5Form(Env& env) {
+    auto slotClick = [&env](int slot) { return [&env, slot](toolkit::EventArgs&) { pickSlot(env, slot); }; };
+    auto run = [&env](void (*action)(Env&)) { return [&env, action](toolkit::EventArgs&) { action(env); }; };
+    auto setMode = [&env](int16_t mode) { return [&env, mode](toolkit::EventArgs&) { env.state.filemode = mode; }; };
     return {layout(), {
-        {"", ui::Event::Load, run(scanSlots)},
-        {"", ui::Event::KeyPress, [&env](ui::EventArgs& a) {
+        {"", toolkit::Event::Load, run(scanSlots)},
+        {"", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) {
              switch (a.key) {
                  case '1': case '2': case '3': case '4': case '5': pickSlot(env, a.key - '0'); break;
                  case 'L': case 'l': env.state.filemode = 1; break;
@@ -145,16 +145,16 @@ ui::FormDefinition pxm5Form(Env& env) {
                  case 'E': case 'e': exitFileManager(env); break;
              }
          }},
-        {"", ui::Event::CloseCommand, run(exitFileManager)},
-        {"V1load", ui::Event::Click, slotClick(1)},
-        {"V2load", ui::Event::Click, slotClick(2)},
-        {"V3load", ui::Event::Click, slotClick(3)},
-        {"V4load", ui::Event::Click, slotClick(4)},
-        {"V5load", ui::Event::Click, slotClick(5)},
-        {"Loadfile", ui::Event::Click, setMode(1)},
-        {"Addfile", ui::Event::Click, run(addVehicle)},
-        {"Delfile", ui::Event::Click, setMode(3)},
-        {"Label2", ui::Event::Click, run(exitFileManager)},
+        {"", toolkit::Event::CloseCommand, run(exitFileManager)},
+        {"V1load", toolkit::Event::Click, slotClick(1)},
+        {"V2load", toolkit::Event::Click, slotClick(2)},
+        {"V3load", toolkit::Event::Click, slotClick(3)},
+        {"V4load", toolkit::Event::Click, slotClick(4)},
+        {"V5load", toolkit::Event::Click, slotClick(5)},
+        {"Loadfile", toolkit::Event::Click, setMode(1)},
+        {"Addfile", toolkit::Event::Click, run(addVehicle)},
+        {"Delfile", toolkit::Event::Click, setMode(3)},
+        {"Label2", toolkit::Event::Click, run(exitFileManager)},
     }};
 }
 

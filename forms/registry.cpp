@@ -7,7 +7,7 @@ namespace forms {
 void registerForms(Env& env) {
     struct Entry {
         const char* name;
-        ui::FormDefinition (*make)(Env&);
+        toolkit::FormDefinition (*make)(Env&);
     };
     static const Entry entries[] = {
         {"Pxm1", pxm1Form}, {"Pxm2", pxm2Form},   {"Pxm3", pxm3Form}, {"Pxm4", pxm4Form},          {"Pxm5", pxm5Form},

@@ -11,23 +11,23 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/forms_walk.h"
+#include "support/forms_walk.h"
 
 namespace {
 
 constexpr std::string_view kCalcKeys = "0123456789+-*/=%.,";
 constexpr size_t kReadoutColumns = 24;  // inside lblReadout's double border
 
-class CalcInput : public ui::EventSource {
+class CalcInput : public toolkit::EventSource {
 public:
     CalcInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    void watch(ui::Toolkit& tk) { tk_ = &tk; }
+    void watch(toolkit::Desktop& tk) { tk_ = &tk; }
     bool usedUp() const { return at_ == size_; }
 
-    ui::InputEvent next(const ui::Screen&) override {
-        using ui::InputEvent;
-        using ui::KeyCode;
-        ui::Form* f = tk_->activeForm();
+    toolkit::InputEvent next(const toolkit::Screen&) override {
+        using toolkit::InputEvent;
+        using toolkit::KeyCode;
+        toolkit::Form* f = tk_->activeForm();
         if (f && f->name().empty()) return InputEvent::named(KeyCode::Enter);  // a message box
         const uint8_t b = take();
         if (b < 180) return InputEvent::character(static_cast<uint8_t>(kCalcKeys[b % kCalcKeys.size()]));
@@ -37,8 +37,8 @@ public:
         }
         if (b < 210) return InputEvent::character(take());
         if (b < 250 && f && !f->controls().empty()) {
-            const ui::Control& c = f->controls()[take() % f->controls().size()];
-            const ui::Rect r = f->controlRect(c);
+            const toolkit::Control& c = f->controls()[take() % f->controls().size()];
+            const toolkit::Rect r = f->controlRect(c);
             return InputEvent::click(r.top + r.height / 2, r.left + r.width / 2);
         }
         return InputEvent::named(KeyCode::F4, true);
@@ -46,14 +46,14 @@ public:
 
 private:
     uint8_t take() {
-        if (at_ == size_) throw ui::EndOfInput();
+        if (at_ == size_) throw toolkit::EndOfInput();
         return data_[at_++];
     }
 
     const uint8_t* data_;
     size_t size_;
     size_t at_ = 0;
-    ui::Toolkit* tk_ = nullptr;
+    toolkit::Desktop* tk_ = nullptr;
 };
 
 void require(bool condition) {
@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     walk::enterWorkDirectory("fuzz-calculator");
     const core::Separators separators = data[0] & 1 ? core::Separators{',', '.'} : core::Separators{};
-    ui::Screen screen;
+    toolkit::Screen screen;
     CalcInput input(data + 1, size - 1);
-    ui::Toolkit tk(screen, input);
+    toolkit::Desktop tk(screen, input);
     input.watch(tk);
     walk::QuietBell bell;
     walk::SinkPrinter printer;
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (tk.isLoaded("frmCalc")) check(state.calc, tk.form("frmCalc").control("lblReadout").caption());
         }
         tk.render();
-    } catch (const ui::EndOfInput&) {
+    } catch (const toolkit::EndOfInput&) {
     }
     return 0;
 }

@@ -2,16 +2,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    ui::KeyDecoder decoder(data[0] & 1);
+    terminal::KeyDecoder decoder(data[0] & 1);
     std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     size_t step = 1 + data[0] % 7;
     for (size_t at = 0; at < bytes.size(); at += step) {
-        for (const ui::InputEvent& e : decoder.feed(bytes.substr(at, step))) {
-            if (e.type == ui::InputEvent::Type::Click && (e.row < 0 || e.col < 0)) __builtin_trap();
+        for (const toolkit::InputEvent& e : decoder.feed(bytes.substr(at, step))) {
+            if (e.type == toolkit::InputEvent::Type::Click && (e.row < 0 || e.col < 0)) __builtin_trap();
         }
         if (data[0] & 0x80) decoder.flushPending();
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/forms_walk.h"
+#include "support/forms_walk.h"
 #include "forms/docs.h"
 #include "forms/manual_text.h"
 
@@ -59,11 +59,11 @@ void checkText(std::string_view bytes) {
 
 // The viewer's keys: past a possible "Cannot find" box, scroll down and
 // around, print, and leave through the File menu.
-class ViewerKeys : public ui::EventSource {
+class ViewerKeys : public toolkit::EventSource {
 public:
     ViewerKeys() {
-        using ui::InputEvent;
-        using ui::KeyCode;
+        using toolkit::InputEvent;
+        using toolkit::KeyCode;
         keys_ = {InputEvent::named(KeyCode::Enter),      InputEvent::named(KeyCode::PageDown),
                  InputEvent::named(KeyCode::PageDown),   InputEvent::named(KeyCode::End, true),
                  InputEvent::named(KeyCode::Up),         InputEvent::named(KeyCode::End),
@@ -73,23 +73,23 @@ public:
                  InputEvent::named(KeyCode::Enter),      InputEvent::altChar('f'),
                  InputEvent::character('x')};
     }
-    ui::InputEvent next(const ui::Screen&) override {
-        if (keys_.empty()) throw ui::EndOfInput();
-        ui::InputEvent e = keys_.front();
+    toolkit::InputEvent next(const toolkit::Screen&) override {
+        if (keys_.empty()) throw toolkit::EndOfInput();
+        toolkit::InputEvent e = keys_.front();
         keys_.pop_front();
         return e;
     }
 
 private:
-    std::deque<ui::InputEvent> keys_;
+    std::deque<toolkit::InputEvent> keys_;
 };
 
 void checkViewer(std::string_view bytes) {
     walk::enterWorkDirectory("fuzz-manual");
     walk::putFile("instruct.doc", std::string(bytes));
-    ui::Screen screen;
+    toolkit::Screen screen;
     ViewerKeys keys;
-    ui::Toolkit tk(screen, keys);
+    toolkit::Desktop tk(screen, keys);
     walk::QuietBell bell;
     walk::SinkPrinter printer;
     core::ProgramState state;
@@ -103,7 +103,7 @@ void checkViewer(std::string_view bytes) {
         }
         tk.run();
         tk.render();
-    } catch (const ui::InputStarved&) {
+    } catch (const toolkit::InputStarved&) {
     }
     require(bytes.empty() == !walk::fileContent("instruct.doc").has_value());
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "fuzz/forms_walk.h"
+#include "support/forms_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     walk::enterWorkDirectory("fuzz-walk");

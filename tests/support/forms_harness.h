@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-class FakePrinter : public ui::Printer {
+class FakePrinter : public printing::Printer {
 public:
     bool ready() override { ++readyCalls; return isReady; }
     bool print(const std::string& data) override {
@@ -42,7 +42,7 @@ struct FormsHarness : Headless {
         return tk.form(form).control(control).text();
     }
     std::string focusedControl() {
-        ui::Form* f = tk.activeForm();
+        toolkit::Form* f = tk.activeForm();
         return f && f->focused() ? f->focused()->name() : std::string();
     }
     // Clicks the middle of a control of a shown form.

@@ -6,8 +6,8 @@ std::ostream& operator<<(std::ostream& out, const BoxSeen& b) {
     return out << '"' << b.text << "\" title \"" << b.title << '"' << (b.cancel ? " with Cancel" : "");
 }
 
-ui::InputEvent ScriptedSource::next(const ui::Screen&) {
-    ui::Form* f = watched_ ? watched_->activeForm() : nullptr;
+toolkit::InputEvent ScriptedSource::next(const toolkit::Screen&) {
+    toolkit::Form* f = watched_ ? watched_->activeForm() : nullptr;
     if (f && f->name().empty()) {
         std::string text = f->hasControl("Message") ? f->control("Message").caption()
                                                      : f->hasControl("Prompt") ? f->control("Prompt").caption() : "";
@@ -15,8 +15,8 @@ ui::InputEvent ScriptedSource::next(const ui::Screen&) {
         if (f->instanceId() != lastBox_) boxes.push_back(seen);
         lastBox_ = f->instanceId();
     }
-    if (events_.empty()) throw ui::EndOfInput();
-    ui::InputEvent e = events_.front();
+    if (events_.empty()) throw toolkit::EndOfInput();
+    toolkit::InputEvent e = events_.front();
     events_.pop_front();
     return e;
 }
@@ -24,11 +24,11 @@ ui::InputEvent ScriptedSource::next(const ui::Screen&) {
 void ScriptedSource::type(std::string_view keys) {
     for (char c : keys) {
         switch (c) {
-            case '\r': push(ui::InputEvent::named(ui::KeyCode::Enter)); break;
-            case '\x1b': push(ui::InputEvent::named(ui::KeyCode::Escape)); break;
-            case '\b': push(ui::InputEvent::named(ui::KeyCode::Backspace)); break;
-            case '\t': push(ui::InputEvent::named(ui::KeyCode::Tab)); break;
-            default: push(ui::InputEvent::character(static_cast<uint8_t>(c)));
+            case '\r': push(toolkit::InputEvent::named(toolkit::KeyCode::Enter)); break;
+            case '\x1b': push(toolkit::InputEvent::named(toolkit::KeyCode::Escape)); break;
+            case '\b': push(toolkit::InputEvent::named(toolkit::KeyCode::Backspace)); break;
+            case '\t': push(toolkit::InputEvent::named(toolkit::KeyCode::Tab)); break;
+            default: push(toolkit::InputEvent::character(static_cast<uint8_t>(c)));
         }
     }
 }
@@ -41,7 +41,7 @@ void Headless::run() {
 std::string Headless::runToWaitingBox() {
     try {
         tk.run();
-    } catch (const ui::InputStarved&) {
+    } catch (const toolkit::InputStarved&) {
         return boxes().empty() ? "<no message box>" : boxes().back().text;
     }
     return "<no message box>";
@@ -50,7 +50,7 @@ std::string Headless::runToWaitingBox() {
 std::string Headless::row(int r) { return std::string(screen.rowText(r)); }
 
 std::pair<int, int> Headless::find(std::string_view text) {
-    for (int r = 0; r < ui::kRows; ++r) {
+    for (int r = 0; r < toolkit::kRows; ++r) {
         size_t pos = screen.rowText(r).find(text);
         if (pos != std::string_view::npos) return {r, static_cast<int>(pos)};
     }

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/input.h"
-#include "ui/screen.h"
-#include "ui/toolkit.h"
+#include "toolkit/input.h"
+#include "toolkit/screen.h"
+#include "toolkit/desktop.h"
 
 namespace testing_support {
 
@@ -23,42 +23,42 @@ struct BoxSeen {
 std::ostream& operator<<(std::ostream& out, const BoxSeen& box);
 inline BoxSeen okBox(const std::string& text) { return {text, "", false}; }
 
-class ScriptedSource : public ui::EventSource {
+class ScriptedSource : public toolkit::EventSource {
 public:
     // Notes every message box of `tk` that waits for input in `boxes`.
-    void watch(ui::Toolkit& tk) { watched_ = &tk; }
+    void watch(toolkit::Desktop& tk) { watched_ = &tk; }
     std::vector<BoxSeen> boxes;
 
-    ui::InputEvent next(const ui::Screen& screen) override;
-    void push(const ui::InputEvent& event) { events_.push_back(event); }
+    toolkit::InputEvent next(const toolkit::Screen& screen) override;
+    void push(const toolkit::InputEvent& event) { events_.push_back(event); }
     // Characters as key events: "\r" Enter, "\x1b" Esc, "\b" Backspace, "\t" Tab.
     void type(std::string_view keys);
     bool empty() const { return events_.empty(); }
 
 private:
-    std::deque<ui::InputEvent> events_;
-    ui::Toolkit* watched_ = nullptr;
+    std::deque<toolkit::InputEvent> events_;
+    toolkit::Desktop* watched_ = nullptr;
     uint64_t lastBox_ = 0;
 };
 
-class CountingBell : public ui::Bell {
+class CountingBell : public toolkit::Bell {
 public:
     void beep() override { ++count; }
     int count = 0;
 };
 
 struct Headless {
-    ui::Screen screen;
+    toolkit::Screen screen;
     ScriptedSource source;
     CountingBell bell;
-    ui::Toolkit tk{screen, source};
+    toolkit::Desktop tk{screen, source};
 
     Headless() { source.watch(tk); }
     const std::vector<BoxSeen>& boxes() const { return source.boxes; }
 
     Headless& type(std::string_view keys) { source.type(keys); return *this; }
-    Headless& key(const ui::InputEvent& e) { source.push(e); return *this; }
-    Headless& click(int row, int col) { source.push(ui::InputEvent::click(row, col)); return *this; }
+    Headless& key(const toolkit::InputEvent& e) { source.push(e); return *this; }
+    Headless& click(int row, int col) { source.push(toolkit::InputEvent::click(row, col)); return *this; }
     // Delivers every scripted event; a modal box that finds no more fails the test.
     void run();
     // Delivers the scripted events up to a message box that is left waiting,

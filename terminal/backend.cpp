@@ -1,0 +1,189 @@
+#include "terminal/backend.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include <langinfo.h>
+#include <sys/epoll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace terminal {
+
+namespace {
+
+constexpr int kEscapeDelayMs = 25;
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+constexpr std::string_view kNotice = "Please enlarge the terminal to 80 x 25";
+
+bool active = false;  // a Backend owns the tty
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> Backend::open() {
+    if (active) throw std::logic_error("the terminal is already open");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("standard input and output must be a terminal");
+    std::unique_ptr<Backend> terminal(new Backend);
+    active = true;
+    terminal->start();
+    return terminal;
+}
+
+void Backend::start() {
+    if (tcgetattr(STDIN_FILENO, &savedMode_) != 0)
+        throw std::system_error(errno, std::generic_category(), "reading the terminal mode");
+    haveSavedMode_ = true;
+    signals_ = std::make_unique<TerminalSignals>(STDOUT_FILENO);
+    // Waits on the keyboard and the resize pipe, registered once.
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0) throw std::system_error(errno, std::generic_category(), "epoll");
+    for (int fd : {STDIN_FILENO, signals_->resizeFd()}) {
+        epoll_event watch{};
+        watch.events = EPOLLIN;
+        watch.data.fd = fd;
+        if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &watch) != 0)
+            throw std::system_error(errno, std::generic_category(), "epoll");
+    }
+
+    caps_ = TerminalCaps::load(nullptr, STDOUT_FILENO);
+    const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    writer_.emplace(caps_, makeGlyphTable(unicode));
+    decoder_ = KeyDecoder(unicode);
+
+    // Keys arrive byte by byte, unechoed, with no signals; output goes out
+    // as it is.
+    termios ours = savedMode_;
+    cfmakeraw(&ours);
+    ours.c_cc[VMIN] = 1;
+    ours.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &ours) != 0)
+        throw std::system_error(errno, std::generic_category(), "setting the terminal mode");
+
+    // Cursor keys in their plain form, no insert mode, margins as terminfo
+    // describes them.
+    std::string enter = caps_.smcup + caps_.rmkx + caps_.rmir;
+    if (caps_.am) enter += caps_.smam;
+    enter += kMouseOn;
+    leave_ = std::string(kMouseOff) + caps_.sgr0 + caps_.op + caps_.cnorm;
+    leave_ += caps_.rmcup.empty() ? "\r\n" : caps_.rmcup;
+    signals_->arm(leave_, savedMode_, enter, ours);
+    out_ = enter;  // goes out with the first frame
+
+    lines_ = caps_.height > 0 ? caps_.height : kRows;
+    cols_ = caps_.width > 0 ? caps_.width : kCols;
+    resized();
+}
+
+Backend::~Backend() {
+    restore();
+    if (epoll_ >= 0) close(epoll_);
+    active = false;
+}
+
+void Backend::restore() {
+    if (restored_) return;
+    restored_ = true;
+    if (signals_) signals_->disarm();
+    writeAll(STDOUT_FILENO, leave_);
+    if (haveSavedMode_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedMode_);
+    if (signals_) signals_->uninstall();
+}
+
+void Backend::beep() {
+    if (!restored_) writeAll(STDOUT_FILENO, caps_.bel.empty() ? "\a" : caps_.bel);
+}
+
+InputEvent Backend::next(const Screen& screen) {
+    if (restored_) throw std::logic_error("the terminal has been given back");
+    present(screen);
+    while (queue_.empty()) waitForInput(screen);
+    InputEvent event = queue_.front();
+    queue_.pop_front();
+    return event;
+}
+
+void Backend::present(const Screen& screen) {
+    if (!tooSmall_) writer_->frame(screen, out_);
+    else if (!noticeShown_) showNotice();
+    if (out_.empty()) return;
+    writeAll(STDOUT_FILENO, out_);
+    out_.clear();
+}
+
+void Backend::showNotice() {
+    std::string_view lines[2] = {kNotice, {}};
+    size_t count = 1;
+    if (static_cast<int>(kNotice.size()) > cols_) {  // too narrow even for the notice: two lines
+        size_t split = kNotice.rfind(" to ");
+        lines[0] = kNotice.substr(0, split);
+        lines[1] = kNotice.substr(split + 1);
+        count = 2;
+    }
+    writer_->message(std::span(lines, count), out_);
+    noticeShown_ = true;
+}
+
+void Backend::resized() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        lines_ = size.ws_row;
+        cols_ = size.ws_col;
+    }
+    tooSmall_ = lines_ < kRows || cols_ < kCols;
+    noticeShown_ = false;
+    writer_->resize(lines_, cols_);
+}
+
+void Backend::waitForInput(const Screen& screen) {
+    epoll_event events[2];
+    int ready = epoll_wait(epoll_, events, 2, decoder_.hasPending() ? kEscapeDelayMs : -1);
+    if (ready < 0) {
+        if (errno == EINTR) return;
+        throw std::system_error(errno, std::generic_category(), "waiting for input");
+    }
+    if (ready == 0) {
+        accept(decoder_.flushPending());
+        return;
+    }
+    bool keys = false;
+    for (int i = 0; i < ready; ++i) {
+        if (events[i].data.fd == STDIN_FILENO) keys = true;
+        else if (signals_->takeResize()) {
+            resized();
+            present(screen);
+        }
+    }
+    if (keys) {
+        char buffer[4096];
+        ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got > 0) accept(decoder_.feed(std::string_view(buffer, static_cast<size_t>(got))));
+        else if (got == 0 || (errno != EINTR && errno != EAGAIN)) throw std::runtime_error("the terminal has gone away");
+    }
+}
+
+void Backend::accept(const std::vector<InputEvent>& events) {
+    if (decoder_.takeRefused() > 0) beep();
+    // Behind the enlarge notice the user cannot see what a key would act on.
+    if (tooSmall_) return;
+    for (const InputEvent& event : events) {
+        if (event.type == InputEvent::Type::Click && (event.row >= kRows || event.col >= kCols)) continue;
+        queue_.push_back(event);
+    }
+}
+
+}  // namespace terminal

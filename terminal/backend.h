@@ -1,0 +1,82 @@
+#pragma once
+// The real terminal: shows the visible page of a Screen and reads keys and
+// mouse clicks from the tty itself (decoded by KeyDecoder). The control
+// strings come from terminfo; FrameWriter sends only what changed, one
+// write per frame. The program's 80 x 25 screen sits at the top left of a
+// larger terminal; a smaller one shows a request to enlarge it until it is
+// big enough.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+#include "terminal/frame_writer.h"
+#include "toolkit/input.h"
+#include "terminal/key_decoder.h"
+#include "toolkit/screen.h"
+#include "terminal/caps.h"
+#include "terminal/signals.h"
+
+namespace terminal {
+
+// The toolkit seams this terminal serves.
+using toolkit::Bell;
+using toolkit::EventSource;
+using toolkit::InputEvent;
+using toolkit::Screen;
+using toolkit::kRows;
+using toolkit::kCols;
+
+class Backend : public EventSource, public Bell {
+public:
+    // Takes over the terminal on standard input and output: full screen,
+    // raw keys, mouse reports, signal handlers that put it back. The
+    // locale must be set before. Throws std::runtime_error when there is no
+    // usable terminal. One at a time.
+    static std::unique_ptr<Backend> open();
+
+    ~Backend() override;
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    // Shows the screen's visible page and cursor, then waits for a key or
+    // click; an idle wait uses no processor time.
+    InputEvent next(const Screen& screen) override;
+
+    void beep() override;
+
+    // Gives the terminal back as it was found. Safe to call more than once.
+    void restore();
+
+private:
+    Backend() = default;
+    void start();
+    void present(const Screen& screen);
+    void showNotice();
+    void resized();
+    void waitForInput(const Screen& screen);
+    void accept(const std::vector<InputEvent>& events);
+
+    std::unique_ptr<TerminalSignals> signals_;
+    int epoll_ = -1;
+    TerminalCaps caps_;
+    std::optional<FrameWriter> writer_;
+    termios savedMode_{};
+    bool haveSavedMode_ = false;
+    bool restored_ = false;
+    std::string leave_;  // gives the terminal back
+    std::string out_;    // the frame being built
+
+    KeyDecoder decoder_;
+    std::deque<InputEvent> queue_;
+
+    int lines_ = kRows;
+    int cols_ = kCols;
+    bool tooSmall_ = false;
+    bool noticeShown_ = false;
+};
+
+}  // namespace terminal

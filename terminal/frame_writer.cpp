@@ -1,0 +1,385 @@
+#include "terminal/frame_writer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <type_traits>
+
+#include "core/cp437.h"
+
+namespace terminal {
+
+namespace {
+
+static_assert(std::has_unique_object_representations_v<Cell>, "rows are compared as bytes");
+
+// Marks a cell whose content on the terminal is not known; no real cell
+// has these colours.
+constexpr Cell kUnknown{0, 0xFF, 0xFF};
+
+// Longest run of one-step moves or rewritten cells worth building; a
+// parameterised move is shorter by then.
+constexpr size_t kLongestRun = 16;
+// Fewer changed blanks than this are written, not erased.
+constexpr int kShortestErase = 6;
+
+Glyph encode(char32_t code) {
+    Glyph glyph;
+    auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
+    if (code < 0x80) {
+        glyph.bytes[0] = byte(code);
+        glyph.size = 1;
+    } else if (code < 0x800) {
+        glyph.bytes[0] = byte(0xC0 | (code >> 6));
+        glyph.bytes[1] = byte(0x80 | (code & 0x3F));
+        glyph.size = 2;
+    } else if (code < 0x10000) {
+        glyph.bytes[0] = byte(0xE0 | (code >> 12));
+        glyph.bytes[1] = byte(0x80 | ((code >> 6) & 0x3F));
+        glyph.bytes[2] = byte(0x80 | (code & 0x3F));
+        glyph.size = 3;
+    } else {
+        glyph.bytes[0] = byte(0xF0 | (code >> 18));
+        glyph.bytes[1] = byte(0x80 | ((code >> 12) & 0x3F));
+        glyph.bytes[2] = byte(0x80 | ((code >> 6) & 0x3F));
+        glyph.bytes[3] = byte(0x80 | (code & 0x3F));
+        glyph.size = 4;
+    }
+    return glyph;
+}
+
+std::string repeated(const std::string& step, int count) {
+    if (step.empty() || step.size() * static_cast<size_t>(count) > kLongestRun) return {};
+    std::string text;
+    for (int i = 0; i < count; ++i) text += step;
+    return text;
+}
+
+// Keeps the shorter of `best` and a non-empty `candidate`.
+void consider(std::optional<std::string>& best, std::string candidate) {
+    if (candidate.empty()) return;
+    if (!best || candidate.size() < best->size()) best = std::move(candidate);
+}
+
+// Nothing beats two bytes by much: parameterised forms are not tried then.
+bool worthTrying(const std::optional<std::string>& best) { return !best || best->size() > 2; }
+
+}  // namespace
+
+GlyphTable makeGlyphTable(bool unicode) {
+    GlyphTable table;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        char32_t glyph = core::cp437::displayGlyph(byte, unicode);
+        if (wcwidth(static_cast<wchar_t>(glyph)) != 1) glyph = static_cast<unsigned char>(core::cp437::asciiFallback(byte));
+        table[b] = encode(glyph);
+    }
+    return table;
+}
+
+FrameWriter::FrameWriter(const TerminalCaps& caps, const GlyphTable& glyphs) : caps_(caps), glyphs_(glyphs) {
+    for (int b = 0; b < 256; ++b) blank_[b] = glyphs_[b].text() == " ";
+    colour_ = caps_.colours >= 8 && !caps_.setaf.empty() && !caps_.setab.empty();
+    // Bold and reverse can only be used where they can be switched off.
+    const bool attributes = !caps_.sgr0.empty();
+    for (int fg = 0; fg < 16; ++fg) {
+        for (int bg = 0; bg < 16; ++bg) {
+            TerminalStyle s = terminalStyle(static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), colour_ ? caps_.colours : 0);
+            if (!colour_) s.fg = s.bg = -1;
+            s.bold = s.bold && attributes && !caps_.bold.empty();
+            s.reverse = s.reverse && attributes && !caps_.rev.empty();
+            styles_[fg * 16 + bg] = s;
+        }
+    }
+    if (colour_) {
+        for (int c = 0; c < std::min(16, caps_.colours); ++c) {
+            setaf_[c] = TerminalCaps::format(caps_.setaf, c);
+            setab_[c] = TerminalCaps::format(caps_.setab, c);
+        }
+    }
+    // Erasing paints the current background where the terminal says so; on
+    // a monochrome terminal that is always the terminal's own.
+    eraseBlanks_ = !caps_.ech.empty() && (caps_.bce || !colour_);
+}
+
+void FrameWriter::resize(int lines, int cols) {
+    lines_ = lines;
+    cols_ = cols;
+    shownValid_ = false;
+    penKnown_ = false;
+    cursorKnown_ = false;
+    cursorShown_ = -1;
+}
+
+void FrameWriter::frame(const Screen& screen, std::string& out) {
+    out_ = &out;
+    const Page& page = screen.visible();
+    const int row = screen.cursorRow(), col = screen.cursorCol();
+    const bool cursor = screen.cursorVisible() && row >= 0 && row < kRows && col >= 0 && col < kCols;
+    if (!shownValid_) clearScreen(&page);
+    if (!cursor && cursorShown_ != 0) {
+        out += caps_.civis;
+        cursorShown_ = 0;
+    }
+    const int rows = std::min(kRows, lines_);
+    for (int r = 0; r < rows; ++r)
+        if (std::memcmp(page[r].data(), shown_[r].data(), sizeof page[r]) != 0) drawRow(page, r);
+    if (cursor) {
+        moveTo(row, col);
+        if (cursorShown_ != 1) {
+            out += caps_.cnorm;
+            cursorShown_ = 1;
+        }
+    }
+    out_ = nullptr;
+}
+
+void FrameWriter::message(std::span<const std::string_view> text, std::string& out) {
+    out_ = &out;
+    clearScreen(nullptr);
+    out += caps_.civis;
+    cursorShown_ = 0;
+    const int count = static_cast<int>(text.size());
+    const int top = std::max(0, (lines_ - count) / 2);
+    for (int i = 0; i < count && top + i < lines_; ++i) {
+        int width = std::min(static_cast<int>(text[i].size()), cols_);
+        if (top + i == lines_ - 1 && width == cols_) --width;  // the last cell would scroll
+        moveTo(top + i, std::max(0, (cols_ - width) / 2));
+        out.append(text[i].substr(0, static_cast<size_t>(width)));
+        if ((col_ += width) >= cols_) cursorKnown_ = false;
+    }
+    shownValid_ = false;
+    cursorKnown_ = false;
+    out_ = nullptr;
+}
+
+void FrameWriter::clearScreen(const Page* page) {
+    resetPen();
+    *out_ += caps_.op;
+    Cell blank = kUnknown;
+    // Where erasing paints the current background and nothing lies beyond
+    // the program's screen, clearing in the commonest background of the
+    // page's blanks leaves those drawn.
+    if (page != nullptr && caps_.bce && colour_ && !caps_.clear.empty() && lines_ == kRows && cols_ == kCols) {
+        std::array<int, 16> count{};
+        std::array<Cell, 16> sample{};
+        for (const auto& row : *page) {
+            for (const Cell& cell : row) {
+                const TerminalStyle& s = style(cell);
+                if (!isBlank(cell) || s.reverse) continue;
+                ++count[s.bg];
+                sample[s.bg] = cell;
+            }
+        }
+        const auto commonest = std::max_element(count.begin(), count.end()) - count.begin();
+        if (count[commonest] > 0) {
+            blank = sample[commonest];
+            setPen(style(blank), true);
+        }
+    }
+    // The whole screen scrolls, should anything ever scroll.
+    *out_ += TerminalCaps::format(caps_.csr, 0, lines_ - 1);
+    *out_ += caps_.clear;
+    cursorKnown_ = !caps_.clear.empty();  // clearing homes the cursor
+    row_ = col_ = 0;
+    for (auto& row : shown_) row.fill(blank);
+    shownValid_ = true;
+}
+
+// Whether the terminal, showing `shown`, already shows `cell`: the same
+// glyph in the same colours, or a blank on the same background.
+bool FrameWriter::looksSame(const Cell& cell, const Cell& shown) const {
+    if (shown == kUnknown || glyphs_[cell.ch].text() != glyphs_[shown.ch].text()) return false;
+    const TerminalStyle& a = style(cell);
+    const TerminalStyle& b = style(shown);
+    if (a.bg != b.bg || a.reverse != b.reverse) return false;
+    return (isBlank(cell) && !a.reverse) || (a.fg == b.fg && a.bold == b.bold);
+}
+
+void FrameWriter::drawRow(const Page& page, int row) {
+    const int cols = std::min(kCols, cols_);
+    for (int col = 0; col < cols; ++col) {
+        const Cell& cell = page[row][col];
+        if (cell == shown_[row][col]) continue;
+        if (looksSame(cell, shown_[row][col])) {
+            shown_[row][col] = cell;  // so that the row compares equal next time
+            continue;
+        }
+        if (eraseBlanks_ && isBlank(cell) && !style(cell).reverse) {
+            int erased = eraseRun(page, row, col);
+            if (erased > 0) {
+                col += erased - 1;
+                continue;
+            }
+        }
+        drawCell(row, col, cell);
+    }
+}
+
+int FrameWriter::eraseRun(const Page& page, int row, int col) {
+    const TerminalStyle& s = style(page[row][col]);
+    const int cols = std::min(kCols, cols_);
+    int end = col, changed = 0;
+    for (; end < cols; ++end) {
+        const Cell& cell = page[row][end];
+        if (!isBlank(cell) || style(cell).reverse || style(cell).bg != s.bg) break;
+        if (cell != shown_[row][end] && !looksSame(cell, shown_[row][end])) ++changed;
+    }
+    if (changed < kShortestErase) return 0;
+    const int count = end - col;
+    std::string erase = TerminalCaps::format(caps_.ech, count);
+    // The cursor stays: the next cell written on this row needs a move.
+    size_t past = end < cols ? TerminalCaps::format(caps_.cuf, count).size() : 0;
+    if (end < cols && past == 0) past = kLongestRun;
+    if (static_cast<size_t>(changed) <= erase.size() + past) return 0;
+    moveTo(row, col);
+    setPen(s, true);
+    *out_ += erase;
+    std::copy(page[row].begin() + col, page[row].begin() + end, shown_[row].begin() + col);
+    return count;
+}
+
+void FrameWriter::drawCell(int row, int col, const Cell& cell) {
+    if (row == lines_ - 1 && col == cols_ - 1 && caps_.am && !caps_.xenl) {
+        drawLastCell(row, col, cell);
+        return;
+    }
+    moveTo(row, col);
+    setPen(style(cell), isBlank(cell));
+    put(cell);
+    shown_[row][col] = cell;
+}
+
+// The bottom right cell of a terminal that wraps at once: written plainly
+// it would scroll the screen up.
+void FrameWriter::drawLastCell(int row, int col, const Cell& cell) {
+    if (!caps_.rmam.empty() && !caps_.smam.empty()) {
+        moveTo(row, col);
+        setPen(style(cell), isBlank(cell));
+        *out_ += caps_.rmam;
+        put(cell);
+        *out_ += caps_.smam;
+    } else if (col > 0 && (!caps_.ich1.empty() || !caps_.ich.empty())) {
+        // Write it one cell to the left, then insert the left neighbour
+        // before it, which pushes it into place.
+        const Cell before = shown_[row][col - 1];
+        moveTo(row, col - 1);
+        setPen(style(cell), isBlank(cell));
+        put(cell);
+        moveTo(row, col - 1);
+        *out_ += caps_.ich1.empty() ? TerminalCaps::format(caps_.ich, 1) : caps_.ich1;
+        setPen(style(before), isBlank(before));
+        put(before);
+    } else {
+        return;  // cannot be drawn; left as it is
+    }
+    cursorKnown_ = false;
+    shown_[row][col] = cell;
+}
+
+void FrameWriter::put(const Cell& cell) {
+    *out_ += glyphs_[cell.ch].text();
+    // In the last column the cursor waits to wrap, or has wrapped.
+    if (++col_ >= cols_) cursorKnown_ = false;
+}
+
+bool FrameWriter::penFits(const TerminalStyle& s, bool blank) const {
+    if (!penKnown_ || pen_.bg != s.bg || pen_.reverse != s.reverse) return false;
+    // A blank shows only the background.
+    if (blank && !s.reverse) return true;
+    return pen_.fg == s.fg && pen_.bold == s.bold;
+}
+
+void FrameWriter::setPen(const TerminalStyle& s, bool blank) {
+    if (penFits(s, blank)) return;
+    const bool text = !blank || s.reverse;
+    // Attributes go off only all together.
+    if (!penKnown_ || (pen_.reverse && !s.reverse) || (text && pen_.bold && !s.bold)) resetPen();
+    if (s.reverse && !pen_.reverse) {
+        *out_ += caps_.rev;
+        pen_.reverse = true;
+    }
+    if (text && s.bold && !pen_.bold) {
+        *out_ += caps_.bold;
+        pen_.bold = true;
+    }
+    if (text && s.fg != pen_.fg) {
+        *out_ += setaf_[s.fg];
+        pen_.fg = s.fg;
+    }
+    if (s.bg != pen_.bg) {
+        *out_ += setab_[s.bg];
+        pen_.bg = s.bg;
+    }
+}
+
+void FrameWriter::resetPen() {
+    *out_ += caps_.sgr0;
+    pen_ = Pen{};
+    penKnown_ = true;
+}
+
+void FrameWriter::moveTo(int row, int col) {
+    if (cursorKnown_ && row == row_ && col == col_) return;
+    std::optional<std::string> best;
+    if (cursorKnown_) {
+        auto down = vertical(row_, row);
+        auto across = horizontal(row, col_, col);
+        if (down && across) best = *down + *across;
+        if (!caps_.cr.empty() && col < col_ && worthTrying(best)) {
+            auto fromStart = horizontal(row, 0, col);
+            if (down && fromStart) consider(best, caps_.cr + *down + *fromStart);
+        }
+    }
+    if (worthTrying(best)) consider(best, TerminalCaps::format(caps_.cup, row, col));
+    if (!best) return;  // no way to move: the terminal cannot be driven
+    *out_ += *best;
+    row_ = row;
+    col_ = col;
+    cursorKnown_ = true;
+}
+
+std::optional<std::string> FrameWriter::vertical(int from, int to) const {
+    if (from == to) return std::string();
+    const int count = std::abs(to - from);
+    std::optional<std::string> best;
+    consider(best, repeated(to < from ? caps_.cuu1 : caps_.cud1, count));
+    if (worthTrying(best)) {
+        consider(best, TerminalCaps::format(to < from ? caps_.cuu : caps_.cud, count));
+        consider(best, TerminalCaps::format(caps_.vpa, to));
+    }
+    return best;
+}
+
+std::optional<std::string> FrameWriter::horizontal(int row, int from, int to) const {
+    if (from == to) return std::string();
+    const int count = std::abs(to - from);
+    std::optional<std::string> best;
+    if (to > from) {
+        if (auto text = rewrite(row, from, to)) consider(best, *text);
+        consider(best, repeated(caps_.cuf1, count));
+    } else {
+        consider(best, repeated(caps_.cub1, count));
+    }
+    if (worthTrying(best)) {
+        consider(best, TerminalCaps::format(to < from ? caps_.cub : caps_.cuf, count));
+        consider(best, TerminalCaps::format(caps_.hpa, to));
+    }
+    return best;
+}
+
+// Moving right by writing again what the cells already show, in the
+// current colours.
+std::optional<std::string> FrameWriter::rewrite(int row, int from, int to) const {
+    std::string text;
+    for (int col = from; col < to; ++col) {
+        const Cell& cell = shown_[row][col];
+        if (cell == kUnknown || !penFits(style(cell), isBlank(cell))) return std::nullopt;
+        text += glyphs_[cell.ch].text();
+        if (text.size() > kLongestRun) return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace terminal

@@ -1,0 +1,349 @@
+#include "terminal/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "core/cp437.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+// Longest escape sequence worth waiting for; anything longer is junk.
+constexpr size_t kMaxSequence = 64;
+
+// One decoded token: the bytes it took and what they meant.
+struct Step {
+    size_t length;
+    std::optional<InputEvent> event;
+    bool refused = false;
+    bool overlong = false;  // the sequence goes on past what was taken
+};
+// Empty: the bytes so far begin a token that needs more of them.
+using Result = std::optional<Step>;
+
+Step drop(size_t length) { return {length, std::nullopt}; }
+Step refuse(size_t length) { return {length, std::nullopt, true}; }
+Step emit(size_t length, const InputEvent& event) { return {length, event}; }
+
+uint8_t byteAt(std::string_view in, size_t i) { return static_cast<uint8_t>(in[i]); }
+bool isParameterByte(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool isIntermediateByte(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+bool isFinalByte(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+
+struct Modifiers {
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+};
+
+// xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
+Modifiers modifiersOf(int param) {
+    if (param < 2) return {};
+    int bits = param - 1;
+    return {(bits & 4) != 0, (bits & 10) != 0, (bits & 1) != 0};
+}
+
+InputEvent namedKey(KeyCode key, Modifiers m) { return InputEvent::named(key, m.ctrl, m.alt, m.shift); }
+
+KeyCode functionKey(int n) { return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + n - 1); }
+
+// Numeric parameters, "1;5" -> 1, 5. Missing ones read as 0; sub-parameters
+// after ':' are ignored.
+struct Params {
+    std::array<int, 4> value{};
+    int count = 0;
+    int operator[](int i) const { return i < std::min(count, 4) ? value[i] : 0; }
+};
+
+Params parseParams(std::string_view text) {
+    Params p;
+    if (text.empty()) return p;
+    int index = 0;
+    bool sub = false;
+    for (char c : text) {
+        if (c == ';') {
+            ++index;
+            sub = false;
+        } else if (c == ':') {
+            sub = true;
+        } else if (c >= '0' && c <= '9' && !sub && index < 4) {
+            p.value[index] = std::min(p.value[index] * 10 + (c - '0'), 100000);
+        }
+    }
+    p.count = index + 1;
+    return p;
+}
+
+std::optional<InputEvent> controlByte(uint8_t b) {
+    switch (b) {
+        case 0x0D: case 0x0A: return InputEvent::named(KeyCode::Enter);
+        case 0x08: case 0x7F: return InputEvent::named(KeyCode::Backspace);
+        case 0x09: return InputEvent::named(KeyCode::Tab);
+        case 0x00: return std::nullopt;  // Ctrl+Space: no such key on a PC
+    }
+    if (b <= 0x1A) return InputEvent::ctrlChar(static_cast<uint8_t>('a' + b - 1));
+    return InputEvent::ctrlChar(static_cast<uint8_t>(b + 0x40));  // Ctrl+\ ] ^ _
+}
+
+// A typed character by its code point. Glyphs of the control positions are
+// refused too: as key codes they would read as Enter, Backspace and the like.
+Step character(char32_t code, size_t length) {
+    auto byte = core::cp437::fromUnicode(code);
+    if (!byte || *byte < 0x20 || *byte == 0x7F) return refuse(length);
+    return emit(length, InputEvent::character(*byte));
+}
+
+// A UTF-8 character. Where the terminal may also send Latin-1, bytes that
+// do not form UTF-8 are taken as Latin-1 characters, one each.
+Result utf8Character(std::string_view in, bool final, bool latin1) {
+    uint8_t lead = byteAt(in, 0);
+    auto invalid = [&](size_t length) { return latin1 ? character(lead, 1) : refuse(length); };
+    size_t length;
+    char32_t code;
+    char32_t least;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+        return invalid(1);
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if (i == in.size()) return final ? Result{invalid(i)} : std::nullopt;
+        uint8_t b = byteAt(in, i);
+        if ((b & 0xC0) != 0x80) return invalid(i);
+        code = (code << 6) | (b & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return invalid(length);
+    return character(code, length);
+}
+
+// A mouse report: button bits, column and row from 1, press or release.
+// Only a press of the left button is a click.
+std::optional<InputEvent> mouse(int button, int x, int y, bool press) {
+    constexpr int kMotion = 32, kWheel = 64, kExtraButtons = 128;
+    if (!press || (button & (kMotion | kWheel | kExtraButtons)) != 0 || (button & 3) != 0) return std::nullopt;
+    if (x < 1 || y < 1) return std::nullopt;
+    return InputEvent::click(y - 1, x - 1);
+}
+
+// An escape sequence without its final byte so far: wait for more, unless
+// the input has ended or the sequence is too long to be a real one.
+Result unfinished(std::string_view in, bool final) {
+    if (in.size() >= kMaxSequence) return Step{kMaxSequence, std::nullopt, false, true};
+    if (final) return drop(in.size());
+    return std::nullopt;
+}
+
+// Final letters shared by CSI and SS3 sequences.
+std::optional<KeyCode> letterKey(uint8_t final) {
+    switch (final) {
+        case 'A': return KeyCode::Up;
+        case 'B': return KeyCode::Down;
+        case 'C': return KeyCode::Right;
+        case 'D': return KeyCode::Left;
+        case 'H': return KeyCode::Home;
+        case 'F': return KeyCode::End;
+        case 'P': case 'Q': case 'R': case 'S': return functionKey(final - 'P' + 1);
+    }
+    return std::nullopt;
+}
+
+// rxvt's lower-case arrows: Shift after CSI, Ctrl after SS3.
+std::optional<KeyCode> rxvtArrow(uint8_t final) {
+    switch (final) {
+        case 'a': return KeyCode::Up;
+        case 'b': return KeyCode::Down;
+        case 'c': return KeyCode::Right;
+        case 'd': return KeyCode::Left;
+    }
+    return std::nullopt;
+}
+
+// The number of a "CSI n ~" key.
+std::optional<KeyCode> tildeKey(int n) {
+    switch (n) {
+        case 1: case 7: return KeyCode::Home;
+        case 2: return KeyCode::Insert;
+        case 3: return KeyCode::Delete;
+        case 4: case 8: return KeyCode::End;
+        case 5: return KeyCode::PageUp;
+        case 6: return KeyCode::PageDown;
+        case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10);
+        case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11);
+        case 23: case 24: return functionKey(n - 12);
+    }
+    return std::nullopt;
+}
+
+// A key sent as its character code with modifiers: xterm's modifyOtherKeys
+// "CSI 27;m;code~" and the "CSI code;m u" form.
+Step codedKey(int code, Modifiers m, size_t length) {
+    switch (code) {
+        case 9:
+            if (m.shift) return emit(length, namedKey(KeyCode::BackTab, {m.ctrl, m.alt, false}));
+            return emit(length, namedKey(KeyCode::Tab, m));
+        case 13: return emit(length, namedKey(KeyCode::Enter, m));
+        case 27: return emit(length, namedKey(KeyCode::Escape, m));
+        case 8: case 127: return emit(length, namedKey(KeyCode::Backspace, m));
+    }
+    Step step = character(static_cast<char32_t>(code), length);
+    if (step.event) {
+        uint8_t& ch = step.event->ch;
+        if (m.ctrl && ch >= 'A' && ch <= 'Z') ch = static_cast<uint8_t>(ch - 'A' + 'a');
+        step.event->ctrl = m.ctrl;
+        step.event->alt = m.alt;
+    }
+    return step;
+}
+
+Step csiKey(std::string_view params, uint8_t final, size_t length) {
+    if (!params.empty() && params[0] == '<') {  // SGR mouse report
+        Params p = parseParams(params.substr(1));
+        if (p.count != 3 || (final != 'M' && final != 'm')) return drop(length);
+        return {length, mouse(p[0], p[1], p[2], final == 'M')};
+    }
+    if (!params.empty() && params[0] >= '<') return drop(length);  // private: a report, not a key
+    Params p = parseParams(params);
+    Modifiers m = modifiersOf(p[1]);
+    if (auto key = letterKey(final)) return emit(length, namedKey(*key, m));
+    if (auto key = rxvtArrow(final)) return emit(length, namedKey(*key, {false, false, true}));
+    switch (final) {
+        case 'Z': return emit(length, namedKey(KeyCode::BackTab, {m.ctrl, m.alt, false}));
+        case 'u': return codedKey(p[0], m, length);
+        case '~':
+            if (p[0] == 27 && p.count >= 3) return codedKey(p[2], m, length);
+            break;
+        case '^': m = {true, false, false}; break;   // rxvt Ctrl
+        case '$': m = {false, false, true}; break;   // rxvt Shift
+        case '@': m = {true, false, true}; break;    // rxvt Ctrl+Shift
+        default: return drop(length);
+    }
+    if (auto key = tildeKey(p[0])) return emit(length, namedKey(*key, m));
+    return drop(length);
+}
+
+// ESC [ ...: CSI sequences, the X10 mouse report and the Linux console's
+// ESC [ [ A-E function keys.
+Result csi(std::string_view in, bool final) {
+    if (in.size() == 2) return final ? Result{emit(2, InputEvent::altChar('['))} : std::nullopt;
+    if (in[2] == '[') {
+        if (in.size() == 3) return final ? Result{drop(3)} : std::nullopt;
+        uint8_t f = byteAt(in, 3);
+        if (f >= 'A' && f <= 'E') return emit(4, InputEvent::named(functionKey(f - 'A' + 1)));
+        return drop(isFinalByte(f) ? 4 : 3);
+    }
+    if (in[2] == 'M') {
+        if (in.size() < 6) return final ? Result{drop(in.size())} : std::nullopt;
+        return Step{6, mouse(byteAt(in, 3) - 32, byteAt(in, 4) - 32, byteAt(in, 5) - 32, true)};
+    }
+    const size_t end = std::min(in.size(), kMaxSequence);
+    size_t i = 2;
+    while (i < end && isParameterByte(byteAt(in, i))) ++i;
+    std::string_view params = in.substr(2, i - 2);
+    // rxvt ends its Shift+key sequences with '$', elsewhere an intermediate byte.
+    bool rxvtShift = i < end && in[i] == '$' && !params.empty() &&
+                     std::all_of(params.begin(), params.end(), [](char c) { return c >= '0' && c <= '9'; });
+    size_t intermediates = i;
+    if (!rxvtShift)
+        while (i < end && isIntermediateByte(byteAt(in, i))) ++i;
+    if (i == end) return unfinished(in, final);
+    if (rxvtShift) return csiKey(params, '$', i + 1);
+    if (!isFinalByte(byteAt(in, i))) return drop(i);  // broken off: that byte starts something new
+    if (i > intermediates) return drop(i + 1);
+    return csiKey(params, byteAt(in, i), i + 1);
+}
+
+// ESC O ...: SS3 sequences, from terminals in application cursor or keypad
+// mode. A modifier may come as "1;m" or as a lone "m".
+Result ss3(std::string_view in, bool final) {
+    if (in.size() == 2) return final ? Result{emit(2, InputEvent::altChar('O'))} : std::nullopt;
+    const size_t end = std::min(in.size(), kMaxSequence);
+    size_t i = 2;
+    while (i < end && isParameterByte(byteAt(in, i))) ++i;
+    if (i == end) return unfinished(in, final);
+    uint8_t f = byteAt(in, i);
+    if (!isFinalByte(f)) return drop(i);
+    size_t length = i + 1;
+    Params p = parseParams(in.substr(2, i - 2));
+    Modifiers m = modifiersOf(p.count > 1 ? p[1] : p[0]);
+    if (auto key = letterKey(f)) return emit(length, namedKey(*key, m));
+    if (auto key = rxvtArrow(f)) return emit(length, namedKey(*key, {true, false, false}));
+    if (f == 'M') return emit(length, InputEvent::named(KeyCode::Enter));
+    if (f == 'X') return emit(length, InputEvent::character('='));
+    if (f >= 'j' && f <= 'y') return emit(length, InputEvent::character(static_cast<uint8_t>("*+,-./0123456789"[f - 'j'])));
+    return drop(length);
+}
+
+Result token(std::string_view in, bool final, bool utf8);
+
+Result escape(std::string_view in, bool final, bool utf8) {
+    if (in.size() == 1) return final ? Result{emit(1, InputEvent::named(KeyCode::Escape))} : std::nullopt;
+    if (in[1] == '[') return csi(in, final);
+    if (in[1] == 'O') return ss3(in, final);
+    Result inner;
+    if (byteAt(in, 1) == kEsc) {
+        // rxvt sends Alt with a special key as ESC before the key's sequence.
+        if (in.size() == 2 && !final) return std::nullopt;
+        if (in.size() == 2 || (in[2] != '[' && in[2] != 'O')) return emit(1, InputEvent::named(KeyCode::Escape));
+        inner = escape(in.substr(1), final, utf8);
+    } else {
+        inner = token(in.substr(1), final, utf8);
+    }
+    if (!inner) return std::nullopt;
+    if (inner->event && inner->event->type == InputEvent::Type::Key) inner->event->alt = true;
+    inner->length += 1;
+    return inner;
+}
+
+Result token(std::string_view in, bool final, bool utf8) {
+    uint8_t b = byteAt(in, 0);
+    if (b == kEsc) return escape(in, final, utf8);
+    if (b >= 0x20 && b < 0x7F) return emit(1, InputEvent::character(b));
+    if (b < 0x80) return Step{1, controlByte(b)};
+    return utf8Character(in, final, !utf8);
+}
+
+}  // namespace
+
+std::vector<InputEvent> KeyDecoder::feed(std::string_view bytes) {
+    pending_.append(bytes);
+    return decode(false);
+}
+
+std::vector<InputEvent> KeyDecoder::flushPending() { return decode(true); }
+
+int KeyDecoder::takeRefused() { return std::exchange(refused_, 0); }
+
+std::vector<InputEvent> KeyDecoder::decode(bool final) {
+    std::vector<InputEvent> events;
+    std::string_view rest = pending_;
+    while (!rest.empty()) {
+        if (skipping_) {
+            // The tail of an overlong sequence, up to and with its final byte.
+            while (!rest.empty() && (isParameterByte(byteAt(rest, 0)) || isIntermediateByte(byteAt(rest, 0))))
+                rest.remove_prefix(1);
+            if (rest.empty()) break;
+            if (isFinalByte(byteAt(rest, 0))) rest.remove_prefix(1);
+            skipping_ = false;
+            continue;
+        }
+        Result step = token(rest, final, utf8_);
+        if (!step) break;
+        if (step->event) events.push_back(*step->event);
+        if (step->refused) ++refused_;
+        skipping_ = step->overlong;
+        rest.remove_prefix(step->length);
+    }
+    pending_.erase(0, pending_.size() - rest.size());
+    if (final) skipping_ = false;
+    return events;
+}
+
+}  // namespace terminal

@@ -1,0 +1,280 @@
+// The manual viewer: its loader, the text it builds from the manual's bytes,
+// its File menu, scrolling, and the manual that ships with the program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/datafile.h"
+#include "forms/docs.h"
+#include "forms/manual_text.h"
+#include "support/forms_harness.h"
+
+namespace {
+
+using testing_support::fileExists;
+using testing_support::readFile;
+using testing_support::writeFile;
+using toolkit::InputEvent;
+using toolkit::KeyCode;
+
+constexpr const char* kNotReady = " Printer is not Ready - Check and try again.  ";
+constexpr const char* kNoManual = "Cannot find instruct.doc data file!";
+
+// Every form headless, with the viewer's own ways in.
+struct Viewer : testing_support::FormsHarness {
+    // Opens the manual the way the Info title does, then delivers the script.
+    void open() {
+        forms::openManual(env);
+        run();
+    }
+    std::string shownText() { return text("Docs", "Text1"); }
+    // The viewer's File menu, then the item with the access key.
+    Viewer& fileMenu(char item) {
+        key(InputEvent::altChar('f')).key(InputEvent::character(static_cast<uint8_t>(item)));
+        return *this;
+    }
+};
+
+// Screen cells of the viewer's text: Text1 fills the client area (rows 3-23,
+// columns 1-78); inside its border come 18 rows of 75 columns of text.
+constexpr int kFirstTextRow = 4;
+constexpr int kTextColumn = 2;
+constexpr int kTextRows = 18;
+constexpr int kTextColumns = 75;
+
+std::string textRow(Viewer& v, int row) { return v.row(kFirstTextRow + row).substr(kTextColumn, kTextColumns); }
+
+TEST(ManualText, LinesEndAtCarriageReturns) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } const cases[] = {
+        {"three lines with CR LF", "a\r\n\r\nb\r\n", "a\r\rb\r"},
+        {"last line without an end", "a\r\n\r\nb", "a\r\rb\r"},
+        {"lone LF stays in the line", "a\nb\r\n", "a\nb\r"},
+        {"LF alone as the whole file", "\n", "\n\r"},
+        {"LF before a CR LF", "a\n\r\nb", "a\n\rb\r"},
+        {"CR without LF", "a\rb\r", "a\rb\r"},
+        {"CR CR LF is two lines", "a\r\r\n", "a\r\r"},
+        {"one empty line", "\r\n", "\r"},
+        {"LF CR: the LF stays, the CR ends the line", "a\n\rb", "a\n\rb\r"},
+        {"cp437 bytes that are not UTF-8", "caf\x82\r\n", "caf\x82\r"},
+        {"UTF-8 cut short on its last line: kept as bytes", "\xC3\xA9\r\n\xE2\x94\r\n", "\xC3\xA9\r\xE2\x94\r"},
+    };
+    for (const Case& c : cases) {
+        Viewer v;
+        writeFile("instruct.doc", c.bytes);
+        v.open();
+        EXPECT_EQ(v.state.doctext, c.text) << c.name;
+        EXPECT_EQ(v.shownText(), c.text) << c.name;
+        EXPECT_EQ(v.state.docfile, "instruct.doc");
+        EXPECT_EQ(readFile("instruct.doc"), c.bytes) << c.name << ": the loader only reads the manual";
+        EXPECT_TRUE(v.boxes().empty()) << c.name;
+    }
+}
+
+TEST(ManualText, Utf8BecomesCodePage437) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string cp437;
+    } const cases[] = {
+        {"accented letter", "caf\xC3\xA9", "caf\x82"},
+        {"line drawing and shade", "\xE2\x94\x80\xE2\x96\x92", "\xC4\xB1"},
+        {"Greek and maths", "\xCE\xB1\xE2\x89\xA4", "\xE0\xF3"},
+        {"no glyph in the code page", "5 \xE2\x82\xAC", "5 ?"},
+        {"four-byte character", "\xF0\x9F\x9A\x97!", "?!"},
+        {"glyphs on CR and LF would split lines", "a\xE2\x99\xAA\xE2\x97\x99" "b", "a??b"},
+        {"control bytes stay", "\t\x01\xC3\xBC\x1b", "\t\x01\x81\x1b"},
+        {"plain ASCII", "plain\r\n", "plain\r\n"},
+        {"lone high byte: already cp437", "\x82t\xC3", "\x82t\xC3"},
+        {"overlong form: not UTF-8", "\xC0\xAF\xC3\xA9", "\xC0\xAF\xC3\xA9"},
+        {"surrogate: not UTF-8", "\xED\xA0\x80", "\xED\xA0\x80"},
+        {"cut short: not UTF-8", "\xC3\xA9\xE2\x94", "\xC3\xA9\xE2\x94"},
+        {"character across an 8-byte boundary", std::string(63, 'a') + "\xC3\xA9" "b", std::string(63, 'a') + "\x82" "b"},
+        {"long ASCII run between characters", "\xC3\xA9" + std::string(130, 'x') + "\xC3\xBC",
+         "\x82" + std::string(130, 'x') + "\x81"},
+        {"fault after a long valid stretch", "\xC3\xA9" + std::string(200, 'a') + "\xC3",
+         "\xC3\xA9" + std::string(200, 'a') + "\xC3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(forms::fromUtf8(c.bytes), c.cp437) << c.name;
+
+    Viewer v;
+    writeFile("instruct.doc", "Caf\xC3\xA9 \xE2\x94\x80\r\n\xC3\xBC\r\n");
+    v.open();
+    EXPECT_EQ(v.state.doctext, "Caf\x82 \xC4\r\x81\r");
+    EXPECT_EQ(textRow(v, 0).substr(0, 6), "Caf\x82 \xC4");
+}
+
+TEST(ManualText, PrintJobEndsEveryLineWithCrLf) {
+    EXPECT_EQ(forms::printJob("a\r\rb\r"), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(forms::printJob("a\nb\r"), "a\nb\r\n");
+    EXPECT_EQ(forms::printJob(""), "");
+}
+
+TEST(ManualLoader, EmptyOrMissingManualIsReportedAndLeavesNoFile) {
+    for (bool missing : {false, true}) {
+        Viewer v;
+        if (!missing) writeFile("instruct.doc", "");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            v.type("\r");
+            v.open();
+            ASSERT_EQ(v.boxes().size(), static_cast<size_t>(attempt + 1)) << missing;
+            EXPECT_EQ(v.boxes().back(), testing_support::okBox(kNoManual));
+            EXPECT_FALSE(fileExists("instruct.doc")) << missing << " attempt " << attempt;
+            EXPECT_FALSE(v.tk.isLoaded("Docs"));
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(v.dir.path()));
+    }
+}
+
+TEST(ManualLoader, ReadsALargeManualWhole) {
+    std::string bytes, text;
+    for (int i = 0; i < 20000; ++i) {
+        bytes += "line \xC3\xA9\r\n";
+        text += "line \x82\r";
+    }
+    Viewer v;
+    writeFile("instruct.doc", bytes);
+    v.open();
+    EXPECT_EQ(v.state.doctext, text);
+    EXPECT_EQ(v.shownText(), text);
+}
+
+TEST(ManualLoader, FileFailureIsADataFileError) {
+    Viewer v;
+    std::filesystem::create_directory("instruct.doc");
+    try {
+        forms::openManual(v.env);
+        FAIL() << "no failure";
+    } catch (const core::DataFileError& e) {
+        EXPECT_EQ(e.failure(), "Path/File access error");
+        EXPECT_EQ(e.file(), "instruct.doc");
+    }
+    EXPECT_FALSE(v.tk.isLoaded("Docs"));
+}
+
+TEST(ManualViewer, ExitAndReopenShowOneFreshCopy) {
+    Viewer v;
+    writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
+    v.tk.show("Pxm1");
+    writeFile("instruct.doc", "First manual\r\n");
+    v.open();
+    EXPECT_EQ(v.tk.zOrder().back(), "Docs");
+    EXPECT_EQ(textRow(v, 0).substr(0, 12), "First manual");
+
+    v.fileMenu('x').run();
+    EXPECT_TRUE(v.tk.isLoaded("Docs"));
+    EXPECT_FALSE(v.tk.isVisible("Docs"));
+    EXPECT_EQ(v.tk.zOrder().back(), "Pxm1");
+
+    writeFile("instruct.doc", "Second\r\nmanual\r\n");
+    v.open();
+    EXPECT_EQ(v.shownText(), "Second\rmanual\r");
+    EXPECT_EQ(textRow(v, 0).substr(0, 7), "Second ");
+    EXPECT_EQ(textRow(v, 1).substr(0, 7), "manual ");
+    EXPECT_EQ(textRow(v, 2), std::string(kTextColumns, ' '));
+    EXPECT_TRUE(v.boxes().empty());
+}
+
+TEST(ManualViewer, LayoutFillsTheScreenBelowTheBanner) {
+    Viewer v;
+    writeFile("instruct.doc", "Hello\r\n");
+    v.open();
+    EXPECT_NE(v.row(1).find(" Information "), std::string::npos);
+    EXPECT_EQ(v.row(2).substr(1, 6), " File ");
+    EXPECT_EQ(v.screen.at(1, 0).ch, 0xDA);   // the form's corners: rows 1-24, columns 0-79
+    EXPECT_EQ(v.screen.at(24, 79).ch, 0xD9);
+    EXPECT_EQ(v.screen.at(3, 1).ch, 0xDA);   // Text1's border around the whole client area
+    EXPECT_EQ(v.screen.at(23, 78).ch, 0xD9);
+    EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).ch, 'H');
+    EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).fg, 0);
+    EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).bg, 15);
+    EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn + kTextColumns).ch, 0x18);  // vertical scroll bar
+    EXPECT_EQ(v.screen.at(kFirstTextRow + kTextRows, kTextColumn).ch, 0x1B);     // horizontal scroll bar
+    EXPECT_EQ(v.tk.activeForm()->focused()->name(), "Text1");
+}
+
+TEST(ManualViewer, KeysAndScrollBarMoveTheView) {
+    Viewer v;
+    std::string manual;
+    for (int i = 1; i <= 100; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "Line %03d\r\n", i);
+        manual += line;
+    }
+    writeFile("instruct.doc", manual);
+    v.open();
+    auto top = [&] { return textRow(v, 0).substr(0, 8); };
+    EXPECT_EQ(top(), "Line 001");
+
+    v.key(InputEvent::named(KeyCode::PageDown)).run();
+    EXPECT_EQ(top(), "Line 019") << "one page is the view's 18 rows";
+    v.key(InputEvent::named(KeyCode::End, true)).run();
+    EXPECT_EQ(textRow(v, kTextRows - 2).substr(0, 8), "Line 100");
+    EXPECT_EQ(textRow(v, kTextRows - 1), std::string(kTextColumns, ' ')) << "the empty line after the last CR";
+    v.key(InputEvent::named(KeyCode::Home, true)).run();
+    EXPECT_EQ(top(), "Line 001");
+    v.click(kFirstTextRow + kTextRows - 1, kTextColumn + kTextColumns).run();  // the bar's down arrow
+    EXPECT_EQ(top(), "Line 002");
+}
+
+TEST(ManualViewer, PrintSendsTheWholeManualOrSaysThePrinterIsNotReady) {
+    struct Case {
+        const char* name;
+        bool ready, accepts;
+    } const cases[] = {{"ready", true, true}, {"not ready", false, true}, {"job refused", true, false}};
+    for (const Case& c : cases) {
+        Viewer v;
+        writeFile("instruct.doc", "a\r\n\r\nb");
+        v.printer.isReady = c.ready;
+        v.printer.acceptsJobs = c.accepts;
+        forms::openManual(v.env);
+        v.fileMenu('p');
+        if (!(c.ready && c.accepts)) v.type("\r");  // the message's OK
+        v.run();
+        EXPECT_EQ(v.printer.readyCalls, 1) << c.name;
+        if (c.ready && c.accepts) {
+            ASSERT_EQ(v.printer.jobs.size(), 1u) << c.name;
+            EXPECT_EQ(v.printer.jobs[0], "a\r\n\r\nb\r\n");
+            EXPECT_EQ(v.bell.count, 0);
+            EXPECT_TRUE(v.boxes().empty());
+        } else {
+            EXPECT_TRUE(v.printer.jobs.empty()) << c.name;
+            EXPECT_EQ(v.bell.count, 3) << c.name;
+            ASSERT_EQ(v.boxes().size(), 1u) << c.name;
+            EXPECT_EQ(v.boxes()[0], testing_support::okBox(kNotReady));
+        }
+        EXPECT_TRUE(v.tk.isVisible("Docs")) << c.name;
+        EXPECT_EQ(v.tk.zOrder().back(), "Docs") << c.name;
+    }
+}
+
+TEST(ShippedManual, IsPlainAsciiWithCrLfLinesThatFitTheViewer) {
+    std::ifstream in(std::string(PXM_SOURCE_DIR) + "/instruct.doc", std::ios::binary);
+    ASSERT_TRUE(in) << "instruct.doc at the top of the source tree";
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string manual = bytes.str();
+    ASSERT_GT(manual.size(), 1000u);
+    ASSERT_EQ(manual.substr(manual.size() - 2), "\r\n");
+    int lineNumber = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < manual.size(); ++i) {
+        const char c = manual[i];
+        if (c == '\r') {
+            ASSERT_EQ(manual[i + 1], '\n') << "line " << lineNumber;
+            EXPECT_LE(i - lineStart, static_cast<size_t>(kTextColumns)) << "line " << lineNumber << " is wider than the viewer";
+            ++i;
+            ++lineNumber;
+            lineStart = i + 1;
+        } else {
+            ASSERT_TRUE(c >= 0x20 && c <= 0x7E) << "line " << lineNumber << " holds byte " << int(static_cast<unsigned char>(c));
+        }
+    }
+}
+
+}  // namespace

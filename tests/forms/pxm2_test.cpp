@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "core/datafile.h"
+#include "support/forms_harness.h"
+
+using testing_support::FormsHarness;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+const core::VehicleRecord kVan{"Blue van", 100, 56, 789, 4500, 1200, 35200, 5700};
+constexpr const char* kTooLarge = "Number is too large, nothing was changed.";
+
+void open(FormsHarness& h, const core::VehicleRecord& v = kVan) {
+    h.state.datafile = "VEH.002";
+    h.state.vehicle = v;
+    writeFile("VEH.002", core::recordLine(v));
+    h.tk.show("Pxm2");
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct ExpenseForm : ::testing::Test {
+    FormsHarness h;
+    void SetUp() override { open(h); }
+    std::string label(const char* name) { return h.caption("Pxm2", name); }
+};
+
+TEST_F(ExpenseForm, LoadShowsVehicleAndTotalsAndStartsInFuelBox) {
+    EXPECT_EQ(label("Label1"), "Current Vehicle: Blue van");
+    EXPECT_EQ(label("fueltotbox"), "$100.00");
+    EXPECT_EQ(label("maintotbox"), "$56.00");
+    EXPECT_EQ(label("Misctotbox"), "$789.00");
+    EXPECT_EQ(h.state.newfueltotal, 100);
+    EXPECT_EQ(h.state.newmainttotal, 56);
+    EXPECT_EQ(h.state.newmisctotal, 789);
+    EXPECT_EQ(h.focusedControl(), "Text1");
+    h.run();
+    // Title bar and menu bar above the client area; client coordinates inside the border.
+    EXPECT_EQ(h.find("Fuel Expense:"), std::make_pair(2 + 1 + 1 + 3, 8 + 1 + 4));
+    EXPECT_EQ(h.find("Calculator"), std::make_pair(3, 10));
+}
+
+TEST(ExpenseFormFormats, TotalsInTheMoneyFormat) {
+    FormsHarness h;
+    open(h, {"Car", 1234, 0, 2147483647, 0, 0, 0, 0});
+    EXPECT_EQ(h.caption("Pxm2", "fueltotbox"), "$1,234.00");
+    EXPECT_EQ(h.caption("Pxm2", "maintotbox"), "$0.00");
+    EXPECT_EQ(h.caption("Pxm2", "Misctotbox"), "$2,147,483,647.00");
+
+    FormsHarness german;
+    german.env.separators = {',', '.'};
+    open(german, {"Car", 1234, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(german.caption("Pxm2", "fueltotbox"), "$1.234,00");
+}
+
+TEST_F(ExpenseForm, EnterOnEmptyBoxesMovesTheFocusOn) {
+    for (const char* next : {"Text2", "Text3", "Command1"}) {
+        h.type("\r").run();
+        EXPECT_EQ(h.focusedControl(), next);
+    }
+    EXPECT_EQ(label("fueltotbox"), "$100.00");
+    EXPECT_EQ(label("maintotbox"), "$56.00");
+    EXPECT_EQ(label("Misctotbox"), "$789.00");
+    EXPECT_EQ(h.state.newfueltotal, 100);
+    EXPECT_EQ(h.state.newmainttotal, 56);
+    EXPECT_EQ(h.state.newmisctotal, 789);
+}
+
+TEST_F(ExpenseForm, SecondAmountReplacesTheFirst) {
+    h.type("25\r").run();
+    EXPECT_EQ(label("fueltotbox"), "$125.00");
+    EXPECT_EQ(h.text("Pxm2", "Text1"), "");
+    EXPECT_EQ(h.focusedControl(), "Text1");
+    h.type("10\r").run();
+    EXPECT_EQ(label("fueltotbox"), "$110.00");
+    EXPECT_EQ(h.state.newfueltotal, 110);
+    EXPECT_EQ(h.state.vehicle.fueltotal, 100);
+    EXPECT_EQ(h.state.fuelaccum, 0);
+}
+
+TEST(ExpenseFormEntry, AmountsRoundAndCountPerCategory) {
+    struct Case {
+        const char* box;
+        const char* keys;
+        const char* label;
+        const char* total;  // label afterwards
+        const char* focus;  // focus afterwards
+    };
+    const Case cases[] = {
+        {"Text1", "12.5\r", "fueltotbox", "$112.00", "Text1"},
+        {"Text1", "13.5\r", "fueltotbox", "$114.00", "Text1"},
+        {"Text1", "1,000\r", "fueltotbox", "$101.00", "Text1"},
+        {"Text1", "-2.5\r", "fueltotbox", "$98.00", "Text1"},
+        {"Text1", "0.6\r", "fueltotbox", "$101.00", "Text1"},
+        {"Text1", "0.4\r", "fueltotbox", "$100.00", "Text2"},           // rounds to nothing: moves on
+        {"Text1", "16777217\r", "fueltotbox", "$16,777,317.00", "Text1"},  // double precision
+        {"Text2", "0.4\r", "maintotbox", "$56.00", "Text2"},            // not 0: counts
+        {"Text2", "12.5\r", "maintotbox", "$68.00", "Text2"},
+        {"Text2", "13.5\r", "maintotbox", "$70.00", "Text2"},
+        {"Text2", "16777217\r", "maintotbox", "$16,777,272.00", "Text2"},  // narrowed to single
+        {"Text3", "0.4\r", "Misctotbox", "$789.00", "Text3"},
+        {"Text3", "2.5\r", "Misctotbox", "$791.00", "Text3"},
+        {"Text3", "abc\r", "Misctotbox", "$789.00", "Command1"},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        open(h);
+        h.tk.setFocus("Pxm2", c.box);
+        h.type(c.keys).run();
+        EXPECT_EQ(h.caption("Pxm2", c.label), c.total) << c.box << " " << c.keys;
+        EXPECT_EQ(h.focusedControl(), c.focus) << c.box << " " << c.keys;
+        if (std::string(c.focus) == c.box) {
+            EXPECT_EQ(h.text("Pxm2", c.box), "") << c.box << " " << c.keys;
+        }
+    }
+}
+
+TEST_F(ExpenseForm, KeysOtherThanEnterNeverChangeALabel) {
+    for (const char* box : {"Text1", "Text2", "Text3"}) {
+        h.tk.setFocus("Pxm2", box);
+        h.type("25x\b ").run();
+    }
+    EXPECT_EQ(label("fueltotbox"), "$100.00");
+    EXPECT_EQ(label("maintotbox"), "$56.00");
+    EXPECT_EQ(label("Misctotbox"), "$789.00");
+    EXPECT_EQ(h.state.newfueltotal, 100);
+    // The fuel box is read before each key acts: "25x" was its text when Backspace came.
+    EXPECT_EQ(h.state.fuelentry, 25);
+}
+
+TEST_F(ExpenseForm, SaveAfterFuelAloneRewritesTheFileInWholeNumbers) {
+    writeFile("VEH.002", "\"Blue van\",1E+02,56,789,4500,1200,35200,5700\r\n");
+    h.type("25\r").key(toolkit::InputEvent::altChar('e')).type("\r").run();
+    EXPECT_EQ(readFile("VEH.002"), "\"Blue van\",125,56,789,4500,1200,35200,5700\r\n");
+    EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Blue van", 125, 56, 789, 4500, 1200, 35200, 5700}));
+    EXPECT_TRUE(h.tk.isLoaded("Pxm2"));
+    EXPECT_FALSE(h.tk.isVisible("Pxm2"));
+    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+}
+
+TEST_F(ExpenseForm, SaveQuestion) {
+    h.key(toolkit::InputEvent::altChar('e'));
+    EXPECT_EQ(h.runToWaitingBox(), "Save new Totals?");
+    EXPECT_TRUE(h.shows(" Save "));
+    EXPECT_TRUE(h.shows("Cancel"));
+}
+
+TEST(ExpenseFormFromMainMenu, CancelKeepsTotalsPendingUntilALaterSave) {
+    FormsHarness h;
+    const std::string before = core::recordLine(kVan);
+    writeFile("VEH.001", before);
+    h.startMainMenu();
+    h.type("1").run();
+    ASSERT_EQ(h.tk.activeForm()->name(), "Pxm2");
+    h.type("25\r\t7\r").key(toolkit::InputEvent::altChar('e')).type("\x1b").run();
+    EXPECT_EQ(readFile("VEH.001"), before);
+    EXPECT_EQ(h.state.vehicle, kVan);
+    EXPECT_FALSE(h.tk.isVisible("Pxm2"));
+    EXPECT_EQ(h.tk.activeForm()->name(), "Pxm1");
+
+    h.type("1").run();  // still loaded: no Load, the pending totals stay
+    EXPECT_EQ(h.caption("Pxm2", "fueltotbox"), "$125.00");
+    EXPECT_EQ(h.caption("Pxm2", "maintotbox"), "$63.00");
+    EXPECT_EQ(h.focusedControl(), "Text1");
+    h.key(toolkit::InputEvent::altChar('e')).type("\r").run();
+    EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",125,63,789,4500,1200,35200,5700\r\n");
+}
+
+TEST_F(ExpenseForm, NegativeTotalShowsMinusInFront) {
+    h.type("-105\r").run();
+    EXPECT_EQ(label("fueltotbox"), "-$5.00");
+    EXPECT_EQ(h.state.newfueltotal, -5);
+}
+
+TEST(ExpenseFormLimits, TooLargeAmountsAndTotalsAreRefused) {
+    struct Case {
+        const char* box;
+        const char* keys;  // Enter included
+        int32_t total;     // the record's total of the category
+    };
+    const Case cases[] = {
+        {"Text1", "3000000000", 100},
+        {"Text1", "1000", 2147483000},
+        {"Text1", "-1000", -2147483000},
+        {"Text2", "3000000000", 100},
+        {"Text2", "1000", 2147483000},
+        {"Text3", "1e40", 100},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.box) + " " + c.keys;
+        core::VehicleRecord v = kVan;
+        v.fueltotal = v.mainttotal = v.misctotal = c.total;
+        {
+            FormsHarness h;
+            open(h, v);
+            h.tk.setFocus("Pxm2", c.box);
+            h.type(c.keys).type("\r");
+            EXPECT_TRUE(contains(h.runToWaitingBox(), kTooLarge)) << what;
+        }
+        FormsHarness h;
+        open(h, v);
+        h.tk.setFocus("Pxm2", c.box);
+        const std::string shown = h.caption("Pxm2", "fueltotbox");
+        h.type(c.keys).type("\r").type("\r").run();  // Enter, then OK on the message
+        EXPECT_TRUE(contains(h.text("Pxm2", c.box), c.keys)) << what;
+        EXPECT_EQ(h.focusedControl(), c.box) << what;
+        for (const char* label : {"fueltotbox", "maintotbox", "Misctotbox"}) EXPECT_EQ(h.caption("Pxm2", label), shown) << what;
+        EXPECT_EQ(h.state.newfueltotal, c.total) << what;
+        EXPECT_EQ(h.state.newmainttotal, c.total) << what;
+        EXPECT_EQ(h.state.newmisctotal, c.total) << what;
+        EXPECT_EQ(h.state.vehicle, v) << what;
+    }
+}
+
+TEST_F(ExpenseForm, CalculatorMenuOpensTheCalculator) {
+    h.key(toolkit::InputEvent::altChar('c')).run();
+    EXPECT_TRUE(h.tk.isVisible("frmCalc"));
+    EXPECT_EQ(h.state.vehicle, kVan);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "core/datafile.h"
+#include "support/forms_harness.h"
+
+using testing_support::FormsHarness;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+const core::VehicleRecord kCar{"Red car", 10, 20, 30, 4500, 1200, 10000, 5700};
+constexpr const char* kBelowStart = "Ending Mileage must be more than starting mileage";
+constexpr const char* kTooLarge = "Number is too large, nothing was changed.";
+constexpr const char* kExceeds =
+    "Invalid Entry: These business miles would \r cause you to exceed your ending mileage.";
+
+void open(FormsHarness& h, const core::VehicleRecord& v = kCar) {
+    h.state.datafile = "VEH.003";
+    h.state.vehicle = v;
+    writeFile("VEH.003", core::recordLine(v));
+    h.tk.show("Pxm3");
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const toolkit::InputEvent kExit = toolkit::InputEvent::altChar('e');
+
+struct MileageForm : ::testing::Test {
+    FormsHarness h;
+    void SetUp() override { open(h); }
+    std::string accumulated() { return h.caption("Pxm3", "Accumnewmi"); }
+};
+
+TEST_F(MileageForm, LoadShowsVehicleAndStartsAFreshVisit) {
+    h.state.endmileage = 7;
+    h.state.newbusmiles = 8;
+    h.state.newpersmiles = 9;
+    h.tk.unload("Pxm3");
+    h.tk.show("Pxm3");
+    EXPECT_EQ(h.caption("Pxm3", "Label1"), "Current Vehicle: Red car");
+    EXPECT_EQ(h.caption("Pxm3", "Startmibox"), "10,000");
+    EXPECT_EQ(accumulated(), "");
+    EXPECT_EQ(h.state.endmileage, 0);
+    EXPECT_EQ(h.state.newbusmiles, 0);
+    EXPECT_EQ(h.state.newpersmiles, 0);
+    EXPECT_EQ(h.focusedControl(), "Endmibox");
+    h.run();
+    EXPECT_EQ(h.find("Start Mileage:"), std::make_pair(3 + 1 + 1 + 3, 9 + 1 + 4));
+}
+
+TEST(MileageFormFormats, StartingMileageInTheMilesFormat) {
+    struct Case {
+        int32_t reading;
+        core::Separators seps;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, {}, "0"},
+        {1234567, {}, "1,234,567"},
+        {1234567, {',', '.'}, "1.234.567"},
+        {-2500, {}, "-2,500"},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        h.env.separators = c.seps;
+        core::VehicleRecord v = kCar;
+        v.vehmileage = c.reading;
+        open(h, v);
+        EXPECT_EQ(h.caption("Pxm3", "Startmibox"), c.shown);
+    }
+}
+
+TEST_F(MileageForm, VisitWithSaveBooksTheMiles) {
+    h.type("10250\r").run();
+    EXPECT_EQ(h.focusedControl(), "Newbusmibox");
+    h.type("100\r").run();
+    EXPECT_EQ(accumulated(), "100");
+    EXPECT_EQ(h.text("Pxm3", "Newbusmibox"), "");
+    h.type("50\r").run();
+    EXPECT_EQ(accumulated(), "150");
+    h.type("\r").run();
+    EXPECT_EQ(h.focusedControl(), "Command1");
+    h.type("\r\r").run();  // Exit, then OK
+
+    EXPECT_EQ(h.state.newpersmiles, 100);
+    EXPECT_EQ(h.state.newbusmiles, 150);
+    EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Red car", 10, 20, 30, 4650, 1300, 10250, 5950}));
+    EXPECT_EQ(readFile("VEH.003"), "\"Red car\",10,20,30,4650,1300,10250,5950\r\n");
+    EXPECT_FALSE(h.tk.isLoaded("Pxm3"));
+    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+}
+
+TEST_F(MileageForm, BusinessMilesBeyondTheDistanceDiscardTheVisitsSum) {
+    h.type("10250\r100\r50\r120\r\r").run();  // the last Enter answers the message
+    EXPECT_EQ(h.bell.count, 1);
+    EXPECT_EQ(accumulated(), "");
+    EXPECT_EQ(h.text("Pxm3", "Newbusmibox"), "");
+    EXPECT_EQ(h.state.newbusmiles, 0);
+    EXPECT_EQ(h.focusedControl(), "Newbusmibox");
+    h.type("250\r").run();  // the whole distance again fits
+    EXPECT_EQ(accumulated(), "250");
+    EXPECT_EQ(h.bell.count, 1);
+}
+
+TEST_F(MileageForm, InvalidEntryMessageHasTwoLines) {
+    h.type("10250\r300\r");
+    EXPECT_TRUE(contains(h.runToWaitingBox(), kExceeds));
+}
+
+TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
+    struct Case {
+        const char* name;
+        const char* keys;  // typed from the start of a visit (focus in Endmibox)
+        int32_t newbusmiles;
+        const char* accumulated;
+        const char* focus;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"equal ending accepted", "10000\r", 0, "", "Newbusmibox", 0},
+        {"equal ending, then any positive amount rejected", "10000\r1\r\r", 0, "", "Newbusmibox", 1},
+        {"the whole distance", "10250\r250\r", 250, "250", "Newbusmibox", 0},
+        {"0.4 counts as an entry", "10250\r100\r0.4\r", 100, "100", "Newbusmibox", 0},
+        {"0.6 adds one", "10250\r100\r0.6\r", 101, "101", "Newbusmibox", 0},
+        {"12.5 adds 12", "10250\r12.5\r", 12, "12", "Newbusmibox", 0},
+        {"a negative amount lowers the sum", "10250\r100\r-30\r", 70, "70", "Newbusmibox", 0},
+        {"empty business box moves on", "10250\r\r", 0, "", "Command1", 0},
+        {"no ending mileage, positive amount rejected", "\t5\r\r", 0, "", "Newbusmibox", 1},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        open(h);
+        h.type(c.keys).run();
+        EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.name;
+        EXPECT_EQ(h.caption("Pxm3", "Accumnewmi"), c.accumulated) << c.name;
+        EXPECT_EQ(h.focusedControl(), c.focus) << c.name;
+        EXPECT_EQ(h.bell.count, c.beeps) << c.name;
+    }
+}
+
+TEST_F(MileageForm, EndingBelowStartIsRefusedAndTheBoxEmptied) {
+    {
+        FormsHarness first;
+        open(first);
+        first.type("9999\r");
+        EXPECT_TRUE(contains(first.runToWaitingBox(), kBelowStart));
+    }
+    h.type("9999\r\r").run();
+    EXPECT_EQ(h.text("Pxm3", "Endmibox"), "");
+    EXPECT_EQ(h.focusedControl(), "Endmibox");
+    EXPECT_EQ(h.state.endmileage, 9999);
+    EXPECT_EQ(h.bell.count, 0);
+}
+
+TEST_F(MileageForm, CancelLeavesRecordAndFileAndUnloads) {
+    const std::string before = readFile("VEH.003");
+    h.type("10250\r100\r").key(kExit).type("\x1b").run();
+    EXPECT_EQ(readFile("VEH.003"), before);
+    EXPECT_EQ(h.state.vehicle, kCar);
+    EXPECT_FALSE(h.tk.isLoaded("Pxm3"));
+    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+    EXPECT_EQ(h.state.newbusmiles, 100);
+    EXPECT_EQ(h.state.newpersmiles, 0);
+
+    h.tk.show("Pxm3");
+    EXPECT_EQ(h.caption("Pxm3", "Startmibox"), "10,000");
+    EXPECT_EQ(h.state.newbusmiles, 0);
+}
+
+TEST(MileageFormSave, UnsoundSaveIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(FormsHarness&)> before;
+    };
+    const Case cases[] = {
+        {"no ending mileage", [](FormsHarness&) {}},
+        {"ending rejected", [](FormsHarness& h) { h.type("9000\r\r").run(); }},
+        {"ending lowered without Enter",
+         [](FormsHarness& h) {
+             h.type("10250\r100\r").run();
+             h.tk.setFocus("Pxm3", "Endmibox");
+             h.type("\b\b").run();  // reads 1025 before the second Backspace
+         }},
+    };
+    for (const Case& c : cases) {
+        {
+            FormsHarness h;
+            open(h);
+            c.before(h);
+            h.key(kExit).type("\r");  // OK to the save question
+            EXPECT_TRUE(contains(h.runToWaitingBox(), kBelowStart)) << c.name;
+        }
+        FormsHarness h;
+        open(h);
+        c.before(h);
+        const std::string file = readFile("VEH.003");
+        h.key(kExit).type("\r\r").run();
+        EXPECT_EQ(h.state.vehicle, kCar) << c.name;
+        EXPECT_EQ(readFile("VEH.003"), file) << c.name;
+        EXPECT_EQ(h.state.newpersmiles, 0) << c.name;
+        EXPECT_TRUE(h.tk.isVisible("Pxm3")) << c.name;
+        EXPECT_EQ(h.focusedControl(), "Endmibox") << c.name;
+    }
+}
+
+TEST(MileageFormLimits, TooLargeNumbersAreRefused) {
+    struct Case {
+        const char* name;
+        core::VehicleRecord vehicle;
+        const char* keys;    // up to the Enter that is refused
+        const char* box;     // keeps its text
+        int32_t newbusmiles;
+    };
+    core::VehicleRecord fromZero = kCar;
+    fromZero.vehmileage = 0;
+    core::VehicleRecord nearlyFull = fromZero;
+    nearlyFull.persmiles = 2147483000;
+    const Case cases[] = {
+        {"ending mileage", kCar, "3000000000\r", "Endmibox", 0},
+        {"business amount", kCar, "10250\r3000000000\r", "Newbusmibox", 0},
+        {"business sum", fromZero, "2147483647\r2000000000\r200000000\r", "Newbusmibox", 2000000000},
+        {"personal miles on save", nearlyFull, "1000\r\r\r\r", "", 0},  // ..., Exit, OK
+    };
+    for (const Case& c : cases) {
+        {
+            FormsHarness h;
+            open(h, c.vehicle);
+            h.type(c.keys);
+            EXPECT_TRUE(contains(h.runToWaitingBox(), kTooLarge)) << c.name;
+        }
+        FormsHarness h;
+        open(h, c.vehicle);
+        h.type(c.keys).type("\r").run();
+        if (*c.box) {
+            EXPECT_EQ(h.focusedControl(), c.box) << c.name;
+            EXPECT_FALSE(h.text("Pxm3", c.box).empty()) << c.name;
+        } else {
+            EXPECT_TRUE(h.tk.isVisible("Pxm3")) << c.name;
+        }
+        EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.name;
+        EXPECT_EQ(h.state.vehicle, c.vehicle) << c.name;
+        EXPECT_EQ(h.bell.count, 0) << c.name;
+    }
+}
+
+TEST_F(MileageForm, CalculatorMenuOpensTheCalculator) {
+    h.key(toolkit::InputEvent::altChar('c')).run();
+    EXPECT_TRUE(h.tk.isVisible("frmCalc"));
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Saves through the forms, with each step of the file replacement failing
+// in turn: the failure leaves the handler that saved, named in the
+// program's words, and the stored vehicle is exactly what it was.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "core/datafile.h"
+#include "core/file_ops.h"
+#include "support/forms_harness.h"
+
+namespace {
+
+using testing_support::FormsHarness;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+const std::string kBlueVan = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
+
+// Thrown by a replaced call: the program dies at that point.
+struct SimulatedCrash {};
+
+struct Fault {
+    const char* step;
+    std::function<void(core::FileOps&)> inject;
+    const char* failure;  // nullptr: the simulated crash
+};
+
+core::FileOps with(const Fault& fault) {
+    core::FileOps ops = core::systemFileOps();
+    fault.inject(ops);
+    return ops;
+}
+
+// The first write takes half of what it is given, the next fails with `error`.
+void shortWriteThen(core::FileOps& ops, int error) {
+    auto calls = std::make_shared<int>(0);
+    ops.write = [calls, error, real = ops.write](int fd, const void* data, std::size_t size) -> ssize_t {
+        if ((*calls)++ == 0) return real(fd, data, size / 2);
+        errno = error;
+        return -1;
+    };
+}
+
+const Fault kFaults[] = {
+    {"temp open refused", [](core::FileOps& o) { o.makeTemp = [](char*) { return errno = EACCES, -1; }; },
+     "Permission denied"},
+    {"temp open in a full directory", [](core::FileOps& o) { o.makeTemp = [](char*) { return errno = ENOSPC, -1; }; },
+     "Disk full"},
+    {"short write, then ENOSPC", [](core::FileOps& o) { shortWriteThen(o, ENOSPC); }, "Disk full"},
+    {"ENOSPC at once", [](core::FileOps& o) {
+         o.write = [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; };
+     },
+     "Disk full"},
+    {"EIO on write", [](core::FileOps& o) { shortWriteThen(o, EIO); }, "Device I/O error"},
+    {"fsync", [](core::FileOps& o) { o.sync = [](int) { return errno = EIO, -1; }; }, "Device I/O error"},
+    {"rename", [](core::FileOps& o) { o.rename = [](const char*, const char*) { return errno = EBUSY, -1; }; },
+     "Path/File access error"},
+    {"crash before rename",
+     [](core::FileOps& o) { o.rename = [](const char*, const char*) -> int { throw SimulatedCrash{}; }; }, nullptr},
+};
+
+// One way of saving through the forms: the keys from the main menu on,
+// ending with the answer to the save question, and the file it writes.
+struct Save {
+    const char* name;
+    std::function<void(FormsHarness&)> keys;
+    const char* file;
+};
+
+const Save kSaves[] = {
+    {"expense form Exit + OK",
+     [](FormsHarness& h) { h.type("125\r").key(toolkit::InputEvent::altChar('e')).type("\r"); }, "VEH.001"},
+    {"mileage form Exit + OK", [](FormsHarness& h) { h.type("235450\r100\r\r\r\r"); }, "VEH.001"},
+    {"new vehicle entry", [](FormsHarness& h) { h.type("5aCar\r1\r2\r3\r4\r5\r99\r\r"); }, "VEH.002"},
+};
+
+std::set<std::string> directoryEntries() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename());
+    return names;
+}
+
+// Delivers the keys of `save` through a program started on the Blue van;
+// returns what escaped the handlers.
+std::string runSave(FormsHarness& h, const Save& save, const Fault& fault) {
+    h.startMainMenu();
+    save.keys(h);
+    const core::ScopedFileOps seam(with(fault));
+    try {
+        h.run();
+    } catch (const core::DataFileError& e) {
+        EXPECT_EQ(e.file(), save.file);
+        return e.failure();
+    } catch (const SimulatedCrash&) {
+        return "crash";
+    }
+    return "<saved>";
+}
+
+TEST(SafeSaveThroughTheForms, EveryFailedStepKeepsTheStoredVehicle) {
+    for (const Save& save : kSaves) {
+        for (const Fault& fault : kFaults) {
+            SCOPED_TRACE(std::string(save.name) + ", " + fault.step);
+            FormsHarness h;
+            writeFile("VEH.001", kBlueVan);
+            const std::string before = readFile(save.file);
+            const std::set<std::string> entries = directoryEntries();
+
+            EXPECT_EQ(runSave(h, save, fault), fault.failure ? fault.failure : "crash");
+            EXPECT_EQ(readFile(save.file), before);
+
+            std::set<std::string> left = directoryEntries();
+            if (!fault.failure) {
+                // The dead program's new content stays beside the old file, under a hidden name.
+                const std::string temp = "." + std::string(save.file) + ".tmp";
+                EXPECT_EQ(std::erase_if(left, [&](const std::string& n) { return n.starts_with(temp); }), 1u);
+            }
+            EXPECT_EQ(left, entries);
+        }
+    }
+}
+
+// The same keys without a fault save, so the failures above came from the
+// step they were injected into.
+TEST(SafeSaveThroughTheForms, WithoutFaultsTheKeysSave) {
+    const Fault none{"none", [](core::FileOps&) {}, nullptr};
+    for (const Save& save : kSaves) {
+        SCOPED_TRACE(save.name);
+        FormsHarness h;
+        writeFile("VEH.001", kBlueVan);
+        const std::string before = readFile(save.file);
+        EXPECT_EQ(runSave(h, save, none), "<saved>");
+        EXPECT_NE(readFile(save.file), before);
+        core::VehicleRecord saved;
+        core::readrecord(save.file, saved);
+        EXPECT_EQ(saved, h.state.vehicle);
+    }
+}
+
+}  // namespace

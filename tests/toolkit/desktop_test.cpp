@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include "support/headless.h"
+#include "toolkit/label_text.h"
+
+using namespace toolkit;
+using testing_support::Headless;
+
+namespace {
+
+ControlLayout control(const std::string& name, Kind kind, int top, int left, int height, int width, int tabIndex = 0,
+                      const std::string& caption = "") {
+    ControlLayout c;
+    c.name = name;
+    c.kind = kind;
+    c.top = top;
+    c.left = left;
+    c.height = height;
+    c.width = width;
+    c.tabIndex = tabIndex;
+    c.caption = caption;
+    c.back = 1;
+    c.fore = 15;
+    return c;
+}
+
+FormLayout sampleLayout(const std::string& name, int top = 2, int left = 5) {
+    FormLayout L;
+    L.name = name;
+    L.caption = name + " caption";
+    L.top = top;
+    L.left = left;
+    L.height = 12;
+    L.width = 40;
+    L.back = 5;
+    L.fore = 0;
+    L.controls = {
+        control("First", Kind::TextBox, 0, 1, 3, 16, 1),
+        control("Second", Kind::TextBox, 3, 1, 3, 16, 0),
+        control("Go", Kind::Button, 6, 1, 3, 10, 2, "&Go"),
+        control("Note", Kind::Label, 0, 20, 1, 12, 0, "Click me"),
+    };
+    L.controls[0].border = LineStyle::Single;
+    L.controls[1].border = LineStyle::Single;
+    L.menu = {{"fileMenu", "&File", {{"openItem", "&Open"}, {"quitItem", "E&xit"}}}, {"helpTitle", "&Help", {}}};
+    return L;
+}
+
+struct Fixture : ::testing::Test {
+    Headless h;
+    std::vector<std::string> log;
+
+    void registerSample(const std::string& name, int top = 2, int left = 5) {
+        h.tk.registerForm(name, [this, name, top, left] {
+            FormDefinition d{sampleLayout(name, top, left), {}};
+            auto note = [this, name](const std::string& what) { return [this, name, what](EventArgs&) { log.push_back(name + ":" + what); }; };
+            d.bindings = {
+                {"", Event::Load, note("load")},
+                {"Note", Event::Click, note("note")},
+                {"Go", Event::Click, note("go")},
+                {"openItem", Event::Click, note("open")},
+                {"helpTitle", Event::Click, note("help")},
+                {"First", Event::KeyPress, [this](EventArgs& a) {
+                     if (a.key == 'x') a.key = 'y';  // a handler may change the key
+                     if (a.key == '!') a.key = 0;    // or swallow it
+                 }},
+            };
+            return d;
+        });
+    }
+};
+
+TEST_F(Fixture, ShowLoadsOnceAndFocusesFirstTabStop) {
+    registerSample("A");
+    h.tk.show("A");
+    h.tk.show("A");
+    EXPECT_EQ(log, std::vector<std::string>{"A:load"});
+    EXPECT_EQ(h.tk.activeForm()->focused()->name(), "Second");  // tab index 0
+}
+
+TEST_F(Fixture, TabAndShiftTabFollowTabIndex) {
+    registerSample("A");
+    h.tk.show("A");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        h.tk.dispatch(InputEvent::named(KeyCode::Tab));
+        seen.push_back(h.tk.activeForm()->focused()->name());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"First", "Go", "Second", "First"}));
+    h.tk.dispatch(InputEvent::named(KeyCode::BackTab));
+    EXPECT_EQ(h.tk.activeForm()->focused()->name(), "Second");
+}
+
+TEST_F(Fixture, KeyPressHandlerChangesOrSwallowsTheKey) {
+    registerSample("A");
+    h.tk.show("A");
+    h.tk.setFocus("A", "First");
+    h.type("ax!b").run();
+    EXPECT_EQ(h.tk.form("A").control("First").text(), "ayb");
+}
+
+TEST_F(Fixture, TextBoxEditing) {
+    registerSample("A");
+    h.tk.show("A");
+    h.type("hello").run();
+    auto& box = h.tk.form("A").control("Second");
+    h.key(InputEvent::named(KeyCode::Home)).type("X").key(InputEvent::named(KeyCode::End)).type("\b");
+    h.key(InputEvent::named(KeyCode::Left)).key(InputEvent::named(KeyCode::Delete));
+    h.key(InputEvent::named(KeyCode::Left)).key(InputEvent::named(KeyCode::Right)).type("Z").run();
+    EXPECT_EQ(box.text(), "XhelZ");
+    // Longer than the box: the view scrolls and the caret stays visible.
+    h.type("0123456789012345678").run();
+    EXPECT_TRUE(h.screen.cursorVisible());
+    EXPECT_EQ(h.screen.cursorRow(), 2 + 2 + 3 + 1);  // title bar, menu bar, box top, border
+    EXPECT_LE(h.screen.cursorCol(), 5 + 1 + 1 + 1 + 13);
+    EXPECT_TRUE(h.shows("345678"));
+}
+
+TEST_F(Fixture, ButtonClicksOnEnterSpaceClickAndAccessKey) {
+    registerSample("A");
+    h.tk.show("A");
+    h.tk.setFocus("A", "Go");
+    h.type("\r ").key(InputEvent::altChar('g')).run();
+    auto [r, c] = h.find("Go");
+    h.click(r, c).run();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "A:go"), 4);
+}
+
+TEST_F(Fixture, ClickOnLabelRunsItsHandler) {
+    registerSample("A");
+    h.tk.show("A");
+    h.tk.render();
+    auto [r, c] = h.find("Click me");
+    ASSERT_GE(r, 0);
+    h.click(r, c + 3).run();
+    EXPECT_EQ(log.back(), "A:note");
+}
+
+TEST_F(Fixture, MenuTitlesAndItemsByAccessKeyClickAndF10) {
+    registerSample("A");
+    h.tk.show("A");
+    h.key(InputEvent::altChar('h')).run();
+    EXPECT_EQ(log.back(), "A:help");
+    h.key(InputEvent::altChar('f')).type("o").run();
+    EXPECT_EQ(log.back(), "A:open");
+    h.key(InputEvent::named(KeyCode::F10)).key(InputEvent::named(KeyCode::Right)).type("\r").run();
+    EXPECT_EQ(log.back(), "A:help");
+    h.tk.render();
+    auto [r, c] = h.find("File");
+    h.click(r, c).run();
+    ASSERT_NE(h.tk.menuState(), nullptr);
+    auto [ir, ic] = h.find("Open");
+    h.click(ir, ic).run();
+    EXPECT_EQ(log.back(), "A:open");
+    EXPECT_EQ(h.tk.menuState(), nullptr);
+}
+
+TEST_F(Fixture, ClickOnLowerFormBringsItToFrontWithoutClickingThrough) {
+    registerSample("A", 2, 5);
+    registerSample("B", 6, 30);
+    h.tk.show("A");
+    h.tk.show("B");
+    EXPECT_EQ(h.tk.zOrder(), (std::vector<std::string>{"A", "B"}));
+    h.tk.render();
+    auto [r, c] = h.find("Click me");  // A's label, not covered by B
+    h.click(r, c).run();
+    EXPECT_EQ(h.tk.zOrder(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(log.back(), "B:load");
+    h.click(r, c).run();
+    EXPECT_EQ(log.back(), "A:note");
+}
+
+TEST_F(Fixture, CloseCommandUnloadsAndHideKeepsLoaded) {
+    registerSample("A");
+    registerSample("B", 6, 30);
+    h.tk.show("A");
+    h.tk.show("B");
+    h.key(InputEvent::named(KeyCode::F4, true)).run();
+    EXPECT_FALSE(h.tk.isLoaded("B"));
+    EXPECT_EQ(h.tk.activeForm()->name(), "A");
+    h.key(InputEvent::ctrlChar('w')).run();
+    EXPECT_FALSE(h.tk.isLoaded("A"));
+    // The control menu, by Alt+Space and by a click on the control box: its one item closes.
+    h.tk.show("A");
+    h.key(InputEvent::altChar(' ')).type("c").run();
+    EXPECT_FALSE(h.tk.isLoaded("A"));
+    h.tk.show("A");
+    h.click(2, 6).type("\r").run();
+    EXPECT_FALSE(h.tk.isLoaded("A"));
+    h.tk.show("A");
+    h.tk.hide("A");
+    EXPECT_TRUE(h.tk.isLoaded("A"));
+    EXPECT_FALSE(h.tk.isVisible("A"));
+}
+
+TEST_F(Fixture, CloseCommandBindingReplacesUnload) {
+    h.tk.registerForm("C", [this] {
+        return FormDefinition{sampleLayout("C"), {{"", Event::CloseCommand, [this](EventArgs&) { log.push_back("close"); }}}};
+    });
+    h.tk.show("C");
+    h.key(InputEvent::named(KeyCode::F4, true)).run();
+    EXPECT_TRUE(h.tk.isLoaded("C"));
+    EXPECT_EQ(log.back(), "close");
+}
+
+struct BoxCase {
+    const char* name;
+    int type;
+    std::vector<InputEvent> keys;
+    int expected;
+};
+
+TEST_F(Fixture, MessageBoxAnswers) {
+    const std::vector<BoxCase> cases = {
+        {"enter on OK", 0, {InputEvent::named(KeyCode::Enter)}, 1},
+        {"esc, type 0", 0, {InputEvent::named(KeyCode::Escape)}, 1},
+        {"enter on OK, type 1", 1, {InputEvent::named(KeyCode::Enter)}, 1},
+        {"esc, type 1", 1, {InputEvent::named(KeyCode::Escape)}, 2},
+        {"tab then enter", 1, {InputEvent::named(KeyCode::Tab), InputEvent::named(KeyCode::Enter)}, 2},
+        {"ctrl+f4, type 1", 1, {InputEvent::named(KeyCode::F4, true)}, 2},
+    };
+    for (const BoxCase& c : cases) {
+        for (const InputEvent& e : c.keys) h.key(e);
+        EXPECT_EQ(h.tk.msgBox("Question?", c.type, "Save"), c.expected) << c.name;
+        EXPECT_TRUE(h.source.empty()) << c.name;
+    }
+}
+
+TEST_F(Fixture, MessageBoxClickAndLayout) {
+    registerSample("A");
+    h.tk.show("A");
+    // The click lands on Cancel, found on the screen as the box shows it.
+    struct ClickCancel : toolkit::EventSource {
+        Headless& h;
+        bool sent = false;
+        explicit ClickCancel(Headless& h) : h(h) {}
+        InputEvent next(const Screen&) override {
+            if (sent) throw EndOfInput();
+            sent = true;
+            auto [r, c] = h.find("Cancel");
+            EXPECT_TRUE(h.shows(" Delete "));
+            EXPECT_TRUE(h.shows("First line"));
+            EXPECT_TRUE(h.shows("second line"));
+            return InputEvent::click(r, c + 1);
+        }
+    } source(h);
+    Desktop tk(h.screen, source);
+    EXPECT_EQ(tk.msgBox("First line\rsecond line", 1, "Delete"), 2);
+}
+
+TEST_F(Fixture, InputBoxOkCancelEsc) {
+    h.type("Blue van\r");
+    EXPECT_EQ(h.tk.inputBox("Name?", "New Entry"), "Blue van");
+    h.type("abc\t\t\r");  // Tab to OK, Tab to Cancel, Enter
+    EXPECT_EQ(h.tk.inputBox("Name?", "New Entry"), "");
+    h.type("abc\x1b");
+    EXPECT_EQ(h.tk.inputBox("Name?", "New Entry"), "");
+    h.type("xy\t\r");
+    EXPECT_EQ(h.tk.inputBox("Name?", "New Entry"), "xy");
+}
+
+TEST_F(Fixture, ModalBoxOnEmptyScriptFailsInsteadOfHanging) {
+    EXPECT_THROW(h.tk.msgBox("Waiting", 0, ""), InputStarved);
+}
+
+TEST(LabelText, WrapsAtBlanksAndHonoursCarriageReturnAndAccessKeys) {
+    auto lines = wrapCaption(" Press Number or Click Choice with Mouse", 32);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, " Press Number or Click Choice");
+    EXPECT_EQ(lines[1].text, "with Mouse");
+    lines = wrapCaption("one\rtwo", 20);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].text, "two");
+    lines = wrapCaption("abcdefghij", 4);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].text, "ij");
+    lines = wrapCaption("Save && E&xit", 20);
+    EXPECT_EQ(lines[0].text, "Save & Exit");
+    EXPECT_EQ(lines[0].accessPos, 8);
+    EXPECT_EQ(accessKey("E&xit"), 'X');
+    EXPECT_EQ(accessKey("A && B"), 0);
+}
+
+TEST_F(Fixture, LabelAlignmentAndBorders) {
+    h.tk.registerForm("L", [] {
+        FormLayout L = sampleLayout("L");
+        L.menu.clear();
+        L.border = FormBorder::None;
+        L.top = 0;
+        L.left = 0;
+        L.controls = {control("Centred", Kind::Label, 0, 0, 3, 20, 0, "mid"),
+                      control("Right", Kind::Label, 3, 0, 1, 20, 0, "end")};
+        L.controls[0].border = LineStyle::Double;
+        L.controls[0].align = Align::Center;
+        L.controls[1].align = Align::Right;
+        return FormDefinition{L, {}};
+    });
+    h.tk.show("L");
+    h.tk.render();
+    EXPECT_EQ(h.row(0).substr(0, 20), "\xC9" + std::string(18, '\xCD') + "\xBB");
+    EXPECT_EQ(h.row(1).substr(0, 20), "\xBA       mid        \xBA");
+    EXPECT_EQ(h.row(3).substr(0, 20), std::string(17, ' ') + "end");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Fixture, ReadOnlyTextBoxMovesButDoesNotChange) {
+    h.tk.registerForm("R", [] {
+        FormLayout L = sampleLayout("R");
+        L.controls = {control("View", Kind::TextBox, 0, 0, 5, 30)};
+        L.controls[0].multiLine = true;
+        L.controls[0].readOnly = true;
+        L.controls[0].caption = "one\rtwo\rthree";
+        return FormDefinition{L, {}};
+    });
+    h.tk.show("R");
+    h.type("x\b\r").key(InputEvent::named(KeyCode::Delete)).key(InputEvent::named(KeyCode::Down)).run();
+    const Control& view = h.tk.form("R").control("View");
+    EXPECT_EQ(view.text(), "one\rtwo\rthree");
+    EXPECT_EQ(view.buffer().caretLine(), 1u);
+}
+
+TEST_F(Fixture, FormThatTakesNoFocusStaysOnTopButNeverActive) {
+    registerSample("A");
+    h.tk.registerForm("Banner", [] {
+        FormLayout L = sampleLayout("Banner", 0, 0);
+        L.border = FormBorder::None;
+        L.menu.clear();
+        L.height = 1;
+        L.controls.clear();
+        L.takesFocus = false;
+        return FormDefinition{L, {}};
+    });
+    h.tk.show("A");
+    h.tk.show("Banner");
+    EXPECT_EQ(h.tk.zOrder().back(), "Banner");
+    EXPECT_EQ(h.tk.activeForm()->name(), "A");
+    h.click(0, 3).type("k").run();
+    EXPECT_EQ(h.tk.activeForm()->name(), "A");
+    EXPECT_EQ(h.tk.form("A").control("Second").text(), "k");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// One decoded user input: a key (a code page 437 character or a named key,
+// with modifiers) or a left mouse click at a screen cell.
+#include <cstdint>
+#include <string>
+
+namespace toolkit {
+
+enum class KeyCode {
+    Char,  // `ch` holds the code page 437 character
+    Enter,
+    Escape,
+    Backspace,
+    Tab,
+    BackTab,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+};
+
+struct InputEvent {
+    enum class Type { Key, Click };
+    Type type = Type::Key;
+    KeyCode key = KeyCode::Char;
+    uint8_t ch = 0;
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    int row = 0;  // click position, screen cells from 0
+    int col = 0;
+
+    static InputEvent character(uint8_t c) { InputEvent e; e.ch = c; return e; }
+    static InputEvent named(KeyCode k, bool ctrl = false, bool alt = false, bool shift = false) {
+        InputEvent e;
+        e.key = k;
+        e.ctrl = ctrl;
+        e.alt = alt;
+        e.shift = shift;
+        return e;
+    }
+    static InputEvent altChar(uint8_t c) { InputEvent e; e.ch = c; e.alt = true; return e; }
+    static InputEvent ctrlChar(uint8_t c) { InputEvent e; e.ch = c; e.ctrl = true; return e; }
+    static InputEvent click(int row, int col) {
+        InputEvent e;
+        e.type = Type::Click;
+        e.row = row;
+        e.col = col;
+        return e;
+    }
+
+    bool isChar(uint8_t c) const { return type == Type::Key && key == KeyCode::Char && ch == c && !ctrl && !alt; }
+    bool is(KeyCode k) const { return type == Type::Key && key == k; }
+    bool operator==(const InputEvent&) const = default;
+};
+
+// Human-readable form of an event, for test messages and logs.
+std::string describe(const InputEvent& event);
+
+// Where the toolkit gets its input. `next` draws nothing itself: the
+// toolkit presents the screen before it asks.
+class EventSource {
+public:
+    virtual ~EventSource() = default;
+    // Shows the screen's visible page, then waits for the next event.
+    virtual InputEvent next(const class Screen& screen) = 0;
+};
+
+// The console beep.
+class Bell {
+public:
+    virtual ~Bell() = default;
+    virtual void beep() = 0;
+};
+
+}  // namespace toolkit

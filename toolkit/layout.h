@@ -1,0 +1,58 @@
+#pragma once
+// Form layouts as data: position, size, colours, border and flags of a form
+// and of each control, in character cells. A control's top and left count
+// inside its container's client area (inside the border, below the menu bar).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+enum class Kind { Label, TextBox, Button, Frame, PictureBox };
+enum class FormBorder { None = 0, FixedSingle = 1, Sizable = 2 };
+enum class LineStyle { None = 0, Single = 1, Double = 2 };
+enum class Align { Left = 0, Right = 1, Center = 2 };
+
+struct ControlLayout {
+    std::string name;
+    int index = -1;          // element of a control array, -1 when not one
+    Kind kind = Kind::Label;
+    std::string container;   // "" for the form, else the name of a frame
+    int top = 0, left = 0, height = 1, width = 1;
+    uint8_t back = 7, fore = 0;
+    LineStyle border = LineStyle::None;
+    Align align = Align::Left;
+    std::string caption;     // caption of labels, buttons and frames; text of text boxes
+    bool multiLine = false;  // text boxes: several lines with both scroll bars
+    bool tabStop = true;     // only text boxes, buttons and picture boxes take the focus
+    int tabIndex = 0;
+    bool readOnly = false;   // text boxes: the caret moves and the text scrolls, typing changes nothing
+};
+
+struct MenuItemLayout {
+    std::string name;
+    std::string caption;
+};
+
+struct MenuLayout {
+    std::string name;
+    std::string caption;
+    std::vector<MenuItemLayout> items;  // empty: the title acts directly
+};
+
+struct FormLayout {
+    std::string name;
+    std::string caption;
+    int top = 0, left = 0, height = 1, width = 1;
+    uint8_t back = 7, fore = 0;
+    FormBorder border = FormBorder::Sizable;
+    bool controlBox = true;
+    bool minButton = true;
+    bool maxButton = true;
+    bool keepPrinted = false;  // printed text survives being covered
+    std::vector<ControlLayout> controls;
+    std::vector<MenuLayout> menu;
+    bool takesFocus = true;  // false: shown on top but never active (a banner); clicks pass it by
+};
+
+}  // namespace toolkit

@@ -1,0 +1,75 @@
+#pragma once
+// Two pages of 80 x 25 character cells, as the PC text screen has them.
+// Everything the program shows is drawn here first; the terminal backend
+// copies the visible page to the real terminal.
+#include <array>
+#include <cstring>
+#include <cstdint>
+#include <string_view>
+
+namespace toolkit {
+
+constexpr int kRows = 25;
+constexpr int kCols = 80;
+constexpr int kPages = 2;
+
+struct Cell {
+    uint8_t ch = ' ';  // code page 437 byte
+    uint8_t fg = 7;    // 0..15
+    uint8_t bg = 0;    // 0..15
+    uint8_t unused = 0;  // keeps a cell one aligned word, so filling runs stay cheap
+    bool operator==(const Cell&) const = default;
+};
+
+using Page = std::array<std::array<Cell, kCols>, kRows>;
+
+class Screen {
+public:
+    int activePage() const { return active_; }
+    int visiblePage() const { return visible_; }
+    void setActivePage(int page);
+    void setVisiblePage(int page);
+
+    // Rows and columns from 0. Writes outside the screen are clipped.
+    Cell& at(int row, int col) { return pages_[active_][row][col]; }
+    const Cell& at(int row, int col) const { return pages_[active_][row][col]; }
+    const Page& page(int index) const { return pages_[index]; }
+    const Page& visible() const { return pages_[visible_]; }
+
+    void clear(uint8_t fg, uint8_t bg);
+    void put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg);
+    void write(int row, int col, std::string_view cp437, uint8_t fg, uint8_t bg);
+    void fill(int row, int col, int height, int width, uint8_t ch, uint8_t fg, uint8_t bg);
+    // `count` copies of `cell` from (row, col) on; the caller keeps them on the row.
+    void fillRow(int row, int col, int count, Cell cell) {
+        uint32_t word;
+        static_assert(sizeof word == sizeof cell);
+        std::memcpy(&word, &cell, sizeof word);
+        const uint64_t pair = uint64_t{word} << 32 | word;  // two cells a store
+        unsigned char* out = reinterpret_cast<unsigned char*>(&pages_[active_][row][col]);
+        int i = 0;
+        for (; i + 1 < count; i += 2) std::memcpy(out + 4 * i, &pair, sizeof pair);
+        if (i < count) std::memcpy(out + 4 * i, &word, sizeof word);
+    }
+
+    // The hardware cursor: shown at (row, col) of the visible page, or hidden.
+    void setCursor(int row, int col) { cursorRow_ = row; cursorCol_ = col; cursorVisible_ = true; }
+    void hideCursor() { cursorVisible_ = false; }
+    bool cursorVisible() const { return cursorVisible_; }
+    int cursorRow() const { return cursorRow_; }
+    int cursorCol() const { return cursorCol_; }
+
+    // Row text of the active page as code page 437 bytes (for tests and tools).
+    std::string_view rowText(int row) const;
+
+private:
+    std::array<Page, kPages> pages_{};
+    int active_ = 0;
+    int visible_ = 0;
+    int cursorRow_ = 0;
+    int cursorCol_ = 0;
+    bool cursorVisible_ = false;
+    mutable std::array<char, kCols> rowBuffer_{};
+};
+
+}  // namespace toolkit
