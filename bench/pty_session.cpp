@@ -150,6 +150,7 @@ bool PtySession::readFor(Duration timeout) {
         if (n > 0) {
             lastByte_ = Clock::now();
             bytes_ += static_cast<size_t>(n);
+            if (tap_) tap_->append(buffer, static_cast<size_t>(n));
             screen_.feed(std::string_view(buffer, static_cast<size_t>(n)));
             any = true;
             continue;

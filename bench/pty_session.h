@@ -58,6 +58,8 @@ public:
     const VtScreen& screen() const { return screen_; }
 
     void send(std::string_view keys);
+    // From now on every byte read is also appended to `sink` (nullptr: stop).
+    void tap(std::string* sink) { tap_ = sink; }
 
     // Reads until `text` is on the screen; throws after `timeout`.
     void waitFor(std::string_view text, Duration timeout = 5s);
@@ -94,6 +96,7 @@ private:
     Clock::time_point execTime_;
     Clock::time_point lastByte_;
     size_t bytes_ = 0;
+    std::string* tap_ = nullptr;
     VtScreen screen_;
 };
 
