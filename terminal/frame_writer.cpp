@@ -117,14 +117,20 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
     const Page& page = screen.visible();
     const int row = screen.cursorRow(), col = screen.cursorCol();
     const bool cursor = screen.cursorVisible() && row >= 0 && row < kRows && col >= 0 && col < kCols;
+    if (!shownValid_ || sentPage_ != screen.visiblePage()) sentPage_ = -1;
     if (!shownValid_) clearScreen(&page);
     if (!cursor && cursorShown_ != 0) {
         out += caps_.civis;
         cursorShown_ = 0;
     }
     const int rows = std::min(kRows, lines_);
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows; ++r) {
+        const uint64_t stamp = screen.rowStamp(screen.visiblePage(), r);
+        if (sentPage_ >= 0 && sentStamps_[r] == stamp) continue;
         if (std::memcmp(page[r].data(), shown_[r].data(), sizeof page[r]) != 0) drawRow(page, r);
+        sentStamps_[r] = stamp;
+    }
+    sentPage_ = screen.visiblePage();
     if (cursor) {
         moveTo(row, col);
         if (cursorShown_ != 1) {
