@@ -26,12 +26,6 @@ Rect around(const std::vector<Rect>& areas) {
 
 }  // namespace
 
-Rect intersect(const Rect& a, const Rect& b) {
-    int top = std::max(a.top, b.top), left = std::max(a.left, b.left);
-    int bottom = std::min(a.top + a.height, b.top + b.height), right = std::min(a.left + a.width, b.left + b.width);
-    return {top, left, std::max(0, bottom - top), std::max(0, right - left)};
-}
-
 Rect controlExtent(const Form& form, const Control& c) {
     const Rect r = form.controlRect(c);
     const Rect outer = form.outer();
@@ -41,6 +35,14 @@ Rect controlExtent(const Form& form, const Control& c) {
     return intersect({r.top, r.left, std::max({r.height, v.inset + v.height + bars, 1}),
                       std::max({r.width, v.inset + v.width + bars, 1})},
                      outer);
+}
+
+Rect changeExtent(const Form& form, const Control& c) {
+    if (c.kind() != Kind::TextBox) return controlExtent(form, c);
+    const Rect r = form.controlRect(c);
+    const TextView v = textViewOf(c.layout());
+    const int bars = c.layout().multiLine ? 1 : 0;
+    return intersect({r.top + v.inset, r.left + v.inset, v.height + bars, v.width + bars}, form.outer());
 }
 
 bool Desktop::collectDamage() {
@@ -61,7 +63,7 @@ bool Desktop::collectDamage() {
         }
         if (was.controlChanges == f.controlChanges_) continue;
         for (const Control& c : f.controls_)
-            if (c.revision_ != c.drawnRevision_) damage_.push_back(controlExtent(f, c));
+            if (c.revision_ != c.drawnRevision_) damage_.push_back(changeExtent(f, c));
     }
     std::erase_if(damage_, [](const Rect& r) { return r.empty(); });
     if (damage_.size() > kSeparateAreas) damage_.assign(1, around(damage_));
