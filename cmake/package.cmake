@@ -38,3 +38,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # recommended rather than required. Debian 13 names it libcups2t64.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2t64 | libcups2")
 include(CPack)
+
+# The man page and the package are checked with the plain build's tests.
+if(BUILD_TESTING AND NOT PXM_SANITIZE AND NOT PXM_FUZZ)
+  add_test(NAME man_page_lint COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/lint-man.sh ${PROJECT_SOURCE_DIR}/man/pxm.1)
+  add_test(NAME package_deb
+           COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
