@@ -26,7 +26,7 @@ for name in de_DE fr_FR de_CH; do
 done
 export LOCPATH="$locales:/usr/lib/locale"
 # glibc holds on to what it parsed of LOCPATH until the end: not a leak of ours.
-export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp"
+export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp:print_suppressions=0"
 
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPXM_BENCH=ON >/dev/null
