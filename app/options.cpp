@@ -12,19 +12,6 @@ namespace app {
 
 namespace {
 
-enum class Takes { Nothing, Value, OptionalValue };
-
-struct OptionSpec {
-    char shortName;  // 0: only the long form
-    std::string_view longName;
-    Takes takes;
-    std::string_view valueName;  // shown in the usage text
-    std::string_view help;       // lines after the first are indented to match
-    // Applies the option; `value` is null when none was given. Returns a
-    // usage error, or empty.
-    std::string (*apply)(Options&, const std::string* value);
-};
-
 constexpr OptionSpec kOptions[] = {
     {'d', "data-dir", Takes::Value, "DIR",
      "keep the vehicle files VEH.001..VEH.005 in DIR\n(default: $PXM_DATA_DIR, else the current directory)",
@@ -46,17 +33,17 @@ constexpr OptionSpec kOptions[] = {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-const OptionSpec* shortOption(char name) {
-    for (const OptionSpec& spec : kOptions)
+const OptionSpec* shortOption(std::span<const OptionSpec> table, char name) {
+    for (const OptionSpec& spec : table)
         if (spec.shortName != 0 && spec.shortName == name) return &spec;
     return nullptr;
 }
 
 // The option `name` names exactly or as the prefix of a single long name;
 // null with `error` set otherwise.
-const OptionSpec* longOption(std::string_view name, std::string& error) {
+const OptionSpec* longOption(std::span<const OptionSpec> table, std::string_view name, std::string& error) {
     std::vector<const OptionSpec*> matches;
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionSpec& spec : table) {
         if (spec.longName == name) return &spec;
         if (!name.empty() && spec.longName.starts_with(name)) matches.push_back(&spec);
     }
@@ -72,7 +59,7 @@ const OptionSpec* longOption(std::string_view name, std::string& error) {
 
 class Parser {
 public:
-    explicit Parser(std::span<const char* const> words) : words_(words) {}
+    Parser(std::span<const char* const> words, std::span<const OptionSpec> table) : words_(words), table_(table) {}
 
     ParsedCommandLine run() {
         bool optionsEnded = false;
@@ -109,7 +96,7 @@ private:
     void longWord(std::string_view word) {
         const size_t equals = word.find('=');
         std::string error;
-        const OptionSpec* spec = longOption(word.substr(0, equals), error);
+        const OptionSpec* spec = longOption(table_, word.substr(0, equals), error);
         if (spec == nullptr) return fail(error);
         const std::string name = quoted("--" + std::string(spec->longName));
         std::string value;
@@ -129,7 +116,7 @@ private:
 
     void shortWord(std::string_view cluster) {
         for (size_t i = 0; i < cluster.size(); ++i) {
-            const OptionSpec* spec = shortOption(cluster[i]);
+            const OptionSpec* spec = shortOption(table_, cluster[i]);
             if (spec == nullptr) {
                 fail("invalid option -- " + quoted(cluster.substr(i, 1)));
                 continue;
@@ -153,21 +140,26 @@ private:
     }
 
     std::span<const char* const> words_;
+    std::span<const OptionSpec> table_;
     size_t next_ = 0;
     ParsedCommandLine result_;
 };
 
 }  // namespace
 
-ParsedCommandLine parseCommandLine(std::span<const char* const> words) { return Parser(words).run(); }
+std::span<const OptionSpec> programOptions() { return kOptions; }
 
-std::string usageText() {
+ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionSpec> table) {
+    return Parser(words, table).run();
+}
+
+std::string usageText(std::span<const OptionSpec> table) {
     constexpr size_t kHelpColumn = 22;
     std::string text =
         "Usage: pxm [OPTION]...\n"
         "Keeps a year's running costs and mileage of up to five vehicles, full-screen\n"
         "in a terminal of at least 80 x 25 characters.\n\n";
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionSpec& spec : table) {
         std::string line = "  ";
         line += spec.shortName != 0 ? std::string{'-', spec.shortName, ',', ' '} : std::string(4, ' ');
         line += "--" + std::string(spec.longName);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -23,12 +24,30 @@ struct ParsedCommandLine {
     std::string error;  // the first usage error, empty when there is none
 };
 
-// Parses the words after the program's name. Every word is looked at, so
-// --help and --version are seen wherever they stand.
-ParsedCommandLine parseCommandLine(std::span<const char* const> words);
+// One line of the options table.
+enum class Takes { Nothing, Value, OptionalValue };
+struct OptionSpec {
+    char shortName;  // 0: only the long form
+    std::string_view longName;
+    Takes takes;
+    std::string_view valueName;  // shown in the usage text
+    std::string_view help;       // lines after the first are indented to match
+    // Applies the option; `value` is null when none was given. Returns a
+    // usage error (a value it cannot take, say), or empty.
+    std::string (*apply)(Options&, const std::string* value);
+};
 
-// The usage text for --help, ending in a newline.
-std::string usageText();
+// The program's options.
+std::span<const OptionSpec> programOptions();
+
+// Parses the words after the program's name against `table`. Every word
+// is looked at, so --help and --version are seen wherever they stand.
+ParsedCommandLine parseCommandLine(std::span<const char* const> words,
+                                   std::span<const OptionSpec> table = programOptions());
+
+// The usage text for --help, one line or more for each option of `table`,
+// ending in a newline.
+std::string usageText(std::span<const OptionSpec> table = programOptions());
 
 // "pxm X.Y.Z" and a newline.
 std::string versionText();

@@ -60,6 +60,8 @@ field Depends | grep -q libcups && fail "libcups is required, not recommended: $
 
 dpkg -x "$deb" "$work/root"
 sh "$top/scripts/lint-man.sh" "$work/root/usr/share/man/man1/pxm.1" >/dev/null
+grep -q "^\.TH PXM 1 .* \"pxm $version\"" "$work/root/usr/share/man/man1/pxm.1" ||
+    fail "the man page's title line does not name pxm $version"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
 # Everything under a root, with sizes, modes and times, to see that nothing changes.

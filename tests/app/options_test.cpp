@@ -82,6 +82,74 @@ TEST(CommandLine, HelpAndVersionAreSeenBehindErrors) {
     EXPECT_FALSE(b.error.empty());
 }
 
+// A table of the kinds the parser knows, beyond the program's own: an
+// optional number (-s[N], --summary[=N]) that checks what it is given, and
+// a long-only switch. What they were given is written into dataDir.
+std::string summary(Options& o, const std::string* value) {
+    if (value && (value->empty() || value->find_first_not_of("0123456789") != std::string::npos))
+        return "invalid number '" + *value + "'";
+    o.dataDir = value ? "summary " + *value : "summary";
+    return {};
+}
+constexpr OptionSpec kTrial[] = {
+    {'s', "summary", Takes::OptionalValue, "N", "a summary", summary},
+    {0, "csv", Takes::Nothing, "", "comma-separated", [](Options& o, const std::string*) {
+         o.dataDir = "csv";
+         return std::string();
+     }},
+    {'V', "version", Takes::Nothing, "", "the version", [](Options& o, const std::string*) {
+         o.version = true;
+         return std::string();
+     }},
+};
+
+TEST(CommandLine, OptionalValuesAreTakenOnlyAttached) {
+    struct Case {
+        std::vector<const char*> words;
+        std::optional<std::string> given;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--summary"}, "summary", ""},
+        {{"--summary=12"}, "summary 12", ""},
+        {{"-s"}, "summary", ""},
+        {{"-s7"}, "summary 7", ""},
+        {{"-Vs3"}, "summary 3", ""},
+        {{"--sum=4"}, "summary 4", ""},
+        {{"--summary", "12"}, "summary", "unexpected argument '12'"},  // not its value
+        {{"-s", "12"}, "summary", "unexpected argument '12'"},
+        {{"--summary=x"}, std::nullopt, "invalid number 'x'"},
+        {{"--summary="}, std::nullopt, "invalid number ''"},
+        {{"-sx"}, std::nullopt, "invalid number 'x'"},
+        {{"--csv"}, "csv", ""},
+        {{"--c"}, "csv", ""},
+        {{"--csv=1"}, std::nullopt, "option '--csv' doesn't allow an argument"},
+        {{"-c"}, std::nullopt, "invalid option -- 'c'"},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine line = parseCommandLine(c.words, kTrial);
+        EXPECT_EQ(line.options.dataDir, c.given) << c.words.front();
+        EXPECT_EQ(line.error, c.error) << c.words.front();
+    }
+}
+
+TEST(CommandLine, UsageTextShowsEachKindOfOption) {
+    const std::string usage = usageText(kTrial);
+    for (const char* line : {"\n  -s, --summary[=N]   a summary\n", "\n      --csv           comma-separated\n",
+                             "\n  -V, --version       the version\n"})
+        EXPECT_NE(usage.find(line), std::string::npos) << line << "\nin:\n" << usage;
+}
+
+TEST(CommandLine, AmbiguousPrefixNamesTheCandidates) {
+    constexpr OptionSpec table[] = {
+        {0, "summary", Takes::OptionalValue, "N", "", summary},
+        {0, "sum-all", Takes::Nothing, "", "", [](Options&, const std::string*) { return std::string(); }},
+    };
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{"--sum"}, table).error,
+              "option '--sum' is ambiguous; possibilities: '--summary' '--sum-all'");
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{"--summ"}, table).error, "");
+}
+
 TEST(CommandLine, UsageTextListsEveryOptionInBothForms) {
     const std::string usage = usageText();
     for (const char* form : {"-d, --data-dir=DIR", "-h, --help", "-V, --version", "PXM_DATA_DIR"})
