@@ -228,6 +228,33 @@ def viewer(p):
     leave(p)
 
 
+def viewer_wheel_and_esc(p):
+    """The wheel in both of xterm's encodings scrolls three lines a notch; Esc
+    closes the viewer and the About box."""
+    with_blue_van(p)
+    p.keys("M-i")
+    p.wait_for("Information")
+    def top_line_shows(text):
+        deadline = time.time() + 5
+        while text not in p.rows()[4] and time.time() < deadline:
+            time.sleep(0.05)
+        assert text in p.rows()[4], "%r is not the top line:\n%s" % (text, p.screen())
+
+    top_line_shows("KORVANDELMISTRY")
+    p.text("\x1b[<65;20;10M")  # SGR: a notch down at column 20, row 10
+    top_line_shows("User's Manual")  # the manual's fourth line
+    p.text("\x1b[M`4*")        # X10: a notch up
+    top_line_shows("KORVANDELMISTRY")
+    p.keys("Escape")
+    p.wait_gone("Information")
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-a")
+    p.wait_for("Press [CTRL] + F4 to close this box...")
+    p.keys("Escape")
+    p.wait_gone("Press [CTRL] + F4")
+    leave(p)
+
+
 def viewer_without_manual(p):
     p.put_file("VEH.001", BLUE_VAN)
     p.start(manual=False)
@@ -358,9 +385,9 @@ def exit_behind_calculator(p):
 
 
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, mileage_changed_ending,
-                                     statistics,
-                                     calculator, viewer, viewer_without_manual, about_and_banner, printing, viewer_print,
-                                     printing_without_printer, delete_current, exit_behind_calculator)}
+                                     statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
+                                     about_and_banner, printing, viewer_print, printing_without_printer, delete_current,
+                                     exit_behind_calculator)}
 
 
 if __name__ == "__main__":
