@@ -206,36 +206,38 @@ def pipe_signal_ignored(p):
 
 
 def stopped_and_continued(p):
-    """SIGSTOP, the shell's own tty modes meanwhile, then fg: pxm takes the
-    terminal back in its mode and redraws all of it."""
+    """SIGSTOP or SIGTSTP, the shell's own tty modes meanwhile, then fg: pxm
+    takes the terminal back in its mode and redraws all of it."""
     p.put_file("VEH.001", BLUE_VAN)
-    pxm = Started(p, job_line=True)
-    shown = p.screen()
-    raw = p.tty_mode()
-    pxm.kill(signal.SIGSTOP)
-    p.wait_for("Stopped")
-    # What a shell does to the tty while it has the terminal; C-j ends a
-    # line whatever the mode.
-    p.text("stty sane")
-    p.keys("C-j")
-    p.text("fg")
-    p.keys("C-j")
-    deadline = time.time() + 5
-    while p.screen() != shown and time.time() < deadline:
-        time.sleep(0.05)
-    assert p.screen() == shown, "not redrawn after fg:\n%s\nbefore the stop:\n%s" % (p.screen(), shown)
-    assert p.tty_mode() == raw, "tty modes after fg %r, while running %r" % (p.tty_mode(), raw)
-    p.keys("1")
-    p.wait_for("Current Fuel Total:")
-    p.keys("M-e")
-    p.wait_for("Save new Totals?")
-    p.keys("Escape")
-    p.wait_gone("Current Fuel Total:")
-    p.keys("M-e")
-    p.wait_gone("Current Vehicle:")
-    p.type_line("echo PXM-EXIT=$?")  # fg's status: pxm's
-    assert p.wait_exit(10.0) == 0
-    p.assert_restored()
+    for sig in (signal.SIGSTOP, signal.SIGTSTP):
+        pxm = Started(p, job_line=True)
+        shown = p.screen()
+        raw = p.tty_mode()
+        pxm.kill(sig)
+        p.wait_for("Stopped")
+        # What a shell does to the tty while it has the terminal; C-j ends a
+        # line whatever the mode.
+        p.text("stty sane")
+        p.keys("C-j")
+        p.text("fg")
+        p.keys("C-j")
+        deadline = time.time() + 5
+        while p.screen() != shown and time.time() < deadline:
+            time.sleep(0.05)
+        assert p.screen() == shown, "%s: not redrawn after fg:\n%s\nbefore the stop:\n%s" % (
+            sig.name, p.screen(), shown)
+        assert p.tty_mode() == raw, "%s: tty modes after fg %r, while running %r" % (sig.name, p.tty_mode(), raw)
+        p.keys("1")
+        p.wait_for("Current Fuel Total:")
+        p.keys("M-e")
+        p.wait_for("Save new Totals?")
+        p.keys("Escape")
+        p.wait_gone("Current Fuel Total:")
+        p.keys("M-e")
+        p.wait_gone("Current Vehicle:")
+        p.type_line("echo PXM-EXIT=$?")  # fg's status: pxm's
+        assert p.wait_exit(10.0) == 0, sig.name
+        p.assert_restored()
 
 
 # The number of write(2) in /proc/PID/syscall, where it is known.
