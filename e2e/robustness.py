@@ -116,44 +116,6 @@ def unreadable_vehicle(p):
 
 # ---- signals ----
 
-def killed_by(sig):
-    def journey(p):
-        p.put_file("VEH.001", BLUE_VAN)
-        shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
-        before = listing(p)
-        piddir = tempfile.mkdtemp(prefix="pxm-pid-")
-        pidfile = os.path.join(piddir, "pid")
-        try:
-            for opened in ("form", "message box"):
-                p.type_line("clear")
-                run_in_pane(p, "cd %s && sh -c 'echo $$ > %s; exec %s'" % (p.dir, pidfile, p.binary))
-                past_splash(p)
-                p.wait_for("Current Vehicle: Blue van")
-                p.keys("1")
-                p.wait_for("Current Fuel Total:")
-                p.text("25")
-                p.keys("Enter")
-                p.wait_for("$1,259.00")
-                if opened == "message box":
-                    p.keys("M-e")
-                    p.wait_for("Save new Totals?")
-                with open(pidfile) as f:
-                    os.kill(int(f.read()), sig)
-                status = p.wait_exit(10.0)
-                assert status == 128 + sig, "%s with a %s open: exit status %d" % (sig.name, opened, status)
-                p.assert_restored()
-                assert_files(p, before, "%s with a %s open:" % (sig.name, opened))
-        finally:
-            shutil.rmtree(piddir, ignore_errors=True)
-    journey.__name__ = "killed_by_" + sig.name[3:].lower()
-    return journey
-
-
-# Signals whose default action ends a process, beyond INT, TERM and HUP.
-MORE_FATAL_SIGNALS = [signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU,
-                      signal.SIGVTALRM, signal.SIGPROF, signal.SIGTRAP, signal.SIGSYS, signal.SIGRTMIN]
-
-
 class Started:
     """pxm started from the pane's shell on the Blue van, its pid known."""
 
@@ -176,6 +138,35 @@ class Started:
 
     def kill(self, sig):
         os.kill(self.pid, sig)
+
+
+def killed_by(sig):
+    def journey(p):
+        p.put_file("VEH.001", BLUE_VAN)
+        shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
+        before = listing(p)
+        for opened in ("form", "message box"):
+            pxm = Started(p)
+            p.keys("1")
+            p.wait_for("Current Fuel Total:")
+            p.text("25")
+            p.keys("Enter")
+            p.wait_for("$1,259.00")
+            if opened == "message box":
+                p.keys("M-e")
+                p.wait_for("Save new Totals?")
+            pxm.kill(sig)
+            status = p.wait_exit(10.0)
+            assert status == 128 + sig, "%s with a %s open: exit status %d" % (sig.name, opened, status)
+            p.assert_restored()
+            assert_files(p, before, "%s with a %s open:" % (sig.name, opened))
+    journey.__name__ = "killed_by_" + sig.name[3:].lower()
+    return journey
+
+
+# Signals whose default action ends a process, beyond INT, TERM and HUP.
+MORE_FATAL_SIGNALS = [signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU,
+                      signal.SIGVTALRM, signal.SIGPROF, signal.SIGTRAP, signal.SIGSYS, signal.SIGRTMIN]
 
 
 def killed_by_any_fatal_signal(p):
