@@ -201,7 +201,7 @@ TEST(ManualViewer, LayoutFillsTheScreenBelowTheBanner) {
 std::string numberedManual(int lines) {
     std::string manual;
     for (int i = 1; i <= lines; ++i) {
-        char line[16];
+        char line[32];
         std::snprintf(line, sizeof line, "Line %03d\r\n", i);
         manual += line;
     }
