@@ -272,8 +272,12 @@ def terminated_while_output_blocked(p):
             drain(0.5)
             assert "Information".encode() in out, "the viewer did not open"
             # From now on nothing is read: page until pxm waits to write.
+            os.set_blocking(master, False)
             for _ in range(400):
-                os.write(master, b"\x1b[6~\x1b[5~")
+                try:
+                    os.write(master, b"\x1b[6~\x1b[5~")
+                except BlockingIOError:
+                    pass  # pxm reads no more keys either
                 time.sleep(0.005)
                 if blocked_in_write(child.pid):
                     break
@@ -287,8 +291,12 @@ def terminated_while_output_blocked(p):
             assert status == -sig or status == 128 + sig, "%s: status %r" % (sig.name, status)
             assert termios.tcgetattr(slave) == mode, "%s: tty modes not given back" % sig.name
             tail = bytearray()
+            os.set_blocking(master, True)
             while select.select([master], [], [], 0.5)[0]:
-                chunk = os.read(master, 65536)
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:  # EIO: the last process of the terminal has ended
+                    break
                 if not chunk:
                     break
                 tail.extend(chunk)
