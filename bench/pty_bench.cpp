@@ -149,7 +149,7 @@ void collectEntry(Samples& s, const std::string& who, const EntryStats& e) {
 }
 
 void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const std::vector<Manual>& manuals,
-             Samples& s) {
+             Samples& s, bool& sharedRuntime) {
     EntryStats mine;
     for (EntryProgram p : programs) {
         progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
@@ -157,7 +157,10 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
         if (p.name == kFloor) p.files = {{"screen", mine.firstScreen}, {"erase", mine.eraseAnswer}};
         EntryStats stats = measureEntryBox(p, o.pairs);
         collectEntry(s, p.name, stats);
-        if (p.isPxm) mine = std::move(stats);
+        if (p.isPxm) {
+            sharedRuntime = sharedRuntime || stats.sharedCxxRuntime;
+            mine = std::move(stats);
+        }
     }
     progress("pxm: journey");
     JourneyStats j = measureJourney(o.pxm);
@@ -235,11 +238,11 @@ private:
 };
 
 void print(const Options& o, const Samples& samples, const std::vector<std::string>& peers,
-           const std::vector<Manual>& manuals) {
+           const std::vector<Manual>& manuals, bool sharedRuntime) {
     Report r(samples, peers);
     std::printf("\npxm_pty_bench: %s, %d run(s), %d digit + Backspace pairs, %d PgDn per manual; 80 x 25, "
-                "TERM=xterm-256color\n\n",
-                o.pxm.c_str(), o.runs, o.pairs, o.pageDowns);
+                "TERM=xterm-256color; pxm has the C++ runtime %s\n\n",
+                o.pxm.c_str(), o.runs, o.pairs, o.pageDowns, sharedRuntime ? "as shared libraries" : "linked in");
     r.header();
     r.compared("start-up to first screen (ms)", "startup", "%.1f");
     r.compared("start-up bytes", "startupBytes", "%.0f");
@@ -339,15 +342,16 @@ int main(int argc, char** argv) {
     for (auto& m : manuals) m.text = generateManual(m.bytes, m.lines);
 
     Samples samples;
+    bool sharedRuntime = false;
     try {
         for (int run = 1; run <= o.runs; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
-            runOnce(o, programs, manuals, samples);
+            runOnce(o, programs, manuals, samples, sharedRuntime);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pxm_pty_bench: %s\n", e.what());
         return 1;
     }
-    print(o, samples, peers, manuals);
+    print(o, samples, peers, manuals, sharedRuntime);
     return 0;
 }

@@ -192,6 +192,7 @@ EntryStats measureEntryBox(const EntryProgram& program, int pairs) {
         }
     }
     stats.peakKb = static_cast<double>(s.peakRssKb());
+    stats.sharedCxxRuntime = s.maps().find("libstdc++") != std::string::npos;
     stats.digitBytes = median(digitBytes);
     stats.backspaceBytes = median(backspaceBytes);
     stats.latencyUs = median(latency);

@@ -31,6 +31,7 @@ struct EntryStats {
     double peakKb = 0;
     std::string firstScreen;  // the bytes of the first screen
     std::string eraseAnswer;  // the bytes that answered the first Backspace
+    bool sharedCxxRuntime = false;  // libstdc++ is mapped as a shared library
 };
 
 struct JourneyStats {

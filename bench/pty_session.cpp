@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace bench {
@@ -228,6 +229,11 @@ long PtySession::peakRssKb() const {
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     fail("no VmHWM in /proc/" + std::to_string(pid_) + "/status");
+}
+
+std::string PtySession::maps() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/maps");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 ExitReport PtySession::waitExit(Duration timeout) {

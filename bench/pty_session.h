@@ -78,6 +78,8 @@ public:
     std::chrono::nanoseconds cpuTime() const;
     // Peak resident memory so far (VmHWM), in kB.
     long peakRssKb() const;
+    // Its memory map (/proc/PID/maps).
+    std::string maps() const;
 
     // Reads on until the child exits, then reaps it.
     ExitReport waitExit(Duration timeout = 5s);

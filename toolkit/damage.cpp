@@ -94,4 +94,18 @@ void Desktop::rememberDrawn() {
     d.forms.swap(now);
 }
 
+void Desktop::rememberChanges() {
+    drawn_.screenWrites = screen_.writes();
+    for (size_t i = 0; i < zorder_.size(); ++i) {
+        Form& f = *zorder_[i];
+        DrawnForm& was = drawn_.forms[i];
+        if (was.controlChanges != f.controlChanges_) {
+            for (Control& c : f.controls_) c.drawnRevision_ = c.revision_;
+            was.controlChanges = f.controlChanges_;
+        }
+        was.revision = f.revision_;
+        was.focus = f.focus_;
+    }
+}
+
 }  // namespace toolkit

@@ -113,6 +113,8 @@ private:
     // The areas to draw again into damage_; false when it must be all.
     bool collectDamage();
     void rememberDrawn();
+    // After drawing the damage alone: the same forms, some of them changed.
+    void rememberChanges();
     void paint(const Rect& area);
     void placeCursor();
 

@@ -153,11 +153,13 @@ void paintBackground(Screen& screen, const std::vector<std::shared_ptr<Form>>& f
 void Desktop::render() {
     if (collectDamage()) {
         for (const Rect& area : damage_) paint(area);
+        placeCursor();
+        rememberChanges();
     } else {
         paint({0, 0, kRows, kCols});
+        placeCursor();
+        rememberDrawn();
     }
-    placeCursor();
-    rememberDrawn();
 }
 
 // Draws what lies in `area` as a drawing of the whole screen would, and
