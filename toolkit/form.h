@@ -92,10 +92,6 @@ public:
     }
     const TextBuffer& buffer() const { return buffer_; }
 
-    // Counts the changes to what the control shows: its caption, its text,
-    // its caret and scroll position.
-    uint64_t revision() const { return revision_; }
-
 private:
     friend class Desktop;
     friend class Form;
@@ -111,6 +107,8 @@ private:
     mutable std::vector<CaptionLine> wrapped_;
     mutable int wrappedWidth_ = -1;
     mutable std::optional<PlainCaption> plain_;
+    // Counts the changes to what the control shows: its caption, its text,
+    // its caret and scroll position.
     uint64_t revision_ = 0;
     uint64_t drawnRevision_ = 0;  // the revision the screen shows
     uint64_t* formChanges_ = nullptr;  // its form's count of changed controls
