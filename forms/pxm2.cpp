@@ -3,6 +3,7 @@
 #include "core/datafile.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
+#include "forms/history_record.h"
 
 namespace forms {
 namespace {
@@ -122,10 +123,12 @@ void load(Env& env) {
 void saveAndExit(Env& env) {
     auto& s = env.state;
     if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2) {
+        const core::VehicleRecord before = s.vehicle;
         s.vehicle.misctotal = s.newmisctotal;
         s.vehicle.fueltotal = s.newfueltotal;
         s.vehicle.mainttotal = s.newmainttotal;
         core::writerecord(s.datafile, s.vehicle);
+        recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
     }
     env.tk.setFocus("Pxm2", "Text1");
     env.tk.hide("Pxm2");

@@ -3,6 +3,7 @@
 #include "core/datafile.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
+#include "forms/history_record.h"
 
 namespace forms {
 namespace {
@@ -122,12 +123,14 @@ bool saveMiles(Env& env) {
         refuseTooLarge(env.tk);
         return false;
     }
+    const core::VehicleRecord before = v;
     s.newpersmiles = *newpers;
     v.persmiles = *persmiles;
     v.totmiles = *totmiles;
     v.vehmileage = s.endmileage;
     v.busmiles = *busmiles;
     core::writerecord(s.datafile, v);
+    recordSave(env, core::HistoryEvent::Mileage, s.datafile, before, v);
     return true;
 }
 

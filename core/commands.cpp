@@ -1,0 +1,143 @@
+// The command-line outputs: summary, export and history.
+#include "core/commands.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "core/cp437.h"
+#include "core/csv.h"
+#include "core/datafile.h"
+#include "core/file_failure.h"
+#include "core/history.h"
+#include "core/numbers.h"
+#include "core/statistics.h"
+
+namespace core {
+namespace {
+
+std::string inDirectory(const std::string& dataDir, const std::string& name) {
+    if (dataDir.empty() || dataDir == ".") return name;
+    return dataDir.back() == '/' ? dataDir + name : dataDir + "/" + name;
+}
+
+// The vehicle stored in `file`; nothing when the slot is empty (no file,
+// or length 0). Unlike the start-up probe this creates and deletes nothing.
+std::optional<VehicleRecord> storedVehicle(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        failFile(file, errno);
+    }
+    if (!S_ISREG(info.st_mode)) failFile(file, "Path/File access error");
+    if (info.st_size == 0) return std::nullopt;
+    VehicleRecord record;
+    readrecord(file, record);
+    return record;
+}
+
+int report(std::ostream& err, const DataFileError& e) {
+    err << "pxm: " << e.failure() << ": " << e.file() << '\n';
+    return 1;
+}
+
+CsvRecord exportRow(int slot, const VehicleRecord& v) {
+    const int64_t expenses = int64_t{v.fueltotal} + v.mainttotal + v.misctotal;
+    const float percent = businessPercent(v.busmiles, singleSum(v.persmiles, v.busmiles));
+    const std::string costPerMile =
+        v.totmiles > 0 ? formatPicture(static_cast<double>(expenses) / v.totmiles, "0.00") : std::string();
+    return {std::to_string(slot),
+            cp437::toUtf8(v.vehname),
+            std::to_string(v.fueltotal),
+            std::to_string(v.mainttotal),
+            std::to_string(v.misctotal),
+            std::to_string(expenses),
+            std::to_string(v.busmiles),
+            std::to_string(v.persmiles),
+            std::to_string(v.totmiles),
+            std::to_string(v.vehmileage),
+            formatPicture(percent, "###"),
+            costPerMile};
+}
+
+// Characters, not bytes, of UTF-8 text: its bytes that start a character.
+size_t displayWidth(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+bool isTextColumn(size_t column) { return column == kTime || column == kVehicle || column == kEvent; }
+
+// Columns two blanks apart; text on the left of its column, numbers on the right.
+void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
+    std::vector<size_t> widths(kHistoryColumns, 0);
+    for (const CsvRecord& row : rows)
+        for (size_t c = 0; c < kHistoryColumns; ++c) widths[c] = std::max(widths[c], displayWidth(row[c]));
+    for (const CsvRecord& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < kHistoryColumns; ++c) {
+            const std::string padding(widths[c] - displayWidth(row[c]), ' ');
+            if (c > 0) line += "  ";
+            line += isTextColumn(c) ? row[c] + padding : padding + row[c];
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
+}  // namespace
+
+int printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
+    const std::string file = inDirectory(dataDir, slotFileName(slot));
+    try {
+        const std::optional<VehicleRecord> vehicle = storedVehicle(file);
+        if (!vehicle) {
+            err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
+            return 1;
+        }
+        for (const std::string& line : summaryLines(*vehicle, today)) out << cp437::toUtf8(line) << '\n';
+    } catch (const DataFileError& e) {
+        return report(err, e);
+    }
+    return 0;
+}
+
+int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    out << csvLine({"slot", "name", "fuel", "maintenance", "miscellaneous", "total_expenses", "business_miles",
+                    "personal_miles", "total_miles", "odometer", "business_percent", "cost_per_mile"});
+    int status = 0;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        try {
+            const std::optional<VehicleRecord> vehicle = storedVehicle(inDirectory(dataDir, slotFileName(slot)));
+            if (vehicle) out << csvLine(exportRow(slot, *vehicle));
+        } catch (const DataFileError& e) {
+            status = report(err, e);
+        }
+    }
+    return status;
+}
+
+int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
+                 std::ostream& err) {
+    const std::string file = inDirectory(dataDir, "history.csv");
+    std::vector<CsvRecord> rows;
+    try {
+        rows = readHistory(file);
+    } catch (const DataFileError& e) {
+        return report(err, e);
+    }
+    if (slot) std::erase_if(rows, [&](const CsvRecord& row) { return row[kSlot] != std::to_string(*slot); });
+    if (layout == HistoryLayout::Csv) {
+        out << csvLine(historyHeader());
+        for (const CsvRecord& row : rows) out << csvLine(row);
+    } else if (rows.empty()) {
+        out << "No saves recorded in " << file << (slot ? " for slot " + std::to_string(*slot) : "") << ".\n";
+    } else {
+        rows.insert(rows.begin(), historyHeader());
+        printTable(rows, out);
+    }
+    return 0;
+}
+
+}  // namespace core
