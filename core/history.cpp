@@ -173,10 +173,20 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row) {
 
 std::vector<CsvRecord> readHistory(const std::string& historyFile) {
     std::vector<CsvRecord> rows;
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(historyFile.c_str(), "rb"));
-    if (!in) {
+    const int fd = ::open(historyFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT) return rows;
         failFile(historyFile, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        failFile(historyFile, "Path/File access error");
+    }
+    std::unique_ptr<std::FILE, FileCloser> in(::fdopen(fd, "rb"));
+    if (!in) {
+        ::close(fd);
+        failFile(historyFile, "Device I/O error");
     }
     std::string text;
     char buffer[65536];

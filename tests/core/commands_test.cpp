@@ -1,0 +1,228 @@
+// The command-line outputs: summary, export and history, read from a data
+// directory that they leave as it was.
+#include "core/commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "core/csv.h"
+#include "core/datafile.h"
+#include "core/history.h"
+#include "core/summary.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::writeFile;
+
+const core::CalendarDate kDate{2026, 3, 7};
+const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
+const std::string kExportHeader =
+    "slot,name,fuel,maintenance,miscellaneous,total_expenses,business_miles,personal_miles,total_miles,odometer,"
+    "business_percent,cost_per_mile\r\n";
+
+struct Output {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+template <typename Command>
+Output run(Command&& command) {
+    std::ostringstream out, err;
+    Output o;
+    o.status = command(out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+}
+
+std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+    return names;
+}
+
+class Commands : public ::testing::Test {
+protected:
+    testing_support::ScopedTempDir dir;
+};
+
+TEST_F(Commands, SummaryIsTheSummaryLinesInUtf8WithLf) {
+    writeFile("VEH.002", "\"Caf\x82 van\",1234,56,789,4500,1200,35200,5700\r\n");
+    const Output o = run([](std::ostream& out, std::ostream& err) { return core::printSummary(".", 2, kDate, out, err); });
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    std::string expected;
+    for (const std::string& line : core::summaryLines({"Caf\x82 van", 1234, 56, 789, 4500, 1200, 35200, 5700}, kDate)) {
+        expected += line + "\n";
+    }
+    const auto at = expected.find("Caf\x82");
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, 4, "Caf\u00E9");
+    EXPECT_EQ(o.out, expected);
+    EXPECT_EQ(o.out.find('\r'), std::string::npos);
+    EXPECT_NE(o.out.find("\n                       Date:03-07-2026\n"), std::string::npos);
+}
+
+TEST_F(Commands, SummaryOfASlotWithoutAVehicleNamesTheFile) {
+    std::filesystem::create_directory("data");
+    writeFile("data/VEH.003", "");
+    writeFile("data/VEH.004", "x");
+    std::filesystem::create_directory("data/VEH.005");
+    struct Case {
+        int slot;
+        const char* err;
+    };
+    const Case cases[] = {
+        {1, "pxm: data/VEH.001: no vehicle stored (empty slot)\n"},
+        {3, "pxm: data/VEH.003: no vehicle stored (empty slot)\n"},
+        {4, "pxm: Input past end of file: data/VEH.004\n"},
+        {5, "pxm: Path/File access error: data/VEH.005\n"},
+    };
+    const auto before = entries("data");
+    for (const Case& c : cases) {
+        const Output o =
+            run([&](std::ostream& out, std::ostream& err) { return core::printSummary("data", c.slot, kDate, out, err); });
+        EXPECT_EQ(o.status, 1) << c.slot;
+        EXPECT_EQ(o.out, "") << c.slot;
+        EXPECT_EQ(o.err, c.err) << c.slot;
+    }
+    EXPECT_EQ(entries("data"), before);  // the empty file stays, nothing is created
+}
+
+TEST_F(Commands, ExportHasOneLinePerVehicle) {
+    struct Case {
+        const char* what;
+        const char* content;  // of the slot's file
+        const char* line;     // exported after "N,", or "" for none
+    };
+    const Case cases[] = {
+        {"blue van", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n",
+         "Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36"},
+        {"empty slot", "", ""},
+        {"comma in the name", "\"Van, blue\",1,2,3,10,30,100,40\r\n", "\"Van, blue\",1,2,3,6,10,30,40,100,25,0.15"},
+        {"quotes in an unquoted name", "Van \"red\",100,0,0,1,7,8,8\r\n", "\"Van \"\"red\"\"\",100,0,0,100,1,7,8,8,13,12.50"},
+        {"no miles", "\"Car\",100,0,0,0,0,500,0\r\n", "Car,100,0,0,100,0,0,0,500,,"},
+        {"negative totals", "\"Car\",-500,20,-30,-10,60,900,50\r\n", "Car,-500,20,-30,-510,-10,60,50,900,-20,-10.20"},
+        {"share below half a percent", "\"Car\",3,0,0,1,299,300,300\r\n", "Car,3,0,0,3,1,299,300,300,,0.01"},
+        {"whole share, half a cent up", "\"Car\",1,0,0,200,0,0,200\r\n", "Car,1,0,0,1,200,0,200,0,100,0.01"},
+        {"sum beyond int32", "\"Car\",2147483647,2147483647,2,0,0,0,1\r\n",
+         "Car,2147483647,2147483647,2,4294967296,0,0,1,0,,4294967296.00"},
+        {"negative total miles", "\"Car\",100,0,0,0,0,0,-5\r\n", "Car,100,0,0,100,0,0,-5,0,,"},
+        {"accented name", "\"Caf\x82\",1,0,0,0,0,0,0\r\n", "Caf\u00E9,1,0,0,1,0,0,0,0,,"},
+    };
+    for (const Case& c : cases) {
+        testing_support::ScopedTempDir fresh;
+        writeFile("VEH.001", kBlueVanLine);
+        writeFile("VEH.004", c.content);
+        const Output o = run([](std::ostream& out, std::ostream& err) { return core::printExport("", out, err); });
+        EXPECT_EQ(o.status, 0) << c.what;
+        EXPECT_EQ(o.err, "") << c.what;
+        std::string expected = kExportHeader + "1,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n";
+        if (*c.line) expected += std::string("4,") + c.line + "\r\n";
+        EXPECT_EQ(o.out, expected) << c.what;
+    }
+}
+
+TEST_F(Commands, ExportOfNoVehiclesIsItsHeaderAndUnreadableSlotsFail) {
+    Output o = run([](std::ostream& out, std::ostream& err) { return core::printExport(".", out, err); });
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, kExportHeader);
+    EXPECT_TRUE(entries(".").empty());
+
+    writeFile("VEH.002", "\"Half");
+    writeFile("VEH.003", kBlueVanLine);
+    o = run([](std::ostream& out, std::ostream& err) { return core::printExport(".", out, err); });
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, kExportHeader + "3,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n");
+    EXPECT_EQ(o.err, "pxm: Input past end of file: VEH.002\n");
+}
+
+class HistoryCommand : public Commands {
+protected:
+    const core::VehicleRecord van{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
+    void SetUp() override {
+        const core::VehicleRecord fueled{"Blue van", 1259, 56, 789, 4500, 1200, 35200, 5700};
+        const core::VehicleRecord car{"Car, \"red\"", -5, 0, 0, 0, 0, 0, 0};
+        core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.001", van, 1772888709));
+        core::appendHistory("history.csv", *core::changeRow(core::HistoryEvent::Expenses, "VEH.001", van, fueled, 1772888769));
+        core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.002", car, 1772888829));
+        // A crash cut the last line short.
+        std::string text = testing_support::readFile("history.csv");
+        writeFile("history.csv", text + text.substr(text.find("\r\n") + 2, 50));
+    }
+    std::string line(size_t n) {  // line n of history.csv, from 0
+        std::string text = testing_support::readFile("history.csv");
+        size_t start = 0;
+        for (size_t i = 0; i < n; ++i) start = text.find("\r\n", start) + 2;
+        return text.substr(start, text.find("\r\n", start) + 2 - start);
+    }
+};
+
+TEST_F(HistoryCommand, CsvOfAllOrOneSlot) {
+    struct Case {
+        std::optional<int> slot;
+        std::vector<size_t> lines;  // of history.csv
+    };
+    const Case cases[] = {{std::nullopt, {0, 1, 2, 3}}, {1, {0, 1, 2}}, {2, {0, 3}}, {5, {0}}};
+    for (const Case& c : cases) {
+        const Output o = run([&](std::ostream& out, std::ostream& err) {
+            return core::printHistory(".", c.slot, core::HistoryLayout::Csv, out, err);
+        });
+        std::string expected;
+        for (size_t n : c.lines) expected += line(n);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, expected) << c.slot.value_or(0);
+    }
+}
+
+TEST_F(HistoryCommand, TableAlignsColumnsForAPerson) {
+    const Output o = run([](std::ostream& out, std::ostream& err) {
+        return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
+    });
+    EXPECT_EQ(o.status, 0);
+    std::istringstream lines(o.out);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(lines, row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[0].starts_with("time                       slot  vehicle     event     fuel_added  ")) << rows[0];
+    EXPECT_TRUE(rows[1].starts_with(core::localTimestamp(1772888709) + "     1  Blue van    added               ")) << rows[1];
+    EXPECT_TRUE(rows[3].starts_with(core::localTimestamp(1772888829) + "     2  Car, \"red\"  added     ")) << rows[3];
+    // The fuel total right-aligned under the header's last letter.
+    const size_t fuelEnd = rows[0].find("  fuel  ") + 6;
+    EXPECT_EQ(rows[2].substr(fuelEnd - 4, 4), "1259");
+    EXPECT_EQ(rows[3].substr(fuelEnd - 2, 2), "-5");
+    for (const std::string& row : rows) EXPECT_NE(row.back(), ' ');
+}
+
+TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
+    Output o = run([](std::ostream& out, std::ostream& err) {
+        return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
+    });
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "No saves recorded in history.csv.\n");
+    o = run([](std::ostream& out, std::ostream& err) { return core::printHistory("", 3, core::HistoryLayout::Csv, out, err); });
+    EXPECT_EQ(o.out, core::csvLine(core::historyHeader()));
+    EXPECT_TRUE(entries(".").empty());
+
+    // Neither a directory nor a FIFO in its place is read (a FIFO would hang).
+    std::filesystem::create_directory("folder");
+    std::filesystem::create_directory("folder/history.csv");
+    std::filesystem::create_directory("fifo");
+    ASSERT_EQ(::mkfifo("fifo/history.csv", 0600), 0);
+    for (const char* dataDir : {"folder", "fifo"}) {
+        o = run([&](std::ostream& out, std::ostream& err) {
+            return core::printHistory(dataDir, 3, core::HistoryLayout::Csv, out, err);
+        });
+        EXPECT_EQ(o.status, 1) << dataDir;
+        EXPECT_EQ(o.out, "") << dataDir;
+        EXPECT_EQ(o.err, "pxm: Path/File access error: " + std::string(dataDir) + "/history.csv\n");
+    }
+}
+
+}  // namespace
