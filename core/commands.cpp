@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "core/cp437.h"
@@ -36,6 +37,19 @@ std::optional<VehicleRecord> storedVehicle(const std::string& file) {
     VehicleRecord record;
     readrecord(file, record);
     return record;
+}
+
+// The data directory must exist: without it every slot would look empty.
+bool usableDirectory(const std::string& dataDir, std::ostream& err) {
+    struct stat info {};
+    const std::string dir = dataDir.empty() ? "." : dataDir;
+    if (::stat(dir.c_str(), &info) != 0) {
+        err << "pxm: " << dir << ": " << std::strerror(errno) << '\n';
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) return true;
+    err << "pxm: " << dir << ": not a directory\n";
+    return false;
 }
 
 int report(std::ostream& err, const DataFileError& e) {
@@ -89,6 +103,7 @@ void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
 }  // namespace
 
 int printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
     const std::string file = inDirectory(dataDir, slotFileName(slot));
     try {
         const std::optional<VehicleRecord> vehicle = storedVehicle(file);
@@ -104,6 +119,7 @@ int printSummary(const std::string& dataDir, int slot, CalendarDate today, std::
 }
 
 int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
     out << csvLine({"slot", "name", "fuel", "maintenance", "miscellaneous", "total_expenses", "business_miles",
                     "personal_miles", "total_miles", "odometer", "business_percent", "cost_per_mile"});
     int status = 0;
@@ -120,6 +136,7 @@ int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err
 
 int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
                  std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
     const std::string file = inDirectory(dataDir, "history.csv");
     std::vector<CsvRecord> rows;
     try {

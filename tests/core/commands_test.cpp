@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -222,6 +223,34 @@ TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
         EXPECT_EQ(o.status, 1) << dataDir;
         EXPECT_EQ(o.out, "") << dataDir;
         EXPECT_EQ(o.err, "pxm: Path/File access error: " + std::string(dataDir) + "/history.csv\n");
+    }
+}
+
+TEST_F(Commands, AMissingDataDirectoryIsAFailureForEach) {
+    writeFile("plain", "");
+    struct Case {
+        const char* dataDir;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"nowhere", "pxm: nowhere: No such file or directory\n"},
+        {"plain", "pxm: plain: not a directory\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = c.dataDir;
+        const std::function<int(std::ostream&, std::ostream&)> commands[] = {
+            [&](std::ostream& out, std::ostream& err) { return core::printSummary(dir, 1, kDate, out, err); },
+            [&](std::ostream& out, std::ostream& err) { return core::printExport(dir, out, err); },
+            [&](std::ostream& out, std::ostream& err) {
+                return core::printHistory(dir, std::nullopt, core::HistoryLayout::Csv, out, err);
+            },
+        };
+        for (const auto& command : commands) {
+            const Output o = run(command);
+            EXPECT_EQ(o.status, 1) << c.dataDir;
+            EXPECT_EQ(o.out, "") << c.dataDir;
+            EXPECT_EQ(o.err, c.err);
+        }
     }
 }
 
