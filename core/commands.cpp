@@ -81,19 +81,53 @@ size_t displayWidth(const std::string& text) {
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-bool isTextColumn(size_t column) { return column == kTime || column == kVehicle || column == kEvent; }
+std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
 
-// Columns two blanks apart; text on the left of its column, numbers on the right.
+// What a history line changed, in words: the amounts an expense or mileage
+// save added, or the totals a vehicle came or went with.
+std::string details(const CsvRecord& row) {
+    std::vector<std::string> parts;
+    auto add = [&](const std::string& text) { parts.push_back(text); };
+    if (row[kEvent] == "expenses") {
+        const std::pair<size_t, const char*> amounts[] = {{kFuelAdded, "fuel"}, {kMaintenanceAdded, "maint."},
+                                                          {kMiscAdded, "misc."}};
+        for (auto [column, name] : amounts)
+            if (row[column] != "0") add(std::string(name) + " " + signedAmount(row[column]));
+    } else if (row[kEvent] == "mileage") {
+        add("odometer " + row[kOdometerStart] + " to " + row[kOdometerEnd]);
+        if (row[kBusinessAdded] != "0") add("business " + signedAmount(row[kBusinessAdded]) + " mi");
+        if (row[kPersonalAdded] != "0") add("personal " + signedAmount(row[kPersonalAdded]) + " mi");
+    } else if (!row[kFuel].empty()) {
+        add("fuel " + row[kFuel]);
+        add("maint. " + row[kMaintenance]);
+        add("misc. " + row[kMisc]);
+        add("business " + row[kBusinessMiles] + " mi");
+        add("personal " + row[kPersonalMiles] + " mi");
+        add("odometer " + row[kOdometer]);
+    }
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+// One line per save, its columns two blanks apart: the local date and time
+// to the minute, the slot, the vehicle, the event and what it changed.
 void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
-    std::vector<size_t> widths(kHistoryColumns, 0);
-    for (const CsvRecord& row : rows)
-        for (size_t c = 0; c < kHistoryColumns; ++c) widths[c] = std::max(widths[c], displayWidth(row[c]));
+    std::vector<std::vector<std::string>> table = {{"time", "slot", "vehicle", "event", "change"}};
     for (const CsvRecord& row : rows) {
+        const std::string& t = row[kTime];
+        const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
+        table.push_back({when, row[kSlot], row[kVehicle], row[kEvent], details(row)});
+    }
+    std::vector<size_t> widths(table[0].size(), 0);
+    for (const auto& cells : table)
+        for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], displayWidth(cells[c]));
+    for (const auto& cells : table) {
         std::string line;
-        for (size_t c = 0; c < kHistoryColumns; ++c) {
-            const std::string padding(widths[c] - displayWidth(row[c]), ' ');
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const std::string padding(widths[c] - displayWidth(cells[c]), ' ');
             if (c > 0) line += "  ";
-            line += isTextColumn(c) ? row[c] + padding : padding + row[c];
+            line += c == 1 ? padding + cells[c] : cells[c] + padding;  // the slot on the right
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
@@ -151,7 +185,6 @@ int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLay
     } else if (rows.empty()) {
         out << "No saves recorded in " << file << (slot ? " for slot " + std::to_string(*slot) : "") << ".\n";
     } else {
-        rows.insert(rows.begin(), historyHeader());
         printTable(rows, out);
     }
     return 0;

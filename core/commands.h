@@ -22,7 +22,7 @@ int printSummary(const std::string& dataDir, int slot, CalendarDate today, std::
 int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err);
 
 enum class HistoryLayout {
-    Table,  // aligned columns for a person
+    Table,  // for a person: time to the minute, slot, vehicle, event, what changed
     Csv,    // history.csv's own columns, header first
 };
 

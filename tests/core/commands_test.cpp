@@ -15,6 +15,7 @@
 #include "core/history.h"
 #include "core/summary.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -146,13 +147,18 @@ TEST_F(Commands, ExportOfNoVehiclesIsItsHeaderAndUnreadableSlotsFail) {
 
 class HistoryCommand : public Commands {
 protected:
-    const core::VehicleRecord van{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
+    testing_support::ScopedTimeZone zone{"UTC0"};
     void SetUp() override {
-        const core::VehicleRecord fueled{"Blue van", 1259, 56, 789, 4500, 1200, 35200, 5700};
+        const core::VehicleRecord van{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
+        const core::VehicleRecord fueled{"Blue van", 1259, 50, 789, 4500, 1200, 35200, 5700};
+        const core::VehicleRecord driven{"Blue van", 1259, 50, 789, 4600, 1200, 35300, 5800};
         const core::VehicleRecord car{"Car, \"red\"", -5, 0, 0, 0, 0, 0, 0};
-        core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.001", van, 1772888709));
-        core::appendHistory("history.csv", *core::changeRow(core::HistoryEvent::Expenses, "VEH.001", van, fueled, 1772888769));
-        core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.002", car, 1772888829));
+        using core::HistoryEvent;
+        const std::time_t when = 1772888709;  // 2026-03-07 13:05:09 UTC
+        core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, "VEH.001", van, when));
+        core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Expenses, "VEH.001", van, fueled, when + 60));
+        core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Mileage, "VEH.001", fueled, driven, when + 120));
+        core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, "VEH.002", car, when + 180));
         // A crash cut the last line short.
         std::string text = testing_support::readFile("history.csv");
         writeFile("history.csv", text + text.substr(text.find("\r\n") + 2, 50));
@@ -170,7 +176,7 @@ TEST_F(HistoryCommand, CsvOfAllOrOneSlot) {
         std::optional<int> slot;
         std::vector<size_t> lines;  // of history.csv
     };
-    const Case cases[] = {{std::nullopt, {0, 1, 2, 3}}, {1, {0, 1, 2}}, {2, {0, 3}}, {5, {0}}};
+    const Case cases[] = {{std::nullopt, {0, 1, 2, 3, 4}}, {1, {0, 1, 2, 3}}, {2, {0, 4}}, {5, {0}}};
     for (const Case& c : cases) {
         const Output o = run([&](std::ostream& out, std::ostream& err) {
             return core::printHistory(".", c.slot, core::HistoryLayout::Csv, out, err);
@@ -182,23 +188,33 @@ TEST_F(HistoryCommand, CsvOfAllOrOneSlot) {
     }
 }
 
-TEST_F(HistoryCommand, TableAlignsColumnsForAPerson) {
-    const Output o = run([](std::ostream& out, std::ostream& err) {
-        return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
-    });
-    EXPECT_EQ(o.status, 0);
-    std::istringstream lines(o.out);
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(lines, row);) rows.push_back(row);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_TRUE(rows[0].starts_with("time                       slot  vehicle     event     fuel_added  ")) << rows[0];
-    EXPECT_TRUE(rows[1].starts_with(core::localTimestamp(1772888709) + "     1  Blue van    added               ")) << rows[1];
-    EXPECT_TRUE(rows[3].starts_with(core::localTimestamp(1772888829) + "     2  Car, \"red\"  added     ")) << rows[3];
-    // The fuel total right-aligned under the header's last letter.
-    const size_t fuelEnd = rows[0].find("  fuel  ") + 6;
-    EXPECT_EQ(rows[2].substr(fuelEnd - 4, 4), "1259");
-    EXPECT_EQ(rows[3].substr(fuelEnd - 2, 2), "-5");
-    for (const std::string& row : rows) EXPECT_NE(row.back(), ' ');
+TEST_F(HistoryCommand, TableForAPersonSaysWhatEachSaveChanged) {
+    struct Case {
+        std::optional<int> slot;
+        std::string table;
+    };
+    const std::string header = "time              slot  vehicle     event     change\n";
+    const std::string van =
+        "2026-03-07 13:05     1  Blue van    added     fuel 1234, maint. 56, misc. 789, business 4500 mi, "
+        "personal 1200 mi, odometer 35200\n"
+        "2026-03-07 13:06     1  Blue van    expenses  fuel +25, maint. -6\n"
+        "2026-03-07 13:07     1  Blue van    mileage   odometer 35200 to 35300, business +100 mi\n";
+    const Case cases[] = {
+        {std::nullopt, header + van +
+                           "2026-03-07 13:08     2  Car, \"red\"  added     fuel -5, maint. 0, misc. 0, business 0 mi, "
+                           "personal 0 mi, odometer 0\n"},
+        {2, "time              slot  vehicle     event  change\n"
+            "2026-03-07 13:08     2  Car, \"red\"  added  fuel -5, maint. 0, misc. 0, business 0 mi, personal 0 mi, "
+            "odometer 0\n"},
+        {4, "No saves recorded in history.csv for slot 4.\n"},
+    };
+    for (const Case& c : cases) {
+        const Output o = run([&](std::ostream& out, std::ostream& err) {
+            return core::printHistory(".", c.slot, core::HistoryLayout::Table, out, err);
+        });
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, c.table) << c.slot.value_or(0);
+    }
 }
 
 TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {

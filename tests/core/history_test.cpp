@@ -15,6 +15,7 @@
 #include "core/datafile.h"
 #include "core/file_ops.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -22,30 +23,13 @@ using core::CsvRecord;
 using core::HistoryEvent;
 using core::VehicleRecord;
 using testing_support::readFile;
+using testing_support::ScopedTimeZone;
 using testing_support::writeFile;
 
 const VehicleRecord kVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
 const std::string kHeader =
     "time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"
     "odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,total_miles\r\n";
-
-// Local time of the tests, restored afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* tz = std::getenv("TZ")) previous_ = tz;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) ::setenv("TZ", previous_->c_str(), 1);
-        else ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> previous_;
-};
 
 // 2026-03-07 13:05:09 UTC.
 constexpr std::time_t kWhen = 1772888709;
