@@ -1,5 +1,6 @@
 // pxm: a year's running costs and mileage of up to five vehicles, in a
-// full-screen text terminal. Works on the data files of the current directory.
+// full-screen text terminal. Works on the data files of the current directory;
+// with --summary, --export or --history it prints their figures instead.
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,7 @@ std::optional<int> readOptions(int argc, char** argv, PrintOptions& options) {
         else if (arg == "--csv") options.csv = true;
         else if (name == "--data-dir" && value) options.dataDir = *value;
         else if ((arg == "--data-dir" || arg == "-d") && i + 1 < argc) options.dataDir = argv[++i];
+        else if (arg == "--data-dir" || arg == "-d") return usageError("option '" + arg + "' needs a directory");
         else return usageError("unknown option or argument '" + arg + "'");
         if (output == Output::None) continue;
         if (options.output != Output::None) return usageError("only one of --summary, --export and --history");
