@@ -427,10 +427,25 @@ def history_and_export(p):
         assert result.returncode == status and message in result.stderr and result.stdout == b"", (args, result)
 
 
+def history_not_written(p):
+    """A history that cannot be written is told; the save stands and the
+    program goes on."""
+    os.mkdir(os.path.join(p.dir, "history.csv"))
+    with_blue_van(p)
+    save_an_expense(p)
+    p.wait_for("The history could not be written: Path/File access error")
+    p.wait_for("The save itself is done.")
+    assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+    p.keys("Enter")
+    p.wait_gone("The history could not be written")
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, statistics,
                                      calculator, viewer, viewer_without_manual, about_and_banner, printing, viewer_print,
                                      printing_without_printer, delete_current, exit_behind_calculator,
-                                     history_and_export)}
+                                     history_and_export, history_not_written)}
 
 
 if __name__ == "__main__":
