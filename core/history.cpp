@@ -17,6 +17,8 @@
 namespace core {
 namespace {
 
+constexpr size_t kLongestLine = 4096;
+
 constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted"};
 
 std::string eventName(HistoryEvent event) { return kEventNames[static_cast<int>(event)]; }
@@ -197,7 +199,10 @@ std::vector<CsvRecord> readHistory(const std::string& historyFile) {
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t start = pos;
-        std::optional<CsvRecord> row = readCsvRecord(text, pos);
+        // No history line is this long (a name has at most 255 characters),
+        // so a quote that is never closed costs a bounded look ahead.
+        const std::string_view window = std::string_view(text).substr(0, start + kLongestLine);
+        std::optional<CsvRecord> row = readCsvRecord(window, pos);
         if (row && isHistoryRow(*row)) {
             rows.push_back(std::move(*row));
             continue;

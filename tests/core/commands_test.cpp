@@ -217,6 +217,34 @@ TEST_F(HistoryCommand, TableForAPersonSaysWhatEachSaveChanged) {
     }
 }
 
+TEST_F(Commands, TableSendsNoControlCharactersToTheTerminal) {
+    struct Case {
+        const char* vehicle;  // as history.csv holds it
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Van\x1b]0;x\x07", "Van\u2190]0;x\u2022"},           // ESC and BEL as their glyphs
+        {"Van\xc2\x9b" "2J", "Van?2J"},                       // the C1 control CSI
+        {"Van\x9b" "2J", "Van?2J"},                           // a lone byte that is not UTF-8
+        {"Caf\xc3\xa9 \xe2\x82\xac", "Caf\u00e9 \u20ac"},   // UTF-8 stays
+        {"Cut\xe2\x82", "Cut??"},                            // a character cut short
+    };
+    for (const Case& c : cases) {
+        core::CsvRecord row(core::kHistoryColumns);
+        row[core::kTime] = "2026-03-07T13:05:09+00:00";
+        row[core::kSlot] = "1";
+        row[core::kVehicle] = c.vehicle;
+        row[core::kEvent] = "deleted";
+        writeFile("history.csv", core::csvLine(row));
+        const Output o = run([](std::ostream& out, std::ostream& err) {
+            return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
+        });
+        const std::string line = o.out.substr(o.out.find('\n') + 1);
+        EXPECT_TRUE(line.starts_with("2026-03-07 13:05     1  " + std::string(c.shown) + "  ")) << line;
+        EXPECT_TRUE(line.ends_with("  deleted\n")) << line;
+    }
+}
+
 TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
     Output o = run([](std::ostream& out, std::ostream& err) {
         return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
