@@ -481,9 +481,9 @@ def history_and_export(p):
     for args, status, message in ((["--summary=2"], 1, b"VEH.002: no vehicle stored"),
                                   (["--history=7"], 2, b"1 to 5"),
                                   (["--export", "--history"], 2, b"only one of"),
-                                  (["--data-dir=missing", "--export"], 1, b"missing: No such file"),
-                                  (["--csv"], 2, b"--csv goes with --history"),
-                                  (["--export", "-d"], 2, b"needs a directory")):
+                                  (["--data-dir=missing", "--export"], 1, b"'missing': No such file"),
+                                  (["--csv"], 2, b"'--csv' goes with '--history'"),
+                                  (["--export", "-d"], 2, b"requires an argument -- 'd'")):
         result = run(*args)
         assert result.returncode == status and message in result.stderr and result.stdout == b"", (args, result)
 
