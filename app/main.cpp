@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "core/data_dir_lock.h"
 #include "core/datafile.h"
 #include "core/splash.h"
 #include "core/state.h"
@@ -22,6 +23,8 @@ int main() {
     std::signal(SIGXFSZ, SIG_IGN);
 
     core::Separators separators = core::systemSeparators();
+    const core::DataDirLock lock(".");
+    if (!lock.held()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), 1;
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
     std::unique_ptr<terminal::Backend> terminal;
     try {

@@ -1,8 +1,8 @@
 // Pxm3 — the mileage calculator: an ending odometer reading and amounts of
 // business miles become business and personal miles on Exit.
-#include "core/datafile.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
+#include "forms/vehicle_save.h"
 
 namespace forms {
 namespace {
@@ -103,7 +103,8 @@ void businessKey(Env& env, toolkit::EventArgs& a) {
 
 // Books the visit's miles into the record and rewrites the file. Refused,
 // with the record untouched, when the ending reading does not cover the
-// start plus the business miles or a total would not fit 32 bits.
+// start plus the business miles or a total would not fit 32 bits. Left out,
+// as on Cancel, when the user keeps a change another program made.
 bool saveMiles(Env& env) {
     auto& s = env.state;
     auto& v = s.vehicle;
@@ -122,12 +123,13 @@ bool saveMiles(Env& env) {
         refuseTooLarge(env.tk);
         return false;
     }
+    if (!mayOverwrite(env)) return true;
     s.newpersmiles = *newpers;
     v.persmiles = *persmiles;
     v.totmiles = *totmiles;
     v.vehmileage = s.endmileage;
     v.busmiles = *busmiles;
-    core::writerecord(s.datafile, v);
+    storeVehicle(env);
     return true;
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+// One pxm per data directory: an advisory lock on the directory itself,
+// which needs no right to write there and which the kernel drops when its
+// holder ends, however it ends.
+#include <string>
+
+namespace core {
+
+class DataDirLock {
+public:
+    // Tries to lock `directory`. When that works, leftovers of a save cut
+    // short (our own hidden temporary files) are removed from it.
+    explicit DataDirLock(const std::string& directory);
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    // Why the lock is not held: one line naming the process that holds it.
+    const std::string& refusal() const { return refusal_; }
+
+private:
+    int fd_ = -1;
+    std::string refusal_;
+};
+
+// The process holding an flock on the file with this device and inode, as
+// the kernel lists it in `locksTable` (the text of /proc/locks); 0 when
+// none is listed.
+long flockHolder(const std::string& locksTable, unsigned major, unsigned minor, unsigned long inode);
+
+// True for the names replaceFile gives its temporary files beside a slot
+// file: ".VEH.00n.tmp" and six letters or digits.
+bool isSaveLeftover(const std::string& name);
+
+// Removes the regular files of `directory` whose names are save leftovers.
+void removeSaveLeftovers(const std::string& directory);
+
+}  // namespace core
