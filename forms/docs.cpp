@@ -13,12 +13,15 @@
 #include <utility>
 
 #include "core/datafile.h"
+#include "core/manual_file.h"
 #include "forms/forms.h"
 #include "forms/manual_text.h"
 
 namespace forms {
 
 namespace {
+
+constexpr int kEsc = 27;
 
 toolkit::FormLayout layout() {
     using toolkit::Align;
@@ -86,11 +89,14 @@ void printManual(Env& env) {
 void openManual(Env& env) {
     core::ProgramState& s = env.state;
     s.docfile = "instruct.doc";
-    const bool holdsText = core::probeslot(s.docfile, [&] {
-        env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
-    });
-    if (!holdsText) return;
-    std::string text = readWhole(s.docfile);
+    const std::string source = core::manualToShow(s.docfile, core::installedManual());
+    if (source == s.docfile) {
+        const bool holdsText = core::probeslot(s.docfile, [&] {
+            env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
+        });
+        if (!holdsText) return;
+    }
+    std::string text = readWhole(source);
     shapeManual(text);
     s.doctext = std::move(text);
     env.tk.load("Docs");
@@ -105,6 +111,12 @@ toolkit::FormDefinition docsForm(Env& env) {
         {"quit", toolkit::Event::Click, [&tk](toolkit::EventArgs&) {
              tk.hide("Docs");
              tk.show("Pxm1");
+         }},
+        // Esc closes the viewer as its close command does; nothing is lost.
+        {"Text1", toolkit::Event::KeyPress, [&tk](toolkit::EventArgs& a) {
+             if (a.key != kEsc) return;
+             a.key = 0;
+             tk.closeCommand("Docs");
          }},
     }};
 }
