@@ -73,8 +73,8 @@ bool probeslot(const std::string& file, const std::function<void()>& whenEmpty) 
         ::close(fd);
         failFile(file, "Path/File access error");
     }
-    const bool holdsData = seen.st_size >= 1;
-    if (!holdsData && whenEmpty) {
+    const bool full = seen.st_size >= 1;
+    if (!full && whenEmpty) {
         try {
             whenEmpty();
         } catch (...) {
@@ -85,8 +85,8 @@ bool probeslot(const std::string& file, const std::function<void()>& whenEmpty) 
         }
     }
     if (::close(fd) != 0 && errno != EINTR) failFile(file, errno);
-    if (!holdsData) removeIfStillEmpty(file, seen);
-    return holdsData;
+    if (!full) removeIfStillEmpty(file, seen);
+    return full;
 }
 
 }  // namespace core

@@ -81,7 +81,7 @@ def second_pxm(p):
 def ends_with_fifo_report(p, line, fifo, others):
     """pxm has ended with `line`, the FIFO is still one and `others` (name:
     content) are as they were."""
-    p.wait_for(line, timeout=3.0)
+    p.wait_for(line)
     status = p.wait_exit(5.0)
     assert status == 1, "exit status %d after %r" % (status, line)
     p.assert_restored()
@@ -183,7 +183,7 @@ def huge_vehicle(p):
         f.truncate(2 << 30)
     run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
     past_splash(p)
-    p.wait_for("pxm: Input past end of file: VEH.001", timeout=5.0)
+    p.wait_for("pxm: Input past end of file: VEH.001")
     assert p.wait_exit() == 1
     p.assert_restored()
     assert os.path.getsize(os.path.join(p.dir, "VEH.001")) == 2 << 30

@@ -3,9 +3,11 @@
 // or while a new vehicle is being entered.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "core/datafile.h"
 #include "forms/docs.h"
@@ -94,6 +96,8 @@ const Change kChanges[] = {
      },
      kOtherLine},
     {"written in place, same length", [] {
+         // File times move on with the kernel's clock tick, a few milliseconds.
+         std::this_thread::sleep_for(std::chrono::milliseconds(50));
          std::FILE* f = std::fopen("VEH.001", "r+b");
          std::fputs("\"Blue car\"", f);
          std::fclose(f);
@@ -144,13 +148,13 @@ TEST(ChangedBehindPxmsBack, ReadingAgainMakesTheFileOursOnceMore) {
     writeFile("VEH.001", kBlueVanLine);
     h.startMainMenu();
     h.run();
-    writeFile("VEH.001", "\"Blue van\",1000,56,789,4500,1200,35200,5700\r\n");
+    writeFile("VEH.001", "\"Blue van\",100,56,789,4500,1200,35200,5700\r\n");  // another size
     h.type("5l1\re").run();  // the file manager loads slot 1 afresh
     h.source.boxes.clear();
     expenseSave(h);
     h.run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kSaveQuestion});
-    EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",1025,56,789,4500,1200,35200,5700\r\n");
+    EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",125,56,789,4500,1200,35200,5700\r\n");
 }
 
 // A file copied in while the box saying there is none is up stays.
