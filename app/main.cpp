@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     core::Separators separators = core::systemSeparators();
     const core::DataDirLock lock(".");
-    if (!lock.held()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), 1;
+    if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), 1;
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
     std::unique_ptr<terminal::Backend> terminal;
     try {

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -40,14 +39,9 @@ std::string busyMessage(int fd, const std::string& directory) {
 
 DataDirLock::DataDirLock(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        refusal_ = "cannot lock the data directory " + absolute(directory) + ": " + std::strerror(errno);
-        return;
-    }
+    if (fd < 0) return;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        refusal_ = errno == EWOULDBLOCK ? busyMessage(fd, directory)
-                                        : "cannot lock the data directory " + absolute(directory) + ": " +
-                                              std::strerror(errno);
+        if (errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
         ::close(fd);
         return;
     }

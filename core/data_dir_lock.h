@@ -9,14 +9,21 @@ namespace core {
 class DataDirLock {
 public:
     // Tries to lock `directory`. When that works, leftovers of a save cut
-    // short (our own hidden temporary files) are removed from it.
+    // short (our own hidden temporary files) are removed from it. Where the
+    // directory cannot be locked at all (it may not be read, or its file
+    // system has no such locks) the program may still run, unguarded by
+    // the lock and with the leftovers left alone; the check of each file
+    // before a save still stands.
     explicit DataDirLock(const std::string& directory);
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;
     DataDirLock& operator=(const DataDirLock&) = delete;
 
+    // False when another process holds the lock.
+    bool mayRun() const { return refusal_.empty(); }
     bool held() const { return fd_ >= 0; }
-    // Why the lock is not held: one line naming the process that holds it.
+    // Why the program may not run: one line naming the process that holds
+    // the lock.
     const std::string& refusal() const { return refusal_; }
 
 private:

@@ -448,6 +448,7 @@ TEST_F(SharedFilesTest, SecondPxmIsRefusedWithTheHoldersProcessId) {
     ASSERT_TRUE(first.held());
     {
         const core::DataDirLock second(".");
+        EXPECT_FALSE(second.mayRun());
         EXPECT_FALSE(second.held());
         EXPECT_NE(second.refusal().find("another pxm (process " + std::to_string(first.pid()) + ")"),
                   std::string::npos)
@@ -463,12 +464,26 @@ TEST_F(SharedFilesTest, LockWorksInADirectoryNobodyMayWrite) {
     ASSERT_EQ(::chmod(".", 0755), 0);
     LockHolder root(".");
     ASSERT_TRUE(root.held());
-    const std::string whileHeld = asNobody([] { return std::string(core::DataDirLock(".").held() ? "held" : "refused"); });
+    const std::string whileHeld = asNobody([] { return std::string(core::DataDirLock(".").mayRun() ? "runs" : "refused"); });
     root.release();
-    const std::string afterwards = asNobody([] { return std::string(core::DataDirLock(".").held() ? "held" : "refused"); });
+    const std::string afterwards = asNobody([] { return std::string(core::DataDirLock(".").held() ? "held" : "not held"); });
     ASSERT_EQ(::chmod(".", 0700), 0);
     EXPECT_EQ(whileHeld, "refused");
     EXPECT_EQ(afterwards, "held");
+}
+
+// A directory nobody may enter but not read cannot be locked: the program
+// runs unguarded and touches nothing it cannot see.
+TEST_F(SharedFilesTest, DirectoryThatCannotBeLockedLetsTheProgramRunAndKeepsLeftovers) {
+    writeFile(".VEH.001.tmpAb12Cd", "a save in progress, perhaps");
+    ASSERT_EQ(::chmod(".", 0711), 0);
+    const std::string answer = asNobody([] {
+        const core::DataDirLock lock(".");
+        return std::string(lock.mayRun() ? "runs" : "refused") + (lock.held() ? ", held" : ", not held");
+    });
+    ASSERT_EQ(::chmod(".", 0700), 0);
+    EXPECT_EQ(answer, "runs, not held");
+    EXPECT_TRUE(fileExists(".VEH.001.tmpAb12Cd"));
 }
 
 TEST(FlockHolder, FindsTheHolderOfThatFileOnly) {
@@ -518,7 +533,7 @@ TEST_F(SharedFilesTest, LeftoversStayWhileAnotherPxmHoldsTheDirectory) {
     LockHolder first(".");
     writeFile(".VEH.001.tmpAb12Cd", "a save in progress");
     const core::DataDirLock second(".");
-    EXPECT_FALSE(second.held());
+    EXPECT_FALSE(second.mayRun());
     EXPECT_TRUE(fileExists(".VEH.001.tmpAb12Cd"));
 }
 
