@@ -13,6 +13,7 @@
 
 #include "core/file_ops.h"
 #include "core/safe_write.h"
+#include "support/as_nobody.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -230,12 +231,16 @@ TEST_F(DataFileTest, SavedFileHasNormalPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// As nobody, as root may write read-only files.
 TEST_F(DataFileTest, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
     writeFile("VEH.001", kBlueVanLine);
     ::chmod("VEH.001", 0444);
-    EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", {"New"}); }), "Permission denied");
+    ::chmod(".", 0777);
+    EXPECT_EQ(testing_support::asNobody([] { return failureOf([] { core::writerecord("VEH.001", {"New"}); }); }),
+              "Permission denied");
+    ::chmod(".", 0700);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
+    EXPECT_EQ(directoryEntries(), std::set<std::string>{"VEH.001"});
 }
 
 TEST_F(DataFileTest, NamesWithQuotesAreStoredWithApostrophesAndReadBackAsStored) {
