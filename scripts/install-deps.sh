@@ -5,7 +5,7 @@ set -eu
 
 packages="cmake g++ make libncurses-dev libcups2-dev"
 if [ "${1:-}" != run ]; then
-    packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client tmux locales clang dialog whiptail"
+    packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client cups-filters poppler-utils tmux locales clang dialog whiptail"
 fi
 
 missing=""
