@@ -90,8 +90,10 @@ TEST_F(CupsPrinter, DefaultQueueIsReady) {
     EXPECT_TRUE(printing::makeSystemPrinter()->ready());
 }
 
-// LPDEST, then PRINTER, then the lpoptions default, then the server's.
-TEST_F(CupsPrinter, JobGoesToTheChosenQueueElseTheServersDefault) {
+// LPDEST, then PRINTER, then the lpoptions default. (The server's default
+// is left to a second server below: jobs on the shared default queue would
+// land amid the end-to-end journeys' own.)
+TEST_F(CupsPrinter, JobGoesToTheChosenQueue) {
     const std::string byLpdest = addQueue("lpdest"), byPrinter = addQueue("printer"),
                       byOptions = addQueue("options");
     const std::vector<std::string> all = {byLpdest, byPrinter, byOptions, defaultQueue_};
@@ -106,7 +108,6 @@ TEST_F(CupsPrinter, JobGoesToTheChosenQueueElseTheServersDefault) {
         {"PRINTER and lpoptions", nullptr, byPrinter.c_str(), true, byPrinter},
         {"PRINTER=lp and lpoptions", nullptr, "lp", true, byOptions},
         {"lpoptions", nullptr, nullptr, true, byOptions},
-        {"nothing chosen", nullptr, nullptr, false, defaultQueue_},
     };
     FakePort port;
     for (const Case& c : cases) {
@@ -176,10 +177,10 @@ private:
     std::string dir_;
 };
 
-// A second private server: without a default queue the job goes to the
-// parallel port; once stopped, the server CUPS_SERVER names is not ready
-// and the port is not used.
-TEST_F(CupsPrinter, ServerWithoutDefaultUsesThePortAndStoppedServerIsNotReady) {
+// A second private server: with nothing chosen the job goes to its default
+// queue; without a default queue, to the parallel port; once it is stopped,
+// the server CUPS_SERVER names is not ready and the port is not used.
+TEST_F(CupsPrinter, ServersDefaultThenThePortAndStoppedServerIsNotReady) {
     ScopedTempDir dir;
     ServerGuard second(dir.path());
     ASSERT_TRUE(second.start());
@@ -188,6 +189,11 @@ TEST_F(CupsPrinter, ServerWithoutDefaultUsesThePortAndStoppedServerIsNotReady) {
     FakePort port;
     auto printer = printing::makeSystemPrinter(port.path);
     EXPECT_TRUE(printer->ready());
+    ASSERT_TRUE(printer->print(job("by default", "Caf\x82\r\n")));
+    const std::optional<ServerJob> done = awaitFinished(defaultQueue_, "by default");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(readFile(dir.path() + "/capture.out"), "Caf\xC3\xA9\r\n");
 
     ASSERT_TRUE(run("lpadmin -h " + socket + " -x " + defaultQueue_));
     EXPECT_FALSE(printer->ready());  // the port's stand-in has no printer status
