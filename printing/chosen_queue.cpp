@@ -1,11 +1,12 @@
 #include "printing/chosen_queue.h"
 
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <strings.h>
 
 namespace printing {
 

@@ -4,6 +4,7 @@
 // to the device as sent) and the PDF printer description its second queue
 // uses. Each test adds the queues it prints to, each with a capture file of
 // its own, so tests may run side by side.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
