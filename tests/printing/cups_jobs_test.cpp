@@ -7,28 +7,29 @@
 #include <optional>
 #include <string>
 
-#include "support/cups_server.h"
 #include "printing/printer.h"
+#include "support/cups_server.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace testing_support;
 
-// The 47 lines of a summary for the vehicle "Café" (é stored as 0x82), in
-// code page 437 as the program builds them, and the same in UTF-8.
-std::string summaryLines(const std::string& name, const std::string& rule) {
+// 47 lines shaped like a summary's (the whole report, built by the
+// program, is printed by the end-to-end journeys): the vehicle "Café" with
+// its é stored as 0x82 in code page 437, and the same in UTF-8.
+std::string summaryLines(const std::string& name) {
     std::string s;
     for (int line = 1; line <= 47; ++line) {
         if (line == 7) s += std::string(35, ' ') + name;
-        else if (line == 16 || line == 34) s += std::string(14, ' ') + rule;
+        else if (line == 16 || line == 34) s += std::string(14, ' ') + std::string(59, '_');
         else if (line == 18) s += std::string(23, ' ') + "Current Fuel total  =   $1234.00";
         s += "\r\n";
     }
     return s;
 }
-const std::string kSummary = summaryLines("Caf\x82", std::string(59, '_'));
-const std::string kSummaryUtf8 = summaryLines("Caf\xC3\xA9", std::string(59, '_'));
+const std::string kSummary = summaryLines("Caf\x82");
+const std::string kSummaryUtf8 = summaryLines("Caf\xC3\xA9");
 
 // The shipped manual as the viewer prints it: its own CR LF lines.
 std::string shippedManual() { return readFile(PXM_SOURCE_DIR "/instruct.doc"); }
