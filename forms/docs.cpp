@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/datafile.h"
+#include "core/manual_file.h"
 #include "forms/forms.h"
 #include "forms/manual_text.h"
 
@@ -88,11 +89,14 @@ void printManual(Env& env) {
 void openManual(Env& env) {
     core::ProgramState& s = env.state;
     s.docfile = "instruct.doc";
-    const bool holdsText = core::probeslot(s.docfile, [&] {
-        env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
-    });
-    if (!holdsText) return;
-    std::string text = readWhole(s.docfile);
+    const std::string source = core::manualToShow(s.docfile, core::installedManual());
+    if (source == s.docfile) {
+        const bool holdsText = core::probeslot(s.docfile, [&] {
+            env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
+        });
+        if (!holdsText) return;
+    }
+    std::string text = readWhole(source);
     shapeManual(text);
     s.doctext = std::move(text);
     env.tk.load("Docs");
