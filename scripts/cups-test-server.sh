@@ -14,7 +14,8 @@
 # no filter and its device gets the job as it was sent (DIR/capture.out).
 # "pxmpdf" has the generic PDF printer description of cups-filters: CUPS turns
 # each job into a PDF on US Letter paper (DIR/capture-pdf.out), as it would
-# for a driverless printer. Both commands may be repeated; stop also cleans up
+# for a driverless printer. Its filters run as the lp user, so every folder
+# above DIR must let lp pass (DIR itself is made readable here). Both commands may be repeated; stop also cleans up
 # after a start that failed half-way.
 set -eu
 
@@ -149,9 +150,11 @@ add_queues() {
     : >>"$PDF_CAPTURE"
     lpadmin -h "$SOCK" -p "$QUEUE" -v "$BACKEND:$CAPTURE" -D "Capture queue for tests" -E
     # lpadmin warns that printer descriptions are deprecated (they still
-    # work): its words are shown only when it fails.
+    # work): its words are shown only when it fails. A job whose filters
+    # fail is aborted rather than stopping the queue for all that follow.
     said=$(lpadmin -h "$SOCK" -p "$PDF_QUEUE" -v "$BACKEND:$PDF_CAPTURE" -P "$PDF_PPD" \
-        -o PageSize=Letter -D "PDF capture queue for tests" -E 2>&1) || die "lpadmin: $said"
+        -o PageSize=Letter -o printer-error-policy=abort-job -D "PDF capture queue for tests" \
+        -E 2>&1) || die "lpadmin: $said"
     lpadmin -h "$SOCK" -d "$QUEUE"
     for queue in "$QUEUE" "$PDF_QUEUE"; do
         cupsenable -h "$SOCK" "$queue"

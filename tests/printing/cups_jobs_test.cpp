@@ -118,7 +118,9 @@ TEST_F(CupsPrinter, PdfQueuePrintsPagesUnderTheJobsName) {
         ASSERT_TRUE(printer->print(job(c.name, c.text))) << c.title;
         const std::optional<ServerJob> done = awaitFinished(queue, c.title);
         ASSERT_TRUE(done) << "no finished job titled " << c.title;
-        EXPECT_EQ(done->state, IPP_JSTATE_COMPLETED) << c.title << ": see the server's error_log";
+        EXPECT_EQ(done->state, IPP_JSTATE_COMPLETED)
+            << c.title << ": see " << serverDir_ << "/log/error_log (filters run as lp: can it reach "
+            << serverDir_ << "?)";
         const std::string captured = readFile(capture("pdf"));
         std::filesystem::remove(capture("pdf"));
         // The printer description may put a PJL header before the PDF.

@@ -39,8 +39,9 @@ std::string CupsPrinter::addQueue(const std::string& suffix, const std::string& 
     const std::string queue = ownPrefix_ + "-" + suffix;
     fs::remove(capture(suffix));
     std::string command = "lpadmin -p " + queue + " -v pxmcapture:" + capture(suffix) + " -E";
-    // The printer description's paper is pinned: the page counts depend on it.
-    if (!ppd.empty()) command += " -P " + ppd + " -o PageSize=Letter 2>/dev/null";
+    // The printer description's paper is pinned: the page counts depend on
+    // it. A job whose filters fail is aborted, not left pending.
+    if (!ppd.empty()) command += " -P " + ppd + " -o PageSize=Letter -o printer-error-policy=abort-job 2>/dev/null";
     EXPECT_TRUE(run(command)) << command;
     ownQueues_.push_back(queue);
     return queue;
