@@ -163,7 +163,8 @@ TEST_F(PrintCommand, PrintsWhatTheFileHolds) {
     run(1);
     EXPECT_EQ(source.boxes, std::vector<Box>{kNotice});
     ASSERT_EQ(printer.jobs.size(), 1u);
-    EXPECT_EQ(printer.jobs[0], forms::summaryReport(kBlueVan, kDate));
+    EXPECT_EQ(printer.jobs[0].text, forms::summaryReport(kBlueVan, kDate));
+    EXPECT_EQ(printer.jobs[0].name, "pxm summary: Blue van");
     EXPECT_EQ(state.vehicle, kBlueVan);
     EXPECT_EQ(bell.count, 0);
     EXPECT_EQ(printer.readyCalls, 1);
@@ -228,7 +229,7 @@ TEST_F(PrintCommand, CommandLineSummaryIsThePrintedJob) {
         printer.jobs.clear();
         run(1);
         ASSERT_EQ(printer.jobs.size(), 1u) << file;
-        std::string printed = printer.jobs[0];
+        std::string printed = printer.jobs[0].text;
         for (size_t at; (at = printed.find("\r\n")) != std::string::npos;) printed.replace(at, 2, "\n");
         std::ostringstream out, err;
         EXPECT_EQ(core::printSummary(".", 2, {kDate.year, kDate.month, kDate.day}, out, err), 0) << file;
