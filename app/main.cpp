@@ -1,6 +1,7 @@
 // pxm: a year's running costs and mileage of up to five vehicles, in a
 // full-screen text terminal. Works on the data files of the data directory
-// (-d, $PXM_DATA_DIR, else the current one).
+// (-d, $PXM_DATA_DIR, else the current one); --summary, --export and
+// --history print their figures instead.
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "app/command_line.h"
 
+#include "core/data_dir_lock.h"
 #include "core/datafile.h"
 #include "core/splash.h"
 #include "core/state.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     core::Separators separators = core::systemSeparators();
+    const core::DataDirLock lock(".");
+    if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), 1;
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
     std::unique_ptr<terminal::Backend> terminal;
     try {

@@ -80,7 +80,7 @@ std::string readWhole(const std::string& file) {
 
 // The whole manual as one job, once the printer answers that it is ready.
 void printManual(Env& env) {
-    if (env.printer.ready() && env.printer.print(printJob(env.state.doctext))) return;
+    if (env.printer.ready() && env.printer.print({"pxm manual", printJob(env.state.doctext)})) return;
     printerNotReady(env);
 }
 
