@@ -112,10 +112,12 @@ void Backend::beep() {
 InputEvent Backend::next(const Screen& screen) {
     if (restored_) throw std::logic_error("the terminal has been given back");
     present(screen);
-    while (queue_.empty()) waitForInput(screen);
-    InputEvent event = queue_.front();
-    queue_.pop_front();
-    return event;
+    if (queueHead_ == queue_.size()) {
+        queue_.clear();
+        queueHead_ = 0;
+        while (queue_.empty()) waitForInput(screen);
+    }
+    return queue_[queueHead_++];
 }
 
 void Backend::present(const Screen& screen) {
@@ -158,7 +160,9 @@ void Backend::waitForInput(const Screen& screen) {
         throw std::system_error(errno, std::generic_category(), "waiting for input");
     }
     if (ready == 0) {
-        accept(decoder_.flushPending());
+        const size_t from = queue_.size();
+        decoder_.flushPending(queue_);
+        accept(from);
         return;
     }
     bool keys = false;
@@ -172,19 +176,28 @@ void Backend::waitForInput(const Screen& screen) {
     if (keys) {
         char buffer[4096];
         ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got > 0) accept(decoder_.feed(std::string_view(buffer, static_cast<size_t>(got))));
+        if (got > 0) {
+            const size_t from = queue_.size();
+            decoder_.feed(std::string_view(buffer, static_cast<size_t>(got)), queue_);
+            accept(from);
+        }
         else if (got == 0 || (errno != EINTR && errno != EAGAIN)) throw std::runtime_error("the terminal has gone away");
     }
 }
 
-void Backend::accept(const std::vector<InputEvent>& events) {
+void Backend::accept(size_t from) {
     if (decoder_.takeRefused() > 0) beep();
     // Behind the enlarge notice the user cannot see what a key would act on.
-    if (tooSmall_) return;
-    for (const InputEvent& event : events) {
-        if (event.type != InputEvent::Type::Key && (event.row >= kRows || event.col >= kCols)) continue;
-        queue_.push_back(event);
+    const auto fresh = queue_.begin() + static_cast<std::ptrdiff_t>(from);
+    if (tooSmall_) {
+        queue_.erase(fresh, queue_.end());
+        return;
     }
+    queue_.erase(std::remove_if(fresh, queue_.end(),
+                                [](const InputEvent& e) {
+                                    return e.type != InputEvent::Type::Key && (e.row >= kRows || e.col >= kCols);
+                                }),
+                 queue_.end());
 }
 
 }  // namespace terminal

@@ -5,7 +5,6 @@
 // write per frame. The program's 80 x 25 screen sits at the top left of a
 // larger terminal; a smaller one shows a request to enlarge it until it is
 // big enough.
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,7 +57,8 @@ private:
     void showNotice();
     void resized();
     void waitForInput(const Screen& screen);
-    void accept(const std::vector<InputEvent>& events);
+    // Keeps the events decoded into queue_ from `from` on that may be acted on.
+    void accept(size_t from);
 
     std::unique_ptr<TerminalSignals> signals_;
     int epoll_ = -1;
@@ -71,7 +71,8 @@ private:
     std::string out_;    // the frame being built
 
     KeyDecoder decoder_;
-    std::deque<InputEvent> queue_;
+    std::vector<InputEvent> queue_;  // events not yet taken, from queueHead_ on
+    size_t queueHead_ = 0;
 
     int lines_ = kRows;
     int cols_ = kCols;

@@ -73,15 +73,31 @@ bool same(const Cell& a, const Cell& b) {
     return x == y;
 }
 
-// The first column from `col` on where the rows differ, or `end`; two cells a step.
+// The first column from `col` on where the rows differ, or `end`; four
+// cells a step.
 int firstDifference(const Cell* a, const Cell* b, int col, int end) {
-    for (; col + 1 < end; col += 2) {
-        uint64_t x, y;
-        std::memcpy(&x, a + col, sizeof x);
-        std::memcpy(&y, b + col, sizeof y);
-        if (x != y) return same(a[col], b[col]) ? col + 1 : col;
+    for (; col + 4 <= end; col += 4) {
+        uint64_t x[2], y[2];
+        std::memcpy(x, a + col, sizeof x);
+        std::memcpy(y, b + col, sizeof y);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) break;
     }
-    return col < end && same(a[col], b[col]) ? end : col;
+    for (; col < end; ++col)
+        if (!same(a[col], b[col])) return col;
+    return end;
+}
+
+// One past the last column before `end` where the rows differ, or 0.
+int pastLastDifference(const Cell* a, const Cell* b, int end) {
+    for (; end >= 4; end -= 4) {
+        uint64_t x[2], y[2];
+        std::memcpy(x, a + end - 4, sizeof x);
+        std::memcpy(y, b + end - 4, sizeof y);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) break;
+    }
+    for (; end > 0; --end)
+        if (!same(a[end - 1], b[end - 1])) return end;
+    return 0;
 }
 
 }  // namespace
@@ -150,13 +166,15 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
         cursorShown_ = 0;
     }
     const int rows = std::min(kRows, lines_);
+    const int visible = screen.visiblePage();
+    const bool stampsKnown = sentPage_ >= 0;
     for (int r = 0; r < rows; ++r) {
-        const uint64_t stamp = screen.rowStamp(screen.visiblePage(), r);
-        if (sentPage_ >= 0 && sentStamps_[r] == stamp) continue;
+        const uint64_t stamp = screen.rowStamp(visible, r);
+        if (stampsKnown && sentStamps_[r] == stamp) continue;
         if (std::memcmp(page[r].data(), shown_[r].data(), sizeof page[r]) != 0) drawRow(page, r);
         sentStamps_[r] = stamp;
     }
-    sentPage_ = screen.visiblePage();
+    sentPage_ = visible;
     if (cursor) {
         moveTo(row, col);
         if (cursorShown_ != 1) {
@@ -231,14 +249,16 @@ bool FrameWriter::looksSame(const Cell& cell, const Cell& shown) const {
 
 void FrameWriter::drawRow(const Page& page, int row) {
     const int cols = std::min(kCols, cols_);
-    for (int col = 0; (col = firstDifference(page[row].data(), shown_[row].data(), col, cols)) < cols; ++col) {
+    // Nothing differs past `last`: no scan goes beyond it.
+    const int last = pastLastDifference(page[row].data(), shown_[row].data(), cols);
+    for (int col = 0; (col = firstDifference(page[row].data(), shown_[row].data(), col, last)) < last; ++col) {
         const Cell& cell = page[row][col];
         if (looksSame(cell, shown_[row][col])) {
             shown_[row][col] = cell;  // so that the row compares equal next time
             continue;
         }
         if (eraseBlanks_ && isBlank(cell) && !style(cell).reverse) {
-            int erased = eraseRun(page, row, col);
+            int erased = eraseRun(page, row, col, last);
             if (erased > 0) {
                 col += erased - 1;
                 continue;
@@ -248,13 +268,13 @@ void FrameWriter::drawRow(const Page& page, int row) {
     }
 }
 
-int FrameWriter::eraseRun(const Page& page, int row, int col) {
+int FrameWriter::eraseRun(const Page& page, int row, int col, int last) {
     const TerminalStyle& s = style(page[row][col]);
     const int cols = std::min(kCols, cols_);
     // Too few cells differ on the rest of the row for any run to be worth it.
     int differing = 0;
     for (int at = col; differing < kShortestErase &&
-                       (at = firstDifference(page[row].data(), shown_[row].data(), at, cols)) < cols;
+                       (at = firstDifference(page[row].data(), shown_[row].data(), at, last)) < last;
          ++at)
         ++differing;
     if (differing < kShortestErase) return 0;
@@ -368,6 +388,13 @@ void FrameWriter::resetPen() {
 
 void FrameWriter::moveTo(int row, int col) {
     if (cursorKnown_ && row == row_ && col == col_) return;
+    // One cell to the left (as after Backspace): nothing is shorter than a
+    // one- or two-byte step, so no other way need be built.
+    if (cursorKnown_ && row == row_ && col + 1 == col_ && !caps_.cub1.empty() && caps_.cub1.size() <= 2) {
+        *out_ += caps_.cub1;
+        col_ = col;
+        return;
+    }
     std::optional<std::string> best;
     if (cursorKnown_) {
         auto down = vertical(row_, row);

@@ -73,7 +73,8 @@ private:
     void drawRow(const Page& page, int row);
     void drawCell(int row, int col, const Cell& cell);
     void drawLastCell(int row, int col, const Cell& cell);
-    int eraseRun(const Page& page, int row, int col);
+    // `last`: one past the row's last changed cell.
+    int eraseRun(const Page& page, int row, int col, int last);
     void put(const Cell& cell);
 
     void moveTo(int row, int col);

@@ -316,18 +316,24 @@ Result token(std::string_view in, bool final, bool utf8) {
 
 }  // namespace
 
-std::vector<InputEvent> KeyDecoder::feed(std::string_view bytes) {
+void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
+    if (pending_.empty()) {
+        // Nothing held back: decode the bytes where they are, keep only the rest.
+        pending_.assign(decode(bytes, false, out));
+        return;
+    }
     pending_.append(bytes);
-    return decode(false);
+    pending_.erase(0, pending_.size() - decode(pending_, false, out).size());
 }
 
-std::vector<InputEvent> KeyDecoder::flushPending() { return decode(true); }
+void KeyDecoder::flushPending(std::vector<InputEvent>& out) {
+    pending_.erase(0, pending_.size() - decode(pending_, true, out).size());
+}
 
 int KeyDecoder::takeRefused() { return std::exchange(refused_, 0); }
 
-std::vector<InputEvent> KeyDecoder::decode(bool final) {
-    std::vector<InputEvent> events;
-    std::string_view rest = pending_;
+std::string_view KeyDecoder::decode(std::string_view in, bool final, std::vector<InputEvent>& out) {
+    std::string_view rest = in;
     while (!rest.empty()) {
         if (skipping_) {
             // The tail of an overlong sequence, up to and with its final byte.
@@ -340,14 +346,13 @@ std::vector<InputEvent> KeyDecoder::decode(bool final) {
         }
         Result step = token(rest, final, utf8_);
         if (!step) break;
-        if (step->event) events.push_back(*step->event);
+        if (step->event) out.push_back(*step->event);
         if (step->refused) ++refused_;
         skipping_ = step->overlong;
         rest.remove_prefix(step->length);
     }
-    pending_.erase(0, pending_.size() - rest.size());
     if (final) skipping_ = false;
-    return events;
+    return rest;
 }
 
 }  // namespace terminal

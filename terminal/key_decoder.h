@@ -21,15 +21,26 @@ public:
     // characters arrive as code page 437 bytes.
     explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
-    // Decodes what it can. Bytes that may begin a longer sequence (a lone
-    // ESC, half an escape sequence, part of a UTF-8 character) are kept for
-    // the next call.
-    std::vector<InputEvent> feed(std::string_view bytes);
+    // Decodes what it can and appends the events to `out`. Bytes that may
+    // begin a longer sequence (a lone ESC, half an escape sequence, part of
+    // a UTF-8 character) are kept for the next call. The event loop passes
+    // the same vector every time, so a key costs no allocation.
+    void feed(std::string_view bytes, std::vector<InputEvent>& out);
+    std::vector<InputEvent> feed(std::string_view bytes) {
+        std::vector<InputEvent> events;
+        feed(bytes, events);
+        return events;
+    }
 
     // Called when no more bytes came within the escape delay: a lone ESC is
     // the Escape key, ESC [ and ESC O are Alt+'[' and Alt+'O', any other
     // unfinished sequence is dropped.
-    std::vector<InputEvent> flushPending();
+    void flushPending(std::vector<InputEvent>& out);
+    std::vector<InputEvent> flushPending() {
+        std::vector<InputEvent> events;
+        flushPending(events);
+        return events;
+    }
 
     bool hasPending() const { return !pending_.empty() || skipping_; }
 
@@ -38,7 +49,8 @@ public:
     int takeRefused();
 
 private:
-    std::vector<InputEvent> decode(bool final);
+    // Decodes what it can of `in`; returns the undecoded rest of it.
+    std::string_view decode(std::string_view in, bool final, std::vector<InputEvent>& out);
 
     bool utf8_;
     std::string pending_;
