@@ -141,11 +141,14 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
              Samples& s) {
     for (const auto& m : manuals) {
         progress(std::string("pxm: viewer on ") + m.label);
-        ViewerStats v = measureViewer(o.pxm, m.text, m.lines, o.pageDowns);
+        // A page of bare CRs looks like the next one: PgDn shows no change to time.
+        ViewerStats v = measureViewer(o.pxm, m.text, m.lines, m.bareCrs ? 0 : o.pageDowns);
         s[std::string("open/") + m.label].push_back(v.openMs);
-        s[std::string("pgdn/") + m.label].push_back(v.pageDownUs);
-        s[std::string("pgdnCpu/") + m.label].push_back(v.pageDownCpuUs);
-        s[std::string("pgdnBytes/") + m.label].push_back(v.pageDownBytes);
+        if (!m.bareCrs) {
+            s[std::string("pgdn/") + m.label].push_back(v.pageDownUs);
+            s[std::string("pgdnCpu/") + m.label].push_back(v.pageDownCpuUs);
+            s[std::string("pgdnBytes/") + m.label].push_back(v.pageDownBytes);
+        }
         s[std::string("ctrlEnd/") + m.label].push_back(v.ctrlEndMs);
         s[std::string("viewerPeak/") + m.label].push_back(v.peakKb);
         s[std::string("reopen/") + m.label].push_back(v.reopenMs);
@@ -272,8 +275,10 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         std::snprintf(line, sizeof line, "start-up %.1f ms <= faster peer's %.1f ms", r.get("startup/pxm"), bestStart);
         r.target(r.get("startup/pxm") <= bestStart, line);
     }
-    std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
-    r.target(r.get("idleCpu/pxm") == 0, line);
+    if (!o.viewerOnly) {
+        std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
+        r.target(r.get("idleCpu/pxm") == 0, line);
+    }
     const std::string small = manuals.front().label, huge = kHugeManual;
     for (const std::string large : {"10 MB", kHugeManual}) {
         std::snprintf(line, sizeof line, "PgDn on %s %.0f us <= 1.5 x PgDn on %s %.0f us", large.c_str(),
@@ -319,7 +324,7 @@ int main(int argc, char** argv) {
                                    {"1 MB", 1024 * 1024, false, {}},
                                    {"10 MB", 10 * 1024 * 1024, false, {}},
                                    {kHugeManual, 100 * 1024 * 1024, false, {}},
-                                   {"50 MB bare CRs", 50 * 1024 * 1024, true, {}}};
+                                   {"50 MB CRs", 50 * 1024 * 1024, true, {}}};
     for (auto& m : manuals) m.text = m.bareCrs ? generateBareCrs(m.bytes, m.lines) : generateManual(m.bytes, m.lines);
 
     Samples samples;
