@@ -40,7 +40,12 @@ toolkit::FormLayout layout() {
 
 // The whole manual as one job, once the printer answers that it is ready.
 void printManual(Env& env) {
-    if (env.printer.ready() && env.printer.print(printJob(*env.state.doctext))) return;
+    try {
+        if (env.printer.ready() && env.printer.print(printJob(*env.state.doctext))) return;
+    } catch (const std::bad_alloc&) {  // the job is the whole manual at once
+        env.tk.msgBox("Not enough memory to print " + env.state.docfile + ".", 0, "");
+        return;
+    }
     printerNotReady(env);
 }
 

@@ -18,9 +18,10 @@ namespace forms {
 
 namespace {
 
-// The first stretch of a manual indexed when it is opened: a manual of
-// ordinary size is then known whole from the start.
+// The first stretch of a manual indexed when it is opened, in bytes and in
+// lines: a manual of ordinary size is then known whole from the start.
 constexpr uint64_t kIndexedAtOnce = 1024 * 1024;
+constexpr size_t kLinesIndexedAtOnce = 64 * 1024;
 
 // The position of the first byte at or after `from` that is not ASCII, or
 // `size`. Eight bytes are tested at once: a manual is mostly ASCII.
@@ -122,7 +123,7 @@ ManualText::ManualText(std::unique_ptr<ManualBytes> bytes, size_t block)
     marks_.reserve(static_cast<size_t>((end_ - begin_) / kMarkEvery) + 2);
     marks_.push_back(begin_);
     lastStart_ = scanAt_ = begin_;
-    while (!complete_ && scanAt_ < begin_ + kIndexedAtOnce) scanBlock();
+    while (!complete_ && scanAt_ < begin_ + kIndexedAtOnce && indexed_ < kLinesIndexedAtOnce) scanBlock();
 }
 
 ManualText::View ManualText::at(uint64_t offset) const {
@@ -226,21 +227,24 @@ void ManualText::scanBlock() const {
     const View v = at(scanAt_);
     const uint64_t blockEnd = scanAt_ + v.size;
     size_t from = 0;
-    while (const void* hit = std::memchr(v.data + from, lineEnd_, v.size - from)) {
+    while (from < v.size) {
+        // An empty line (bare CRs) needs no search.
+        const void* hit = v.data[from] == lineEnd_ ? v.data + from : std::memchr(v.data + from, lineEnd_, v.size - from);
+        if (!hit) break;
         const size_t lineEnd = static_cast<size_t>(static_cast<const char*>(hit) - v.data);
         widest_ = std::max(widest_, columnsOf(*v.slot, v.data + from, lineEnd - from, scanColumns_));
         scanColumns_ = 0;
-        uint64_t next = scanAt_ + (lineEnd - from) + 1;
-        // A peek into the next block fills another slot: this one stays.
-        if (lineEnd_ == '\r' && next < end_ && byteAt(next) == '\n') ++next;
-        addLine(next);
-        if (next >= blockEnd) {
-            scanAt_ = next;
-            return;
+        size_t next = lineEnd + 1;
+        if (lineEnd_ == '\r') {
+            // A peek into the next block fills another slot: this one stays.
+            if (next < v.size) next += v.data[next] == '\n';
+            else if (blockEnd < end_) next += byteAt(blockEnd) == '\n';
         }
-        from += static_cast<size_t>(next - scanAt_);
-        scanAt_ = next;
+        addLine(scanAt_ + (next - from));
+        scanAt_ += next - from;
+        from = next;
     }
+    if (from >= v.size) return;
     scanColumns_ = columnsOf(*v.slot, v.data + from, v.size - from, scanColumns_);
     scanAt_ = blockEnd;
 }

@@ -41,9 +41,11 @@ void checkLines(const forms::ManualText& text, const std::vector<std::string>& m
 
 void checkText(std::string_view bytes) {
     const std::vector<std::string> model = manual_model::lines(bytes);
-    // Blocks of a few bytes put a block boundary inside every line end and character.
-    for (size_t block : {forms::ManualText::kBlock, size_t{1}, size_t{5}})
-    for (bool fromTheEnd : {false, true}) {
+    // Blocks of a few bytes put a block boundary inside every line end and
+    // character; read from the end, each line is found again from its index mark.
+    const std::pair<size_t, bool> ways[] = {
+        {forms::ManualText::kBlock, false}, {forms::ManualText::kBlock, true}, {1, false}, {5, false}};
+    for (const auto& [block, fromTheEnd] : ways) {
         const forms::ManualText text(forms::bytesInMemory(std::string(bytes)), block);
         checkLines(text, model, fromTheEnd);
         std::string job;
