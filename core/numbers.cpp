@@ -1,5 +1,6 @@
 // Reading numbers from text and converting them to the program's types.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -79,8 +80,8 @@ double decimalValue(const std::string& mantissa, long long exponent) {
 }
 
 // Sign, digits with one optional point, optional E or D exponent; with
-// `allowRadix` also the "&" forms.
-ParsedNumber readNumber(Reader& in, bool allowRadix) {
+// `allowRadix` also the "&" forms. `otherPoint` is read as a point too.
+ParsedNumber readNumber(Reader& in, bool allowRadix, char otherPoint = '.') {
     bool negative = false;
     if (in.peek() == '+' || in.peek() == '-') {
         negative = in.peek() == '-';
@@ -98,8 +99,9 @@ ParsedNumber readNumber(Reader& in, bool allowRadix) {
         for (char c = in.peek();; c = in.peek()) {
             if (isDigit(c)) {
                 digits = true;
-            } else if (c == '.' && !point) {
+            } else if ((c == '.' || c == otherPoint) && !point) {
                 point = true;
+                c = '.';
             } else {
                 break;
             }
@@ -137,6 +139,15 @@ ParsedNumber parseLeadingNumberDetailed(std::string_view text) {
 }
 
 double parseLeadingNumber(std::string_view text) { return parseLeadingNumberDetailed(text).value; }
+
+double parseTypedNumber(std::string_view text, Separators seps) {
+    // Only punctuation can stand in for the point: a digit, blank, letter,
+    // sign or "&" already means something to the parse.
+    const char c = seps.decimal;
+    const bool usable = std::ispunct(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '&';
+    Reader in(text, true);
+    return readNumber(in, true, usable ? c : '.').value;
+}
 
 double calculatorValue(std::string_view text) {
     Reader in(text, false);

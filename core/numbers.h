@@ -24,6 +24,17 @@ struct ParsedNumber {
 };
 ParsedNumber parseLeadingNumberDetailed(std::string_view text);
 
+struct Separators {
+    char decimal = '.';
+    char thousands = ',';
+};
+
+// What the user types: the leading-number parse, with the decimal separator
+// of `seps` read as a point as well as "." (so "7,9" is 7.9 where the
+// country writes a decimal comma). Everything else is as above: a grouping
+// separator other than a blank ends the number. Data files never come here.
+double parseTypedNumber(std::string_view text, Separators seps);
+
 // Nearest whole number, halves to even; empty outside the int32 range
 // (NaN included). Callers decide what an out-of-range value means.
 std::optional<int32_t> toInt32(double value);
@@ -43,11 +54,6 @@ std::string calculatorText(double value);
 // The calculator's text to number: the longest leading number (sign,
 // digits, point, E or D exponent); no number reads as 0.
 double calculatorValue(std::string_view text);
-
-struct Separators {
-    char decimal = '.';
-    char thousands = ',';
-};
 
 // Picture format of "#", "0", ",", "." and literal characters, with the
 // grouping and decimal characters of `seps`. Rounds half away from zero to

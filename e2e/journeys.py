@@ -138,6 +138,40 @@ def mileage(p):
     leave(p)
 
 
+def mileage_changed_ending(p):
+    """An ending mileage changed after its Enter is not saved until Enter
+    accepts it again."""
+    with_blue_van(p)
+    p.keys("2")
+    p.wait_for("35,200")
+    p.text("35450")
+    p.keys("Enter")
+    p.text("100")
+    p.keys("Enter")
+    p.wait_for("Accumulated:")
+    r, c = p.find("35450")
+    p.click(r, c)
+    p.keys("End")
+    p.text("00")
+    p.wait_for("3545000")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Ending Mileage must be more than starting mileage")
+    p.keys("Enter")
+    p.wait_gone("Ending Mileage must be")
+    assert p.file("VEH.001") == BLUE_VAN, p.file("VEH.001")
+    p.keys("End", "BSpace", "BSpace")
+    p.wait_for("35450 ")
+    p.keys("Enter")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Blue van")
+    assert p.file("VEH.001") == b'"Blue van",1234,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
+    leave(p)
+
+
 def statistics(p):
     with_blue_van(p)
     p.keys("3")
@@ -191,6 +225,33 @@ def viewer(p):
     p.keys("x")
     p.wait_gone("Information")
     p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
+def viewer_wheel_and_esc(p):
+    """The wheel in both of xterm's encodings scrolls three lines a notch; Esc
+    closes the viewer and the About box."""
+    with_blue_van(p)
+    p.keys("M-i")
+    p.wait_for("Information")
+    def top_line_shows(text):
+        deadline = time.time() + 5
+        while text not in p.rows()[4] and time.time() < deadline:
+            time.sleep(0.05)
+        assert text in p.rows()[4], "%r is not the top line:\n%s" % (text, p.screen())
+
+    top_line_shows("KORVANDELMISTRY")
+    p.text("\x1b[<65;20;10M")  # SGR: a notch down at column 20, row 10
+    top_line_shows("User's Manual")  # the manual's fourth line
+    p.text("\x1b[M`4*")        # X10: a notch up
+    top_line_shows("KORVANDELMISTRY")
+    p.keys("Escape")
+    p.wait_gone("Information")
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-a")
+    p.wait_for("Press [CTRL] + F4 to close this box...")
+    p.keys("Escape")
+    p.wait_gone("Press [CTRL] + F4")
     leave(p)
 
 
@@ -323,9 +384,10 @@ def exit_behind_calculator(p):
     p.assert_restored()
 
 
-JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, statistics,
-                                     calculator, viewer, viewer_without_manual, about_and_banner, printing, viewer_print,
-                                     printing_without_printer, delete_current, exit_behind_calculator)}
+JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, mileage_changed_ending,
+                                     statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
+                                     about_and_banner, printing, viewer_print, printing_without_printer, delete_current,
+                                     exit_behind_calculator)}
 
 
 if __name__ == "__main__":

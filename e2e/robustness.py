@@ -116,37 +116,200 @@ def unreadable_vehicle(p):
 
 # ---- signals ----
 
+class Started:
+    """pxm started from the pane's shell on the Blue van, its pid known."""
+
+    def __init__(self, p, job_line=False):
+        self.p = p
+        self.piddir = tempfile.mkdtemp(prefix="pxm-pid-")
+        self.pidfile = os.path.join(self.piddir, "pid")
+        p.type_line("clear")
+        command = "sh -c 'echo $$ > %s; exec %s'" % (self.pidfile, p.binary)
+        if job_line:  # alone on its line, so that a stop leaves the shell waiting
+            p.type_line("cd %s" % p.dir)
+            p.type_line(command)
+        else:
+            run_in_pane(p, "cd %s && %s" % (p.dir, command))
+        past_splash(p)
+        p.wait_for("Current Vehicle: Blue van")
+        with open(self.pidfile) as f:
+            self.pid = int(f.read())
+        shutil.rmtree(self.piddir, ignore_errors=True)
+
+    def kill(self, sig):
+        os.kill(self.pid, sig)
+
+
 def killed_by(sig):
     def journey(p):
         p.put_file("VEH.001", BLUE_VAN)
         shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
         before = listing(p)
-        piddir = tempfile.mkdtemp(prefix="pxm-pid-")
-        pidfile = os.path.join(piddir, "pid")
-        try:
-            for opened in ("form", "message box"):
-                p.type_line("clear")
-                run_in_pane(p, "cd %s && sh -c 'echo $$ > %s; exec %s'" % (p.dir, pidfile, p.binary))
-                past_splash(p)
-                p.wait_for("Current Vehicle: Blue van")
-                p.keys("1")
-                p.wait_for("Current Fuel Total:")
-                p.text("25")
-                p.keys("Enter")
-                p.wait_for("$1,259.00")
-                if opened == "message box":
-                    p.keys("M-e")
-                    p.wait_for("Save new Totals?")
-                with open(pidfile) as f:
-                    os.kill(int(f.read()), sig)
-                status = p.wait_exit(10.0)
-                assert status == 128 + sig, "%s with a %s open: exit status %d" % (sig.name, opened, status)
-                p.assert_restored()
-                assert_files(p, before, "%s with a %s open:" % (sig.name, opened))
-        finally:
-            shutil.rmtree(piddir, ignore_errors=True)
+        for opened in ("form", "message box"):
+            pxm = Started(p)
+            p.keys("1")
+            p.wait_for("Current Fuel Total:")
+            p.text("25")
+            p.keys("Enter")
+            p.wait_for("$1,259.00")
+            if opened == "message box":
+                p.keys("M-e")
+                p.wait_for("Save new Totals?")
+            pxm.kill(sig)
+            status = p.wait_exit(10.0)
+            assert status == 128 + sig, "%s with a %s open: exit status %d" % (sig.name, opened, status)
+            p.assert_restored()
+            assert_files(p, before, "%s with a %s open:" % (sig.name, opened))
     journey.__name__ = "killed_by_" + sig.name[3:].lower()
     return journey
+
+
+# Signals whose default action ends a process, beyond INT, TERM and HUP.
+MORE_FATAL_SIGNALS = [signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU,
+                      signal.SIGVTALRM, signal.SIGPROF, signal.SIGTRAP, signal.SIGSYS, signal.SIGRTMIN]
+
+
+def killed_by_any_fatal_signal(p):
+    """Each of them gives the terminal back and ends pxm with 128 + n."""
+    p.put_file("VEH.001", BLUE_VAN)
+    before = listing(p)
+    for sig in MORE_FATAL_SIGNALS:
+        Started(p).kill(sig)
+        status = p.wait_exit(10.0)
+        assert status == 128 + sig, "%s: exit status %d" % (sig.name, status)
+        p.assert_restored()
+        assert_files(p, before, "%s:" % sig.name)
+
+
+def pipe_signal_ignored(p):
+    p.put_file("VEH.001", BLUE_VAN)
+    pxm = Started(p)
+    pxm.kill(signal.SIGPIPE)
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Escape")
+    p.wait_gone("Current Fuel Total:")
+    p.keys("M-e")
+    assert p.wait_exit(10.0) == 0
+    p.assert_restored()
+
+
+def stopped_and_continued(p):
+    """SIGSTOP or SIGTSTP, the shell's own tty modes meanwhile, then fg: pxm
+    takes the terminal back in its mode and redraws all of it."""
+    p.put_file("VEH.001", BLUE_VAN)
+    for sig in (signal.SIGSTOP, signal.SIGTSTP):
+        pxm = Started(p, job_line=True)
+        shown = p.screen()
+        raw = p.tty_mode()
+        pxm.kill(sig)
+        p.wait_for("Stopped")
+        # What a shell does to the tty while it has the terminal; C-j ends a
+        # line whatever the mode.
+        p.text("stty sane")
+        p.keys("C-j")
+        p.text("fg")
+        p.keys("C-j")
+        deadline = time.time() + 5
+        while p.screen() != shown and time.time() < deadline:
+            time.sleep(0.05)
+        assert p.screen() == shown, "%s: not redrawn after fg:\n%s\nbefore the stop:\n%s" % (
+            sig.name, p.screen(), shown)
+        assert p.tty_mode() == raw, "%s: tty modes after fg %r, while running %r" % (sig.name, p.tty_mode(), raw)
+        p.keys("1")
+        p.wait_for("Current Fuel Total:")
+        p.keys("M-e")
+        p.wait_for("Save new Totals?")
+        p.keys("Escape")
+        p.wait_gone("Current Fuel Total:")
+        p.keys("M-e")
+        p.wait_gone("Current Vehicle:")
+        p.type_line("echo PXM-EXIT=$?")  # fg's status: pxm's
+        assert p.wait_exit(10.0) == 0, sig.name
+        p.assert_restored()
+
+
+# The number of write(2) in /proc/PID/syscall, where it is known.
+WRITE_SYSCALL = {"x86_64": 1, "aarch64": 64}.get(os.uname().machine)
+
+
+def blocked_in_write(pid):
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+    except OSError:
+        return None  # cannot tell here
+    return WRITE_SYSCALL is not None and fields[:2] == [str(WRITE_SYSCALL), "0x1"]
+
+
+def terminated_while_output_blocked(p):
+    """A terminal that has stopped reading (a pseudo-terminal whose other end
+    reads nothing while the manual is paged): SIGTERM and SIGINT still end
+    pxm at once, with the tty modes given back and, once the terminal reads
+    again, the screen reset as the last thing it gets."""
+    p.put_file("VEH.001", BLUE_VAN)
+    shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
+    env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        mode = termios.tcgetattr(slave)
+        child = subprocess.Popen([p.binary], stdin=slave, stdout=slave, stderr=slave, cwd=p.dir, env=env,
+                                 start_new_session=True)
+        try:
+            out = bytearray()
+
+            def drain(quiet):
+                while select.select([master], [], [], quiet)[0]:
+                    out.extend(os.read(master, 65536))
+
+            drain(1.0)
+            os.write(master, b"a")      # past the title screen
+            drain(0.5)
+            os.write(master, b"\x1bi")  # the manual
+            drain(0.5)
+            assert "Information".encode() in out, "the viewer did not open"
+            # From now on nothing is read: page until pxm waits to write.
+            os.set_blocking(master, False)
+            for _ in range(400):
+                try:
+                    os.write(master, b"\x1b[6~\x1b[5~")
+                except BlockingIOError:
+                    pass  # pxm reads no more keys either
+                time.sleep(0.005)
+                if blocked_in_write(child.pid):
+                    break
+            time.sleep(0.3)
+            assert blocked_in_write(child.pid) is not False, "pxm never blocked writing"
+            os.kill(child.pid, sig)
+            try:
+                status = child.wait(5.0)
+            except subprocess.TimeoutExpired:
+                raise AssertionError("%s did not end pxm while its output was blocked" % sig.name)
+            assert status == -sig or status == 128 + sig, "%s: status %r" % (sig.name, status)
+            assert termios.tcgetattr(slave) == mode, "%s: tty modes not given back" % sig.name
+            tail = bytearray()
+            os.set_blocking(master, True)
+            while select.select([master], [], [], 0.5)[0]:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:  # EIO: the last process of the terminal has ended
+                    break
+                if not chunk:
+                    break
+                tail.extend(chunk)
+            # The handler's reset: CAN, mouse reports off, ..., the normal screen.
+            reset = tail.rfind(b"\x18\x1b[?1006l\x1b[?1000l")
+            assert reset >= 0 and b"\x1b[?1049l" in tail[reset:] and len(tail) - reset < 100, \
+                "%s: the reset is not the last output: %r" % (sig.name, bytes(tail[-100:]))
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+            os.close(master)
+            os.close(slave)
 
 
 # ---- terminal-escape injection ----
@@ -302,6 +465,8 @@ def escape_injection_screen(p):
 
 JOURNEYS = {f.__name__: f for f in (disk_full, read_only_directory, unreadable_vehicle,
                                      killed_by(signal.SIGINT), killed_by(signal.SIGTERM), killed_by(signal.SIGHUP),
+                                     killed_by_any_fatal_signal, pipe_signal_ignored, stopped_and_continued,
+                                     terminated_while_output_blocked,
                                      escape_injection_pty, escape_injection_screen)}
 
 

@@ -4,6 +4,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import termios
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -27,6 +28,7 @@ class Pane:
         self._tmux("set-option", "-g", "status", "off")
         self.wait_for("$", timeout=5)
         self.before = self.flags()
+        self.tty_before = self.tty_mode()
 
     def _tmux(self, *args, check=True):
         result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
@@ -101,6 +103,15 @@ class Pane:
         return self._tmux("display-message", "-p", "-t", "e2e",
                           "#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}").strip()
 
+    def tty_mode(self):
+        """The pane's tty modes as termios.tcgetattr gives them, read from outside."""
+        path = self._tmux("display-message", "-p", "-t", "e2e", "#{pane_tty}").strip()
+        fd = os.open(path, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return termios.tcgetattr(fd)
+        finally:
+            os.close(fd)
+
     def wait_exit(self, timeout=5.0):
         # The echoed command line holds "PXM-EXIT=$?": wait for the digits.
         deadline = time.time() + timeout
@@ -115,6 +126,9 @@ class Pane:
         after = self.flags()
         if after != self.before:
             raise PaneError("terminal not restored: flags %r, before %r" % (after, self.before))
+        mode = self.tty_mode()
+        if mode != self.tty_before:
+            raise PaneError("tty modes not restored: %r, before %r" % (mode, self.tty_before))
 
     def file(self, name):
         path = os.path.join(self.dir, name)

@@ -6,6 +6,8 @@ namespace forms {
 
 namespace {
 
+constexpr int kEsc = 27;
+
 // One printed line: its leading blanks, then its text.
 struct AboutLine {
     int indent;
@@ -58,6 +60,10 @@ toolkit::FormDefinition aboutpxmForm(Env& env) {
              toolkit::Form& box = tk.form("Aboutpxm");
              box.clear();
              for (const AboutLine& line : kLines) box.print(std::string(static_cast<size_t>(line.indent), ' ') + line.text);
+         }},
+        // Esc closes the box as its close command does.
+        {"", toolkit::Event::KeyPress, [&tk](toolkit::EventArgs& a) {
+             if (a.key == kEsc) tk.closeCommand("Aboutpxm");
          }},
     }};
 }

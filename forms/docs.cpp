@@ -16,6 +16,8 @@ namespace forms {
 
 namespace {
 
+constexpr int kEsc = 27;
+
 toolkit::FormLayout layout() {
     using toolkit::Align;
     using toolkit::Kind;
@@ -82,6 +84,12 @@ toolkit::FormDefinition docsForm(Env& env) {
         {"quit", toolkit::Event::Click, [&tk](toolkit::EventArgs&) {
              tk.hide("Docs");
              tk.show("Pxm1");
+         }},
+        // Esc closes the viewer as its close command does; nothing is lost.
+        {"Text1", toolkit::Event::KeyPress, [&tk](toolkit::EventArgs& a) {
+             if (a.key != kEsc) return;
+             a.key = 0;
+             tk.closeCommand("Docs");
          }},
     }};
 }

@@ -56,7 +56,7 @@ void refuse(Env& env) {
 // Asks until the rounded value fits the int32 record field.
 Answer askNumber(Env& env, const char* prompt) {
     for (;;) {
-        const double value = core::parseLeadingNumber(env.tk.inputBox(prompt, kTitle));
+        const double value = core::parseTypedNumber(env.tk.inputBox(prompt, kTitle), env.separators);
         const float single = core::toSingle(value);
         if (fitsInt32(single)) return {value, single};
         refuse(env);

@@ -89,7 +89,7 @@ void enterAmount(Env& env, const Category& c, double amount, bool nothingEntered
 
 // Fuel: the box is read and rounded into `fuelentry` on every key.
 void fuelKey(Env& env, toolkit::EventArgs& a) {
-    const auto amount = core::toInt32(core::parseLeadingNumber(boxText(env, kFuel)));
+    const auto amount = core::toInt32(core::parseTypedNumber(boxText(env, kFuel), env.separators));
     if (amount) env.state.fuelentry = *amount;
     if (a.key != kEnter) return;
     if (!amount) {
@@ -101,7 +101,7 @@ void fuelKey(Env& env, toolkit::EventArgs& a) {
 
 // Maintenance and miscellaneous: a single-precision amount, rounded when added.
 void singleKey(Env& env, const Category& c, toolkit::EventArgs& a) {
-    const float amount = core::toSingle(core::parseLeadingNumber(boxText(env, c)));
+    const float amount = core::toSingle(core::parseTypedNumber(boxText(env, c), env.separators));
     if (a.key != kEnter) return;
     enterAmount(env, c, amount, amount == 0);
 }

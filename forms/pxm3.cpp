@@ -1,5 +1,7 @@
 // Pxm3 — the mileage calculator: an ending odometer reading and amounts of
 // business miles become business and personal miles on Exit.
+#include <memory>
+
 #include "core/datafile.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
@@ -42,6 +44,14 @@ toolkit::FormLayout layout() {
 constexpr int kEnter = 13;
 constexpr const char* kBelowStart = "Ending Mileage must be more than starting mileage";
 
+// The ending reading accepted with Enter in this visit, and the box's text
+// at that moment. Only that reading, still shown unchanged, may be saved.
+struct AcceptedEnding {
+    bool accepted = false;
+    std::string text;
+    int32_t reading = 0;
+};
+
 void load(Env& env) {
     auto& s = env.state;
     toolkit::Form& f = env.tk.form("Pxm3");
@@ -52,12 +62,13 @@ void load(Env& env) {
 
 // The ending reading is read from the box on every key; Enter checks it
 // against the starting mileage.
-void endingKey(Env& env, toolkit::EventArgs& a) {
+void endingKey(Env& env, AcceptedEnding& ending, toolkit::EventArgs& a) {
     auto& s = env.state;
     toolkit::Control& box = env.tk.form("Pxm3").control("Endmibox");
-    const auto reading = core::toInt32(core::parseLeadingNumber(box.text()));
+    const auto reading = core::toInt32(core::parseTypedNumber(box.text(), env.separators));
     if (reading) s.endmileage = *reading;
     if (a.key != kEnter) return;
+    ending.accepted = false;
     if (!reading) {
         refuseTooLarge(env.tk);
         return;
@@ -68,6 +79,7 @@ void endingKey(Env& env, toolkit::EventArgs& a) {
         env.tk.setFocus("Pxm3", "Endmibox");
         return;
     }
+    ending = {true, box.text(), s.endmileage};
     env.tk.setFocus("Pxm3", "Newbusmibox");
 }
 
@@ -77,7 +89,7 @@ void businessKey(Env& env, toolkit::EventArgs& a) {
     auto& s = env.state;
     toolkit::Form& f = env.tk.form("Pxm3");
     toolkit::Control& box = f.control("Newbusmibox");
-    const float amount = core::toSingle(core::parseLeadingNumber(box.text()));
+    const float amount = core::toSingle(core::parseTypedNumber(box.text(), env.separators));
     if (a.key != kEnter) return;
     if (amount == 0) {
         env.tk.setFocus("Pxm3", "Command1");
@@ -102,13 +114,17 @@ void businessKey(Env& env, toolkit::EventArgs& a) {
 }
 
 // Books the visit's miles into the record and rewrites the file. Refused,
-// with the record untouched, when the ending reading does not cover the
-// start plus the business miles or a total would not fit 32 bits.
-bool saveMiles(Env& env) {
+// with the record untouched, unless an ending reading was accepted with
+// Enter and its box still shows it, when that reading does not cover the
+// start plus the business miles, or when a total would not fit 32 bits.
+bool saveMiles(Env& env, const AcceptedEnding& ending) {
     auto& s = env.state;
     auto& v = s.vehicle;
+    const bool shown = ending.accepted && env.tk.form("Pxm3").control("Endmibox").text() == ending.text;
+    // Keys in the box since (an edit undone again) left their reading behind.
+    if (shown) s.endmileage = ending.reading;
     const int64_t distance = int64_t{s.endmileage} - v.vehmileage;
-    if (distance < s.newbusmiles) {
+    if (!shown || distance < s.newbusmiles) {
         env.tk.msgBox(kBelowStart, 0, "");
         env.tk.setFocus("Pxm3", "Endmibox");
         return false;
@@ -131,8 +147,8 @@ bool saveMiles(Env& env) {
     return true;
 }
 
-void saveAndExit(Env& env) {
-    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && !saveMiles(env)) return;
+void saveAndExit(Env& env, const AcceptedEnding& ending) {
+    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && !saveMiles(env, ending)) return;
     env.tk.unload("Pxm3");
     env.tk.show("Pxm1");
 }
@@ -140,12 +156,15 @@ void saveAndExit(Env& env) {
 }  // namespace
 
 toolkit::FormDefinition pxm3Form(Env& env) {
+    // One per loaded instance: every visit starts with nothing accepted.
+    auto ending = std::make_shared<AcceptedEnding>();
     return {layout(),
             {
                 {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
-                {"Endmibox", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { endingKey(env, a); }},
+                {"Endmibox", toolkit::Event::KeyPress,
+                 [&env, ending](toolkit::EventArgs& a) { endingKey(env, *ending, a); }},
                 {"Newbusmibox", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { businessKey(env, a); }},
-                {"Command1", toolkit::Event::Click, [&env](toolkit::EventArgs&) { saveAndExit(env); }},
+                {"Command1", toolkit::Event::Click, [&env, ending](toolkit::EventArgs&) { saveAndExit(env, *ending); }},
                 {"callcalc", toolkit::Event::Click, [&env](toolkit::EventArgs&) { env.tk.show("frmCalc"); }},
             }};
 }

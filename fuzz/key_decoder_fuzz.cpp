@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t step = 1 + data[0] % 7;
     for (size_t at = 0; at < bytes.size(); at += step) {
         for (const toolkit::InputEvent& e : decoder.feed(bytes.substr(at, step))) {
-            if (e.type == toolkit::InputEvent::Type::Click && (e.row < 0 || e.col < 0)) __builtin_trap();
+            if (e.type != toolkit::InputEvent::Type::Key && (e.row < 0 || e.col < 0)) __builtin_trap();
+            if (e.type == toolkit::InputEvent::Type::Wheel && e.notches != 1 && e.notches != -1) __builtin_trap();
         }
         if (data[0] & 0x80) decoder.flushPending();
     }

@@ -181,7 +181,7 @@ void Backend::accept(const std::vector<InputEvent>& events) {
     // Behind the enlarge notice the user cannot see what a key would act on.
     if (tooSmall_) return;
     for (const InputEvent& event : events) {
-        if (event.type == InputEvent::Type::Click && (event.row >= kRows || event.col >= kCols)) continue;
+        if (event.type != InputEvent::Type::Key && (event.row >= kRows || event.col >= kCols)) continue;
         queue_.push_back(event);
     }
 }

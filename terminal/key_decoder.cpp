@@ -125,12 +125,16 @@ Result utf8Character(std::string_view in, bool final, bool latin1) {
 }
 
 // A mouse report: button bits, column and row from 1, press or release.
-// Only a press of the left button is a click.
+// A press of the left button is a click; buttons 64 and 65 are a notch of
+// the wheel up and down (sent as presses only). Shift, Alt and Ctrl (4, 8,
+// 16) do not matter; motion, other buttons and releases mean nothing.
 std::optional<InputEvent> mouse(int button, int x, int y, bool press) {
-    constexpr int kMotion = 32, kWheel = 64, kExtraButtons = 128;
-    if (!press || (button & (kMotion | kWheel | kExtraButtons)) != 0 || (button & 3) != 0) return std::nullopt;
-    if (x < 1 || y < 1) return std::nullopt;
-    return InputEvent::click(y - 1, x - 1);
+    constexpr int kModifiers = 4 | 8 | 16, kMotion = 32, kWheel = 64, kExtraButtons = 128;
+    if (!press || x < 1 || y < 1 || (button & (kMotion | kExtraButtons)) != 0) return std::nullopt;
+    const int pressed = button & ~kModifiers;
+    if (pressed == 0) return InputEvent::click(y - 1, x - 1);
+    if (pressed == kWheel || pressed == kWheel + 1) return InputEvent::wheel(y - 1, x - 1, pressed == kWheel ? -1 : 1);
+    return std::nullopt;
 }
 
 // An escape sequence without its final byte so far: wait for more, unless

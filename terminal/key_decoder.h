@@ -1,5 +1,5 @@
 #pragma once
-// Turns the bytes a terminal sends for keys and mouse clicks into
+// Turns the bytes a terminal sends for keys, mouse clicks and the wheel into
 // InputEvents. Knows the xterm, tmux/screen, rxvt and Linux console forms;
 // needs no terminal itself, so it can be tested and fuzzed on plain bytes.
 #include <string>

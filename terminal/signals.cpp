@@ -9,16 +9,28 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace terminal {
 
 namespace {
 
-constexpr std::array kTerminating = {SIGINT, SIGTERM, SIGHUP};
+// Signals raised by the program's own fault: after the terminal is put back
+// they take their default action, so a core dump or debugger sees them.
 constexpr std::array kCrashing = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::array kHandled = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGWINCH, SIGTSTP};
-static_assert(kHandled.back() == SIGTSTP, "the constructor looks up the stop signal's handler last");
+// Every other signal whose default action ends the process.
+constexpr std::array kTerminating = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                                     SIGXFSZ, SIGVTALRM, SIGPROF, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+                                     SIGSTKFLT,
+#endif
+};
+
+// Giving the terminal back on the way out never waits longer than this:
+// a terminal that stopped reading must not keep the program alive.
+constexpr int kWriteWaits = 4;
+constexpr int kWriteWaitMs = 100;
 
 // What the handlers need, set up before they can run.
 char g_reset[512];
@@ -31,7 +43,8 @@ int g_fd = -1;
 int g_resizeWrite = -1;
 volatile sig_atomic_t g_armed = 0;
 bool g_exists = false;
-std::array<struct sigaction, kHandled.size()> g_previous;
+struct sigaction g_previous[NSIG];
+bool g_replaced[NSIG];
 
 void writeAll(const char* p, size_t left) {
     while (left > 0) {
@@ -43,14 +56,37 @@ void writeAll(const char* p, size_t left) {
     }
 }
 
+// Writes without blocking, waiting for room a bounded time. When the
+// terminal takes nothing, the output it never read is thrown away to make
+// room: the program is leaving, so the last frame no longer matters.
+void writeBounded(const char* p, size_t left) {
+    const int flags = fcntl(g_fd, F_GETFL);
+    // The flag belongs to the open file, which the shell shares: set it back.
+    const bool setNonBlocking = flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(g_fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    for (int waits = 0; left > 0;) {
+        ssize_t n = write(g_fd, p, left);
+        if (n > 0) {
+            p += n;
+            left -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || waits == kWriteWaits) break;
+        if (++waits == kWriteWaits / 2) tcflush(g_fd, TCOFLUSH);
+        pollfd room{g_fd, POLLOUT, 0};
+        poll(&room, 1, kWriteWaitMs);
+    }
+    if (setNonBlocking) fcntl(g_fd, F_SETFL, flags);
+}
+
 void putTerminalBack() {
     if (!g_armed) return;
     g_armed = 0;
-    writeAll(g_reset, g_resetLength);
+    writeBounded(g_reset, g_resetLength);
     tcsetattr(g_fd, TCSANOW, &g_mode);
 }
 
-void wakeForResize() {
+void wakeForRedraw() {
     char byte = 0;
     [[maybe_unused]] ssize_t n = write(g_resizeWrite, &byte, 1);
 }
@@ -68,7 +104,7 @@ void onCrash(int sig) {
 
 void onResize(int) {
     int saved = errno;
-    wakeForResize();
+    wakeForRedraw();
     errno = saved;
 }
 
@@ -80,14 +116,14 @@ void handle(int sig, void (*handler)(int), int flags) {
     sigaction(sig, &action, nullptr);
 }
 
+// Stop the ordinary way with the terminal given back; continuing runs
+// onContinue, which takes it again.
 void onStop(int sig) {
     int saved = errno;
-    const bool armed = g_armed;
-    if (armed) {
+    if (g_armed) {
         writeAll(g_reset, g_resetLength);
         tcsetattr(g_fd, TCSADRAIN, &g_mode);
     }
-    // Stop the ordinary way, then come back here.
     handle(sig, SIG_DFL, 0);
     sigset_t stop;
     sigemptyset(&stop);
@@ -96,12 +132,36 @@ void onStop(int sig) {
     raise(sig);
     sigprocmask(SIG_BLOCK, &stop, nullptr);
     handle(sig, onStop, SA_RESTART);
-    if (armed && g_armed) {
+    errno = saved;
+}
+
+// After any stop, SIGSTOP included, whatever the shell did to the terminal
+// meanwhile: our mode and screen again, and a full redraw.
+void onContinue(int) {
+    int saved = errno;
+    // Continued in the background, the terminal stays the shell's until the
+    // next continue in the foreground.
+    if (g_armed && tcgetpgrp(g_fd) == getpgrp()) {
         tcsetattr(g_fd, TCSADRAIN, &g_ours);
         writeAll(g_resume, g_resumeLength);
-        wakeForResize();
+        wakeForRedraw();
     }
     errno = saved;
+}
+
+// Replaces the handler of `sig`, keeping the one found for uninstall().
+// A signal someone chose to ignore stays ignored.
+void take(int sig, void (*handler)(int), int flags) {
+    sigaction(sig, nullptr, &g_previous[sig]);
+    if (g_previous[sig].sa_handler == SIG_IGN) return;
+    g_replaced[sig] = true;
+    if (handler == SIG_IGN) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(sig, &ignore, nullptr);
+    } else {
+        handle(sig, handler, flags);
+    }
 }
 
 }  // namespace
@@ -116,12 +176,15 @@ TerminalSignals::TerminalSignals(int fd) {
     g_fd = fd;
     g_resizeWrite = resizeWrite_;
     g_armed = 0;
-    for (size_t i = 0; i < kHandled.size(); ++i) sigaction(kHandled[i], nullptr, &g_previous[i]);
-    for (int sig : kTerminating) handle(sig, onTerminate, 0);
-    for (int sig : kCrashing) handle(sig, onCrash, SA_RESETHAND);
-    handle(SIGWINCH, onResize, SA_RESTART);
-    // A stop that someone chose to ignore stays ignored.
-    if (g_previous.back().sa_handler == SIG_DFL) handle(SIGTSTP, onStop, SA_RESTART);
+    std::fill(std::begin(g_replaced), std::end(g_replaced), false);
+    for (int sig : kTerminating) take(sig, onTerminate, 0);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take(sig, onTerminate, 0);
+    for (int sig : kCrashing) take(sig, onCrash, SA_RESETHAND);
+    // A terminal that has gone makes the next write fail instead.
+    take(SIGPIPE, SIG_IGN, 0);
+    take(SIGWINCH, onResize, SA_RESTART);
+    take(SIGTSTP, onStop, SA_RESTART);
+    take(SIGCONT, onContinue, SA_RESTART);
     installed_ = true;
 }
 
@@ -134,8 +197,10 @@ TerminalSignals::~TerminalSignals() {
 
 void TerminalSignals::arm(std::string_view reset, const termios& mode, std::string_view resume, const termios& ours) {
     g_armed = 0;
-    g_resetLength = std::min(reset.size(), sizeof g_reset);
-    std::memcpy(g_reset, reset.data(), g_resetLength);
+    // CAN first: it ends an escape sequence that a signal cut short.
+    g_reset[0] = '\x18';
+    g_resetLength = 1 + std::min(reset.size(), sizeof g_reset - 1);
+    std::memcpy(g_reset + 1, reset.data(), g_resetLength - 1);
     g_mode = mode;
     g_resumeLength = std::min(resume.size(), sizeof g_resume);
     std::memcpy(g_resume, resume.data(), g_resumeLength);
@@ -149,7 +214,10 @@ void TerminalSignals::uninstall() {
     if (!installed_) return;
     installed_ = false;
     g_armed = 0;
-    for (size_t i = 0; i < kHandled.size(); ++i) sigaction(kHandled[i], &g_previous[i], nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (g_replaced[sig]) sigaction(sig, &g_previous[sig], nullptr);
+        g_replaced[sig] = false;
+    }
 }
 
 bool TerminalSignals::takeResize() {

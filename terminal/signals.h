@@ -1,12 +1,14 @@
 #pragma once
 // Signals while the terminal is ours: a window resize wakes the input wait
-// through a pipe; SIGINT, SIGTERM and SIGHUP put the terminal back and end
-// the program with status 128 + signal; a crash (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT) puts it back and dies of the signal as it would have;
-// SIGTSTP puts it back, stops, and on continuing takes it again and asks for
-// a full redraw through the resize pipe. Putting back and taking again only
-// write fixed strings and set saved tty modes, which is safe inside a signal
-// handler.
+// through a pipe. Every signal whose default action ends the process puts
+// the terminal back first: a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT) then dies of the signal as it would have, any other ends the
+// program with status 128 + signal. Putting back on the way out never
+// blocks on a terminal that stopped reading. SIGPIPE is ignored. SIGTSTP
+// puts the terminal back and stops; continuing after any stop takes it
+// again and asks for a full redraw through the resize pipe. Putting back
+// and taking again only write fixed strings and set saved tty modes, which
+// is safe inside a signal handler.
 #include <string_view>
 
 #include <termios.h>
@@ -15,7 +17,8 @@ namespace terminal {
 
 class TerminalSignals {
 public:
-    // Installs the handlers for the terminal on `fd`. One at a time.
+    // Installs the handlers for the terminal on `fd`; signals found ignored
+    // stay ignored. One at a time.
     explicit TerminalSignals(int fd);
     ~TerminalSignals();
     TerminalSignals(const TerminalSignals&) = delete;
@@ -30,8 +33,8 @@ public:
     // Puts back the handlers found at construction. Idempotent.
     void uninstall();
 
-    // Readable after a resize; takeResize() empties it and says whether
-    // one came.
+    // Readable after a resize or a continue; takeResize() empties it and
+    // says whether one came.
     int resizeFd() const { return resizeRead_; }
     bool takeResize();
 

@@ -203,6 +203,7 @@ void Desktop::takeOne() {
 void Desktop::dispatch(const InputEvent& event) {
     if (modalDepth_ == 0) graveyard_.clear();
     if (event.type == InputEvent::Type::Click) handleClick(event);
+    else if (event.type == InputEvent::Type::Wheel) handleWheel(event);
     else handleKey(event);
 }
 
@@ -404,6 +405,30 @@ void Desktop::handleClick(const InputEvent& e) {
                 return;
             }
         }
+    }
+}
+
+// The wheel scrolls the multi-line text box under the pointer, three lines
+// a notch, leaving the focus and the caret where they are. Anywhere else,
+// behind a modal box or with a menu open it does nothing.
+void Desktop::handleWheel(const InputEvent& e) {
+    constexpr long kLinesPerNotch = 3;
+    if (menu_.form) return;
+    Form* hit = nullptr;
+    for (auto it = zorder_.rbegin(); it != zorder_.rend() && !hit; ++it)
+        if ((*it)->outer().contains(e.row, e.col)) hit = it->get();
+    if (!hit || (active_ && active_->modal_ && hit != active_) || !hit->client().contains(e.row, e.col)) return;
+    for (size_t i = hit->controls_.size(); i-- > 0;) {
+        Control& c = hit->controls_[i];
+        if (c.kind() == Kind::Frame) continue;
+        if (!hit->controlRect(c).contains(e.row, e.col) ||
+            !hit->containerClient(c.layout().container).contains(e.row, e.col))
+            continue;
+        if (c.kind() == Kind::TextBox && c.layout().multiLine) {
+            const auto page = static_cast<size_t>(textViewOf(c.layout()).height);
+            c.buffer().scrollLines(kLinesPerNotch * e.notches, page);
+        }
+        return;
     }
 }
 

@@ -78,6 +78,7 @@ private:
 
     void handleKey(const InputEvent& event);
     void handleClick(const InputEvent& event);
+    void handleWheel(const InputEvent& event);
     bool handleMenuKey(Form& form, const InputEvent& event);
     void handleMenuClick(const InputEvent& event);
     void runMenuEntry(Form& form, int title, int item);

@@ -1,6 +1,7 @@
 #pragma once
 // One decoded user input: a key (a code page 437 character or a named key,
-// with modifiers) or a left mouse click at a screen cell.
+// with modifiers), a left mouse click at a screen cell, or a notch of the
+// mouse wheel with the pointer at a cell.
 #include <cstdint>
 #include <string>
 
@@ -27,15 +28,16 @@ enum class KeyCode {
 };
 
 struct InputEvent {
-    enum class Type { Key, Click };
+    enum class Type { Key, Click, Wheel };
     Type type = Type::Key;
     KeyCode key = KeyCode::Char;
     uint8_t ch = 0;
     bool ctrl = false;
     bool alt = false;
     bool shift = false;
-    int row = 0;  // click position, screen cells from 0
+    int row = 0;  // click or pointer position, screen cells from 0
     int col = 0;
+    int notches = 0;  // wheel: -1 away from the user (scroll up), +1 towards
 
     static InputEvent character(uint8_t c) { InputEvent e; e.ch = c; return e; }
     static InputEvent named(KeyCode k, bool ctrl = false, bool alt = false, bool shift = false) {
@@ -53,6 +55,15 @@ struct InputEvent {
         e.type = Type::Click;
         e.row = row;
         e.col = col;
+        return e;
+    }
+
+    static InputEvent wheel(int row, int col, int notches) {
+        InputEvent e;
+        e.type = Type::Wheel;
+        e.row = row;
+        e.col = col;
+        e.notches = notches;
         return e;
     }
 

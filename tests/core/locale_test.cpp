@@ -8,6 +8,9 @@
 #include <ostream>
 #include <string>
 
+#include "core/datafile.h"
+#include "support/temp_dir.h"
+
 namespace {
 
 // Sets or clears one environment variable for the life of the object.
@@ -78,5 +81,45 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"French", "fr_FR.UTF-8", nullptr, nullptr, "fr_FR.UTF-8", ',', ' '},
         Case{"Swiss", "de_CH.UTF-8", nullptr, nullptr, "de_CH.UTF-8", '.', '\''}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+// The program runs with the user's locale set for the whole process. A typed
+// number takes the country's decimal separator; the data files are written
+// and read with a point whatever the locale.
+struct TypedCase {
+    const char* label;
+    const char* locale;
+    double typed;  // "7,9" as typed into an entry box
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << c.label; }
+
+class TypedNumbers : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedNumbers, FollowTheCountryButDataFilesDoNot) {
+    const TypedCase& c = GetParam();
+    if (!installed(c.locale))
+        GTEST_SKIP() << c.locale << " is not installed (localedef -i " << std::string(c.locale, 5)
+                     << " -f UTF-8 " << c.locale << ")";
+    ScopedEnv all("LC_ALL", c.locale);
+    const std::string before = setlocale(LC_ALL, nullptr);
+    ASSERT_NE(setlocale(LC_ALL, ""), nullptr);
+    const core::Separators seps = core::systemSeparators();
+    EXPECT_EQ(core::parseTypedNumber("7,9", seps), c.typed);
+    EXPECT_EQ(core::parseTypedNumber("7.9", seps), 7.9);
+
+    testing_support::ScopedTempDir dir;
+    core::writetyped("VEH.001", "Van", {1234.56f, 2.5f, 0.4f, 1e9f, 0, 0, 0});
+    EXPECT_EQ(testing_support::readFile("VEH.001"), "\"Van\",1234.56,2.5,.4,1E+09,0,0,0\r\n");
+    testing_support::writeFile("VEH.002", "\"Van\",7.9,7,9,0,0,0,0\r\n");
+    core::VehicleRecord read;
+    core::readrecord("VEH.002", read);
+    EXPECT_EQ(read, (core::VehicleRecord{"Van", 8, 7, 9, 0, 0, 0, 0}));
+    setlocale(LC_ALL, before.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypedNumbers,
+                         testing::Values(TypedCase{"C", "C", 7}, TypedCase{"German", kDe, 7.9},
+                                         TypedCase{"French", "fr_FR.UTF-8", 7.9}),
+                         [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -85,6 +85,59 @@ TEST(NumberParseTest, LongDigitStrings) {
     EXPECT_EQ(core::parseLeadingNumber("1" + std::string(400, '0') + "E-400"), 1.0);
 }
 
+// Typed numbers under the separators of C, de_DE and fr_FR (whose narrow
+// no-break space arrives as a blank): the decimal comma counts as a point
+// where the country writes one, "." always does.
+TEST(TypedNumberTest, CountrysDecimalSeparatorIsAPoint) {
+    const Separators c{'.', ','}, german{',', '.'}, french{',', ' '};
+    const struct {
+        const char* text;
+        double inC, inGerman, inFrench;
+    } cases[] = {
+        {"7,9", 7, 7.9, 7.9},
+        {"35300,7", 35300, 35300.7, 35300.7},
+        {"7.9", 7.9, 7.9, 7.9},
+        {"-,5", 0, -0.5, -0.5},
+        {",5", 0, 0.5, 0.5},
+        {"1 234,5", 1234, 1234.5, 1234.5},
+        {"1,5E2", 1, 150, 150},
+        {"1,2,3", 1, 1.2, 1.2},     // a second point ends the number
+        {"1.2,3", 1.2, 1.2, 1.2},
+        {"1,2.3", 1, 1.2, 1.2},
+        {"1.000", 1, 1, 1},         // "." stays a point, never grouping
+        {"&H1,8", 1, 1, 1},         // hexadecimal has no fraction
+        {"12,abc", 12, 12, 12},
+        {"", 0, 0, 0},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(core::parseTypedNumber(k.text, c), k.inC) << '"' << k.text << "\" in C";
+        EXPECT_EQ(core::parseTypedNumber(k.text, german), k.inGerman) << '"' << k.text << "\" in de_DE";
+        EXPECT_EQ(core::parseTypedNumber(k.text, french), k.inFrench) << '"' << k.text << "\" in fr_FR";
+        // The data files' reading never changes with the country.
+        EXPECT_EQ(core::parseLeadingNumber(k.text), k.inC) << '"' << k.text << '"';
+    }
+}
+
+// A separator that already means something to the parse cannot take the
+// point's place.
+TEST(TypedNumberTest, OnlyPunctuationStandsInForThePoint) {
+    const struct {
+        char decimal;
+        const char* text;
+        double value;
+    } cases[] = {
+        {'5', "152", 152},
+        {'E', "1E2", 100},
+        {'-', "1-5", 1},
+        {'+', "1+5", 1},
+        {'&', "1&5", 1},
+        {' ', "1 5", 15},
+        {'\'', "1'5", 1.5},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(core::parseTypedNumber(k.text, {k.decimal, ','}), k.value) << '"' << k.text << '"';
+}
+
 TEST(NumberToInt32Test, RoundsHalvesToEvenWithinRange) {
     const struct {
         double value;

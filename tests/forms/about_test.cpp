@@ -87,13 +87,14 @@ TEST(AboutBox, NoticesNameTheMakerAndTheFilesOfACompleteCopy) {
     EXPECT_EQ(clientRow(h, 10).find("instruct.doc"), 12u);
 }
 
-TEST(AboutBox, CloseCommandUnloadsItAndTheNextShowPaintsAgain) {
-    for (InputEvent close : {InputEvent::named(KeyCode::F4, true), InputEvent::ctrlChar('w')}) {
+TEST(AboutBox, CloseCommandOrEscUnloadsItAndTheNextShowPaintsAgain) {
+    for (InputEvent close :
+         {InputEvent::named(KeyCode::F4, true), InputEvent::ctrlChar('w'), InputEvent::named(KeyCode::Escape)}) {
         FormsHarness h;
         h.tk.show("Aboutpxm");
         h.key(close).run();
         EXPECT_FALSE(h.tk.isLoaded("Aboutpxm")) << toolkit::describe(close);
-        EXPECT_FALSE(h.shows("Press [CTRL]"));
+        EXPECT_FALSE(h.shows("Press [CTRL]")) << toolkit::describe(close);
         h.tk.show("Aboutpxm");
         h.run();
         expectTheSeventeenLines(h, "shown again");

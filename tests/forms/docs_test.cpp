@@ -343,15 +343,19 @@ TEST(ManualViewer, LayoutFillsTheScreenBelowTheBanner) {
     EXPECT_EQ(v.tk.activeForm()->focused()->name(), "Text1");
 }
 
-TEST(ManualViewer, KeysAndScrollBarMoveTheView) {
-    Viewer v;
+std::string numberedManual(int lines) {
     std::string manual;
-    for (int i = 1; i <= 100; ++i) {
-        char line[16];
+    for (int i = 1; i <= lines; ++i) {
+        char line[32];
         std::snprintf(line, sizeof line, "Line %03d\r\n", i);
         manual += line;
     }
-    writeFile("instruct.doc", manual);
+    return manual;
+}
+
+TEST(ManualViewer, KeysAndScrollBarMoveTheView) {
+    Viewer v;
+    writeFile("instruct.doc", numberedManual(100));
     v.open();
     auto top = [&] { return textRow(v, 0).substr(0, 8); };
     EXPECT_EQ(top(), "Line 001");
@@ -365,6 +369,43 @@ TEST(ManualViewer, KeysAndScrollBarMoveTheView) {
     EXPECT_EQ(top(), "Line 001");
     v.click(kFirstTextRow + kTextRows - 1, kTextColumn + kTextColumns).run();  // the bar's down arrow
     EXPECT_EQ(top(), "Line 002");
+}
+
+TEST(ManualViewer, WheelScrollsThreeLinesANotch) {
+    Viewer v;
+    writeFile("instruct.doc", numberedManual(100));
+    v.open();
+    auto top = [&] { return textRow(v, 0).substr(0, 8); };
+    const int row = kFirstTextRow + 5, col = kTextColumn + 20;
+    v.key(InputEvent::wheel(row, col, 1)).run();
+    EXPECT_EQ(top(), "Line 004");
+    v.key(InputEvent::wheel(row, col, 1)).key(InputEvent::wheel(row, col, 1)).key(InputEvent::wheel(row, col, -1)).run();
+    EXPECT_EQ(top(), "Line 007");
+    v.key(InputEvent::wheel(2, 10, 1)).run();  // the menu bar
+    EXPECT_EQ(top(), "Line 007");
+}
+
+TEST(ManualViewer, EscClosesItAsTheCloseCommandDoes) {
+    for (InputEvent close : {InputEvent::named(KeyCode::F4, true), InputEvent::named(KeyCode::Escape)}) {
+        Viewer v;
+        writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
+        v.tk.show("Pxm1");
+        writeFile("instruct.doc", "The manual\r\n");
+        v.open();
+        v.key(close).run();
+        EXPECT_FALSE(v.tk.isLoaded("Docs")) << toolkit::describe(close);
+        EXPECT_EQ(v.tk.zOrder().back(), "Pxm1") << toolkit::describe(close);
+        EXPECT_TRUE(v.boxes().empty()) << toolkit::describe(close);
+        v.open();
+        EXPECT_EQ(v.shownText(), "The manual\r") << toolkit::describe(close);
+    }
+    // With the File menu open, Esc closes the menu alone.
+    Viewer v;
+    writeFile("instruct.doc", "The manual\r\n");
+    v.open();
+    v.key(InputEvent::altChar('f')).key(InputEvent::named(KeyCode::Escape)).run();
+    EXPECT_TRUE(v.tk.isVisible("Docs"));
+    EXPECT_EQ(v.tk.menuState(), nullptr);
 }
 
 TEST(ManualViewer, PrintSendsTheWholeManualOrSaysThePrinterIsNotReady) {

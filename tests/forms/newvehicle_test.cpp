@@ -182,6 +182,32 @@ TEST_F(NewVehicle, HeldRoundedAndWrittenAsTyped) {
     }
 }
 
+// Answers typed with the country's decimal separator are read with it; the
+// file is written with a point whatever the country.
+TEST_F(NewVehicle, DecimalCommaWhereTheCountryWritesOne) {
+    const struct {
+        core::Separators seps;
+        core::VehicleRecord held;
+        const char* written;
+    } cases[] = {
+        {{'.', ','}, {"Van", 1234, 2, 3, 0, 0, 10, 0}, "\"Van\",1234,2.5,3,0,0,10,0\r\n"},
+        {{',', '.'}, {"Van", 1235, 2, 4, 0, 0, 10, 1}, "\"Van\",1234.56,2.5,3.5,.4,.4,10.2,.8\r\n"},
+        {{',', ' '}, {"Van", 1235, 2, 4, 0, 0, 10, 1}, "\"Van\",1234.56,2.5,3.5,.4,.4,10.2,.8\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        FormsHarness h;
+        h.env.separators = c.seps;
+        fillSlotsExcept({1});
+        openFileManager(h);
+        h.type("a");
+        answer(h, {"Van", "1234,56", "2.5", "3,5", "0,4", "0,4", "10,2", ""});
+        h.run();
+        EXPECT_EQ(h.state.vehicle, c.held);
+        EXPECT_EQ(readFile("VEH.001"), c.written);
+    }
+}
+
 TEST_F(NewVehicle, CancelAtSaveStoresNothing) {
     open({1, 3});
     h.tk.load("Pxm2");

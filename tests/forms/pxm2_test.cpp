@@ -117,6 +117,39 @@ TEST(ExpenseFormEntry, AmountsRoundAndCountPerCategory) {
     }
 }
 
+// Amounts typed with the country's decimal separator: the separators of C,
+// de_DE and fr_FR as the forms receive them.
+TEST(ExpenseFormEntry, DecimalCommaWhereTheCountryWritesOne) {
+    const core::Separators c{'.', ','}, german{',', '.'}, french{',', ' '};
+    struct Case {
+        core::Separators seps;
+        const char* box;
+        const char* keys;
+        const char* label;
+        const char* total;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {c, "Text1", "7,9\r", "fueltotbox", "$107.00", "Text1"},
+        {german, "Text1", "7,9\r", "fueltotbox", "$108,00", "Text1"},
+        {french, "Text1", "7,9\r", "fueltotbox", "$108,00", "Text1"},
+        {german, "Text1", "7.9\r", "fueltotbox", "$108,00", "Text1"},
+        {german, "Text2", "12,5\r", "maintotbox", "$68,00", "Text2"},
+        {french, "Text2", "1 000,6\r", "maintotbox", "$1 057,00", "Text2"},
+        {c, "Text3", "0,4\r", "Misctotbox", "$789.00", "Command1"},  // reads 0: moves on
+        {german, "Text3", "0,4\r", "Misctotbox", "$789,00", "Text3"},  // 0.4 counts
+    };
+    for (const Case& k : cases) {
+        FormsHarness h;
+        h.env.separators = k.seps;
+        open(h);
+        h.tk.setFocus("Pxm2", k.box);
+        h.type(k.keys).run();
+        EXPECT_EQ(h.caption("Pxm2", k.label), k.total) << k.box << " " << k.keys << " with " << k.seps.decimal;
+        EXPECT_EQ(h.focusedControl(), k.focus) << k.box << " " << k.keys << " with " << k.seps.decimal;
+    }
+}
+
 TEST_F(ExpenseForm, KeysOtherThanEnterNeverChangeALabel) {
     for (const char* box : {"Text1", "Text2", "Text3"}) {
         h.tk.setFocus("Pxm2", box);

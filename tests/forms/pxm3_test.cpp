@@ -27,6 +27,7 @@ void open(FormsHarness& h, const core::VehicleRecord& v = kCar) {
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const toolkit::InputEvent kExit = toolkit::InputEvent::altChar('e');
+const toolkit::InputEvent kEnd = toolkit::InputEvent::named(toolkit::KeyCode::End);
 
 struct MileageForm : ::testing::Test {
     FormsHarness h;
@@ -141,6 +142,29 @@ TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
     }
 }
 
+// Readings typed with the country's decimal separator (C, de_DE, fr_FR), then
+// saved: the ending rounds from 10250.7, a business amount from 12.6.
+TEST(MileageFormEntry, DecimalCommaWhereTheCountryWritesOne) {
+    const struct {
+        core::Separators seps;
+        int32_t odometer;
+        int32_t business;
+    } cases[] = {
+        {{'.', ','}, 10250, 12},
+        {{',', '.'}, 10251, 13},
+        {{',', ' '}, 10251, 13},
+    };
+    for (const auto& c : cases) {
+        FormsHarness h;
+        h.env.separators = c.seps;
+        open(h);
+        h.type("10250,7\r12,6\r\r\r\r").run();  // ending, business, on to Exit, Exit, OK
+        EXPECT_EQ(h.state.vehicle.vehmileage, c.odometer) << c.seps.decimal;
+        EXPECT_EQ(h.state.newbusmiles, c.business) << c.seps.decimal;
+        EXPECT_EQ(h.state.newpersmiles, c.odometer - 10000 - c.business) << c.seps.decimal;
+    }
+}
+
 TEST_F(MileageForm, EndingBelowStartIsRefusedAndTheBoxEmptied) {
     {
         FormsHarness first;
@@ -184,6 +208,16 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
              h.tk.setFocus("Pxm3", "Endmibox");
              h.type("\b\b").run();  // reads 1025 before the second Backspace
          }},
+        // Each of these reads as a reading that covers the business miles.
+        {"ending typed without Enter", [](FormsHarness& h) { h.type("102500").run(); }},  // reads 10250
+        {"ending raised after Enter",
+         [](FormsHarness& h) {
+             h.type("10250\r100\r").run();
+             h.clickControl("Pxm3", "Endmibox");
+             h.key(kEnd).type("00").run();  // shows 1025000, reads 102500
+         }},
+        {"ending rejected, then a negative business amount",
+         [](FormsHarness& h) { h.type("9999\r\r\t-5\r").run(); }},
     };
     for (const Case& c : cases) {
         {
@@ -203,6 +237,45 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         EXPECT_EQ(h.state.newpersmiles, 0) << c.name;
         EXPECT_TRUE(h.tk.isVisible("Pxm3")) << c.name;
         EXPECT_EQ(h.focusedControl(), "Endmibox") << c.name;
+    }
+}
+
+// What is saved is the ending reading accepted with Enter, as its box still
+// shows it.
+TEST(MileageFormSave, StoresTheReadingAcceptedWithEnter) {
+    struct Case {
+        const char* name;
+        std::function<void(FormsHarness&)> visit;
+        int32_t odometer;
+    };
+    const Case cases[] = {
+        {"accepted and left alone", [](FormsHarness& h) { h.type("10250\r100\r").run(); }, 10250},
+        {"an edit undone again",
+         [](FormsHarness& h) {
+             h.type("10250\r100\r").run();
+             h.clickControl("Pxm3", "Endmibox");
+             h.key(kEnd).type("9\b").run();  // the Backspace reads 102509
+         },
+         10250},
+        {"a second reading accepted",
+         [](FormsHarness& h) {
+             h.type("10250\r100\r").run();
+             h.clickControl("Pxm3", "Endmibox");
+             h.key(kEnd).type("\b\b\b300\r\r").run();
+         },
+         10300},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        open(h);
+        c.visit(h);
+        h.key(kExit).type("\r").run();
+        const int32_t personal = c.odometer - 10000 - 100;
+        EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Red car", 10, 20, 30, 4600, 1200 + personal, c.odometer,
+                                                         5700 + c.odometer - 10000}))
+            << c.name;
+        EXPECT_EQ(readFile("VEH.003"), core::recordLine(h.state.vehicle)) << c.name;
+        EXPECT_FALSE(h.tk.isLoaded("Pxm3")) << c.name;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A walk through the whole program without a terminal: every form
 // registered, a fake printer, a fixed date, and input decided byte by byte
-// (each byte picks the kind of the next key or click, following bytes its
-// details), so that a fuzzer's bytes and a seeded generator's bytes drive the
+// (each byte picks the kind of the next key, click or wheel notch, following
+// bytes its details), so that a fuzzer's bytes and a seeded generator's bytes drive the
 // same walk. Clicks aim at what the active form shows: its controls, its
 // menu titles, the open drop-down's items, any cell of it.
 // Used by the fuzz targets that drive forms and by the soak test; header
@@ -76,7 +76,8 @@ private:
         if (b < 235) return clickMenu(take());
         const uint8_t row = take();
         const uint8_t col = take();
-        if (b < 250) return clickInForm(row, col);
+        if (b < 245) return clickInForm(row, col);
+        if (b < 250) return wheelInForm(row, col, b & 1 ? 1 : -1);
         return InputEvent::click(row % toolkit::kRows, col % toolkit::kCols);
     }
 
@@ -123,6 +124,12 @@ private:
         if (!f) return toolkit::InputEvent::click(row % toolkit::kRows, col % toolkit::kCols);
         const toolkit::Rect r = f->outer();
         return toolkit::InputEvent::click(r.top + row % r.height, r.left + col % r.width);
+    }
+
+    toolkit::InputEvent wheelInForm(uint8_t row, uint8_t col, int notches) {
+        toolkit::Form* f = active();
+        const toolkit::Rect r = f ? f->outer() : toolkit::Rect{0, 0, toolkit::kRows, toolkit::kCols};
+        return toolkit::InputEvent::wheel(r.top + row % r.height, r.left + col % r.width, notches);
     }
 
     ByteSource bytes_;

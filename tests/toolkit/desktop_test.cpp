@@ -322,6 +322,79 @@ TEST_F(Fixture, ReadOnlyTextBoxMovesButDoesNotChange) {
     EXPECT_EQ(view.buffer().caretLine(), 1u);
 }
 
+// A form at the screen's top left: a multi-line box of 40 lines showing 7
+// (rows 5..11, columns 2..28 inside its border), a single-line box below it
+// and a label beside it.
+FormLayout wheelLayout() {
+    FormLayout L = sampleLayout("W", 2, 0);
+    L.height = 20;
+    L.width = 60;
+    L.controls = {control("Line", Kind::TextBox, 10, 0, 3, 20, 0), control("View", Kind::TextBox, 0, 0, 10, 30, 1),
+                  control("Note", Kind::Label, 0, 40, 1, 12, 0, "Note")};
+    L.controls[0].border = LineStyle::Single;
+    L.controls[1].border = LineStyle::Single;
+    L.controls[1].multiLine = true;
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r";
+    text.pop_back();
+    L.controls[1].caption = text;
+    return L;
+}
+
+TEST_F(Fixture, WheelScrollsTheMultiLineBoxUnderThePointer) {
+    struct Case {
+        const char* what;
+        std::vector<InputEvent> events;
+        size_t top;  // View's first line shown afterwards
+    };
+    auto down = [](int row, int col) { return InputEvent::wheel(row, col, 1); };
+    auto up = [](int row, int col) { return InputEvent::wheel(row, col, -1); };
+    const Case cases[] = {
+        {"a notch down", {down(6, 10)}, 3},
+        {"on the box's border and scroll bar too", {down(4, 1), down(8, 29)}, 6},
+        {"down and back up", {down(6, 10), down(6, 10), up(11, 2)}, 3},
+        {"no further than the last page", std::vector<InputEvent>(20, down(6, 10)), 33},
+        {"no further than the first line", {down(6, 10), up(6, 10), up(6, 10)}, 0},
+        {"over the single-line box", {down(15, 5)}, 0},
+        {"over a label", {down(4, 42)}, 0},
+        {"over the form's background", {down(8, 35)}, 0},
+        {"on the title bar", {down(2, 10)}, 0},
+        {"outside every form", {down(23, 70)}, 0},
+        {"while a menu is open", {InputEvent::named(KeyCode::F10), down(6, 10)}, 0},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        h.tk.registerForm("W", [] { return FormDefinition{wheelLayout(), {}}; });
+        h.tk.show("W");
+        for (const InputEvent& e : c.events) h.key(e);
+        h.run();
+        const Control& view = h.tk.form("W").control("View");
+        EXPECT_EQ(view.buffer().topLine(), c.top) << c.what;
+        // The wheel moves neither the focus nor the caret.
+        EXPECT_EQ(h.tk.activeForm()->focused()->name(), "Line") << c.what;
+        EXPECT_EQ(view.buffer().caret(), 0u) << c.what;
+        if (c.top > 0) {
+            EXPECT_TRUE(h.shows("line " + std::to_string(c.top) + " ")) << c.what;
+        }
+    }
+}
+
+TEST_F(Fixture, WheelOverAFormInFrontOrBehindAModalBoxDoesNothing) {
+    h.tk.registerForm("W", [] { return FormDefinition{wheelLayout(), {}}; });
+    registerSample("A", 4, 20);  // covers the View's right part from column 20
+    h.tk.show("W");
+    h.tk.show("A");
+    h.key(InputEvent::wheel(8, 25, 1)).run();
+    EXPECT_EQ(h.tk.form("W").control("View").buffer().topLine(), 0u);
+    EXPECT_EQ(h.tk.zOrder().back(), "A");
+    h.key(InputEvent::wheel(8, 5, 1)).run();  // the uncovered part
+    EXPECT_EQ(h.tk.form("W").control("View").buffer().topLine(), 3u);
+
+    h.key(InputEvent::wheel(8, 5, 1)).type("\r");
+    h.tk.msgBox("Wait");
+    EXPECT_EQ(h.tk.form("W").control("View").buffer().topLine(), 3u);
+}
+
 TEST_F(Fixture, FormThatTakesNoFocusStaysOnTopButNeverActive) {
     registerSample("A");
     h.tk.registerForm("Banner", [] {
