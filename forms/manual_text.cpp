@@ -40,6 +40,20 @@ size_t nextHighByte(const char* bytes, size_t size, size_t from) {
     return i;
 }
 
+// Whether any byte is not ASCII: one pass without a branch per word, which
+// the compiler turns into vector code.
+bool anyHighByte(const char* bytes, size_t size) {
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        any |= word;
+    }
+    for (; i < size; ++i) any |= static_cast<uint8_t>(bytes[i]);
+    return (any & 0x8080808080808080) != 0;
+}
+
 // The multi-byte character at the start of `bytes`: its length and its code
 // point in `code`, or 0 when it is not well-formed UTF-8 (an overlong form,
 // a surrogate, above U+10FFFF, cut short).
@@ -139,7 +153,7 @@ ManualText::View ManualText::at(uint64_t offset) const {
         // Bytes gone since the size was taken (the file shrank) read as blanks.
         std::memset(data + got, ' ', slot.size - got);
         slot.tabs = std::memchr(data, '\t', slot.size) != nullptr;
-        slot.high = nextHighByte(data, slot.size, 0) < slot.size;
+        slot.high = anyHighByte(data, slot.size);
     }
     const size_t skip = static_cast<size_t>(offset - block * block_);
     return {data + skip, slot.size - skip, &slot};
