@@ -278,6 +278,27 @@ TEST(ManualLoader, RefusesWhatItCannotHold) {
     }
 }
 
+// The lines are read from the file while they are shown: one cut short
+// meanwhile reads as blanks where its bytes went, and nothing breaks.
+TEST(ManualLoader, AManualCutShortWhileShownReadsAsBlanks) {
+    testing_support::ScopedTempDir dir;
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+    writeFile("instruct.doc", bytes);
+    const auto text = forms::openManualFile("instruct.doc");
+    ASSERT_TRUE(text);
+    std::filesystem::resize_file("instruct.doc", 10);
+    EXPECT_EQ(text->line(0), "line 0");  // read when it was opened
+    const size_t lines = text->count();
+    EXPECT_GT(lines, 2u);
+    std::string scratch;
+    for (size_t i = lines - 300; i < lines; ++i) {
+        const std::string shown(text->cells(i, 0, 75, scratch));
+        EXPECT_EQ(shown, std::string(shown.size(), ' ')) << "line " << i;
+        EXPECT_EQ(text->line(i), std::string(text->width(i), ' ')) << "line " << i;
+    }
+}
+
 // Opening a FIFO for reading would wait for a writer: the manual is opened
 // without waiting and refused unless it is a regular file.
 TEST(ManualLoader, OnlyARegularFileIsOpened) {
