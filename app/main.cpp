@@ -1,9 +1,14 @@
 // pxm: a year's running costs and mileage of up to five vehicles, in a
-// full-screen text terminal. Works on the data files of the current directory.
+// full-screen text terminal. Works on the data files of the data directory
+// (-d, $PXM_DATA_DIR, else the current one).
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <span>
+
+#include "app/command_line.h"
 
 #include "core/datafile.h"
 #include "core/splash.h"
@@ -16,8 +21,12 @@
 #include "toolkit/text_screen_adapter.h"
 #include "toolkit/desktop.h"
 
-int main() {
+int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    // Settled before anything else: --help needs no terminal, and a bad
+    // data directory is told on a screen still as it was.
+    const std::span<const char* const> words(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0));
+    if (const std::optional<int> status = app::settleCommandLine(words, std::getenv("PXM_DATA_DIR"))) return *status;
     // A file-size limit must fail the save ("Disk full"), not kill the program.
     std::signal(SIGXFSZ, SIG_IGN);
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/datafile.h"
+#include "core/manual_file.h"
 #include "forms/forms.h"
 #include "forms/manual_text.h"
 
@@ -56,13 +57,16 @@ void printManual(Env& env) {
 void openManual(Env& env) {
     core::ProgramState& s = env.state;
     s.docfile = "instruct.doc";
-    const bool holdsText = core::probeslot(s.docfile, [&] {
-        env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
-    });
-    if (!holdsText) return;
+    const std::string source = core::manualToShow(s.docfile, core::installedManual());
+    if (source == s.docfile) {
+        const bool holdsText = core::probeslot(s.docfile, [&] {
+            env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
+        });
+        if (!holdsText) return;
+    }
     std::shared_ptr<const ManualText> text;
     try {
-        text = openManualFile(s.docfile);
+        text = openManualFile(source);
     } catch (const std::bad_alloc&) {
         env.tk.msgBox("Not enough memory to show " + s.docfile + ".", 0, "");
         return;

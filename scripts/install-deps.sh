@@ -4,12 +4,12 @@
 set -eu
 
 packages="cmake g++ make libncurses-dev libcups2-dev"
+missing=""
 if [ "${1:-}" != run ]; then
     packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client tmux locales clang dialog whiptail"
+    packages="$packages dpkg-dev groff-base man-db"  # the package and man page checks
+    command -v python3 >/dev/null 2>&1 || missing=" python3"
 fi
-
-missing=""
-command -v python3 >/dev/null 2>&1 || missing=" python3"
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done

@@ -1,33 +1,81 @@
 #!/bin/sh
-# Builds pxm twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test of both builds, the printer tests against a private CUPS
-# server that lives only for this run.
+# Builds pxm three times (plain, with AddressSanitizer + UndefinedBehaviorSanitizer,
+# and the libFuzzer targets) and runs every test of them, the printer tests
+# against a private CUPS server that lives only for this run. Checks too that
+# the program builds with only its own packages. Ends with one line that
+# totals every suite: "N passed, N failed", and ", N skipped" when some were.
+# Needs root only to install missing packages.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 cd "$top"
 scripts/install-deps.sh
 
-# The separator tests need a German locale; a new machine has only C and C.UTF-8.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-    localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+work=$(mktemp -d /tmp/pxm-test.XXXXXX)
+cupsdir=$work/cups
+trap 'scripts/cups-test-server.sh stop "$cupsdir" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT INT TERM
+
+# The separator tests need German, French and Swiss locales. They are made
+# into a private folder, which needs no root; the system's own (C.UTF-8)
+# stay reachable behind it.
+locales=$work/locales
+mkdir -p "$locales"
+for name in de_DE fr_FR de_CH; do
+    # localedef exits 1 on mere warnings; the locale is there all the same.
+    localedef --no-archive -i "$name" -f UTF-8 "$locales/$name.UTF-8" >/dev/null 2>&1 ||
+        [ -f "$locales/$name.UTF-8/LC_NUMERIC" ] || { echo "test.sh: cannot make the $name.UTF-8 locale" >&2; exit 1; }
+done
+export LOCPATH="$locales:/usr/lib/locale"
+# glibc holds on to what it parsed of LOCPATH until the end: not a leak of ours.
+export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp:print_suppressions=0"
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPXM_BENCH=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPXM_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPXM_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DPXM_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPXM_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 
-cupsdir=$(mktemp -d /tmp/pxm-cups.XXXXXX)
-trap 'scripts/cups-test-server.sh stop "$cupsdir" >/dev/null 2>&1 || true; rm -rf "$cupsdir"' EXIT INT TERM
 eval "$(scripts/cups-test-server.sh start "$cupsdir")"
 
-echo "== fuzz targets, a short run each"
-(cd build-fuzz && ctest --output-on-failure -j"$jobs")
-echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-(cd build-asan && ctest --output-on-failure -j"$jobs")
-echo "== tests"
-(cd build && ctest --output-on-failure -j"$jobs")
+# Totals over every suite. A suite that fails does not stop the run.
+passed=0 failed=0 skipped=0
+count() {  # count ATTRIBUTE FILE: the number in the JUnit report's <testsuite>
+    tr '\n\t' '  ' <"$2" | grep -o '<testsuite [^>]*>' | grep -o " $1=\"[0-9]*\"" | tr -dc 0-9
+}
+suite() {  # suite TITLE DIR: runs CTest in DIR
+    echo "== $1"
+    report=$work/$(basename "$2").xml
+    (cd "$2" && ctest --output-on-failure -j"$jobs" --output-junit "$report") || true
+    if [ ! -s "$report" ]; then
+        failed=$((failed + 1))
+        return
+    fi
+    tests=$(count tests "$report") fails=$(count failures "$report") skips=$(count skipped "$report")
+    tests=${tests:-0} fails=${fails:-0} skips=${skips:-0}
+    passed=$((passed + tests - fails - skips)) failed=$((failed + fails)) skipped=$((skipped + skips))
+}
+check() {  # check TITLE COMMAND...: one more test; status 77 means skipped
+    echo "== $1"
+    title=$1
+    shift
+    status=0
+    "$@" || status=$?
+    case $status in
+        0) passed=$((passed + 1)) ;;
+        77) skipped=$((skipped + 1)) ;;
+        *) failed=$((failed + 1)); echo "FAILED: $title" ;;
+    esac
+}
+
+suite "fuzz targets, a short run each" build-fuzz
+suite "tests with AddressSanitizer and UndefinedBehaviorSanitizer" build-asan
+suite "tests" build
+check "the program built with only its own packages (test libraries and Python hidden)" \
+    scripts/check-bare-build.sh "$work/bare"
+
+total="$passed passed, $failed failed"
+[ "$skipped" -eq 0 ] || total="$total, $skipped skipped"
+echo "$total"
+[ "$failed" -eq 0 ]

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -61,6 +62,7 @@ void Backend::start() {
     }
 
     caps_ = TerminalCaps::load(nullptr, STDOUT_FILENO);
+    caps_.colours = coloursToUse(caps_.colours, std::getenv("NO_COLOR"));
     const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     writer_.emplace(caps_, makeGlyphTable(unicode));
     decoder_ = KeyDecoder(unicode);
@@ -79,14 +81,13 @@ void Backend::start() {
     std::string enter = caps_.smcup + caps_.rmkx + caps_.rmir;
     if (caps_.am) enter += caps_.smam;
     enter += kMouseOn;
-    leave_ = std::string(kMouseOff) + caps_.sgr0 + caps_.op + caps_.cnorm;
-    leave_ += caps_.rmcup.empty() ? "\r\n" : caps_.rmcup;
-    signals_->arm(leave_, savedMode_, enter, ours);
-    out_ = enter;  // goes out with the first frame
-
     lines_ = caps_.height > 0 ? caps_.height : kRows;
     cols_ = caps_.width > 0 ? caps_.width : kCols;
     resized();
+
+    leave_ = std::string(kMouseOff) + leaveSequence(caps_, lines_);
+    signals_->arm(leave_, savedMode_, enter, ours);
+    out_ = enter;  // goes out with the first frame
 }
 
 Backend::~Backend() {

@@ -64,6 +64,7 @@ TerminalCaps TerminalCaps::load(const char* term, int fd) {
     caps.sgr0 = stringCap("sgr0");
     caps.bold = stringCap("bold");
     caps.rev = stringCap("rev");
+    caps.smul = stringCap("smul");
     caps.setaf = stringCap("setaf");
     caps.setab = stringCap("setab");
     caps.op = stringCap("op");
@@ -91,6 +92,13 @@ TerminalCaps TerminalCaps::load(const char* term, int fd) {
     del_curterm(cur_term);
     if (caps.cup.empty()) throw unusable;  // cannot place the cursor
     return caps;
+}
+
+std::string leaveSequence(const TerminalCaps& caps, int rows) {
+    std::string leave = caps.sgr0 + caps.op + caps.cnorm;
+    if (!caps.rmcup.empty()) return leave + caps.rmcup;
+    if (!caps.clear.empty()) return leave + caps.clear;
+    return leave + TerminalCaps::format(caps.cup, std::max(rows, 1) - 1, 0) + "\r\n";
 }
 
 std::string TerminalCaps::format(const std::string& cap, int p1, int p2) {

@@ -11,7 +11,7 @@ struct TerminalCaps {
     std::string cup, hpa, vpa, cuf, cub, cuu, cud;
     std::string cuf1, cub1, cuu1, cud1, cr;
     // Attributes and colours: setaf/setab take a colour number.
-    std::string sgr0, bold, rev, setaf, setab, op;
+    std::string sgr0, bold, rev, smul, setaf, setab, op;
     std::string civis, cnorm;
     std::string smcup, rmcup, clear, rmkx, rmir, bel;
     std::string csr;         // scrolling region (top, bottom)
@@ -33,5 +33,12 @@ struct TerminalCaps {
     // `cap` with its parameters filled in; empty when `cap` is.
     static std::string format(const std::string& cap, int p1, int p2 = 0);
 };
+
+// What gives a terminal of `lines` rows back at the end: default colours
+// and attributes, the cursor shown, and the alternate screen left. Without
+// an alternate screen the program's picture would stay: the screen is
+// cleared instead, leaving the cursor at the top left, or where it cannot
+// be cleared, the cursor goes below the bottom row.
+std::string leaveSequence(const TerminalCaps& caps, int lines);
 
 }  // namespace terminal

@@ -7,7 +7,7 @@ namespace {
 constexpr short kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 }  // namespace
 
-TerminalStyle terminalStyle(uint8_t fg, uint8_t bg, int colours) {
+TerminalStyle terminalStyle(uint8_t fg, uint8_t bg, int colours, bool access) {
     fg &= 15;
     bg &= 15;
     if (colours >= 16)
@@ -27,7 +27,9 @@ TerminalStyle terminalStyle(uint8_t fg, uint8_t bg, int colours) {
         return {kTerminalColour[text & 7], kTerminalColour[back], (text & 8) != 0};
     }
     // Monochrome: a coloured background shows as reverse video.
-    return {7, 0, fg >= 8, (bg & 7) != 0};
+    return {7, 0, fg >= 8, (bg & 7) != 0, access};
 }
+
+int coloursToUse(int offered, const char* noColor) { return noColor != nullptr && *noColor != '\0' ? 0 : offered; }
 
 }  // namespace terminal

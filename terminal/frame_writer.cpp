@@ -81,15 +81,22 @@ GlyphTable makeGlyphTable(bool unicode) {
 FrameWriter::FrameWriter(const TerminalCaps& caps, const GlyphTable& glyphs) : caps_(caps), glyphs_(glyphs) {
     for (int b = 0; b < 256; ++b) blank_[b] = glyphs_[b].text() == " ";
     colour_ = caps_.colours >= 8 && !caps_.setaf.empty() && !caps_.setab.empty();
-    // Bold and reverse can only be used where they can be switched off.
+    // Attributes can only be used where they can be switched off. An
+    // access letter is underlined, or bold where the terminal cannot
+    // underline.
     const bool attributes = !caps_.sgr0.empty();
-    for (int fg = 0; fg < 16; ++fg) {
-        for (int bg = 0; bg < 16; ++bg) {
-            TerminalStyle s = terminalStyle(static_cast<uint8_t>(fg), static_cast<uint8_t>(bg), colour_ ? caps_.colours : 0);
-            if (!colour_) s.fg = s.bg = -1;
-            s.bold = s.bold && attributes && !caps_.bold.empty();
-            s.reverse = s.reverse && attributes && !caps_.rev.empty();
-            styles_[fg * 16 + bg] = s;
+    for (int access = 0; access < 2; ++access) {
+        for (int fg = 0; fg < 16; ++fg) {
+            for (int bg = 0; bg < 16; ++bg) {
+                TerminalStyle s = terminalStyle(static_cast<uint8_t>(fg), static_cast<uint8_t>(bg),
+                                                colour_ ? caps_.colours : 0, access != 0);
+                if (!colour_) s.fg = s.bg = -1;
+                if (s.underline && caps_.smul.empty()) s.bold = true, s.underline = false;
+                s.bold = s.bold && attributes && !caps_.bold.empty();
+                s.reverse = s.reverse && attributes && !caps_.rev.empty();
+                s.underline = s.underline && attributes;
+                styles_[access * 256 + fg * 16 + bg] = s;
+            }
         }
     }
     if (colour_) {
@@ -194,7 +201,7 @@ bool FrameWriter::looksSame(const Cell& cell, const Cell& shown) const {
     const TerminalStyle& a = style(cell);
     const TerminalStyle& b = style(shown);
     if (a.bg != b.bg || a.reverse != b.reverse) return false;
-    return (isBlank(cell) && !a.reverse) || (a.fg == b.fg && a.bold == b.bold);
+    return (isBlank(cell) && !a.reverse) || (a.fg == b.fg && a.bold == b.bold && a.underline == b.underline);
 }
 
 void FrameWriter::drawRow(const Page& page, int row) {
@@ -286,7 +293,9 @@ void FrameWriter::put(const Cell& cell) {
 
 bool FrameWriter::penFits(const TerminalStyle& s, bool blank) const {
     if (!penKnown_ || pen_.bg != s.bg || pen_.reverse != s.reverse) return false;
-    // A blank shows only the background.
+    // An underline shows even under a blank; a blank shows nothing else but
+    // the background.
+    if (pen_.underline != (s.underline && !blank)) return false;
     if (blank && !s.reverse) return true;
     return pen_.fg == s.fg && pen_.bold == s.bold;
 }
@@ -294,11 +303,17 @@ bool FrameWriter::penFits(const TerminalStyle& s, bool blank) const {
 void FrameWriter::setPen(const TerminalStyle& s, bool blank) {
     if (penFits(s, blank)) return;
     const bool text = !blank || s.reverse;
+    const bool underline = s.underline && !blank;
     // Attributes go off only all together.
-    if (!penKnown_ || (pen_.reverse && !s.reverse) || (text && pen_.bold && !s.bold)) resetPen();
+    if (!penKnown_ || (pen_.reverse && !s.reverse) || (text && pen_.bold && !s.bold) || (pen_.underline && !underline))
+        resetPen();
     if (s.reverse && !pen_.reverse) {
         *out_ += caps_.rev;
         pen_.reverse = true;
+    }
+    if (underline && !pen_.underline) {
+        *out_ += caps_.smul;
+        pen_.underline = true;
     }
     if (text && s.bold && !pen_.bold) {
         *out_ += caps_.bold;

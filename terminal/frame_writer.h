@@ -58,9 +58,12 @@ private:
         short bg = -1;
         bool bold = false;
         bool reverse = false;
+        bool underline = false;
     };
 
-    const TerminalStyle& style(const Cell& cell) const { return styles_[(cell.fg & 15) * 16 + (cell.bg & 15)]; }
+    const TerminalStyle& style(const Cell& cell) const {
+        return styles_[(cell.access & 1) * 256 + (cell.fg & 15) * 16 + (cell.bg & 15)];
+    }
     bool isBlank(const Cell& cell) const { return blank_[cell.ch]; }
     bool looksSame(const Cell& cell, const Cell& shown) const;
     bool penFits(const TerminalStyle& s, bool blank) const;
@@ -82,7 +85,8 @@ private:
     TerminalCaps caps_;
     GlyphTable glyphs_;
     std::array<bool, 256> blank_{};
-    std::array<TerminalStyle, 256> styles_{};  // by PC fg * 16 + bg; colours -1 on a monochrome terminal
+    // By access letter * 256 + PC fg * 16 + bg; colours -1 on a monochrome terminal.
+    std::array<TerminalStyle, 512> styles_{};
     std::array<std::string, 16> setaf_, setab_;
     bool colour_ = false;
     bool eraseBlanks_ = false;  // runs of blanks may be erased with ech

@@ -27,8 +27,9 @@ class Painter {
 public:
     Painter(Screen& screen, Rect clip) : screen_(screen), clip_(intersect(clip, {0, 0, kRows, kCols})) {}
 
-    void put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg) {
-        if (clip_.contains(row, col)) screen_.at(row, col) = Cell{ch, fg, bg};  // the clip lies inside the screen
+    void put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg, bool access = false) {
+        // The clip lies inside the screen.
+        if (clip_.contains(row, col)) screen_.at(row, col) = Cell{ch, fg, bg, static_cast<uint8_t>(access)};
     }
     void text(int row, int col, std::string_view s, uint8_t fg, uint8_t bg) {
         for (char c : s) put(row, col++, static_cast<uint8_t>(c), fg, bg);
@@ -78,6 +79,9 @@ void drawCaptionLines(Painter& p, const Rect& area, const std::vector<CaptionLin
         if (align == Align::Right) col = area.left + area.width - len;
         else if (align == Align::Center) col = area.left + (area.width - len) / 2;
         p.text(area.top + i, col, t, fg, bg);
+        // Marked for terminals without colour; a colour screen shows labels' access letters plainly.
+        const int access = lines[static_cast<size_t>(i)].accessPos;
+        if (access >= 0) p.put(area.top + i, col + access, static_cast<uint8_t>(t[static_cast<size_t>(access)]), fg, bg, true);
     }
 }
 
@@ -180,7 +184,7 @@ void Desktop::render() {
                 p.put(row, col - 1, ' ', fg, bg);
                 for (int i = 0; i < static_cast<int>(title.text.size()); ++i)
                     p.put(row, col + i, static_cast<uint8_t>(title.text[static_cast<size_t>(i)]),
-                          i == title.accessPos && !selected ? 4 : fg, bg);
+                          i == title.accessPos && !selected ? 4 : fg, bg, i == title.accessPos);
                 p.put(row, col + static_cast<int>(title.text.size()), ' ', fg, bg);
             }
         }
@@ -224,7 +228,7 @@ void Desktop::render() {
                     if (focused) cp.fill({row, area.left, 1, area.width}, ' ', fg, bg);
                     for (int i = 0; i < len; ++i)
                         cp.put(row, col + i, static_cast<uint8_t>(plain.text[static_cast<size_t>(i)]),
-                               i == plain.accessPos && !focused && cl.back != 4 ? 4 : fg, bg);
+                               i == plain.accessPos && !focused && cl.back != 4 ? 4 : fg, bg, i == plain.accessPos);
                     break;
                 }
                 case Kind::TextBox: {
@@ -290,7 +294,7 @@ void Desktop::render() {
             PlainCaption plain = stripAccessKeys(entries[static_cast<size_t>(i)].caption);
             for (int k = 0; k < static_cast<int>(plain.text.size()); ++k)
                 p.put(row, r.left + 2 + k, static_cast<uint8_t>(plain.text[static_cast<size_t>(k)]),
-                      k == plain.accessPos && !selected ? 4 : fg, bg);
+                      k == plain.accessPos && !selected ? 4 : fg, bg, k == plain.accessPos);
             const std::string& sc = entries[static_cast<size_t>(i)].shortcut;
             p.text(row, r.left + r.width - 2 - static_cast<int>(sc.size()), sc, fg, bg);
         }

@@ -17,7 +17,10 @@ struct Cell {
     uint8_t ch = ' ';  // code page 437 byte
     uint8_t fg = 7;    // 0..15
     uint8_t bg = 0;    // 0..15
-    uint8_t unused = 0;  // keeps a cell one aligned word, so filling runs stay cheap
+    // 1 on the access letter of a caption, which a terminal that cannot
+    // show its colour marks otherwise. Also keeps a cell one aligned word,
+    // so filling runs stay cheap.
+    uint8_t access = 0;
     bool operator==(const Cell&) const = default;
 };
 

@@ -47,5 +47,22 @@ TEST(TerminalColours, MonochromeReversesColouredBackgrounds) {
     EXPECT_EQ(terminalStyle(15, 1, 0), (TerminalStyle{7, 0, true, true}));
 }
 
+TEST(TerminalColours, OnlyMonochromeUnderlinesAccessLetters) {
+    for (int colours : {0, 2}) {
+        EXPECT_EQ(terminalStyle(4, 7, colours, true), (TerminalStyle{7, 0, false, true, true})) << colours;
+        EXPECT_EQ(terminalStyle(0, 7, colours, false), (TerminalStyle{7, 0, false, true, false})) << colours;
+    }
+    for (int colours : {8, 16, 256}) {
+        for (uint8_t fg : {0, 4, 12, 15}) EXPECT_EQ(terminalStyle(fg, 7, colours, true), terminalStyle(fg, 7, colours));
+    }
+}
+
+TEST(TerminalColours, NoColorSetToAnythingMeansMonochrome) {
+    struct { const char* value; int offered, used; } const table[] = {
+        {nullptr, 256, 256}, {"", 256, 256}, {"1", 256, 0}, {"0", 8, 0}, {"no", 16, 0}, {"1", 0, 0},
+    };
+    for (auto [value, offered, used] : table) EXPECT_EQ(coloursToUse(offered, value), used) << (value ? value : "unset");
+}
+
 }  // namespace
 }  // namespace terminal

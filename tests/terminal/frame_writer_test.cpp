@@ -28,14 +28,15 @@ const TerminalCaps& xterm() {
 }
 
 // Just enough of an xterm to replay what the writer sends: text with
-// automatic margins, the cursor moves, erasing, inserting, colours, bold and
-// reverse, the cursor's visibility. Anything else fails the test.
+// automatic margins, the cursor moves, erasing, inserting, colours, bold,
+// reverse and underline, the cursor's visibility. Anything else fails the
+// test.
 class Vt {
 public:
     struct Cell {
         std::string glyph = " ";
         int fg = -1, bg = -1;
-        bool bold = false, reverse = false;
+        bool bold = false, reverse = false, underline = false;
     };
 
     Vt(int rows, int cols, bool xenl) : rows_(rows), cols_(cols), xenl_(xenl), cells_(rows, std::vector<Cell>(cols)) {}
@@ -65,6 +66,7 @@ private:
         Cell& cell = cells_[row_][col_];
         cell.glyph = glyph;
         cell.fg = pen_.fg, cell.bg = pen_.bg, cell.bold = pen_.bold, cell.reverse = pen_.reverse;
+        cell.underline = pen_.underline;
         if (col_ < cols_ - 1) ++col_;
         else if (!autoWrap_) return;
         else if (xenl_) pending_ = true;
@@ -152,6 +154,7 @@ private:
         if (code == 0) pen_ = Cell{};
         else if (code == 1) pen_.bold = true;
         else if (code == 7) pen_.reverse = true;
+        else if (code == 4) pen_.underline = true;
         else if (code >= 30 && code <= 37) pen_.fg = code - 30;
         else if (code >= 40 && code <= 47) pen_.bg = code - 40;
         else if (code >= 90 && code <= 97) pen_.fg = code - 82;
@@ -183,18 +186,22 @@ void expectShows(const Vt& vt, const Screen& screen, const TerminalCaps& caps, c
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             const Cell& want = screen.visible()[r][c];
-            TerminalStyle s = terminalStyle(want.fg, want.bg, colour ? caps.colours : 0);
+            TerminalStyle s = terminalStyle(want.fg, want.bg, colour ? caps.colours : 0, want.access != 0);
             if (!colour) s.fg = s.bg = -1;
+            if (s.underline && caps.smul.empty()) s.underline = false, s.bold = true;
             const Vt::Cell& got = vt.at(r, c);
             std::string glyph(glyphs[want.ch].text());
             bool blank = glyph == " " && !s.reverse;
+            // A blank is never underlined: it would show.
+            const bool underline = s.underline && glyph != " ";
             bool same = got.glyph == glyph && got.bg == s.bg && got.reverse == s.reverse &&
-                        (blank || (got.fg == s.fg && got.bold == s.bold));
+                        got.underline == underline && (blank || (got.fg == s.fg && got.bold == s.bold));
             if (!same) {
                 ADD_FAILURE() << context << ": cell " << r << "," << c << " shows '" << got.glyph << "' " << got.fg
                               << "/" << got.bg << (got.bold ? " bold" : "") << (got.reverse ? " reverse" : "")
-                              << ", wanted '" << glyph << "' " << s.fg << "/" << s.bg << (s.bold ? " bold" : "")
-                              << (s.reverse ? " reverse" : "");
+                              << (got.underline ? " underline" : "") << ", wanted '" << glyph << "' " << s.fg << "/"
+                              << s.bg << (s.bold ? " bold" : "") << (s.reverse ? " reverse" : "")
+                              << (underline ? " underline" : "");
                 return;
             }
         }
@@ -404,9 +411,47 @@ TEST(FrameWriter, GlyphsAreUtf8OrAsciiButNeverControlBytes) {
     }
 }
 
+// The menu bar of a monochrome terminal: "Info" with its I marked.
+TEST(FrameWriter, MonochromeMarksAccessLettersAsTheTerminalCan) {
+    struct Case {
+        const char* name;
+        TerminalCaps caps;
+        std::string bytes;
+    };
+    TerminalCaps vt100 = capsOf("vt100");
+    TerminalCaps noUnderline = vt100;
+    noUnderline.smul.clear();
+    TerminalCaps colourless = xterm();
+    colourless.colours = coloursToUse(colourless.colours, "1");
+    const Case cases[] = {
+        // Reverse for the grey bar, underline for the I alone, then off
+        // together and reverse again for the rest.
+        {"vt100", vt100, "\x1b[1;2H\x1b[7m\x1b[4mI\x1b[m\x0f\x1b[7mnfo"},
+        {"vt100 without underline", noUnderline, "\x1b[1;2H\x1b[7m\x1b[1mI\x1b[m\x0f\x1b[7mnfo"},
+        {"xterm with NO_COLOR", colourless, "\x1b[1d \x1b[7m\x1b[4mI\x1b(B\x1b[m\x1b[7mnfo"},
+    };
+    for (const Case& c : cases) {
+        Drawn drawn(Screen{}, c.caps);
+        Screen s;
+        s.write(0, 1, "Info", 0, 7);
+        s.put(0, 1, 'I', 4, 7);
+        s.at(0, 1).access = 1;
+        EXPECT_EQ(drawn.next(s), c.bytes) << c.name;
+    }
+    // Colour shows the access letter by itself: the mark adds nothing.
+    Screen plain, marked;
+    plain.put(0, 1, 'I', 4, 7);
+    marked.put(0, 1, 'I', 4, 7);
+    marked.at(0, 1).access = 1;
+    Drawn a(Screen{}), b(Screen{});
+    EXPECT_EQ(a.next(plain), b.next(marked));
+}
+
 // Random frames, replayed on the emulator, on terminals of every kind.
 TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
     TerminalCaps mono = capsOf("vt100");
+    TerminalCaps monoNoUnderline = mono;
+    monoNoUnderline.smul.clear();
     TerminalCaps noXenl = xterm();
     noXenl.xenl = false;
     struct { const char* name; TerminalCaps caps; bool xenl; int rows, cols; } const terminals[] = {
@@ -414,6 +459,7 @@ TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
         {"xterm-256color, larger", xterm(), true, 30, 100},
         {"screen", capsOf("screen"), true, kRows, kCols},
         {"vt100", mono, true, kRows, kCols},
+        {"vt100 without underline", monoNoUnderline, true, kRows, kCols},
         {"xterm without xenl", noXenl, false, kRows, kCols},
     };
     const GlyphTable glyphs = makeGlyphTable(false);
@@ -432,6 +478,7 @@ TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
                 uint8_t ch = pick(3) == 0 ? ' ' : static_cast<uint8_t>(pick(256));
                 if (pick(2) == 0) s.fill(row, col, 1 + pick(3), 1 + pick(kCols), ch, fg, bg);
                 else s.put(row, col, ch, fg, bg);
+                if (pick(4) == 0) s.at(row, col).access = 1;  // an access letter, or a blank so marked
             }
             if (pick(3) == 0) s.hideCursor();
             else if (pick(2) == 0) s.setCursor(pick(kRows), pick(kCols));

@@ -417,3 +417,27 @@ TEST_F(Fixture, FormThatTakesNoFocusStaysOnTopButNeverActive) {
 }
 
 }  // namespace
+
+// Access letters carry a mark, for terminals that cannot show their colour:
+// exactly the letters after "&" in menu titles and items, buttons and labels.
+TEST(AccessLetters, EveryCaptionMarksItsLetterAndNothingElse) {
+    Headless h;
+    h.tk.registerForm("A", [] {
+        FormLayout L = sampleLayout("A");
+        L.controls[3].caption = "&Name";
+        return FormDefinition{L, {}};
+    });
+    h.tk.show("A");
+    auto marked = [&h] {
+        std::string letters;
+        h.tk.render();
+        for (const auto& row : h.screen.visible())
+            for (const Cell& cell : row)
+                if (cell.access) letters += static_cast<char>(cell.ch);
+        return letters;
+    };
+    EXPECT_EQ(marked(), "FHNG");  // the menu bar, the label, the button, row by row
+    h.key(InputEvent::altChar('f'));
+    h.run();
+    EXPECT_EQ(marked(), "FHNOxG") << "the open menu's items as well, the selected one included";
+}

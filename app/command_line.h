@@ -1,0 +1,16 @@
+#pragma once
+// What the command line settles before the terminal is taken: the help and
+// version texts, usage errors, and the move into the data directory.
+#include <optional>
+#include <span>
+
+namespace app {
+
+// Acts on the words after the program's name. Returns the exit status when
+// the program ends here: 0 after --help or --version, 2 after a usage error
+// (told on standard error with a hint), 1 when the data directory cannot
+// be entered or the text cannot be written. None when the program goes on,
+// in the data directory. `dataDirEnvironment` is $PXM_DATA_DIR or null.
+std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment);
+
+}  // namespace app

@@ -1,0 +1,191 @@
+#include "app/options.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {'d', "data-dir", Takes::Value, "DIR",
+     "keep the vehicle files VEH.001..VEH.005 in DIR\n(default: $PXM_DATA_DIR, else the current directory)",
+     [](Options& o, const std::string* value) {
+         o.dataDir = *value;
+         return std::string();
+     }},
+    {'h', "help", Takes::Nothing, "", "show this help and exit",
+     [](Options& o, const std::string*) {
+         o.help = true;
+         return std::string();
+     }},
+    {'V', "version", Takes::Nothing, "", "show the version and exit",
+     [](Options& o, const std::string*) {
+         o.version = true;
+         return std::string();
+     }},
+};
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+const OptionSpec* shortOption(std::span<const OptionSpec> table, char name) {
+    for (const OptionSpec& spec : table)
+        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+    return nullptr;
+}
+
+// The option `name` names exactly or as the prefix of a single long name;
+// null with `error` set otherwise.
+const OptionSpec* longOption(std::span<const OptionSpec> table, std::string_view name, std::string& error) {
+    std::vector<const OptionSpec*> matches;
+    for (const OptionSpec& spec : table) {
+        if (spec.longName == name) return &spec;
+        if (!name.empty() && spec.longName.starts_with(name)) matches.push_back(&spec);
+    }
+    if (matches.size() == 1) return matches.front();
+    if (matches.empty()) {
+        error = "unrecognized option " + quoted("--" + std::string(name));
+    } else {
+        error = "option " + quoted("--" + std::string(name)) + " is ambiguous; possibilities:";
+        for (const OptionSpec* spec : matches) error += " " + quoted("--" + std::string(spec->longName));
+    }
+    return nullptr;
+}
+
+class Parser {
+public:
+    Parser(std::span<const char* const> words, std::span<const OptionSpec> table) : words_(words), table_(table) {}
+
+    ParsedCommandLine run() {
+        bool optionsEnded = false;
+        for (next_ = 0; next_ < words_.size();) {
+            const std::string_view word = words_[next_++];
+            if (optionsEnded || word.size() < 2 || word[0] != '-') {
+                fail("unexpected argument " + quoted(word));
+            } else if (word == "--") {
+                optionsEnded = true;
+            } else if (word[1] == '-') {
+                longWord(word.substr(2));
+            } else {
+                shortWord(word.substr(1));
+            }
+        }
+        return result_;
+    }
+
+private:
+    // Keeps the first error only.
+    void fail(std::string error) {
+        if (!error.empty() && result_.error.empty()) result_.error = std::move(error);
+    }
+
+    void apply(const OptionSpec& spec, const std::string* value) { fail(spec.apply(result_.options, value)); }
+
+    // The next word as the argument of `spec`, when there is one.
+    bool takeNextWord(std::string& value) {
+        if (next_ >= words_.size()) return false;
+        value = words_[next_++];
+        return true;
+    }
+
+    void longWord(std::string_view word) {
+        const size_t equals = word.find('=');
+        std::string error;
+        const OptionSpec* spec = longOption(table_, word.substr(0, equals), error);
+        if (spec == nullptr) return fail(error);
+        const std::string name = quoted("--" + std::string(spec->longName));
+        std::string value;
+        const bool attached = equals != std::string_view::npos;
+        if (attached) value = word.substr(equals + 1);
+        switch (spec->takes) {
+            case Takes::Nothing:
+                if (attached) return fail("option " + name + " doesn't allow an argument");
+                return apply(*spec, nullptr);
+            case Takes::Value:
+                if (!attached && !takeNextWord(value)) return fail("option " + name + " requires an argument");
+                return apply(*spec, &value);
+            case Takes::OptionalValue:
+                return apply(*spec, attached ? &value : nullptr);
+        }
+    }
+
+    void shortWord(std::string_view cluster) {
+        for (size_t i = 0; i < cluster.size(); ++i) {
+            const OptionSpec* spec = shortOption(table_, cluster[i]);
+            if (spec == nullptr) {
+                fail("invalid option -- " + quoted(cluster.substr(i, 1)));
+                continue;
+            }
+            std::string value(cluster.substr(i + 1));
+            switch (spec->takes) {
+                case Takes::Nothing:
+                    apply(*spec, nullptr);
+                    continue;
+                case Takes::Value:
+                    if (value.empty() && !takeNextWord(value))
+                        fail("option requires an argument -- " + quoted(cluster.substr(i, 1)));
+                    else
+                        apply(*spec, &value);
+                    return;
+                case Takes::OptionalValue:
+                    apply(*spec, value.empty() ? nullptr : &value);
+                    return;
+            }
+        }
+    }
+
+    std::span<const char* const> words_;
+    std::span<const OptionSpec> table_;
+    size_t next_ = 0;
+    ParsedCommandLine result_;
+};
+
+}  // namespace
+
+std::span<const OptionSpec> programOptions() { return kOptions; }
+
+ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionSpec> table) {
+    return Parser(words, table).run();
+}
+
+std::string usageText(std::span<const OptionSpec> table) {
+    constexpr size_t kHelpColumn = 22;
+    std::string text =
+        "Usage: pxm [OPTION]...\n"
+        "Keeps a year's running costs and mileage of up to five vehicles, full-screen\n"
+        "in a terminal of at least 80 x 25 characters.\n\n";
+    for (const OptionSpec& spec : table) {
+        std::string line = "  ";
+        line += spec.shortName != 0 ? std::string{'-', spec.shortName, ',', ' '} : std::string(4, ' ');
+        line += "--" + std::string(spec.longName);
+        if (spec.takes == Takes::Value) line += "=" + std::string(spec.valueName);
+        if (spec.takes == Takes::OptionalValue) line += "[=" + std::string(spec.valueName) + "]";
+        line += std::string(std::max(kHelpColumn, line.size() + 2) - line.size(), ' ');
+        for (char c : spec.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+        text += line + "\n";
+    }
+    text +=
+        "\nThe manual is instruct.doc in the data directory, or else the installed copy.\n"
+        "See pxm(1) for the keys, the files and how the printer is chosen.\n";
+    return text;
+}
+
+std::string versionText() { return std::string("pxm ") + PXM_VERSION + "\n"; }
+
+std::optional<std::string> dataDirectory(const Options& options, const char* environment) {
+    if (options.dataDir) return options.dataDir;
+    if (environment != nullptr && *environment != '\0') return std::string(environment);
+    return std::nullopt;
+}
+
+std::string enterDataDirectory(const std::string& dir) {
+    if (::chdir(dir.c_str()) == 0) return {};
+    return "cannot enter the data directory " + quoted(dir) + ": " + std::strerror(errno);
+}
+
+}  // namespace app

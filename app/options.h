@@ -1,0 +1,63 @@
+#pragma once
+// The command line, read before the terminal is touched. GNU style: short
+// options may be grouped (-Vd DIR) and take their argument attached or as
+// the next word; long options take it after '=' or as the next word, and
+// may be shortened to any unambiguous prefix; "--" ends the options. An
+// option whose argument is optional takes it only attached (-sN, --name=N).
+// The options themselves are one table (options.cpp), from which the usage
+// text is made as well.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> dataDir;  // -d / --data-dir
+};
+
+struct ParsedCommandLine {
+    Options options;
+    std::string error;  // the first usage error, empty when there is none
+};
+
+// One line of the options table.
+enum class Takes { Nothing, Value, OptionalValue };
+struct OptionSpec {
+    char shortName;  // 0: only the long form
+    std::string_view longName;
+    Takes takes;
+    std::string_view valueName;  // shown in the usage text
+    std::string_view help;       // lines after the first are indented to match
+    // Applies the option; `value` is null when none was given. Returns a
+    // usage error (a value it cannot take, say), or empty.
+    std::string (*apply)(Options&, const std::string* value);
+};
+
+// The program's options.
+std::span<const OptionSpec> programOptions();
+
+// Parses the words after the program's name against `table`. Every word
+// is looked at, so --help and --version are seen wherever they stand.
+ParsedCommandLine parseCommandLine(std::span<const char* const> words,
+                                   std::span<const OptionSpec> table = programOptions());
+
+// The usage text for --help, one line or more for each option of `table`,
+// ending in a newline.
+std::string usageText(std::span<const OptionSpec> table = programOptions());
+
+// "pxm X.Y.Z" and a newline.
+std::string versionText();
+
+// The data directory: -d when given, else $PXM_DATA_DIR when set and not
+// empty (`environment` is its value or null), else none: the current one.
+std::optional<std::string> dataDirectory(const Options& options, const char* environment);
+
+// Makes `dir` the current directory. Empty when that worked, else the
+// message saying why not.
+std::string enterDataDirectory(const std::string& dir);
+
+}  // namespace app

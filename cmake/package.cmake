@@ -1,0 +1,48 @@
+# Install rules and the Debian package.
+#
+#   cmake --install build --prefix ~/.local
+#   cd build && cpack -G DEB
+#
+# The program finds its installed manual as ../share/pxm/instruct.doc from
+# its own folder, so the data and binary folders keep their usual names.
+include(GNUInstallDirs)
+
+install(TARGETS pxm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/instruct.doc DESTINATION ${CMAKE_INSTALL_DATADIR}/pxm)
+install(FILES ${PROJECT_SOURCE_DIR}/man/pxm.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME pxm)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Elm Lantern Software")
+set(CPACK_PACKAGE_CONTACT "pxm maintainers <pxm@elmlantern.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vehicle running costs and mileage, full-screen in a terminal")
+# One paragraph, in lines short enough for the package's control file.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "pxm keeps a year's running costs and mileage of up to five vehicles: fuel,"
+       "maintenance and miscellaneous expenses, odometer readings split into"
+       "business and personal miles, year-to-date statistics with the business"
+       "share, and a printed one-page summary. It has a desk calculator and a"
+       "manual viewer, and runs full-screen in a terminal of 80 x 25 characters"
+       "with keyboard and mouse.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)  # the package carries no debugging information
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# What the binary links (libc, libstdc++, ncurses) is found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcups is opened only when something is printed, and without it the
+# program prints to the parallel port: everything else works, so it is
+# recommended rather than required. Debian 13 names it libcups2t64.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2t64 | libcups2")
+include(CPack)
+
+# The man page and the package are checked with the plain build's tests.
+if(BUILD_TESTING AND NOT PXM_SANITIZE AND NOT PXM_FUZZ)
+  add_test(NAME man_page_lint COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/lint-man.sh ${PROJECT_SOURCE_DIR}/man/pxm.1)
+  add_test(NAME package_deb
+           COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -1,0 +1,84 @@
+"""The data directory named on the command line or in PXM_DATA_DIR.
+
+    python3 command_line.py BUILD/pxm NAME
+"""
+import os
+import sys
+import tempfile
+
+from tmux_pane import run_journey
+
+BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
+RED_CAR = b'"Red car",1,2,3,4,5,6,7\r\n'
+
+
+def started_from_elsewhere(p, command):
+    """Runs `command` (pxm's words after the binary) from a directory with a vehicle of its own."""
+    elsewhere = tempfile.mkdtemp(prefix="pxm-e2e-cwd-", dir=p.dir)
+    with open(os.path.join(elsewhere, "VEH.001"), "wb") as f:
+        f.write(RED_CAR)
+    p.type_line("cd %s && %s; echo PXM-EXIT=$?" % (elsewhere, command % {"pxm": p.binary}))
+    p.wait_for("Press Any Key")
+    p.keys("a")
+    return elsewhere
+
+
+def leave(p):
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    p.assert_restored()
+
+
+def data_dir_option(p):
+    p.put_file("VEH.001", BLUE_VAN)
+    started_from_elsewhere(p, "%%(pxm)s -d %s" % p.dir)
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
+def data_dir_environment(p):
+    p.put_file("VEH.001", BLUE_VAN)
+    started_from_elsewhere(p, "PXM_DATA_DIR=%s %%(pxm)s" % p.dir)
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
+def option_beats_environment(p):
+    other = tempfile.mkdtemp(prefix="pxm-e2e-env-", dir=p.dir)
+    p.put_file("VEH.001", BLUE_VAN)
+    started_from_elsewhere(p, "PXM_DATA_DIR=%s %%(pxm)s --data-dir=%s" % (other, p.dir))
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
+def saves_into_the_data_directory(p):
+    """A vehicle added with -d is stored there, not in the current directory."""
+    elsewhere = started_from_elsewhere(p, "%%(pxm)s -d %s" % p.dir)
+    p.wait_for("NOTE! No data in file, VEH.001")
+    p.keys("Enter")
+    p.keys("5")
+    p.wait_for("1. VEH.001: Empty")
+    p.keys("a")
+    for prompt, answer in (("Enter Vehicle Name", "Grey bus"), ("fuel expense", "10"), ("Maintenance expense", "20"),
+                           ("Misc. (insurance", "30"), ("business mileage", "400"), ("personal mileage", "500"),
+                           ("Total Current Mileage", "6000")):
+        p.wait_for(prompt)
+        p.text(answer)
+        p.keys("Enter")
+        p.wait_gone(prompt)
+    p.wait_for("Save This Vehicle Data?")
+    p.keys("Enter")
+    p.wait_for("1. VEH.001: Grey bus")
+    p.keys("e")
+    p.wait_for("Current Vehicle: Grey bus")
+    leave(p)
+    assert p.file("VEH.001").startswith(b'"Grey bus"'), p.file("VEH.001")
+    with open(os.path.join(elsewhere, "VEH.001"), "rb") as f:
+        assert f.read() == RED_CAR, "the current directory's vehicle was changed"
+
+
+JOURNEYS = {f.__name__: f for f in (data_dir_option, data_dir_environment, option_beats_environment,
+                                    saves_into_the_data_directory)}
+
+if __name__ == "__main__":
+    sys.exit(run_journey(JOURNEYS, sys.argv))

@@ -1,0 +1,74 @@
+#!/bin/sh
+# Proves that scripts/run.sh builds pxm with only the program's own
+# packages: it runs in a private mount namespace where GoogleTest, Google
+# Benchmark and Python are hidden (their files covered by /dev/null, their
+# folders by empty tmpfs), after checking that a configure with the tests
+# switched on fails there, so the hiding is real.
+#
+#   check-bare-build.sh DIR    builds into DIR (made afresh)
+# Exit status 0 when it built, 1 when not, 77 when no mount namespace can
+# be made here.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd -P)
+[ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
+out=$1
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd -P)
+
+if [ "${PXM_HIDDEN:-}" != 1 ]; then
+    # Root makes the namespace directly; anyone else as root of a user
+    # namespace of their own.
+    if [ "$(id -u)" -eq 0 ]; then set -- unshare --mount --propagation private
+    else set -- unshare --user --map-root-user --mount --propagation private; fi
+    if ! "$@" true 2>/dev/null; then
+        echo "check-bare-build: cannot make a private mount namespace here" >&2
+        exit 77
+    fi
+    exec env PXM_HIDDEN=1 "$@" sh "$0" "$out"
+fi
+
+# Inside the namespace from here on.
+hide_dir() {
+    [ -d "$1" ] && mount -t tmpfs -o size=1m,mode=0755 pxm-hidden "$1"
+    return 0
+}
+for dir in /usr/include/gtest /usr/include/gmock /usr/include/benchmark /usr/src/googletest /usr/src/gtest \
+           /usr/src/gmock /usr/lib/*/cmake/GTest /usr/lib/*/cmake/benchmark /usr/lib/python3* /usr/local/lib/python3*; do
+    hide_dir "$dir"
+done
+packages="libgtest-dev libgmock-dev googletest libbenchmark-dev libbenchmark1debian
+          python3 python3-minimal python3.11 python3.11-minimal"
+# Every python on the PATH too (pyenv shims and the like), and what its links lead to.
+pythons=$(for dir in $(echo "$PATH" | tr : ' ') /usr/local/bin /usr/bin; do
+              for file in "$dir"/python*; do [ -e "$file" ] && readlink -f "$file"; done
+          done)
+for file in $(dpkg -L $packages 2>/dev/null | grep -v '^/usr/share/') $pythons; do
+    if [ -f "$file" ] && [ ! -L "$file" ]; then mount --bind /dev/null "$file"; fi
+done
+
+# The hiding works: nothing of it can be reached, and the tests cannot be configured.
+for python in python3 python; do
+    if command -v $python >/dev/null 2>&1 && $python -c pass 2>/dev/null; then
+        echo "check-bare-build: $python still runs" >&2
+        exit 1
+    fi
+done
+if [ -s /usr/include/gtest/gtest.h ] || [ -s /usr/include/benchmark/benchmark.h ]; then
+    echo "check-bare-build: a test library's headers are still there" >&2
+    exit 1
+fi
+for wanted in "-DBUILD_TESTING=ON -DPXM_BENCH=OFF" "-DBUILD_TESTING=OFF -DPXM_BENCH=ON"; do
+    if cmake -S "$top" -B "$out/control" $wanted >"$out/control.log" 2>&1; then
+        echo "check-bare-build: a configure with $wanted succeeded although its libraries are hidden" >&2
+        exit 1
+    fi
+    rm -rf "$out/control"
+done
+
+if ! "$top/scripts/run.sh" --build-only "$out/bare" >"$out/bare.log" 2>&1; then
+    cat "$out/bare.log" >&2
+    echo "check-bare-build: scripts/run.sh failed with only the run packages" >&2
+    exit 1
+fi
+"$out/bare/pxm" --version

@@ -1,0 +1,79 @@
+#!/bin/sh
+# Builds the Debian package from a configured and built tree and checks it:
+# exactly the files it should hold, its version and dependencies, the
+# program run from a scratch root made with dpkg -x, its man page, and a
+# journey of the installed program in an empty data directory that shows
+# the installed manual and writes nothing under the root. The same journey
+# runs for `cmake --install` into a scratch prefix.
+#
+#   check-package.sh BUILD VERSION
+# Exit status 0 when all holds, 1 when not, 77 when a tool is missing.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd -P)
+[ $# -eq 2 ] || { echo "usage: $0 BUILD VERSION" >&2; exit 2; }
+build=$1
+version=$2
+
+fail() {
+    echo "check-package: $*" >&2
+    exit 1
+}
+for tool in cpack dpkg-deb dpkg groff tmux python3; do
+    command -v $tool >/dev/null 2>&1 || { echo "check-package: $tool is not installed" >&2; exit 77; }
+done
+
+work=$(mktemp -d /tmp/pxm-package.XXXXXX)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$work/out/pxm_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$work/out")"
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sort >"$work/contents"
+sort >"$work/expected" <<'LIST'
+./usr/
+./usr/bin/
+./usr/bin/pxm
+./usr/share/
+./usr/share/doc/
+./usr/share/doc/pxm/
+./usr/share/doc/pxm/README.md
+./usr/share/man/
+./usr/share/man/man1/
+./usr/share/man/man1/pxm.1
+./usr/share/pxm/
+./usr/share/pxm/instruct.doc
+LIST
+diff -u "$work/expected" "$work/contents" >&2 || fail "the package holds other files than expected"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = pxm ] || fail "package name $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "version $(field Version), expected $version"
+[ -n "$(field Maintainer)" ] || fail "no maintainer"
+# The libraries the binary links, found by dpkg-shlibdeps; libcups by hand.
+for lib in libc6 libstdc++6 libtinfo6; do
+    field Depends | grep -q "$lib" || fail "Depends lacks $lib: $(field Depends)"
+done
+field Recommends | grep -q libcups2 || fail "Recommends lacks libcups2: $(field Recommends)"
+field Depends | grep -q libcups && fail "libcups is required, not recommended: $(field Depends)"
+
+dpkg -x "$deb" "$work/root"
+sh "$top/scripts/lint-man.sh" "$work/root/usr/share/man/man1/pxm.1" >/dev/null
+grep -q "^\.TH PXM 1 .* \"pxm $version\"" "$work/root/usr/share/man/man1/pxm.1" ||
+    fail "the man page's title line does not name pxm $version"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+# Everything under a root, with sizes, modes and times, to see that nothing changes.
+snapshot() { (cd "$1" && find . -printf '%p %y %s %m %T@\n' | sort); }
+for root in "$work/root/usr" "$work/prefix"; do
+    got=$("$root/bin/pxm" --version) || fail "$root/bin/pxm --version failed"
+    [ "$got" = "pxm $version" ] || fail "$root/bin/pxm --version says '$got'"
+    chmod -R a-w "$root"
+    before=$(snapshot "$root")
+    for journey in installed_manual local_manual_first; do
+        python3 "$top/e2e/installed.py" "$root/bin/pxm" $journey >&2 || fail "journey $journey failed for $root"
+    done
+    [ "$(snapshot "$root")" = "$before" ] || fail "the program changed something under $root"
+done
+echo "check-package: $(basename "$deb") holds the expected files and runs from a scratch root"

@@ -1,0 +1,186 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+ParsedCommandLine parse(std::vector<const char*> words) { return parseCommandLine(words); }
+
+TEST(CommandLine, OptionsAndTheirArguments) {
+    struct Case {
+        std::vector<const char*> words;
+        bool help, version;
+        std::optional<std::string> dataDir;
+    };
+    const Case cases[] = {
+        {{}, false, false, std::nullopt},
+        {{"-h"}, true, false, std::nullopt},
+        {{"--help"}, true, false, std::nullopt},
+        {{"-V"}, false, true, std::nullopt},
+        {{"--version"}, false, true, std::nullopt},
+        {{"-d", "cars"}, false, false, "cars"},
+        {{"-dcars"}, false, false, "cars"},
+        {{"--data-dir=cars"}, false, false, "cars"},
+        {{"--data-dir", "cars"}, false, false, "cars"},
+        {{"--data-dir="}, false, false, ""},  // empty, and then not enterable
+        {{"--data-dir=a=b"}, false, false, "a=b"},
+        {{"-d", "-V"}, false, false, "-V"},  // an argument, whatever it looks like
+        {{"-d", "a", "-d", "b"}, false, false, "b"},  // the last one counts
+        {{"--data", "x"}, false, false, "x"},  // an unambiguous prefix
+        {{"--h"}, true, false, std::nullopt},
+        {{"--vers"}, false, true, std::nullopt},
+        {{"-Vh"}, true, true, std::nullopt},
+        {{"-Vd", "cars"}, false, true, "cars"},
+        {{"-d", "cars", "--", }, false, false, "cars"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* w : c.words) shown += std::string(w) + " ";
+        const ParsedCommandLine line = parse(c.words);
+        EXPECT_EQ(line.error, "") << shown;
+        EXPECT_EQ(line.options.help, c.help) << shown;
+        EXPECT_EQ(line.options.version, c.version) << shown;
+        EXPECT_EQ(line.options.dataDir, c.dataDir) << shown;
+    }
+}
+
+TEST(CommandLine, UsageErrorsNameTheirCause) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"-x"}, "invalid option -- 'x'"},
+        {{"-Vx"}, "invalid option -- 'x'"},
+        {{"cars"}, "unexpected argument 'cars'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"--", "-V"}, "unexpected argument '-V'"},
+        {{"-d"}, "option requires an argument -- 'd'"},
+        {{"-Vd"}, "option requires an argument -- 'd'"},
+        {{"--data-dir"}, "option '--data-dir' requires an argument"},
+        {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        {{"--version=1"}, "option '--version' doesn't allow an argument"},
+        {{"--"}, ""},
+        {{"--=x"}, "unrecognized option '--'"},
+        {{"-d", "a", "b"}, "unexpected argument 'b'"},
+        {{"--bogus", "-x"}, "unrecognized option '--bogus'"},  // the first one is told
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.words).error, c.error) << c.words.front();
+}
+
+TEST(CommandLine, HelpAndVersionAreSeenBehindErrors) {
+    const ParsedCommandLine a = parse({"--bogus", "--help"});
+    EXPECT_TRUE(a.options.help);
+    EXPECT_FALSE(a.error.empty());
+    const ParsedCommandLine b = parse({"stray", "-V", "-d"});
+    EXPECT_TRUE(b.options.version);
+    EXPECT_FALSE(b.error.empty());
+}
+
+// A table of the kinds the parser knows, beyond the program's own: an
+// optional number (-s[N], --summary[=N]) that checks what it is given, and
+// a long-only switch. What they were given is written into dataDir.
+std::string summary(Options& o, const std::string* value) {
+    if (value && (value->empty() || value->find_first_not_of("0123456789") != std::string::npos))
+        return "invalid number '" + *value + "'";
+    o.dataDir = value ? "summary " + *value : "summary";
+    return {};
+}
+constexpr OptionSpec kTrial[] = {
+    {'s', "summary", Takes::OptionalValue, "N", "a summary", summary},
+    {0, "csv", Takes::Nothing, "", "comma-separated", [](Options& o, const std::string*) {
+         o.dataDir = "csv";
+         return std::string();
+     }},
+    {'V', "version", Takes::Nothing, "", "the version", [](Options& o, const std::string*) {
+         o.version = true;
+         return std::string();
+     }},
+};
+
+TEST(CommandLine, OptionalValuesAreTakenOnlyAttached) {
+    struct Case {
+        std::vector<const char*> words;
+        std::optional<std::string> given;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--summary"}, "summary", ""},
+        {{"--summary=12"}, "summary 12", ""},
+        {{"-s"}, "summary", ""},
+        {{"-s7"}, "summary 7", ""},
+        {{"-Vs3"}, "summary 3", ""},
+        {{"--sum=4"}, "summary 4", ""},
+        {{"--summary", "12"}, "summary", "unexpected argument '12'"},  // not its value
+        {{"-s", "12"}, "summary", "unexpected argument '12'"},
+        {{"--summary=x"}, std::nullopt, "invalid number 'x'"},
+        {{"--summary="}, std::nullopt, "invalid number ''"},
+        {{"-sx"}, std::nullopt, "invalid number 'x'"},
+        {{"--csv"}, "csv", ""},
+        {{"--c"}, "csv", ""},
+        {{"--csv=1"}, std::nullopt, "option '--csv' doesn't allow an argument"},
+        {{"-c"}, std::nullopt, "invalid option -- 'c'"},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine line = parseCommandLine(c.words, kTrial);
+        EXPECT_EQ(line.options.dataDir, c.given) << c.words.front();
+        EXPECT_EQ(line.error, c.error) << c.words.front();
+    }
+}
+
+TEST(CommandLine, UsageTextShowsEachKindOfOption) {
+    const std::string usage = usageText(kTrial);
+    for (const char* line : {"\n  -s, --summary[=N]   a summary\n", "\n      --csv           comma-separated\n",
+                             "\n  -V, --version       the version\n"})
+        EXPECT_NE(usage.find(line), std::string::npos) << line << "\nin:\n" << usage;
+}
+
+TEST(CommandLine, AmbiguousPrefixNamesTheCandidates) {
+    constexpr OptionSpec table[] = {
+        {0, "summary", Takes::OptionalValue, "N", "", summary},
+        {0, "sum-all", Takes::Nothing, "", "", [](Options&, const std::string*) { return std::string(); }},
+    };
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{"--sum"}, table).error,
+              "option '--sum' is ambiguous; possibilities: '--summary' '--sum-all'");
+    EXPECT_EQ(parseCommandLine(std::vector<const char*>{"--summ"}, table).error, "");
+}
+
+TEST(CommandLine, UsageTextListsEveryOptionInBothForms) {
+    const std::string usage = usageText();
+    for (const char* form : {"-d, --data-dir=DIR", "-h, --help", "-V, --version", "PXM_DATA_DIR"})
+        EXPECT_NE(usage.find(form), std::string::npos) << form;
+    EXPECT_EQ(usage.back(), '\n');
+    size_t start = 0;
+    for (size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+}
+
+TEST(CommandLine, DataDirectoryComesFromTheOptionThenTheEnvironment) {
+    struct Case {
+        std::optional<std::string> option;
+        const char* environment;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {
+        {std::nullopt, nullptr, std::nullopt},
+        {std::nullopt, "", std::nullopt},  // set but empty: the current directory
+        {std::nullopt, "/env", "/env"},
+        {"/opt", "/env", "/opt"},
+        {"/opt", nullptr, "/opt"},
+        {"", "/env", ""},  // given empty on the line: refused later, not replaced
+    };
+    for (const Case& c : cases) {
+        Options options;
+        options.dataDir = c.option;
+        EXPECT_EQ(dataDirectory(options, c.environment), c.chosen)
+            << c.option.value_or("(none)") << " / " << (c.environment ? c.environment : "(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,128 @@
+// The real program's command line, run without a terminal: what it prints,
+// where, and its exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ScopedTempDir;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs pxm in the current directory with `words`, standard input from
+// /dev/null and standard output to `outPath`, and only `environment`.
+Outcome runPxm(const std::vector<std::string>& words, const std::vector<std::string>& environment,
+           const char* outPath = "out.txt") {
+    std::vector<char*> argv{const_cast<char*>(PXM_BINARY)};
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(99);
+        dup2(in, 0), dup2(out, 1), dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(98);
+    }
+    Outcome run;
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.out = std::string(outPath) == "out.txt" ? readFile("out.txt") : "";
+    run.err = readFile("err.txt");
+    return run;
+}
+
+const std::string kHint = "Try 'pxm --help' for more information.\n";
+const std::string kNoTerminal = "pxm: standard input and output must be a terminal\n";
+
+TEST(Program, CommandLineBeforeTheTerminal) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> environment;
+        int status;
+        std::string out;  // "Usage:" stands for the usage text's first line
+        std::string err;
+    };
+    const std::string version = std::string("pxm ") + PXM_VERSION + "\n";
+    const Case cases[] = {
+        {{"--help"}, {}, 0, "Usage:", ""},
+        {{"-h", "--bogus"}, {}, 0, "Usage:", ""},
+        {{"--bogus", "--help", "stray"}, {}, 0, "Usage:", ""},
+        {{"-V", "--help"}, {}, 0, "Usage:", ""},
+        {{"-V"}, {}, 0, version, ""},
+        {{"--version", "-d", "missing"}, {}, 0, version, ""},
+        {{"--version"}, {"PXM_DATA_DIR=missing"}, 0, version, ""},
+        {{"--bogus"}, {}, 2, "", "pxm: unrecognized option '--bogus'\n" + kHint},
+        {{"-q"}, {}, 2, "", "pxm: invalid option -- 'q'\n" + kHint},
+        {{"VEH.001"}, {}, 2, "", "pxm: unexpected argument 'VEH.001'\n" + kHint},
+        {{"-d"}, {}, 2, "", "pxm: option requires an argument -- 'd'\n" + kHint},
+        {{"--data-dir"}, {}, 2, "", "pxm: option '--data-dir' requires an argument\n" + kHint},
+        {{"-d", "missing", "stray"}, {}, 2, "", "pxm: unexpected argument 'stray'\n" + kHint},
+        {{"-d", "missing"}, {}, 1, "",
+         "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
+        {{"--data-dir=plain"}, {}, 1, "", "pxm: cannot enter the data directory 'plain': Not a directory\n"},
+        {{}, {"PXM_DATA_DIR=missing"}, 1, "",
+         "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
+        // Past the command line, the missing terminal is the next thing told.
+        {{"-d", "cars"}, {"PXM_DATA_DIR=missing"}, 1, "", kNoTerminal},
+        {{}, {"PXM_DATA_DIR="}, 1, "", kNoTerminal},
+        {{}, {}, 1, "", kNoTerminal},
+        {{"--", }, {}, 1, "", kNoTerminal},
+    };
+    ScopedTempDir dir;
+    writeFile("plain", "");
+    ASSERT_EQ(mkdir("cars", 0755), 0);
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& w : c.words) shown += w + " ";
+        for (const std::string& e : c.environment) shown += "[" + e + "] ";
+        const Outcome run = runPxm(c.words, c.environment);
+        EXPECT_EQ(run.status, c.status) << shown;
+        if (c.out == "Usage:")
+            EXPECT_EQ(run.out.rfind("Usage: pxm [OPTION]...\n", 0), 0u) << shown << run.out;
+        else
+            EXPECT_EQ(run.out, c.out) << shown;
+        EXPECT_EQ(run.err, c.err) << shown;
+    }
+}
+
+TEST(Program, DirectoryThatCannotBeEnteredIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root enters any directory";
+    ScopedTempDir dir;
+    ASSERT_EQ(mkdir("locked", 0), 0);
+    const Outcome run = runPxm({"-d", "locked"}, {});
+    chmod("locked", 0755);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pxm: cannot enter the data directory 'locked': Permission denied\n");
+}
+
+TEST(Program, HelpThatCannotBeWrittenFails) {
+    ScopedTempDir dir;
+    for (const char* option : {"--help", "--version"}) {
+        const Outcome run = runPxm({option}, {}, "/dev/full");
+        EXPECT_EQ(run.status, 1) << option;
+        EXPECT_EQ(run.err, "pxm: write error: No space left on device\n") << option;
+    }
+}
+
+}  // namespace
