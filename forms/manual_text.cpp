@@ -152,8 +152,7 @@ ManualText::View ManualText::at(uint64_t offset) const {
         const size_t got = bytes_->read(first, data, slot.size);
         // Bytes gone since the size was taken (the file shrank) read as blanks.
         std::memset(data + got, ' ', slot.size - got);
-        slot.tabs = std::memchr(data, '\t', slot.size) != nullptr;
-        slot.high = anyHighByte(data, slot.size);
+        slot.looked = false;
     }
     const size_t skip = static_cast<size_t>(offset - block * block_);
     return {data + skip, slot.size - skip, &slot};
@@ -192,9 +191,20 @@ ManualText::Coding ManualText::coding() const {
     return coding_;
 }
 
-bool ManualText::counted(const Slot& slot) const { return !slot.tabs && (!slot.high || coding() == Coding::Bytes); }
+void ManualText::look(Slot& slot) const {
+    if (slot.looked) return;
+    const char* data = cache_.get() + static_cast<size_t>(&slot - slots_) * block_;
+    slot.tabs = std::memchr(data, '\t', slot.size) != nullptr;
+    slot.high = anyHighByte(data, slot.size);
+    slot.looked = true;
+}
 
-size_t ManualText::columnsOf(const Slot& slot, const char* bytes, size_t n, size_t column) const {
+bool ManualText::counted(Slot& slot) const {
+    look(slot);
+    return !slot.tabs && (!slot.high || coding() == Coding::Bytes);
+}
+
+size_t ManualText::columnsOf(Slot& slot, const char* bytes, size_t n, size_t column) const {
     if (counted(slot)) return column + n;
     const bool utf8 = slot.high && coding() == Coding::Utf8;
     for (size_t i = 0; i < n; ++i) {

@@ -70,13 +70,14 @@ private:
     struct Slot {
         uint64_t block = UINT64_MAX;
         size_t size = 0;
-        bool tabs = false;  // holds a tab
-        bool high = false;  // holds a byte above 0x7F
+        bool looked = false;  // tabs and high are known: worked out when first needed
+        bool tabs = false;    // holds a tab
+        bool high = false;    // holds a byte above 0x7F
     };
     struct View {  // the cached bytes from an offset to the end of its block
         const char* data;
         size_t size;
-        const Slot* slot;
+        Slot* slot;
     };
     struct Cursor {
         size_t line = SIZE_MAX;
@@ -90,10 +91,12 @@ private:
     View at(uint64_t offset) const;
     uint8_t byteAt(uint64_t offset) const { return static_cast<uint8_t>(*at(offset).data); }
     Coding coding() const;
+    // Looks for tabs and high bytes in the block, once.
+    void look(Slot& slot) const;
     // Whether each byte of the block is one column.
-    bool counted(const Slot& slot) const;
+    bool counted(Slot& slot) const;
     // `column` plus the columns of `n` bytes of the block.
-    size_t columnsOf(const Slot& slot, const char* bytes, size_t n, size_t column) const;
+    size_t columnsOf(Slot& slot, const char* bytes, size_t n, size_t column) const;
     uint64_t findEnd(uint64_t from) const;
     uint64_t nextStart(uint64_t start) const;
     uint64_t startOf(size_t index) const;
