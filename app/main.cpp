@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 
+#include "core/data_dir_lock.h"
 #include "core/datafile.h"
 #include "core/splash.h"
 #include "core/state.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     core::Separators separators = core::systemSeparators();
+    const core::DataDirLock lock(".");
+    if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), 1;
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
     std::unique_ptr<terminal::Backend> terminal;
     try {

@@ -1,10 +1,10 @@
-// The data-file operations: probe, read, write and delete.
+// The data-file operations: read, write and delete.
 #include "core/datafile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "core/field_reader.h"
 #include "core/file_failure.h"
 #include "core/numbers.h"
+#include "core/regular_file.h"
 #include "core/safe_write.h"
 
 namespace core {
@@ -23,60 +24,46 @@ struct FileCloser {
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 InputFile openForInput(const std::string& file) {
-    InputFile in(std::fopen(file.c_str(), "rb"));
-    if (!in) failFile(file, errno);
-    return in;
-}
-
-// The quoted name field; a quote inside the name would end it early and
-// shift every number, so such a name is never written.
-std::string quotedName(const std::string& name) {
-    if (name.find('"') != std::string::npos) {
-        throw std::invalid_argument("vehicle name contains a double quote");
-    }
-    return '"' + name + '"';
-}
-
-}  // namespace
-
-bool probeslot(const std::string& file, const std::function<void()>& whenEmpty) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) failFile(file, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    const int fd = openRegularForReading(file);
+    InputFile in(::fdopen(fd, "rb"));
+    if (!in) {
         const int error = errno;
         ::close(fd);
         failFile(file, error);
     }
-    const bool holdsData = info.st_size >= 1;
-    if (!holdsData && whenEmpty) {
-        try {
-            whenEmpty();
-        } catch (...) {
-            // The empty file the probe may have made goes, whatever stopped the caller.
-            ::close(fd);
-            ::unlink(file.c_str());
-            throw;
-        }
-    }
-    if (::close(fd) != 0 && errno != EINTR) failFile(file, errno);
-    if (!holdsData && ::unlink(file.c_str()) != 0) failFile(file, errno);
-    return holdsData;
+    return in;
 }
 
-void readrecord(const std::string& file, VehicleRecord& record) {
+std::string quotedName(const std::string& name) { return '"' + storableName(name) + '"'; }
+
+}  // namespace
+
+bool holdsData(const std::string& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && info.st_size >= 1;
+}
+
+FileStamp readrecord(const std::string& file, VehicleRecord& record) {
     const InputFile in = openForInput(file);
+    const FileStamp stamp = stampOf(::fileno(in.get()));
     FieldReader fields(in.get(), file);
     record.vehname = fields.readText();
     for (int32_t* total : {&record.fueltotal, &record.mainttotal, &record.misctotal, &record.busmiles,
                            &record.persmiles, &record.vehmileage, &record.totmiles}) {
         *total = fields.readNumber();
     }
+    return stamp;
 }
 
 std::string readname(const std::string& file) {
     const InputFile in = openForInput(file);
     return FieldReader(in.get(), file).readText();
+}
+
+std::string storableName(const std::string& name) {
+    std::string stored = name;
+    std::replace(stored.begin(), stored.end(), '"', '\'');
+    return stored;
 }
 
 std::string recordLine(const VehicleRecord& record) {
@@ -88,12 +75,14 @@ std::string recordLine(const VehicleRecord& record) {
     return line + "\r\n";
 }
 
-void writerecord(const std::string& file, const VehicleRecord& record) { replaceFile(file, recordLine(record)); }
+FileStamp writerecord(const std::string& file, const VehicleRecord& record) {
+    return replaceFile(file, recordLine(record));
+}
 
-void writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values) {
+FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values) {
     std::string line = quotedName(name);
     for (float value : values) line += ',' + typedForm(value);
-    replaceFile(file, line + "\r\n");
+    return replaceFile(file, line + "\r\n");
 }
 
 void deletefile(const std::string& file) {

@@ -1,6 +1,7 @@
 #include "core/field_reader.h"
 
 #include <cerrno>
+#include <string_view>
 
 #include "core/file_failure.h"
 #include "core/numbers.h"
@@ -14,17 +15,31 @@ void append(std::string& field, int c) {
 
 }  // namespace
 
-FieldReader::FieldReader(std::FILE* in, std::string file) : in_(in), file_(std::move(file)) {}
+FieldReader::FieldReader(std::FILE* in, std::string file) : in_(in), file_(std::move(file)) {
+    char mark[3];
+    if (std::fread(mark, 1, 3, in_) == 3 && std::string_view(mark, 3) == "\xEF\xBB\xBF") {
+        consumed_ = 3;
+    } else if (std::ferror(in_)) {
+        failFile(file_, errno);
+    } else {
+        std::rewind(in_);
+    }
+}
 
 int FieldReader::get() {
+    if (consumed_ >= kMaxRecordBytes) return EOF;
     const int c = std::getc(in_);
     if (c == EOF && std::ferror(in_)) failFile(file_, errno);
+    if (c != EOF) ++consumed_;
     return c;
 }
 
 int FieldReader::peek() {
     const int c = get();
-    if (c != EOF) std::ungetc(c, in_);
+    if (c != EOF) {
+        std::ungetc(c, in_);
+        --consumed_;
+    }
     return c;
 }
 

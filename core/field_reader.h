@@ -8,7 +8,8 @@ namespace core {
 
 class FieldReader {
 public:
-    // Reads from `in`; failures name `file`.
+    // Reads from `in` at its start, past a UTF-8 byte-order mark that some
+    // editors put there; failures name `file`.
     FieldReader(std::FILE* in, std::string file);
 
     // A text field: quoted up to the next quote, or up to the next comma or
@@ -22,6 +23,11 @@ public:
     // Longer fields are cut to this many characters.
     static constexpr size_t kMaxField = 255;
 
+    // The reader never goes further into a file than this: a record is one
+    // short line, and beyond it lies only what a reader would skip. Reaching
+    // it counts as the end of the file.
+    static constexpr long kMaxRecordBytes = 1 << 20;
+
 private:
     int peek();
     int get();
@@ -30,6 +36,7 @@ private:
 
     std::FILE* in_;
     std::string file_;
+    long consumed_ = 0;
 };
 
 }  // namespace core

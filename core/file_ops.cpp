@@ -1,5 +1,6 @@
 #include "core/file_ops.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ FileOps systemFileOps() {
         .close = [](int fd) { return ::close(fd); },
         .rename = [](const char* from, const char* to) { return std::rename(from, to); },
         .unlink = [](const char* path) { return ::unlink(path); },
+        .reserve = [](int fd, off_t size) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); },
+        .truncate = [](int fd, off_t size) { return ::ftruncate(fd, size); },
     };
 }
 

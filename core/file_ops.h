@@ -15,6 +15,11 @@ struct FileOps {
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
     std::function<int(const char* path)> unlink;
+    // Rewriting in place: room for `size` bytes set aside before the first
+    // byte is overwritten (fallocate, the length kept), and the cut to the
+    // new length.
+    std::function<int(int fd, off_t size)> reserve;
+    std::function<int(int fd, off_t size)> truncate;  // ftruncate
 };
 
 // The real system calls.

@@ -2,9 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "core/file_failure.h"
 #include "core/file_ops.h"
@@ -12,27 +17,44 @@
 namespace core {
 namespace {
 
-// The permissions the saved file gets: those of the file it replaces, as
-// when a file is rewritten in place, or those of a fresh file. Fails the
-// way opening `file` for output would (read-only file, directory, bad path).
-mode_t targetMode(const std::string& file) {
+// The file a save writes: `file` itself, or the end of its chain of links.
+// A link that leads nowhere is replaced by a plain file rather than made to
+// create its target, which could lie anywhere.
+struct Target {
+    std::string path;
+    bool exists = false;
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
+};
+
+Target targetOf(const std::string& file) {
+    Target t{file};
+    struct stat link {};
+    if (::lstat(file.c_str(), &link) != 0) {
         if (errno != ENOENT) failFile(file, errno);
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return 0666 & ~mask;
+        return t;
     }
-    const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) failFile(file, errno);
-    ::close(fd);
-    return info.st_mode & 07777;
+    if (S_ISLNK(link.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(file.c_str(), resolved) == nullptr) {
+            if (errno != ENOENT) failFile(file, errno);
+            return t;  // dangling
+        }
+        t.path = resolved;
+    }
+    if (::stat(t.path.c_str(), &t.info) != 0) failFile(file, errno);
+    if (!S_ISREG(t.info.st_mode)) failFile(file, "Path/File access error");
+    t.exists = true;
+    return t;
 }
 
-std::string tempTemplate(const std::string& file) {
-    const auto slash = file.rfind('/');
+bool directoryWritable(const std::string& path) {
+    return ::faccessat(AT_FDCWD, directoryOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string tempTemplate(const std::string& path) {
+    const auto slash = path.rfind('/');
     const auto cut = slash == std::string::npos ? 0 : slash + 1;
-    return file.substr(0, cut) + "." + file.substr(cut) + ".tmpXXXXXX";
+    return path.substr(0, cut) + "." + path.substr(cut) + ".tmpXXXXXX";
 }
 
 // Writes all of `content`; returns 0 or the errno of the failure. A write
@@ -49,37 +71,159 @@ int writeAll(const FileOps& ops, int fd, std::string_view content) {
 }
 
 // Makes the rename itself durable; a failure here no longer endangers data.
-void syncDirectory(const std::string& file) {
-    const int fd = ::open(directoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncDirectory(const std::string& path) {
+    const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-}  // namespace
+// Gives the new file the old one's owner, group and extended attributes
+// (access lists among them). False when one of them cannot be carried over.
+bool carryOver(int fd, const Target& t) {
+    const uid_t uid = t.info.st_uid == ::geteuid() ? static_cast<uid_t>(-1) : t.info.st_uid;
+    const gid_t gid = t.info.st_gid == ::getegid() ? static_cast<gid_t>(-1) : t.info.st_gid;
+    if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(fd, uid, gid) != 0) return false;
+    if (::fchmod(fd, t.info.st_mode & 07777) != 0) return false;
+    const ssize_t length = ::listxattr(t.path.c_str(), nullptr, 0);
+    if (length < 0) return errno == ENOTSUP;
+    std::vector<char> names(static_cast<size_t>(length));
+    if (length > 0 && ::listxattr(t.path.c_str(), names.data(), names.size()) != length) return false;
+    for (size_t at = 0; at < names.size(); at += std::string_view(&names[at]).size() + 1) {
+        const char* name = &names[at];
+        const ssize_t size = ::getxattr(t.path.c_str(), name, nullptr, 0);
+        if (size < 0) return false;
+        std::vector<char> value(static_cast<size_t>(size));
+        if (::getxattr(t.path.c_str(), name, value.data(), value.size()) != size) return false;
+        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0) return false;
+    }
+    return true;
+}
 
-void replaceFile(const std::string& file, std::string_view content) {
-    const FileOps& ops = currentFileOps();
-    const mode_t mode = targetMode(file);
+mode_t freshFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 
-    std::string temp = tempTemplate(file);
+// The new content in a file of its own, renamed over the target. Nothing
+// when the old file's owner or attributes cannot be carried over.
+std::optional<FileStamp> replaceByRename(const FileOps& ops, const std::string& file, const Target& t,
+                                         std::string_view content) {
+    std::string temp = tempTemplate(t.path);
     const int fd = ops.makeTemp(temp.data());
     if (fd < 0) failFile(file, errno);
 
-    int error = ::fchmod(fd, mode) != 0 ? errno : 0;
-    if (error == 0) error = writeAll(ops, fd, content);
+    if (t.exists ? !carryOver(fd, t) : ::fchmod(fd, freshFileMode()) != 0) {
+        ops.close(fd);
+        ops.unlink(temp.c_str());
+        return std::nullopt;
+    }
+    int error = writeAll(ops, fd, content);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
+    const FileStamp stamp = stampOf(fd);
     if (error != 0) {
         ops.close(fd);
     } else if (ops.close(fd) != 0 && errno != EINTR) {
         error = errno;
     }
-    if (error == 0 && ops.rename(temp.c_str(), file.c_str()) != 0) error = errno;
+    if (error == 0 && ops.rename(temp.c_str(), t.path.c_str()) != 0) error = errno;
     if (error != 0) {
         ops.unlink(temp.c_str());
         failFile(file, error);
     }
-    syncDirectory(file);
+    syncDirectory(t.path);
+    return stamp;
+}
+
+ssize_t readAt(int fd, char* into, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// Puts back the bytes an in-place rewrite overwrote, and the old length.
+void restore(const std::string& path, const std::string& head, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    for (size_t done = 0; done < head.size();) {
+        const ssize_t n = ::pwrite(fd, head.data() + done, head.size() - done, static_cast<off_t>(done));
+        if (n <= 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (::ftruncate(fd, size) == 0) ::fsync(fd);
+    ::close(fd);
+}
+
+constexpr off_t kMaxKeptBytes = 1 << 20;
+
+// The new content written over the old file's first bytes, the rest cut
+// off, flushed. The room is set aside first, so a full disk is found before
+// a byte changes; any later failure puts the old bytes back.
+FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const std::string& path,
+                         std::string_view content) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) failFile(file, errno);
+    struct stat info {};
+    std::string head;
+    int error = ::fstat(fd, &info) != 0 ? errno : 0;
+    // The old bytes that the rewrite changes, kept to put back on a failure:
+    // all of them, unless the old file is too large to hold, when its tail
+    // is left standing behind the new line, where readers never look.
+    const bool cut = info.st_size <= kMaxKeptBytes;
+    if (error == 0) {
+        head.resize(cut ? static_cast<size_t>(info.st_size) : std::min<size_t>(content.size(), info.st_size));
+        const ssize_t got = readAt(fd, head.data(), head.size());
+        if (got < 0) error = errno;
+        else head.resize(static_cast<size_t>(got));
+    }
+    const auto length = static_cast<off_t>(content.size());
+    if (error == 0 && ops.reserve(fd, length) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) error = errno;
+    if (error != 0) {
+        ::close(fd);
+        failFile(file, error);
+    }
+    error = writeAll(ops, fd, content);
+    if (error == 0 && cut && length < info.st_size && ops.truncate(fd, length) != 0) error = errno;
+    if (error == 0 && ops.sync(fd) != 0) error = errno;
+    const FileStamp stamp = stampOf(fd);
+    if (error != 0) {
+        ops.close(fd);
+    } else if (ops.close(fd) != 0 && errno != EINTR) {
+        error = errno;
+    }
+    if (error != 0) {
+        restore(path, head, info.st_size);
+        failFile(file, error);
+    }
+    return stamp;
+}
+
+}  // namespace
+
+FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken) {
+    const FileOps& ops = currentFileOps();
+    const Target t = targetOf(file);
+    if (t.exists) {
+        // Refused the way opening the file for output would be.
+        const int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) failFile(file, errno);
+        ::close(fd);
+    }
+    if (!t.exists || (t.info.st_nlink == 1 && directoryWritable(t.path))) {
+        if (taken) *taken = SavePath::Replace;
+        if (auto stamp = replaceByRename(ops, file, t, content)) return *stamp;
+    }
+    if (!t.exists) failFile(file, "Permission denied");
+    if (taken) *taken = SavePath::InPlace;
+    return rewriteInPlace(ops, file, t.path, content);
 }
 
 }  // namespace core

@@ -3,15 +3,29 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_stamp.h"
+
 namespace core {
 
-// Writes `content` to a new file beside `file`, flushes it to disk and
-// renames it over `file`. On a failure the new file is removed, `file` is
-// left as it was and a DataFileError naming `file` is thrown. The calls go
+// How a save reaches the disk.
+enum class SavePath {
+    // A new file beside the old one, flushed, then renamed over it: the old
+    // content stays whole until the new one is complete.
+    Replace,
+    // The old file's own bytes overwritten and flushed: for files whose
+    // directory pxm may not write, that have other hard links, or whose
+    // owner, group or extended attributes a new file could not carry.
+    InPlace,
+};
+
+// Writes `content` as the whole of `file` and returns the stamp of the file
+// now on disk. A symbolic link is followed: its target is saved, in the
+// target's own directory, and the link stays. On a failure `file` is left
+// as it was and a DataFileError naming `file` is thrown. The calls go
 // through currentFileOps(); an exception thrown by one of them (a simulated
-// crash) passes through untouched and leaves the new file behind.
+// crash) passes through untouched. `taken`, when given, receives the path.
 // The process must ignore SIGXFSZ so that a file-size limit fails the write
 // ("Disk full") instead of killing the program.
-void replaceFile(const std::string& file, std::string_view content);
+FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken = nullptr);
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/file_stamp.h"
 #include "core/text_lines.h"
 
 namespace core {
@@ -42,6 +43,9 @@ struct ProgramState {
     int16_t filemode = 0;  // 0 none, 1 Load, 2 Add, 3 Delete
 
     VehicleRecord vehicle;
+    // `datafile` as pxm last read or wrote it; a save checks it against the
+    // disk to find changes made behind pxm's back.
+    FileStamp datastamp;
 
     int32_t fuelentry = 0;
     int32_t fuelaccum = 0;

@@ -79,8 +79,8 @@ def private_mounts_work():
 
 def read_only_directory(p):
     """A directory pxm may not write to (a read-only bind mount, as root ignores
-    permissions): at start-up the probe of VEH.001 fails; and when the
-    directory turns read-only while pxm runs, the save fails."""
+    permissions): the vehicle is shown and only its save fails; and when the
+    directory turns read-only while pxm runs, the save fails the same way."""
     reason = private_mounts_work()
     if reason:
         raise Skip(reason)
@@ -89,6 +89,8 @@ def read_only_directory(p):
     before = listing(p)
     run_in_pane(p, "unshare -m sh -c 'mount --bind -o ro %s %s && cd %s && exec %s'" % (d, d, d, p.binary))
     past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_an_expense(p)
     ends_with_report(p, "pxm: Permission denied: VEH.001", before)
 
     p.type_line("clear")

@@ -1,7 +1,6 @@
 // The manual's lines, read from its bytes as far as they are asked for.
 #include "forms/manual_text.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "core/cp437.h"
 #include "core/file_failure.h"
+#include "core/regular_file.h"
 
 namespace forms {
 
@@ -386,14 +386,12 @@ double ManualText::place(size_t index) const {
 }
 
 std::shared_ptr<const ManualText> openManualFile(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) core::failFile(file, errno);
+    const int fd = core::openRegularForReading(file);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        if (S_ISREG(info.st_mode)) core::failFile(file, error);
-        core::failFile(file, "Path/File access error");
+        core::failFile(file, error);
     }
     const auto size = static_cast<uint64_t>(std::max<off_t>(info.st_size, 0));
     if (size > kLargestManual) {

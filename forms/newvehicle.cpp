@@ -23,10 +23,21 @@ struct Mileages {
     float total = 0;  // personal + business in single precision
 };
 
+constexpr const char* kNoEmptySlot = "No empty files available, delete a vehicle first";
+
 // The first slot flagged empty, or 0 when every slot holds a vehicle.
 int firstEmptySlot(core::ProgramState& s) {
     for (int slot = 1; slot <= core::kSlotCount; ++slot)
         if (s.emptyFlag(slot) == 1) return slot;
+    return 0;
+}
+
+// The first slot flagged empty whose file is still empty on disk; a slot
+// another program has filled since the scan is flagged as holding data.
+int stillEmptySlot(core::ProgramState& s) {
+    for (int slot; (slot = firstEmptySlot(s)) != 0; s.emptyFlag(slot) = 0) {
+        if (!core::holdsData(core::slotFileName(slot))) return slot;
+    }
     return 0;
 }
 
@@ -89,9 +100,8 @@ int32_t held(float value) { return *core::toInt32(value); }
 std::optional<int> newVehicleEntry(Env& env) {
     core::ProgramState& s = env.state;
     s.filemode = 2;
-    const int slot = firstEmptySlot(s);
-    if (slot == 0) {
-        env.tk.msgBox("No empty files available, delete a vehicle first", 0, "");
+    if (firstEmptySlot(s) == 0) {
+        env.tk.msgBox(kNoEmptySlot, 0, "");
         return std::nullopt;
     }
     const std::string name = askName(env);
@@ -100,6 +110,11 @@ std::optional<int> newVehicleEntry(Env& env) {
     const Answer misc = askNumber(env, "Enter total year to date Misc. (insurance, etc.) expense...");
     const Mileages miles = askMileages(env);
     if (env.tk.msgBox("Save This Vehicle Data?", 1, "Save") != 1) return std::nullopt;
+    const int slot = stillEmptySlot(s);
+    if (slot == 0) {
+        env.tk.msgBox(kNoEmptySlot, 0, "");
+        return std::nullopt;
+    }
 
     s.vehicle = {name,
                  held(fuel.single),
@@ -111,7 +126,7 @@ std::optional<int> newVehicleEntry(Env& env) {
                  held(miles.total)};
     s.clearMileageRun();
     const std::string file = core::slotFileName(slot);
-    core::writetyped(file, name,
+    s.datastamp = core::writetyped(file, name,
                      {fuel.single, maint.single, misc.single, miles.business.single, miles.personal.single,
                       miles.vehicle.single, miles.total});
     s.datafile = file;

@@ -9,7 +9,10 @@ namespace forms {
 
 // Sets filemode to 2 (Add) first, then runs the entry. Returns the slot the
 // new vehicle went to, or nothing when no slot was free or the user did not
-// confirm the save. The file manager's captions are left to the caller.
+// confirm the save. Just before the write the slot is checked again: one
+// filled meanwhile by another program is flagged as holding data and the
+// next empty slot is taken. The file manager's captions are left to the
+// caller.
 std::optional<int> newVehicleEntry(Env& env);
 
 }  // namespace forms

@@ -47,7 +47,7 @@ void prepareRun(Env& env) {
         env.tk.msgBox(" NOTE! No data in file, " + s.datafile + " either LOAD \r another file or ADD to that one...", 0, "");
     });
     if (holdsData) {
-        core::readrecord(s.datafile, s.vehicle);
+        s.datastamp = core::readrecord(s.datafile, s.vehicle);
     } else {
         s.vehicle.vehname = "None";
         s.empty1 = 1;

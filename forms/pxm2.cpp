@@ -1,8 +1,8 @@
 // Pxm2 — the expense form: fuel, maintenance and miscellaneous amounts added
 // to the current vehicle's year totals, stored when the user saves on Exit.
-#include "core/datafile.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
+#include "forms/vehicle_save.h"
 
 namespace forms {
 namespace {
@@ -118,14 +118,15 @@ void load(Env& env) {
     s.newmisctotal = s.vehicle.misctotal;
 }
 
-// Exit: anything but Cancel stores the pending totals and rewrites the file.
+// Exit: anything but Cancel stores the pending totals and rewrites the file,
+// unless it changed behind pxm's back and the user keeps that change.
 void saveAndExit(Env& env) {
     auto& s = env.state;
-    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2) {
+    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && mayOverwrite(env)) {
         s.vehicle.misctotal = s.newmisctotal;
         s.vehicle.fueltotal = s.newfueltotal;
         s.vehicle.mainttotal = s.newmainttotal;
-        core::writerecord(s.datafile, s.vehicle);
+        storeVehicle(env);
     }
     env.tk.setFocus("Pxm2", "Text1");
     env.tk.hide("Pxm2");

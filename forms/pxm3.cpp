@@ -2,9 +2,9 @@
 // business miles become business and personal miles on Exit.
 #include <memory>
 
-#include "core/datafile.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
+#include "forms/vehicle_save.h"
 
 namespace forms {
 namespace {
@@ -117,6 +117,7 @@ void businessKey(Env& env, toolkit::EventArgs& a) {
 // with the record untouched, unless an ending reading was accepted with
 // Enter and its box still shows it, when that reading does not cover the
 // start plus the business miles, or when a total would not fit 32 bits.
+// Left out, as on Cancel, when the user keeps a change another program made.
 bool saveMiles(Env& env, const AcceptedEnding& ending) {
     auto& s = env.state;
     auto& v = s.vehicle;
@@ -138,12 +139,13 @@ bool saveMiles(Env& env, const AcceptedEnding& ending) {
         refuseTooLarge(env.tk);
         return false;
     }
+    if (!mayOverwrite(env)) return true;
     s.newpersmiles = *newpers;
     v.persmiles = *persmiles;
     v.totmiles = *totmiles;
     v.vehmileage = s.endmileage;
     v.busmiles = *busmiles;
-    core::writerecord(s.datafile, v);
+    storeVehicle(env);
     return true;
 }
 

@@ -78,7 +78,7 @@ void loadSlot(Env& env, int slot) {
     const std::string file = core::slotFileName(slot);
     const bool otherVehicle = s.datafile != file;
     s.datafile = file;
-    core::readrecord(file, s.vehicle);
+    s.datastamp = core::readrecord(file, s.vehicle);
     s.clearMileageRun();
     if (otherVehicle) dropEntryForms(env);
     env.tk.msgBox(s.vehicle.vehname + " Now loaded", 0, "");
@@ -115,7 +115,15 @@ void pickSlot(Env& env, int slot) {
 }
 
 void addVehicle(Env& env) {
+    int16_t wasEmpty[core::kSlotCount + 1] = {};
+    for (int slot = 1; slot <= core::kSlotCount; ++slot) wasEmpty[slot] = env.state.emptyFlag(slot);
     const auto slot = newVehicleEntry(env);
+    // Slots the entry found filled by another program show their vehicles.
+    for (int other = 1; other <= core::kSlotCount; ++other) {
+        if (wasEmpty[other] == 1 && env.state.emptyFlag(other) == 0 && other != slot) {
+            showSlot(env, other, core::readname(core::slotFileName(other)));
+        }
+    }
     if (!slot) return;
     dropEntryForms(env);
     showSlot(env, *slot, env.state.vehicle.vehname);

@@ -99,7 +99,7 @@ void printSummaryCommand(Env& env) {
     if (!env.printer.ready()) return printerNotReady(env);
     core::ProgramState& s = env.state;
     if (noVehicle(s.vehicle.vehname)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
-    core::readrecord(s.datafile, s.vehicle);
+    s.datastamp = core::readrecord(s.datafile, s.vehicle);
     // A job that could not be sent whole answers like a printer found not ready.
     if (!env.printer.print(summaryReport(s.vehicle, env.today()))) printerNotReady(env);
 }

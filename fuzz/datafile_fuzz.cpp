@@ -1,5 +1,5 @@
 // Any bytes as VEH.001: the probe and the reader either give a record or a
-// named failure, never a crash.
+// named failure, never a crash; every record read can be saved and read back.
 #include <unistd.h>
 
 #include <cstdint>
@@ -31,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (core::probeslot("VEH.001")) {
             core::readrecord("VEH.001", record);
             core::readname("VEH.001");
-            // A record that reads back is written and read again unchanged.
-            if (record.vehname.find('"') == std::string::npos && record.vehname.size() <= 255) {
-                core::writerecord("VEH.002", record);
-                core::VehicleRecord again;
-                core::readrecord("VEH.002", again);
-                if (!(again == record)) std::abort();
-            }
+            // A record that reads is written and reads back unchanged, but
+            // for the double quotes of its name, stored as apostrophes.
+            core::writerecord("VEH.002", record);
+            core::VehicleRecord again;
+            core::readrecord("VEH.002", again);
+            record.vehname = core::storableName(record.vehname);
+            if (!(again == record)) std::abort();
         }
     } catch (const core::DataFileError&) {
     }

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <set>
 
 #include "core/file_ops.h"
+#include "core/safe_write.h"
+#include "support/as_nobody.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -228,21 +231,47 @@ TEST_F(DataFileTest, SavedFileHasNormalPermissions) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// As nobody, as root may write read-only files.
 TEST_F(DataFileTest, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
     writeFile("VEH.001", kBlueVanLine);
     ::chmod("VEH.001", 0444);
-    EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", {"New"}); }), "Permission denied");
+    ::chmod(".", 0777);
+    EXPECT_EQ(testing_support::asNobody([] { return failureOf([] { core::writerecord("VEH.001", {"New"}); }); }),
+              "Permission denied");
+    ::chmod(".", 0700);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
+    EXPECT_EQ(directoryEntries(), std::set<std::string>{"VEH.001"});
 }
 
-TEST_F(DataFileTest, NameWithQuoteIsRefused) {
-    writeFile("VEH.001", kBlueVanLine);
-    EXPECT_THROW(core::writerecord("VEH.001", {"Say \"hi\""}), std::invalid_argument);
-    EXPECT_THROW(core::writetyped("VEH.001", "\"", {}), std::invalid_argument);
-    EXPECT_THROW(core::writetyped("VEH.002", "a\"b", {}), std::invalid_argument);
-    EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
-    EXPECT_FALSE(fileExists("VEH.002"));
+TEST_F(DataFileTest, NamesWithQuotesAreStoredWithApostrophesAndReadBackAsStored) {
+    struct Case {
+        const char* content;  // as another program or an editor left it
+        const char* read;     // the name as read
+        const char* stored;   // the name in the file after a save
+    };
+    const Case cases[] = {
+        {"Blue \"van\",1,2,3,4,5,6,7\r\n", "Blue \"van\"", "\"Blue 'van'\""},
+        {"a\"\"b,1,2,3,4,5,6,7\r\n", "a\"\"b", "\"a''b\""},
+        {"x\",1,2,3,4,5,6,7\r\n", "x\"", "\"x'\""},
+        // A byte-order mark in front is not part of the name.
+        {"\xEF\xBB\xBF\"Blue van\",1,2,3,4,5,6,7\r\n", "Blue van", "\"Blue van\""},
+        {"\xEF\xBB\xBFOld car,1,2,3,4,5,6,7\r\n", "Old car", "\"Old car\""},
+        // Only a whole mark at the very start is skipped.
+        {"\xEF\xBB\"A\",1,2,3,4,5,6,7\r\n", "\xEF\xBB\"A\"", "\"\xEF\xBB'A'\""},
+    };
+    for (const auto& c : cases) {
+        writeFile("VEH.001", c.content);
+        VehicleRecord record = readBack("VEH.001");
+        EXPECT_EQ(record.vehname, c.read) << c.content;
+        EXPECT_EQ(core::readname("VEH.001"), c.read) << c.content;
+        EXPECT_EQ((std::array{record.fueltotal, record.totmiles}), (std::array{1, 7})) << c.content;
+        core::writerecord("VEH.001", record);
+        EXPECT_EQ(readFile("VEH.001"), std::string(c.stored) + ",1,2,3,4,5,6,7\r\n") << c.content;
+        record.vehname = core::storableName(record.vehname);
+        EXPECT_EQ(readBack("VEH.001"), record) << c.content;
+        core::writetyped("VEH.002", c.read, {1, 2, 3, 4, 5, 6, 7});
+        EXPECT_EQ(readFile("VEH.002"), std::string(c.stored) + ",1,2,3,4,5,6,7\r\n") << c.content;
+    }
 }
 
 // Thrown by a replaced call to stand for the program dying at that point.
@@ -267,43 +296,70 @@ core::FileOps shortWriteThen(int error) {
     return ops;
 }
 
+// Each step of a save failing in turn, on both ways a save can take: the
+// replace (a file of its own) and the rewrite in place (a file with a second
+// hard link). A step the way does not take leaves its save to succeed.
 TEST_F(DataFileTest, FailedSaveKeepsTheOldFile) {
     struct Case {
         const char* step;
         core::FileOps ops;
-        const char* failure;
+        const char* replaceFailure;  // nullptr: saved
+        const char* inPlaceFailure;
     };
     const Case cases[] = {
         {"temp open", failing([](core::FileOps& o) { o.makeTemp = [](char*) { return errno = EACCES, -1; }; }),
-         "Permission denied"},
+         "Permission denied", nullptr},
         {"temp open in a full directory",
-         failing([](core::FileOps& o) { o.makeTemp = [](char*) { return errno = ENOSPC, -1; }; }), "Disk full"},
-        {"short write then nothing", shortWriteThen(0), "Disk full"},
-        {"short write then ENOSPC", shortWriteThen(ENOSPC), "Disk full"},
+         failing([](core::FileOps& o) { o.makeTemp = [](char*) { return errno = ENOSPC, -1; }; }), "Disk full",
+         nullptr},
+        {"short write then nothing", shortWriteThen(0), "Disk full", "Disk full"},
+        {"short write then ENOSPC", shortWriteThen(ENOSPC), "Disk full", "Disk full"},
         {"write EIO", failing([](core::FileOps& o) {
              o.write = [](int, const void*, std::size_t) -> ssize_t { return errno = EIO, -1; };
          }),
-         "Device I/O error"},
+         "Device I/O error", "Device I/O error"},
         {"fsync", failing([](core::FileOps& o) { o.sync = [](int) { return errno = EIO, -1; }; }),
-         "Device I/O error"},
+         "Device I/O error", "Device I/O error"},
         {"close", failing([](core::FileOps& o) {
              o.close = [](int fd) { return ::close(fd), errno = EDQUOT, -1; };
          }),
-         "Disk full"},
+         "Disk full", "Disk full"},
         {"rename", failing([](core::FileOps& o) {
              o.rename = [](const char*, const char*) { return errno = EBUSY, -1; };
          }),
-         "Path/File access error"},
+         "Path/File access error", nullptr},
+        {"room for the new content", failing([](core::FileOps& o) {
+             o.reserve = [](int, off_t) { return errno = ENOSPC, -1; };
+         }),
+         nullptr, "Disk full"},
+        {"cut to the new length", failing([](core::FileOps& o) {
+             o.truncate = [](int, off_t) { return errno = EIO, -1; };
+         }),
+         nullptr, "Device I/O error"},
     };
-    for (const auto& c : cases) {
-        writeFile("VEH.001", kBlueVanLine);
-        {
-            const core::ScopedFileOps seam(c.ops);
-            EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", {"New", 1}); }), c.failure) << c.step;
-            EXPECT_EQ(failureOf([] { core::writetyped("VEH.001", "New", {1.5f}); }), c.failure) << c.step;
+    for (const bool inPlace : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.step) + (inPlace ? ", in place" : ", replaced"));
+            std::filesystem::remove("VEH.001");
+            std::filesystem::remove("backup");
+            writeFile("VEH.001", kBlueVanLine);
+            if (inPlace) std::filesystem::create_hard_link("VEH.001", "backup");
+            const std::set<std::string> entries = directoryEntries();
+            const char* failure = inPlace ? c.inPlaceFailure : c.replaceFailure;
+            core::SavePath taken{};
+            std::string got;
+            {
+                const core::ScopedFileOps seam(c.ops);
+                got = failureOf([&] { core::replaceFile("VEH.001", "\"New\",1\r\n", &taken); });
+            }
+            EXPECT_EQ(taken, inPlace ? core::SavePath::InPlace : core::SavePath::Replace);
+            EXPECT_EQ(got, failure ? failure : "");
+            EXPECT_EQ(readFile("VEH.001"), failure ? kBlueVanLine : "\"New\",1\r\n");
+            if (inPlace) {
+                EXPECT_EQ(readFile("backup"), readFile("VEH.001"));
+            }
+            EXPECT_EQ(directoryEntries(), entries);
         }
-        EXPECT_EQ(readFile("VEH.001"), kBlueVanLine) << c.step;
-        EXPECT_EQ(directoryEntries(), std::set<std::string>{"VEH.001"}) << c.step;
     }
 }
 

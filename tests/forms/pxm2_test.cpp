@@ -16,6 +16,7 @@ void open(FormsHarness& h, const core::VehicleRecord& v = kVan) {
     h.state.datafile = "VEH.002";
     h.state.vehicle = v;
     writeFile("VEH.002", core::recordLine(v));
+    h.state.datastamp = core::stampOf("VEH.002");  // as if pxm had read it
     h.tk.show("Pxm2");
 }
 
@@ -165,6 +166,7 @@ TEST_F(ExpenseForm, KeysOtherThanEnterNeverChangeALabel) {
 
 TEST_F(ExpenseForm, SaveAfterFuelAloneRewritesTheFileInWholeNumbers) {
     writeFile("VEH.002", "\"Blue van\",1E+02,56,789,4500,1200,35200,5700\r\n");
+    h.state.datastamp = core::stampOf("VEH.002");
     h.type("25\r").key(toolkit::InputEvent::altChar('e')).type("\r").run();
     EXPECT_EQ(readFile("VEH.002"), "\"Blue van\",125,56,789,4500,1200,35200,5700\r\n");
     EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Blue van", 125, 56, 789, 4500, 1200, 35200, 5700}));

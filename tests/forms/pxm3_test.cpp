@@ -21,6 +21,7 @@ void open(FormsHarness& h, const core::VehicleRecord& v = kCar) {
     h.state.datafile = "VEH.003";
     h.state.vehicle = v;
     writeFile("VEH.003", core::recordLine(v));
+    h.state.datastamp = core::stampOf("VEH.003");  // as if pxm had read it
     h.tk.show("Pxm3");
 }
 

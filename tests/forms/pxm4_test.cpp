@@ -12,6 +12,7 @@ void open(FormsHarness& h, const core::VehicleRecord& v) {
     h.state.datafile = "VEH.004";
     h.state.vehicle = v;
     writeFile("VEH.004", core::recordLine(v));
+    h.state.datastamp = core::stampOf("VEH.004");  // as if pxm had read it
     h.tk.show("Pxm4");
 }
 
@@ -76,6 +77,7 @@ TEST(StatisticsForm, AfterASavedMileageVisit) {
     h.state.datafile = "VEH.004";
     h.state.vehicle = {"Red car", 0, 0, 0, 0, 0, 10000, 0};
     writeFile("VEH.004", core::recordLine(h.state.vehicle));
+    h.state.datastamp = core::stampOf("VEH.004");
     h.tk.show("Pxm3");
     h.type("10250\r100\r50\r\r\r\r").run();  // ending, two amounts, on to Exit, Exit, OK
     ASSERT_FALSE(h.tk.isLoaded("Pxm3"));

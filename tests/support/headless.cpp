@@ -15,10 +15,13 @@ toolkit::InputEvent ScriptedSource::next(const toolkit::Screen&) {
         if (f->instanceId() != lastBox_) boxes.push_back(seen);
         lastBox_ = f->instanceId();
     }
-    if (events_.empty()) throw toolkit::EndOfInput();
-    toolkit::InputEvent e = events_.front();
-    events_.pop_front();
-    return e;
+    for (;;) {
+        if (events_.empty()) throw toolkit::EndOfInput();
+        Step step = std::move(events_.front());
+        events_.pop_front();
+        if (!step.action) return step.event;
+        step.action();
+    }
 }
 
 void ScriptedSource::type(std::string_view keys) {

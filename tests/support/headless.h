@@ -2,6 +2,7 @@
 // The toolkit without a terminal: scripted keys and clicks in, the screen's
 // cells out.
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <vector>
 #include <string>
@@ -30,13 +31,20 @@ public:
     std::vector<BoxSeen> boxes;
 
     toolkit::InputEvent next(const toolkit::Screen& screen) override;
-    void push(const toolkit::InputEvent& event) { events_.push_back(event); }
+    void push(const toolkit::InputEvent& event) { events_.push_back({event, {}}); }
+    // Runs `action` when the input reaches this point (another program at
+    // work while a box waits, say), then goes on with the next event.
+    void act(std::function<void()> action) { events_.push_back({{}, std::move(action)}); }
     // Characters as key events: "\r" Enter, "\x1b" Esc, "\b" Backspace, "\t" Tab.
     void type(std::string_view keys);
     bool empty() const { return events_.empty(); }
 
 private:
-    std::deque<toolkit::InputEvent> events_;
+    struct Step {
+        toolkit::InputEvent event;
+        std::function<void()> action;
+    };
+    std::deque<Step> events_;
     toolkit::Desktop* watched_ = nullptr;
     uint64_t lastBox_ = 0;
 };
@@ -59,6 +67,7 @@ struct Headless {
     Headless& type(std::string_view keys) { source.type(keys); return *this; }
     Headless& key(const toolkit::InputEvent& e) { source.push(e); return *this; }
     Headless& click(int row, int col) { source.push(toolkit::InputEvent::click(row, col)); return *this; }
+    Headless& act(std::function<void()> action) { source.act(std::move(action)); return *this; }
     // Delivers every scripted event; a modal box that finds no more fails the test.
     void run();
     // Delivers the scripted events up to a message box that is left waiting,

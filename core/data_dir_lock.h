@@ -1,0 +1,46 @@
+#pragma once
+// One pxm per data directory: an advisory lock on the directory itself,
+// which needs no right to write there and which the kernel drops when its
+// holder ends, however it ends.
+#include <string>
+
+namespace core {
+
+class DataDirLock {
+public:
+    // Tries to lock `directory`. When that works, leftovers of a save cut
+    // short (our own hidden temporary files) are removed from it. Where the
+    // directory cannot be locked at all (it may not be read, or its file
+    // system has no such locks) the program may still run, unguarded by
+    // the lock and with the leftovers left alone; the check of each file
+    // before a save still stands.
+    explicit DataDirLock(const std::string& directory);
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+    // False when another process holds the lock.
+    bool mayRun() const { return refusal_.empty(); }
+    bool held() const { return fd_ >= 0; }
+    // Why the program may not run: one line naming the process that holds
+    // the lock.
+    const std::string& refusal() const { return refusal_; }
+
+private:
+    int fd_ = -1;
+    std::string refusal_;
+};
+
+// The process holding an flock on the file with this device and inode, as
+// the kernel lists it in `locksTable` (the text of /proc/locks); 0 when
+// none is listed.
+long flockHolder(const std::string& locksTable, unsigned major, unsigned minor, unsigned long inode);
+
+// True for the names replaceFile gives its temporary files beside a slot
+// file: ".VEH.00n.tmp" and six letters or digits.
+bool isSaveLeftover(const std::string& name);
+
+// Removes the regular files of `directory` whose names are save leftovers.
+void removeSaveLeftovers(const std::string& directory);
+
+}  // namespace core

@@ -1,0 +1,197 @@
+"""Journeys where pxm's files meet other processes and users: a second pxm,
+leftovers of a killed save, a FIFO, links that lead nowhere, read-only
+files, a huge file.
+
+    python3 shared_files.py BUILD/pxm NAME
+"""
+import os
+import signal
+import stat
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from journeys import BLUE_VAN, past_splash, save_an_expense
+from robustness import ends_with_report, listing, run_in_pane
+from tmux_pane import Skip, run_journey
+
+NOBODY = 65534
+
+
+def start_with_pidfile(p, pidfile, prefix=""):
+    run_in_pane(p, "cd %s && %ssh -c 'echo $$ > %s; exec %s'" % (p.dir, prefix, pidfile, p.binary))
+    past_splash(p)
+
+
+def read_pid(pidfile):
+    deadline = time.time() + 5
+    while time.time() < deadline:
+        if os.path.exists(pidfile):
+            with open(pidfile) as f:
+                text = f.read().strip()
+            if text:
+                return int(text)
+        time.sleep(0.05)
+    raise AssertionError("no process id in %s" % pidfile)
+
+
+def second_pxm(p):
+    """A second pxm in the same directory says who holds it and leaves at
+    once; a first one killed outright leaves nothing locked, and its save's
+    leftovers are cleared at the next start."""
+    p.put_file("VEH.001", BLUE_VAN)
+    piddir = tempfile.mkdtemp(prefix="pxm-pid-")
+    pidfile = os.path.join(piddir, "pid")
+    try:
+        start_with_pidfile(p, pidfile)
+        p.wait_for("Current Vehicle: Blue van")
+        first = read_pid(pidfile)
+        screen = p.screen()
+
+        second = subprocess.run([p.binary], cwd=p.dir, capture_output=True, text=True, timeout=10)
+        expected = "pxm: another pxm (process %d) is already working with the data files in %s\n" % (
+            first, os.path.realpath(p.dir))
+        assert second.returncode == 1, "second pxm: exit status %d" % second.returncode
+        assert second.stderr == expected, "second pxm said %r" % second.stderr
+        assert second.stdout == "", "second pxm wrote %r" % second.stdout
+        assert p.screen() == screen, "the first pxm's screen changed"
+
+        os.kill(first, signal.SIGKILL)
+        p.wait_exit(10.0)
+        # Killed outright, it could not give the terminal back: the shell
+        # takes only a line feed as the end of a line until stty puts it right.
+        p.text("stty sane")
+        p.keys("C-j")
+        p.put_file(".VEH.001.tmpAb12Cd", b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n')
+        p.put_file(".VEH.001.tmpAb12C", b"not a name pxm gives")
+        p.type_line("clear")
+        os.remove(pidfile)
+        start_with_pidfile(p, pidfile)
+        p.wait_for("Current Vehicle: Blue van")
+        assert p.file(".VEH.001.tmpAb12Cd") is None, "the leftover of the killed save is still there"
+        assert p.file(".VEH.001.tmpAb12C") == b"not a name pxm gives", "a file not of pxm's naming was touched"
+        p.keys("M-e")
+        assert p.wait_exit() == 0
+    finally:
+        shutil.rmtree(piddir, ignore_errors=True)
+
+
+def ends_with_fifo_report(p, line, fifo, others):
+    """pxm has ended with `line`, the FIFO is still one and `others` (name:
+    content) are as they were."""
+    p.wait_for(line)
+    status = p.wait_exit(5.0)
+    assert status == 1, "exit status %d after %r" % (status, line)
+    p.assert_restored()
+    assert stat.S_ISFIFO(os.lstat(os.path.join(p.dir, fifo)).st_mode), "%s is no longer a FIFO" % fifo
+    for name, content in others.items():
+        assert p.file(name) == content, "%s changed" % name
+    assert sorted(os.listdir(p.dir)) == sorted([fifo] + list(others)), os.listdir(p.dir)
+
+
+def fifo_vehicle(p):
+    """A FIFO as VEH.001: the failure is reported at once, not waited on."""
+    os.mkfifo(os.path.join(p.dir, "VEH.001"))
+    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    past_splash(p)
+    ends_with_fifo_report(p, "pxm: Path/File access error: VEH.001", "VEH.001", {})
+
+
+def fifo_manual(p):
+    p.put_file("VEH.001", BLUE_VAN)
+    os.mkfifo(os.path.join(p.dir, "instruct.doc"))
+    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-i")
+    ends_with_fifo_report(p, "pxm: Path/File access error: instruct.doc", "instruct.doc", {"VEH.001": BLUE_VAN})
+
+
+def dangling_links(p):
+    """Links to files that do not exist: empty, and nothing is created."""
+    ghosts = tempfile.mkdtemp(prefix="pxm-ghosts-")
+    try:
+        os.symlink(os.path.join(ghosts, "ghost.dat"), os.path.join(p.dir, "VEH.001"))
+        os.symlink(os.path.join(ghosts, "manual.doc"), os.path.join(p.dir, "instruct.doc"))
+        run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+        past_splash(p)
+        p.wait_for("NOTE! No data in file, VEH.001 either LOAD")
+        p.keys("Enter")
+        p.wait_for("Current Vehicle: None")
+        p.keys("M-i")
+        p.wait_for("Cannot find instruct.doc data file!")
+        p.keys("Enter")
+        p.wait_gone("Cannot find instruct.doc")
+        p.keys("M-e")
+        assert p.wait_exit() == 0
+        assert os.listdir(ghosts) == [], "created through a link: %s" % os.listdir(ghosts)
+        for name in ("VEH.001", "instruct.doc"):
+            assert os.path.islink(os.path.join(p.dir, name)), "%s is no longer a link" % name
+    finally:
+        shutil.rmtree(ghosts, ignore_errors=True)
+
+
+def as_nobody(p):
+    """The pane's commands run as nobody, in a directory nobody may not write."""
+    if shutil.which("setpriv") is None:
+        raise Skip("no setpriv command")
+    if os.geteuid() != 0:
+        raise Skip("becoming nobody needs root")
+    os.chmod(p.dir, 0o755)
+    return "setpriv --reuid=%d --regid=%d --clear-groups " % (NOBODY, NOBODY)
+
+
+def read_only_file(p):
+    """As nobody: a read-only VEH.001 is shown; only a save is refused, and
+    that save leaves the file as it was."""
+    prefix = as_nobody(p)
+    p.put_file("VEH.001", BLUE_VAN)
+    os.chmod(os.path.join(p.dir, "VEH.001"), 0o444)
+    before = listing(p)
+    run_in_pane(p, "cd %s && %s%s" % (p.dir, prefix, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_an_expense(p)
+    ends_with_report(p, "pxm: Permission denied: VEH.001", before)
+
+
+def writable_file_in_read_only_directory(p):
+    """As nobody: VEH.001 may be written but its directory not: the save
+    rewrites the file in place."""
+    prefix = as_nobody(p)
+    p.put_file("VEH.001", BLUE_VAN)
+    path = os.path.join(p.dir, "VEH.001")
+    os.chmod(path, 0o666)
+    inode = os.stat(path).st_ino
+    run_in_pane(p, "cd %s && %s%s" % (p.dir, prefix, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_an_expense(p)
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+    assert os.stat(path).st_ino == inode, "the file was replaced"
+    assert sorted(os.listdir(p.dir)) == ["VEH.001"], os.listdir(p.dir)
+
+
+def huge_vehicle(p):
+    """A 2 GB sparse VEH.001 is no record: said as soon as it is read."""
+    with open(os.path.join(p.dir, "VEH.001"), "wb") as f:
+        f.truncate(2 << 30)
+    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("pxm: Input past end of file: VEH.001")
+    assert p.wait_exit() == 1
+    p.assert_restored()
+    assert os.path.getsize(os.path.join(p.dir, "VEH.001")) == 2 << 30
+
+
+JOURNEYS = {f.__name__: f for f in (second_pxm, fifo_vehicle, fifo_manual, dangling_links, read_only_file,
+                                     writable_file_in_read_only_directory, huge_vehicle)}
+
+
+if __name__ == "__main__":
+    sys.exit(run_journey(JOURNEYS, sys.argv))

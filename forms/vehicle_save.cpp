@@ -1,0 +1,27 @@
+#include "forms/vehicle_save.h"
+
+#include "core/datafile.h"
+
+namespace forms {
+
+bool mayOverwrite(Env& env) {
+    const core::ProgramState& s = env.state;
+    if (core::stampOf(s.datafile) == s.datastamp) return true;
+    return env.tk.msgBox(s.datafile + " has been changed by another program since pxm read it.\r"
+                         "Overwrite it with the totals shown here?",
+                         1, "Save") == 1;
+}
+
+void storeVehicle(Env& env) {
+    core::ProgramState& s = env.state;
+    const std::string stored = core::storableName(s.vehicle.vehname);
+    if (stored != s.vehicle.vehname) {
+        s.vehicle.vehname = stored;
+        env.tk.msgBox("A data file cannot hold a double quote in a vehicle name:\r"
+                      "the name is saved as " + stored,
+                      0, "");
+    }
+    s.datastamp = core::writerecord(s.datafile, s.vehicle);
+}
+
+}  // namespace forms

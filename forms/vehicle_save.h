@@ -1,0 +1,17 @@
+#pragma once
+// Storing the current vehicle from the entry forms' saves.
+#include "forms/env.h"
+
+namespace forms {
+
+// True when `datafile` is as pxm last read or wrote it, or when the user,
+// asked, agrees to overwrite what another program has made of it. False
+// leaves the file as the other program wrote it.
+bool mayOverwrite(Env& env);
+
+// Writes the current vehicle to `datafile` and remembers the file as
+// written. A name a data file cannot hold as it is (a double quote in it)
+// is stored with apostrophes instead, which a message box says once.
+void storeVehicle(Env& env);
+
+}  // namespace forms

@@ -1,0 +1,540 @@
+// Data files where they meet the rest of the system: links, owners,
+// attributes, read-only files and directories, odd kinds of file, huge
+// files, files that change while a box is up, a second pxm and the
+// leftovers of a save cut short.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "core/data_dir_lock.h"
+#include "core/datafile.h"
+#include "core/field_reader.h"
+#include "core/safe_write.h"
+#include "support/as_nobody.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using core::DataFileError;
+using core::SavePath;
+using core::VehicleRecord;
+using testing_support::asNobody;
+using testing_support::fileExists;
+using testing_support::kNobody;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+const VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
+const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
+const VehicleRecord kNew{"New", 1, 2, 3, 4, 5, 6, 7};
+const std::string kNewLine = "\"New\",1,2,3,4,5,6,7\r\n";
+
+template <typename Action>
+std::string failureOf(Action&& action) {
+    try {
+        action();
+    } catch (const DataFileError& e) {
+        return e.failure();
+    }
+    return "";
+}
+
+struct stat statOf(const std::string& path, bool follow = true) {
+    struct stat info {};
+    EXPECT_EQ(follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+bool isLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::set<std::string> entriesOf(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
+    return names;
+}
+
+// Kills the test program if a call blocks: a FIFO must never make it wait.
+struct Deadline {
+    Deadline() { ::alarm(10); }
+    ~Deadline() { ::alarm(0); }
+};
+
+class SharedFilesTest : public ::testing::Test {
+protected:
+    testing_support::ScopedTempDir dir;
+};
+
+// ---- links, owners and attributes: which way a save takes ----
+
+TEST_F(SharedFilesTest, PlainFileIsReplacedByANewOne) {
+    writeFile("VEH.001", kBlueVanLine);
+    const ino_t before = statOf("VEH.001").st_ino;
+    SavePath taken{};
+    core::replaceFile("VEH.001", kNewLine, &taken);
+    EXPECT_EQ(taken, SavePath::Replace);
+    EXPECT_NE(statOf("VEH.001").st_ino, before);
+    EXPECT_EQ(readFile("VEH.001"), kNewLine);
+}
+
+TEST_F(SharedFilesTest, SymlinkIsFollowedAndItsTargetReplacedInItsOwnDirectory) {
+    std::filesystem::create_directory("real");
+    writeFile("real/car.dat", kBlueVanLine);
+    std::filesystem::create_directory("data");
+    std::filesystem::create_symlink("../real/car.dat", "data/VEH.001");
+    const std::string file = "data/VEH.001";
+    SavePath taken{};
+    core::replaceFile(file, kNewLine, &taken);
+    EXPECT_EQ(taken, SavePath::Replace);
+    EXPECT_TRUE(isLink(file));
+    EXPECT_EQ(std::filesystem::read_symlink(file), "../real/car.dat");
+    EXPECT_EQ(readFile("real/car.dat"), kNewLine);
+    EXPECT_EQ(entriesOf("real"), std::set<std::string>{"car.dat"});
+    EXPECT_EQ(entriesOf("data"), std::set<std::string>{"VEH.001"});
+}
+
+TEST_F(SharedFilesTest, DanglingSymlinkIsReplacedByAPlainFileAndCreatesNothingElsewhere) {
+    std::filesystem::create_directory("elsewhere");
+    std::filesystem::create_symlink("elsewhere/ghost.dat", "VEH.001");
+    core::writerecord("VEH.001", kNew);
+    EXPECT_FALSE(isLink("VEH.001"));
+    EXPECT_EQ(readFile("VEH.001"), kNewLine);
+    EXPECT_TRUE(entriesOf("elsewhere").empty());
+}
+
+TEST_F(SharedFilesTest, HardLinkedFileIsRewrittenInPlaceForEveryLink) {
+    writeFile("VEH.001", kBlueVanLine);
+    std::filesystem::create_hard_link("VEH.001", "copy");
+    const ino_t before = statOf("VEH.001").st_ino;
+    SavePath taken{};
+    core::replaceFile("VEH.001", kNewLine, &taken);
+    EXPECT_EQ(taken, SavePath::InPlace);
+    EXPECT_EQ(statOf("VEH.001").st_ino, before);
+    EXPECT_EQ(readFile("copy"), kNewLine);
+    EXPECT_EQ(entriesOf("."), (std::set<std::string>{"VEH.001", "copy"}));
+}
+
+TEST_F(SharedFilesTest, InPlaceRewriteOfLongerAndShorterContent) {
+    for (const std::string& old : {std::string(500, 'x'), std::string("\"A\",1\r\n")}) {
+        std::filesystem::remove("VEH.001");
+        std::filesystem::remove("copy");
+        writeFile("VEH.001", old);
+        std::filesystem::create_hard_link("VEH.001", "copy");
+        core::writerecord("VEH.001", kBlueVan);
+        EXPECT_EQ(readFile("copy"), kBlueVanLine) << old.size();
+    }
+}
+
+TEST_F(SharedFilesTest, OwnerGroupModeAndAttributesAreCarriedOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    writeFile("VEH.001", kBlueVanLine);
+    ASSERT_EQ(::chown("VEH.001", kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod("VEH.001", 0604), 0);
+    const bool attributes = ::setxattr("VEH.001", "user.origin", "backup", 6, 0) == 0;
+    SavePath taken{};
+    core::replaceFile("VEH.001", kNewLine, &taken);
+    EXPECT_EQ(taken, SavePath::Replace);
+    const struct stat info = statOf("VEH.001");
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    if (attributes) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr("VEH.001", "user.origin", value, sizeof value), 6);
+        EXPECT_STREQ(value, "backup");
+    }
+    EXPECT_EQ(readFile("VEH.001"), kNewLine);
+}
+
+// As nobody: a save where a new file could not be put in place.
+TEST_F(SharedFilesTest, WhereTheReplaceCannotWorkTheFileIsRewrittenInPlace) {
+    struct Case {
+        const char* name;
+        mode_t directoryMode;
+        uid_t fileOwner;
+    };
+    const Case cases[] = {
+        {"directory nobody may not write", 0755, kNobody},
+        {"file of another user that nobody may write", 0777, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("VEH.001");
+        writeFile("VEH.001", kBlueVanLine);
+        ASSERT_EQ(::chown("VEH.001", c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod("VEH.001", 0666), 0);
+        ASSERT_EQ(::chmod(".", c.directoryMode), 0);
+        const ino_t before = statOf("VEH.001").st_ino;
+        const std::string answer = asNobody([] {
+            SavePath taken{};
+            const std::string failure = failureOf([&] { core::replaceFile("VEH.001", kNewLine, &taken); });
+            return failure.empty() ? std::string(taken == SavePath::InPlace ? "in place" : "replaced") : failure;
+        });
+        ASSERT_EQ(::chmod(".", 0700), 0);
+        EXPECT_EQ(answer, "in place");
+        EXPECT_EQ(readFile("VEH.001"), kNewLine);
+        const struct stat info = statOf("VEH.001");
+        EXPECT_EQ(info.st_ino, before);
+        EXPECT_EQ(info.st_uid, c.fileOwner);
+        EXPECT_EQ(entriesOf("."), std::set<std::string>{"VEH.001"});
+    }
+}
+
+// ---- read-only files and directories ----
+
+TEST_F(SharedFilesTest, ReadOnlyFilesCanBeLookedAtAndRefuseTheSave) {
+    writeFile("VEH.001", kBlueVanLine);
+    ASSERT_EQ(::chmod("VEH.001", 0444), 0);
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    const std::string answer = asNobody([] {
+        VehicleRecord record;
+        std::string seen = core::probeslot("VEH.001") ? "holds data" : "empty";
+        core::readrecord("VEH.001", record);
+        seen += ", " + record.vehname + ", " + failureOf([] { core::writerecord("VEH.001", kNew); });
+        return seen;
+    });
+    ASSERT_EQ(::chmod(".", 0700), 0);
+    EXPECT_EQ(answer, "holds data, Blue van, Permission denied");
+    EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
+    EXPECT_EQ(entriesOf("."), std::set<std::string>{"VEH.001"});
+}
+
+TEST_F(SharedFilesTest, ProbeInADirectoryNobodyMayWrite) {
+    struct Case {
+        const char* name;
+        bool present;
+        mode_t fileMode;
+    };
+    const Case cases[] = {
+        {"missing file: nothing is made", false, 0},
+        {"empty writable file: stays, as it cannot be removed", true, 0666},
+        {"empty read-only file: stays", true, 0444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("VEH.002");
+        if (c.present) {
+            writeFile("VEH.002", "");
+            ASSERT_EQ(::chmod("VEH.002", c.fileMode), 0);
+        }
+        ASSERT_EQ(::chmod(".", 0755), 0);
+        const std::string answer = asNobody([] {
+            bool boxShown = false;
+            const std::string failure = failureOf([&] {
+                if (core::probeslot("VEH.002", [&] { boxShown = true; })) throw std::logic_error("holds data");
+            });
+            return failure + (boxShown ? "empty" : "no box");
+        });
+        ASSERT_EQ(::chmod(".", 0700), 0);
+        EXPECT_EQ(answer, "empty");
+        EXPECT_EQ(fileExists("VEH.002"), c.present);
+    }
+}
+
+TEST_F(SharedFilesTest, EmptyReadOnlyFileInAWritableDirectoryIsRemoved) {
+    writeFile("VEH.003", "");
+    ASSERT_EQ(::chmod("VEH.003", 0444), 0);
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    EXPECT_EQ(asNobody([] { return std::string(core::probeslot("VEH.003") ? "holds data" : "empty"); }), "empty");
+    ASSERT_EQ(::chmod(".", 0700), 0);
+    EXPECT_FALSE(fileExists("VEH.003"));
+}
+
+// ---- the probe: links, odd kinds of file, files arriving meanwhile ----
+
+TEST_F(SharedFilesTest, ProbeNeverCreatesThroughALink) {
+    std::filesystem::create_directory("elsewhere");
+    std::filesystem::create_symlink("elsewhere/ghost.dat", "VEH.001");
+    writeFile("elsewhere/empty.dat", "");
+    std::filesystem::create_symlink("elsewhere/empty.dat", "instruct.doc");
+    for (const char* file : {"VEH.001", "instruct.doc"}) {
+        bool boxShown = false;
+        EXPECT_FALSE(core::probeslot(file, [&] { boxShown = true; })) << file;
+        EXPECT_TRUE(boxShown) << file;
+        EXPECT_TRUE(isLink(file)) << file;
+    }
+    EXPECT_EQ(entriesOf("elsewhere"), std::set<std::string>{"empty.dat"});
+}
+
+TEST_F(SharedFilesTest, LinkToAFileWithDataIsFollowed) {
+    writeFile("car.dat", kBlueVanLine);
+    std::filesystem::create_symlink("car.dat", "VEH.001");
+    EXPECT_TRUE(core::probeslot("VEH.001"));
+    VehicleRecord record;
+    core::readrecord("VEH.001", record);
+    EXPECT_EQ(record, kBlueVan);
+}
+
+TEST_F(SharedFilesTest, FifoSocketDeviceAndDirectoryAreRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/socket", dir.path().c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_directory("directory");
+    const Deadline deadline;
+    for (const char* target : {"fifo", "socket", "/dev/null", "/dev/zero", "directory"}) {
+        std::filesystem::remove("VEH.001");
+        std::filesystem::create_symlink(target, "VEH.001");
+        for (const char* file : {target, "VEH.001"}) {
+            EXPECT_EQ(failureOf([&] { core::probeslot(file); }), "Path/File access error") << file;
+            EXPECT_EQ(failureOf([&] { core::readname(file); }), "Path/File access error") << file;
+            VehicleRecord record;
+            EXPECT_EQ(failureOf([&] { core::readrecord(file, record); }), "Path/File access error") << file;
+        }
+        EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", kNew); }), "Path/File access error") << target;
+    }
+    ::close(sock);
+    EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
+}
+
+// What another program does while the "no data" box is up, and whether
+// the probe may then remove the file.
+TEST_F(SharedFilesTest, EmptyFileIsRemovedOnlyIfStillTheSameEmptyFile) {
+    struct Case {
+        const char* name;
+        bool existsBefore;
+        std::function<void()> meanwhile;
+        const char* left;  // nullptr: removed
+    };
+    const Case cases[] = {
+        {"nothing happens", true, [] {}, nullptr},
+        {"nothing happens to a missing file", false, [] {}, nullptr},
+        {"a backup is copied in over it", true,
+         [] {
+             writeFile("incoming", kBlueVanLine);
+             std::filesystem::rename("incoming", "VEH.001");
+         },
+         kBlueVanLine.c_str()},
+        {"a backup is copied in over the file the probe made", false,
+         [] {
+             writeFile("incoming", kBlueVanLine);
+             std::filesystem::rename("incoming", "VEH.001");
+         },
+         kBlueVanLine.c_str()},
+        {"another program writes into it", true, [] {
+             std::FILE* f = std::fopen("VEH.001", "ab");
+             std::fputs("\"Late\",1,2,3,4,5,6,7\r\n", f);
+             std::fclose(f);
+         },
+         "\"Late\",1,2,3,4,5,6,7\r\n"},
+        {"it is removed and a new empty file made", true, [] {
+             std::filesystem::remove("VEH.001");
+             writeFile("VEH.001", "");
+         },
+         ""},
+        {"it is replaced by a link to an empty file", true, [] {
+             writeFile("other", "");
+             std::filesystem::remove("VEH.001");
+             std::filesystem::create_symlink("other", "VEH.001");
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("VEH.001");
+        if (c.existsBefore) writeFile("VEH.001", "");
+        EXPECT_FALSE(core::probeslot("VEH.001", c.meanwhile));
+        EXPECT_EQ(fileExists("VEH.001") || isLink("VEH.001"), c.left != nullptr);
+        if (c.left) {
+            EXPECT_EQ(readFile("VEH.001"), c.left);
+        }
+    }
+}
+
+// ---- huge files ----
+
+TEST_F(SharedFilesTest, ReaderStopsWithinAMegabyte) {
+    // Beyond the limit lies only what a reader would skip over: a record
+    // there is not reached, however big the file.
+    writeFile("VEH.001", "\"A\"," + std::string(static_cast<size_t>(core::FieldReader::kMaxRecordBytes), ' ') + "1,2,3,4,5,6,7\r\n");
+    VehicleRecord record;
+    EXPECT_EQ(failureOf([&] { core::readrecord("VEH.001", record); }), "Input past end of file");
+    // Just within it, the record reads.
+    writeFile("VEH.002", "\"A\"," + std::string(static_cast<size_t>(core::FieldReader::kMaxRecordBytes) - 20, ' ') + "1,2,3,4,5,6,7\r\n");
+    core::readrecord("VEH.002", record);
+    EXPECT_EQ(record, (VehicleRecord{"A", 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(SharedFilesTest, SparseFileOfTwoGigabytesIsRefusedAsARecord) {
+    const int fd = ::open("VEH.001", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
+    ::close(fd);
+    EXPECT_TRUE(core::probeslot("VEH.001"));
+    VehicleRecord record;
+    EXPECT_EQ(failureOf([&] { core::readrecord("VEH.001", record); }), "Input past end of file");
+    EXPECT_EQ(core::readname("VEH.001"), std::string(255, '\0'));  // an unquoted name runs to the limit
+}
+
+// ---- stamps: what a save compares against ----
+
+TEST_F(SharedFilesTest, StampsFollowEveryChange) {
+    writeFile("VEH.001", kBlueVanLine);
+    VehicleRecord record;
+    const core::FileStamp read = core::readrecord("VEH.001", record);
+    EXPECT_TRUE(read.exists);
+    EXPECT_EQ(read, core::stampOf("VEH.001"));
+    const core::FileStamp written = core::writerecord("VEH.001", record);
+    EXPECT_EQ(written, core::stampOf("VEH.001"));
+    EXPECT_NE(written, read);  // a new inode
+    std::filesystem::create_hard_link("VEH.001", "copy");
+    const core::FileStamp inPlace = core::writerecord("VEH.001", kNew);
+    EXPECT_EQ(inPlace, core::stampOf("VEH.001"));
+    EXPECT_EQ(inPlace.inode, written.inode);
+    EXPECT_NE(inPlace, written);  // another size
+    EXPECT_FALSE(core::stampOf("VEH.005").exists);
+}
+
+// ---- one pxm per data directory ----
+
+// A child process that holds the lock of `directory` until told to go.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& directory) {
+        int ready[2], go[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(go), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            const core::DataDirLock lock(directory);
+            char c = lock.held() ? 'y' : 'n';
+            [[maybe_unused]] ssize_t n = ::write(ready[1], &c, 1);
+            n = ::read(go[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char c = 0;
+        EXPECT_EQ(::read(ready[0], &c, 1), 1);
+        held_ = c == 'y';
+        ::close(ready[0]);
+        go_ = go[1];
+    }
+    ~LockHolder() { release(); }
+    void release() {
+        if (pid_ <= 0) return;
+        ::close(go_);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    pid_t pid() const { return pid_; }
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = 0;
+    int go_ = -1;
+    bool held_ = false;
+};
+
+TEST_F(SharedFilesTest, SecondPxmIsRefusedWithTheHoldersProcessId) {
+    LockHolder first(".");
+    ASSERT_TRUE(first.held());
+    {
+        const core::DataDirLock second(".");
+        EXPECT_FALSE(second.mayRun());
+        EXPECT_FALSE(second.held());
+        EXPECT_NE(second.refusal().find("another pxm (process " + std::to_string(first.pid()) + ")"),
+                  std::string::npos)
+            << second.refusal();
+        EXPECT_NE(second.refusal().find(dir.path()), std::string::npos) << second.refusal();
+    }
+    first.release();  // the kernel drops the lock with its holder
+    const core::DataDirLock third(".");
+    EXPECT_TRUE(third.held()) << third.refusal();
+}
+
+TEST_F(SharedFilesTest, LockWorksInADirectoryNobodyMayWrite) {
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    LockHolder root(".");
+    ASSERT_TRUE(root.held());
+    const std::string whileHeld = asNobody([] { return std::string(core::DataDirLock(".").mayRun() ? "runs" : "refused"); });
+    root.release();
+    const std::string afterwards = asNobody([] { return std::string(core::DataDirLock(".").held() ? "held" : "not held"); });
+    ASSERT_EQ(::chmod(".", 0700), 0);
+    EXPECT_EQ(whileHeld, "refused");
+    EXPECT_EQ(afterwards, "held");
+}
+
+// A directory nobody may enter but not read cannot be locked: the program
+// runs unguarded and touches nothing it cannot see.
+TEST_F(SharedFilesTest, DirectoryThatCannotBeLockedLetsTheProgramRunAndKeepsLeftovers) {
+    writeFile(".VEH.001.tmpAb12Cd", "a save in progress, perhaps");
+    ASSERT_EQ(::chmod(".", 0711), 0);
+    const std::string answer = asNobody([] {
+        const core::DataDirLock lock(".");
+        return std::string(lock.mayRun() ? "runs" : "refused") + (lock.held() ? ", held" : ", not held");
+    });
+    ASSERT_EQ(::chmod(".", 0700), 0);
+    EXPECT_EQ(answer, "runs, not held");
+    EXPECT_TRUE(fileExists(".VEH.001.tmpAb12Cd"));
+}
+
+TEST(FlockHolder, FindsTheHolderOfThatFileOnly) {
+    const std::string table =
+        "1: POSIX  ADVISORY  WRITE 111 fd:01:4242 0 EOF\n"
+        "2: FLOCK  ADVISORY  WRITE 222 fd:01:4243 0 EOF\n"
+        "2: -> FLOCK  ADVISORY  WRITE 333 fd:01:4242 0 EOF\n"
+        "3: FLOCK  ADVISORY  WRITE 444 fd:01:4242 0 EOF\n"
+        "4: FLOCK  ADVISORY  WRITE 555 00:2d:4242 0 EOF\n";
+    EXPECT_EQ(core::flockHolder(table, 0xfd, 1, 4242), 444);
+    EXPECT_EQ(core::flockHolder(table, 0, 0x2d, 4242), 555);
+    EXPECT_EQ(core::flockHolder(table, 0xfd, 1, 4243), 222);
+    EXPECT_EQ(core::flockHolder(table, 0xfd, 2, 4242), 0);
+    EXPECT_EQ(core::flockHolder("", 0xfd, 1, 4242), 0);
+}
+
+// ---- leftovers of a save cut short ----
+
+TEST(SaveLeftovers, OnlyOurOwnTemporaryNames) {
+    const std::pair<const char*, bool> cases[] = {
+        {".VEH.001.tmpAb12Cd", true},  {".VEH.005.tmpXXXXXX", true}, {".VEH.006.tmpAb12Cd", false},
+        {".VEH.000.tmpAb12Cd", false}, {".VEH.001.tmpAb12C", false}, {".VEH.001.tmpAb12Cde", false},
+        {".VEH.001.tmpAb-2Cd", false}, {"VEH.001.tmpAb12Cd", false}, {"x.VEH.001.tmpAb12Cd", false},
+        {".VEH.001", false},           {"VEH.001", false},           {".instruct.doc.tmpAb12Cd", false},
+    };
+    for (const auto& [name, ours] : cases) EXPECT_EQ(core::isSaveLeftover(name), ours) << name;
+}
+
+TEST_F(SharedFilesTest, TakingTheLockRemovesLeftoversAndNothingElse) {
+    writeFile(".VEH.001.tmpAb12Cd", "\"New\",1,0,0,0,0,0,0\r\n");
+    writeFile(".VEH.004.tmp000000", "");
+    writeFile("VEH.001", kBlueVanLine);
+    writeFile(".VEH.001.tmpAb12C", "not ours");
+    writeFile("target", "kept");
+    std::filesystem::create_symlink("target", ".VEH.002.tmpLinkAa");
+    std::filesystem::create_directory(".VEH.003.tmpDirAaa");
+    {
+        const core::DataDirLock lock(".");
+        ASSERT_TRUE(lock.held());
+    }
+    EXPECT_EQ(entriesOf("."), (std::set<std::string>{"VEH.001", ".VEH.001.tmpAb12C", "target", ".VEH.002.tmpLinkAa",
+                                                     ".VEH.003.tmpDirAaa"}));
+    EXPECT_EQ(readFile("target"), "kept");
+}
+
+TEST_F(SharedFilesTest, LeftoversStayWhileAnotherPxmHoldsTheDirectory) {
+    LockHolder first(".");
+    writeFile(".VEH.001.tmpAb12Cd", "a save in progress");
+    const core::DataDirLock second(".");
+    EXPECT_FALSE(second.mayRun());
+    EXPECT_TRUE(fileExists(".VEH.001.tmpAb12Cd"));
+}
+
+}  // namespace

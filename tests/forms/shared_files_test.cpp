@@ -1,0 +1,234 @@
+// The forms where data files meet other programs: names a file cannot
+// hold, files changed behind pxm's back, files arriving while a box is up
+// or while a new vehicle is being entered.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "core/datafile.h"
+#include "forms/docs.h"
+#include "support/forms_harness.h"
+
+namespace {
+
+using testing_support::BoxSeen;
+using testing_support::FormsHarness;
+using testing_support::okBox;
+using testing_support::readFile;
+using testing_support::writeFile;
+using toolkit::InputEvent;
+
+const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
+const std::string kOtherLine = "\"Other\",9,9,9,9,9,9,9\r\n";
+const BoxSeen kSaveQuestion{"Save new Totals?", "Save", true};
+
+BoxSeen changedQuestion(const std::string& file) {
+    return {file + " has been changed by another program since pxm read it.\r"
+                   "Overwrite it with the totals shown here?",
+            "Save", true};
+}
+
+BoxSeen quoteNotice(const std::string& stored) {
+    return okBox("A data file cannot hold a double quote in a vehicle name:\rthe name is saved as " + stored);
+}
+
+const InputEvent kAltE = InputEvent::altChar('e');
+
+// Keys from the main menu: the expense form, 25 for fuel, Exit and OK.
+void expenseSave(FormsHarness& h) { h.type("125\r").key(kAltE).type("\r"); }
+// The mileage form: ending 35250 on the 35200 start, Enter to Exit, OK.
+void mileageSave(FormsHarness& h) { h.type("235250\r\r\r\r"); }
+
+TEST(NamesAFileCannotHold, AreStoredWithApostrophesSaidOnce) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::function<void(FormsHarness&)> save;
+        std::string stored;   // the file after the save
+        const char* notice;   // the name in the notice, nullptr for none
+    };
+    const Case cases[] = {
+        {"quote in an unquoted name, expense save", "Blue \"van\",1234,56,789,4500,1200,35200,5700\r\n", expenseSave,
+         "\"Blue 'van'\",1259,56,789,4500,1200,35200,5700\r\n", "Blue 'van'"},
+        {"quote in an unquoted name, mileage save", "Blue \"van\",1234,56,789,4500,1200,35200,5700\r\n", mileageSave,
+         "\"Blue 'van'\",1234,56,789,4500,1250,35250,5750\r\n", "Blue 'van'"},
+        {"byte-order mark in front", "\xEF\xBB\xBF\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n", expenseSave,
+         "\"Blue van\",1259,56,789,4500,1200,35200,5700\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsHarness h;
+        writeFile("VEH.001", c.content);
+        h.startMainMenu();
+        c.save(h);
+        if (c.notice) h.type("\r");
+        h.run();
+        EXPECT_EQ(readFile("VEH.001"), c.stored);
+        std::vector<BoxSeen> expected{kSaveQuestion};
+        if (c.notice) expected.push_back(quoteNotice(c.notice));
+        EXPECT_EQ(h.boxes(), expected);
+        core::VehicleRecord stored;
+        core::readrecord("VEH.001", stored);
+        EXPECT_EQ(stored, h.state.vehicle);
+
+        // The next save finds the name storable and the file as pxm left it.
+        h.source.boxes.clear();
+        h.type("1").key(kAltE).type("\r").run();
+        EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kSaveQuestion});
+    }
+}
+
+// What another program does to VEH.001 while the expense form is open.
+struct Change {
+    const char* name;
+    std::function<void()> apply;
+    std::string left;  // the file as that program left it
+};
+
+const Change kChanges[] = {
+    {"replaced by a new file", [] {
+         writeFile("incoming", kOtherLine);
+         std::filesystem::rename("incoming", "VEH.001");
+     },
+     kOtherLine},
+    {"written in place, same length", [] {
+         // File times move on with the kernel's clock tick, a few milliseconds.
+         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+         std::FILE* f = std::fopen("VEH.001", "r+b");
+         std::fputs("\"Blue car\"", f);
+         std::fclose(f);
+     },
+     "\"Blue car\",1234,56,789,4500,1200,35200,5700\r\n"},
+    {"removed", [] { std::filesystem::remove("VEH.001"); }, "<missing>"},
+};
+
+TEST(ChangedBehindPxmsBack, ExpenseSaveAsksAndCancelKeepsTheirFileAndOurPendingTotals) {
+    for (const Change& change : kChanges) {
+        for (const bool overwrite : {true, false}) {
+            SCOPED_TRACE(std::string(change.name) + (overwrite ? ", OK" : ", Cancel"));
+            FormsHarness h;
+            writeFile("VEH.001", kBlueVanLine);
+            h.startMainMenu();
+            h.type("125\r").act(change.apply).key(kAltE).type("\r").type(overwrite ? "\r" : "\x1b").run();
+            EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{kSaveQuestion, changedQuestion("VEH.001")}));
+            if (overwrite) {
+                EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",1259,56,789,4500,1200,35200,5700\r\n");
+                EXPECT_EQ(h.state.vehicle.fueltotal, 1259);
+                continue;
+            }
+            EXPECT_EQ(readFile("VEH.001"), change.left);
+            EXPECT_EQ(h.state.vehicle.fueltotal, 1234);
+            EXPECT_EQ(h.state.newfueltotal, 1259);  // still pending
+            EXPECT_FALSE(h.tk.isVisible("Pxm2"));
+        }
+    }
+}
+
+TEST(ChangedBehindPxmsBack, MileageSaveAsksAndCancelLeavesRecordAndFile) {
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.name);
+        FormsHarness h;
+        writeFile("VEH.001", kBlueVanLine);
+        h.startMainMenu();
+        h.type("235250\r\r").act(change.apply).type("\r\r\x1b").run();
+        EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{kSaveQuestion, changedQuestion("VEH.001")}));
+        EXPECT_EQ(readFile("VEH.001"), change.left);
+        EXPECT_EQ(h.state.vehicle.vehmileage, 35200);
+        EXPECT_EQ(h.state.vehicle.persmiles, 1200);
+        EXPECT_FALSE(h.tk.isLoaded("Pxm3"));
+    }
+}
+
+TEST(ChangedBehindPxmsBack, ReadingAgainMakesTheFileOursOnceMore) {
+    FormsHarness h;
+    writeFile("VEH.001", kBlueVanLine);
+    h.startMainMenu();
+    h.run();
+    writeFile("VEH.001", "\"Blue van\",100,56,789,4500,1200,35200,5700\r\n");  // another size
+    h.type("5l1\re").run();  // the file manager loads slot 1 afresh
+    h.source.boxes.clear();
+    expenseSave(h);
+    h.run();
+    EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kSaveQuestion});
+    EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",125,56,789,4500,1200,35200,5700\r\n");
+}
+
+// A file copied in while the box saying there is none is up stays.
+TEST(FileArrivingWhileTheBoxIsUp, IsNotRemoved) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string content;
+        std::function<void(FormsHarness&)> open;
+    };
+    const Case cases[] = {
+        {"start-up note on VEH.001", "VEH.001", kBlueVanLine, [](FormsHarness& h) { h.startMainMenu(); }},
+        {"missing manual", "instruct.doc", "The manual\r\n", [](FormsHarness& h) { forms::openManual(h.env); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool zeroByteFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (zeroByteFile ? ", zero-byte file" : ", no file"));
+            FormsHarness h;
+            if (zeroByteFile) writeFile(c.file, "");
+            h.act([&] {
+                writeFile("incoming", c.content);
+                std::filesystem::rename("incoming", c.file);
+            });
+            h.type("\r");
+            c.open(h);
+            h.run();
+            ASSERT_EQ(h.boxes().size(), 1u);
+            EXPECT_EQ(readFile(c.file), c.content);
+        }
+    }
+}
+
+// The file manager has found slots 2 to 5 empty; before the new vehicle is
+// stored, another program fills some of them.
+TEST(AddRechecksTheSlot, TakesTheNextEmptyOneOrSaysNoneIsLeft) {
+    struct Case {
+        const char* name;
+        std::vector<int> filled;
+        int slot;  // where the new vehicle goes, 0 for nowhere
+    };
+    const Case cases[] = {
+        {"nothing filled", {}, 2},
+        {"slot 2 filled", {2}, 3},
+        {"slots 2 and 3 filled", {2, 3}, 4},
+        {"every empty slot filled", {2, 3, 4, 5}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsHarness h;
+        writeFile("VEH.001", kBlueVanLine);
+        h.startMainMenu();
+        h.type("5aCar\r1\r2\r3\r4\r5\r99\r").act([&] {
+            for (int slot : c.filled) writeFile(core::slotFileName(slot), "\"Other " + std::to_string(slot) + "\",1,2,3,4,5,6,7\r\n");
+        });
+        h.type("\r");
+        if (c.slot == 0) h.type("\r");
+        h.run();
+        for (int slot : c.filled) {
+            EXPECT_EQ(readFile(core::slotFileName(slot)), "\"Other " + std::to_string(slot) + "\",1,2,3,4,5,6,7\r\n");
+            EXPECT_EQ(h.state.emptyFlag(slot), 0) << slot;
+            EXPECT_EQ(h.caption("Pxm5", "V" + std::to_string(slot) + "load"),
+                      "  " + std::to_string(slot) + ". VEH.00" + std::to_string(slot) + ": Other " + std::to_string(slot));
+        }
+        if (c.slot == 0) {
+            EXPECT_EQ(h.boxes().back(), okBox("No empty files available, delete a vehicle first"));
+            EXPECT_EQ(h.state.datafile, "VEH.001");
+            EXPECT_EQ(h.state.vehicle.vehname, "Blue van");
+            continue;
+        }
+        const std::string file = core::slotFileName(c.slot);
+        EXPECT_EQ(readFile(file), "\"Car\",1,2,3,4,5,99,9\r\n");
+        EXPECT_EQ(h.state.datafile, file);
+        EXPECT_EQ(h.state.emptyFlag(c.slot), 0);
+    }
+}
+
+}  // namespace
