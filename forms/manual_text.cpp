@@ -398,7 +398,14 @@ std::shared_ptr<const ManualText> openManualFile(const std::string& file) {
         ::close(fd);
         return nullptr;
     }
-    return std::make_shared<const ManualText>(bytesOfFile(fd, size));
+    std::unique_ptr<ManualBytes> bytes;
+    try {
+        bytes = bytesOfFile(fd, size);
+    } catch (...) {
+        ::close(fd);  // not yet owned
+        throw;
+    }
+    return std::make_shared<const ManualText>(std::move(bytes));
 }
 
 std::string printJob(const core::TextLines& doctext) {
