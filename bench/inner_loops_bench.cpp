@@ -39,7 +39,7 @@ struct NoBell : toolkit::Bell {
 };
 struct NoPrinter : printing::Printer {
     bool ready() override { return false; }
-    bool print(const std::string&) override { return false; }
+    bool print(const printing::PrintJob&) override { return false; }
 };
 
 void BM_FullRedrawFiveForms(benchmark::State& state) {

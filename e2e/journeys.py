@@ -3,12 +3,35 @@
     python3 journeys.py BUILD/pxm NAME
 """
 import os
+import re
+import subprocess
 import sys
 import time
 
 from tmux_pane import Skip, run_journey
 
 BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
+# The same figures under a name with an e acute, stored as code page 437 0x82.
+CAFE_VAN = b'"Caf\x82 van",1234,56,789,4500,1200,35200,5700\r\n'
+
+
+def cafe_van_summary(date):
+    """The 47 lines printed for CAFE_VAN on `date` (MM-DD-YYYY), as CUPS gets them: UTF-8, CR LF."""
+    rule = " " * 14 + "_" * 59
+    lines = [""] * 6 + [" " * 35 + "Caf\u00e9 van"] + [""] * 3 + [" " * 23 + "Date:" + date] + [""] * 3
+    lines += [" " * 23 + "EXPENSE RECORD", rule, ""]
+    lines += [" " * 23 + label + money for label, money in (("Current Fuel total  = ", "  $1234.00"),
+                                                             ("Current Maint.total = ", "    $56.00"),
+                                                             ("Current Misc. total = ", "   $789.00"))]
+    lines += ["", "", " " * 23 + "Expense total =         $2079.00"] + [""] * 9
+    lines += [" " * 23 + "MILEAGE RECORD", rule, "", " " * 23 + "Current Vehicle Mileage =  35200 ", "", ""]
+    lines += [" " * 14 + "Mileage Totals: ", ""]
+    lines += [" " * 23 + "To Date Business Miles   =           4500 ", ""]
+    lines += [" " * 23 + "To Date Personal Miles   =           1200 ", ""]
+    lines += [" " * 23 + "Total mileage recorded this year  =  5700 ", ""]
+    lines += [" " * 23 + "Percent Business of year Total =     79%"]
+    assert len(lines) == 47
+    return "".join(line + "\r\n" for line in lines).encode("utf-8")
 
 
 def past_splash(p):
@@ -324,38 +347,105 @@ def about_and_banner(p):
     leave(p)
 
 
-def test_queue_capture():
-    capture = os.environ.get("PXM_TEST_CAPTURE")
+def test_queue_capture(variable="PXM_TEST_CAPTURE"):
+    capture = os.environ.get(variable)
     if not capture:
-        raise Skip("no test print server (PXM_TEST_CAPTURE unset)")
+        raise Skip("no test print server (%s unset)" % variable)
     return capture, os.path.getsize(capture) if os.path.exists(capture) else 0
 
 
-def printed_job(capture, before, timeout=10.0):
-    """The bytes the test queue received after `before`, once they stop growing."""
+def pdf_queue(p):
+    """Sends the program's jobs to the test server's PDF queue; its capture file and size so far."""
+    queue = os.environ.get("PXM_TEST_PDF_QUEUE")
+    if not queue:
+        raise Skip("no PDF queue on the test print server (PXM_TEST_PDF_QUEUE unset)")
+    p.env["PRINTER"] = queue
+    return test_queue_capture("PXM_TEST_PDF_CAPTURE")
+
+
+def pdf_info(job):
+    """pdfinfo's fields of the PDF in a captured job, after the PJL header the queue may put first."""
+    start = job.find(b"%PDF-")
+    assert start >= 0, "no PDF in the %d bytes captured" % len(job)
+    assert start == 0 or job.startswith(b"\x1b%-12345X"), "neither PDF nor PJL first: %r" % job[:40]
+    result = subprocess.run(["pdfinfo", "-"], input=job[start:], capture_output=True)
+    assert result.returncode == 0, result.stderr.decode(errors="replace")
+    return dict(re.findall(r"^([^:\n]+):\s*(.*)$", result.stdout.decode("utf-8", "replace"), re.M))
+
+
+def printed_job(capture, before, timeout=10.0, complete=lambda job: True):
+    """The bytes the test queue received after `before`, once they stop growing and look `complete`."""
     deadline = time.time() + timeout
     size = before
     while time.time() < deadline:
         now = os.path.getsize(capture) if os.path.exists(capture) else 0
-        if now > before and now == size:
+        if now > before and now == size and complete(captured_since(capture, before)):
             break
         size = now
         time.sleep(0.2)
+    return captured_since(capture, before)
+
+
+def captured_since(capture, before):
     with open(capture, "rb") as f:
         f.seek(before)
         return f.read()
 
 
-def printing(p):
-    capture, before = test_queue_capture()
-    with_blue_van(p)
+def pdf_complete(job):
+    """A PDF job has ended: its PDF, or the PJL job around it."""
+    return job.endswith(b"\x1b%-12345X") or job.rstrip().endswith(b"%%EOF")
+
+
+def print_cafe_van_summary(p):
+    p.put_file("VEH.001", CAFE_VAN)
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Caf")
     p.keys("4")
     p.wait_for("Be sure printer is ready and a file is loaded")
     p.keys("Enter")
     p.wait_gone("Be sure printer")
+
+
+def printing(p):
+    """The queue without a printer description gets the 47 lines as sent: UTF-8 text."""
+    capture, before = test_queue_capture()
+    print_cafe_van_summary(p)
     job = printed_job(capture, before)
-    assert job.count(b"\r\n") == 47, job
-    assert b"Blue van" in job
+    assert job == cafe_van_summary(time.strftime("%m-%d-%Y")), job
+    leave(p)
+
+
+def printing_pdf(p):
+    """The PDF queue's filters make one page of the summary."""
+    capture, before = pdf_queue(p)
+    print_cafe_van_summary(p)
+    info = pdf_info(printed_job(capture, before, complete=pdf_complete))
+    assert info.get("Pages") == "1", info
+    # texttopdf copies the job's name into the title byte by byte, so only
+    # its ASCII start reads back as sent.
+    assert info.get("Title", "").startswith("pxm summary: Caf"), info
+    leave(p)
+
+
+def viewer_print_pdf(p):
+    """The manual on the PDF queue: one page for every 60 of its lines (US Letter, 6 lines an inch)."""
+    capture, before = pdf_queue(p)
+    with_blue_van(p)
+    p.keys("M-i")
+    p.wait_for("Information")
+    p.keys("M-f")
+    p.keys("p")
+    info = pdf_info(printed_job(capture, before, complete=pdf_complete))
+    with open(os.path.join(p.dir, "instruct.doc"), "rb") as f:
+        lines = f.read().count(b"\r\n")
+    assert info.get("Pages") == str((lines + 59) // 60), (lines, info)
+    assert info.get("Title") == "pxm manual", info
+    p.wait_for("Information")
+    p.keys("M-f")
+    p.keys("x")
+    p.wait_for("Current Vehicle: Blue van")
     leave(p)
 
 
@@ -369,6 +459,7 @@ def viewer_print(p):
     job = printed_job(capture, before)
     with open(os.path.join(p.dir, "instruct.doc"), "rb") as f:
         manual = f.read()
+    # The shipped manual is plain ASCII: its UTF-8 is the file itself.
     assert job == manual, "the printed manual differs from instruct.doc (%d bytes printed)" % len(job)
     p.wait_for("Information")  # the viewer stays open
     p.keys("M-f")
@@ -431,7 +522,8 @@ def exit_behind_calculator(p):
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, mileage_changed_ending,
                                      statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
                                      viewer_linux_manual, viewer_huge_manual,
-                                     about_and_banner, printing, viewer_print, printing_without_printer, delete_current,
+                                     about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
+                                     printing_without_printer, delete_current,
                                      exit_behind_calculator)}
 
 

@@ -44,7 +44,7 @@ toolkit::FormLayout layout() {
 // The whole manual as one job, once the printer answers that it is ready.
 void printManual(Env& env) {
     try {
-        if (env.printer.ready() && env.printer.print(printJob(*env.state.doctext))) return;
+        if (env.printer.ready() && env.printer.print({"pxm manual", printJob(*env.state.doctext)})) return;
     } catch (const std::bad_alloc&) {  // the job is the whole manual at once
         env.tk.msgBox("Not enough memory to print " + env.state.docfile + ".", 0, "");
         return;

@@ -101,7 +101,8 @@ void printSummaryCommand(Env& env) {
     if (noVehicle(s.vehicle.vehname)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
     s.datastamp = core::readrecord(s.datafile, s.vehicle);
     // A job that could not be sent whole answers like a printer found not ready.
-    if (!env.printer.print(summaryReport(s.vehicle, env.today()))) printerNotReady(env);
+    if (!env.printer.print({"pxm summary: " + s.vehicle.vehname, summaryReport(s.vehicle, env.today())}))
+        printerNotReady(env);
 }
 
 }  // namespace forms

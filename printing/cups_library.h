@@ -13,9 +13,6 @@ namespace printing {
 #define PXM_CUPS_FUNCTIONS(X)                                                                      \
     X(cupsDoRequest)                                                                               \
     X(cupsEncryption)                                                                              \
-    X(cupsFreeDests)                                                                               \
-    X(cupsGetNamedDest)                                                                            \
-    X(cupsGetOption)                                                                               \
     X(cupsGetResponse)                                                                             \
     X(cupsSendRequest)                                                                             \
     X(cupsServer)                                                                                  \
@@ -24,7 +21,6 @@ namespace printing {
     X(httpAssembleURIf)                                                                            \
     X(httpClose)                                                                                   \
     X(httpConnect2)                                                                                \
-    X(httpSeparateURI)                                                                             \
     X(httpSetTimeout)                                                                              \
     X(ippAddString)                                                                                \
     X(ippAddStrings)                                                                               \
@@ -33,6 +29,7 @@ namespace printing {
     X(ippGetBoolean)                                                                               \
     X(ippGetInteger)                                                                               \
     X(ippGetStatusCode)                                                                            \
+    X(ippGetString)                                                                                \
     X(ippLength)                                                                                   \
     X(ippNewRequest)                                                                               \
     X(ippPort)

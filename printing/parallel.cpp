@@ -41,7 +41,8 @@ bool ParallelPrinter::ready() {
            parallelStatusReady(status);
 }
 
-bool ParallelPrinter::print(const std::string& data) {
+bool ParallelPrinter::print(const PrintJob& job) {
+    const std::string& data = job.text;
     Fd fd(::open(device_.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return false;
     for (std::size_t done = 0; done < data.size();) {

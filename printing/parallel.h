@@ -19,8 +19,9 @@ public:
     // The status byte read with the LPGETSTATUS ioctl; false when the device
     // is missing or cannot tell.
     bool ready() override;
-    // Writes all of `data` to the device.
-    bool print(const std::string& data) override;
+    // Writes all of the job's text to the device, code page 437 bytes as
+    // they are; a parallel printer has no use for the job's name.
+    bool print(const PrintJob& job) override;
 
 private:
     std::string device_;

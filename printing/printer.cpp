@@ -1,5 +1,7 @@
 #include "printing/printer.h"
 
+#include <utility>
+
 #include "printing/cups.h"
 #include "printing/parallel.h"
 
@@ -7,20 +9,30 @@ namespace printing {
 
 namespace {
 
-// The user's default CUPS destination; the first parallel port where CUPS
-// names none or libcups is not installed. Chosen afresh at each call, so a
-// print server started or a default changed while the program runs counts
-// from the next call on.
+// Chooses afresh at each call, so a print server started or a default
+// changed while the program runs counts from the next call on.
 class SystemPrinter final : public Printer {
 public:
+    explicit SystemPrinter(std::string parallelDevice) : parallel_(std::move(parallelDevice)) {}
+
     bool ready() override {
         CupsSession cups;
-        return cups.hasDestination() ? cups.ready() : parallel_.ready();
+        switch (cups.route()) {
+            case CupsSession::Route::Queue: return cups.ready();
+            case CupsSession::Route::ParallelPort: return parallel_.ready();
+            case CupsSession::Route::Unavailable: break;
+        }
+        return false;
     }
 
-    bool print(const std::string& data) override {
+    bool print(const PrintJob& job) override {
         CupsSession cups;
-        return cups.hasDestination() ? cups.print(data) : parallel_.print(data);
+        switch (cups.route()) {
+            case CupsSession::Route::Queue: return cups.print(job);
+            case CupsSession::Route::ParallelPort: return parallel_.print(job);
+            case CupsSession::Route::Unavailable: break;
+        }
+        return false;
     }
 
 private:
@@ -29,6 +41,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Printer> makeSystemPrinter() { return std::make_unique<SystemPrinter>(); }
+std::unique_ptr<Printer> makeSystemPrinter() { return makeSystemPrinter(kFirstParallelPort); }
+
+std::unique_ptr<Printer> makeSystemPrinter(std::string parallelDevice) {
+    return std::make_unique<SystemPrinter>(std::move(parallelDevice));
+}
 
 }  // namespace printing

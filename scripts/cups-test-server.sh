@@ -2,18 +2,26 @@
 # A private CUPS server for the test run.
 #
 #   cups-test-server.sh start DIR   start cupsd with all its files in DIR, add the
-#                                   default queue "pxmtest" and print the tests'
-#                                   environment as export lines (for eval)
-#   cups-test-server.sh stop DIR    remove the queue and stop that cupsd
+#                                   queues "pxmtest" (the default) and "pxmpdf",
+#                                   and print the tests' environment as export
+#                                   lines (for eval)
+#   cups-test-server.sh stop DIR    remove the queues and stop that cupsd
 #
 # The server listens only on DIR/cups.sock and keeps its configuration, spool,
 # cache, state and logs in DIR, so the system's CUPS is neither used nor
-# changed. The queue's device is scripts/cups-capture-backend, which appends
-# each job's bytes to DIR/capture.out. Both commands may be repeated; stop also
-# cleans up after a start that failed half-way.
+# changed. Both queues' device is scripts/cups-capture-backend, which appends
+# each job's bytes to a file. "pxmtest" has no printer description: CUPS runs
+# no filter and its device gets the job as it was sent (DIR/capture.out).
+# "pxmpdf" has the generic PDF printer description of cups-filters: CUPS turns
+# each job into a PDF on US Letter paper (DIR/capture-pdf.out), as it would
+# for a driverless printer. Its filters run as the lp user, so every folder
+# above DIR must let lp pass (DIR itself is made readable here). Both commands may be repeated; stop also cleans up
+# after a start that failed half-way.
 set -eu
 
 QUEUE=pxmtest
+PDF_QUEUE=pxmpdf
+PDF_PPD=/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
 BACKEND=pxmcapture
 HERE=$(cd "$(dirname "$0")" && pwd -P)
 
@@ -39,6 +47,7 @@ SOCK=$DIR/cups.sock
 [ ${#SOCK} -lt 100 ] || die "socket path too long for a unix socket: $SOCK"
 PIDFILE=$DIR/cupsd.pid
 CAPTURE=$DIR/capture.out
+PDF_CAPTURE=$DIR/capture-pdf.out
 
 # Pids of the cupsd processes that run with this DIR's configuration: the one
 # in the pid file, and any left by a start that failed before writing it.
@@ -57,6 +66,9 @@ server_answers() {
 
 write_config() {
     mkdir -p "$DIR/etc/ppd" "$DIR/cache" "$DIR/state" "$DIR/spool/tmp" "$DIR/log" "$DIR/ssl"
+    # Filters run as the lp user: they must reach the server's folders (a
+    # `mktemp -d` folder is 0700, and then every filter fails).
+    chmod 0755 "$DIR" "$DIR/etc" "$DIR/etc/ppd" "$DIR/cache" "$DIR/state" "$DIR/log" "$DIR/ssl"
     cat >"$DIR/cups-files.conf" <<EOF
 ServerRoot $DIR/etc
 ServerBin $DIR/serverbin
@@ -104,6 +116,7 @@ write_serverbin() {
     [ -d "$sysbin/daemon" ] || die "no CUPS helper programs in $sysbin/daemon"
     rm -rf "$DIR/serverbin"
     mkdir -p "$DIR/serverbin/backend"
+    chmod 0755 "$DIR/serverbin" "$DIR/serverbin/backend"
     for sub in "$sysbin"/*; do
         [ "${sub##*/}" = backend ] || ln -s "$sub" "$DIR/serverbin/${sub##*/}"
     done
@@ -131,12 +144,22 @@ start_cupsd() {
     done
 }
 
-add_queue() {
+add_queues() {
+    [ -r "$PDF_PPD" ] || die "no generic PDF printer description (cups-filters): $PDF_PPD"
     : >>"$CAPTURE"
+    : >>"$PDF_CAPTURE"
     lpadmin -h "$SOCK" -p "$QUEUE" -v "$BACKEND:$CAPTURE" -D "Capture queue for tests" -E
+    # lpadmin warns that printer descriptions are deprecated (they still
+    # work): its words are shown only when it fails. A job whose filters
+    # fail is aborted rather than stopping the queue for all that follow.
+    said=$(lpadmin -h "$SOCK" -p "$PDF_QUEUE" -v "$BACKEND:$PDF_CAPTURE" -P "$PDF_PPD" \
+        -o PageSize=Letter -o printer-error-policy=abort-job -D "PDF capture queue for tests" \
+        -E 2>&1) || die "lpadmin: $said"
     lpadmin -h "$SOCK" -d "$QUEUE"
-    cupsenable -h "$SOCK" "$QUEUE"
-    cupsaccept -h "$SOCK" "$QUEUE"
+    for queue in "$QUEUE" "$PDF_QUEUE"; do
+        cupsenable -h "$SOCK" "$queue"
+        cupsaccept -h "$SOCK" "$queue"
+    done
 }
 
 do_start() {
@@ -150,11 +173,14 @@ do_start() {
         write_serverbin
         start_cupsd
     fi
-    add_queue
+    add_queues
     trap - EXIT
     echo "export CUPS_SERVER=$SOCK"
     echo "export PXM_TEST_QUEUE=$QUEUE"
     echo "export PXM_TEST_CAPTURE=$CAPTURE"
+    echo "export PXM_TEST_PDF_QUEUE=$PDF_QUEUE"
+    echo "export PXM_TEST_PDF_CAPTURE=$PDF_CAPTURE"
+    echo "export PXM_TEST_PDF_PPD=$PDF_PPD"
     echo "export PXM_TEST_CUPS_DIR=$DIR"
 }
 
@@ -163,6 +189,7 @@ do_stop() {
     if [ -n "$pids" ]; then
         if server_answers; then
             lpadmin -h "$SOCK" -x "$QUEUE" 2>/dev/null || true
+            lpadmin -h "$SOCK" -x "$PDF_QUEUE" 2>/dev/null || true
         fi
         for pid in $pids; do
             kill -TERM "$pid" 2>/dev/null || true

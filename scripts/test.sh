@@ -11,6 +11,8 @@ cd "$top"
 scripts/install-deps.sh
 
 work=$(mktemp -d /tmp/pxm-test.XXXXXX)
+# The print server's filters run as the lp user and must pass through here.
+chmod 0711 "$work"
 cupsdir=$work/cups
 trap 'scripts/cups-test-server.sh stop "$cupsdir" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT INT TERM
 

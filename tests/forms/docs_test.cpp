@@ -446,7 +446,8 @@ TEST(ManualViewer, PrintSendsTheWholeManualOrSaysThePrinterIsNotReady) {
         EXPECT_EQ(v.printer.readyCalls, 1) << c.name;
         if (c.ready && c.accepts) {
             ASSERT_EQ(v.printer.jobs.size(), 1u) << c.name;
-            EXPECT_EQ(v.printer.jobs[0], "a\r\n\r\nb\r\n");
+            EXPECT_EQ(v.printer.jobs[0].text, "a\r\n\r\nb\r\n");
+            EXPECT_EQ(v.printer.jobs[0].name, "pxm manual");
             EXPECT_EQ(v.bell.count, 0);
             EXPECT_TRUE(v.boxes().empty());
         } else {

@@ -161,7 +161,8 @@ TEST_F(PrintCommand, PrintsWhatTheFileHolds) {
     run(1);
     EXPECT_EQ(source.boxes, std::vector<Box>{kNotice});
     ASSERT_EQ(printer.jobs.size(), 1u);
-    EXPECT_EQ(printer.jobs[0], forms::summaryReport(kBlueVan, kDate));
+    EXPECT_EQ(printer.jobs[0].text, forms::summaryReport(kBlueVan, kDate));
+    EXPECT_EQ(printer.jobs[0].name, "pxm summary: Blue van");
     EXPECT_EQ(state.vehicle, kBlueVan);
     EXPECT_EQ(bell.count, 0);
     EXPECT_EQ(printer.readyCalls, 1);

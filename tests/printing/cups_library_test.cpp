@@ -22,11 +22,11 @@ TEST(CupsLibrary, OpensOnlyALibraryWithEveryFunction) {
     }
 }
 
-TEST(CupsLibrary, WithoutItThereIsNoDestination) {
+TEST(CupsLibrary, WithoutItThePrinterIsTheParallelPort) {
     printing::CupsSession session(nullptr);
-    EXPECT_FALSE(session.hasDestination());
+    EXPECT_EQ(session.route(), printing::CupsSession::Route::ParallelPort);
     EXPECT_FALSE(session.ready());
-    EXPECT_FALSE(session.print("nowhere\r\n"));
+    EXPECT_FALSE(session.print({"pxm manual", "nowhere\r\n"}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
+// Readiness and the choice of printer: the parallel port, the CUPS queue
+// chosen or the server's default, and every way a server can fail.
 #include "printing/printer.h"
 #include "printing/parallel.h"
+#include "support/cups_server.h"
 #include "support/temp_dir.h"
 
 #include <cups/cups.h>
@@ -27,9 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Far above the two seconds a stuck server may cost, far below libcups' minute.
-constexpr auto kNoHang = std::chrono::seconds(5);
-
 // ---- the parallel port -------------------------------------------------------
 
 TEST(ParallelStatus, OnlyTheReadyByteCounts) {
@@ -38,16 +38,16 @@ TEST(ParallelStatus, OnlyTheReadyByteCounts) {
         EXPECT_FALSE(printing::parallelStatusReady(status)) << status;
 }
 
-using testing_support::readFile;
-using testing_support::ScopedTempDir;
+using namespace testing_support;
 
 TEST(ParallelPrinter, WritesEverythingToTheDevice) {
     ScopedTempDir dir;
     const std::string device = dir.path() + "/lp";
     testing_support::writeFile(device, "");
     printing::ParallelPrinter printer(device);
-    const std::string data = std::string(100000, 'x') + "\r\nend\r\n";
-    EXPECT_TRUE(printer.print(data));
+    // Code page 437 bytes and CR LF, as they are.
+    const std::string data = std::string(100000, 'x') + "\r\nCaf\x82 \xB0\xDB\r\n";
+    EXPECT_TRUE(printer.print(job("pxm manual", data)));
     EXPECT_EQ(readFile(device), data);
     // A plain file has no printer status.
     EXPECT_FALSE(printer.ready());
@@ -56,93 +56,29 @@ TEST(ParallelPrinter, WritesEverythingToTheDevice) {
 TEST(ParallelPrinter, MissingDeviceIsNeitherReadyNorPrinted) {
     printing::ParallelPrinter printer("/nonexistent/lp0");
     EXPECT_FALSE(printer.ready());
-    EXPECT_FALSE(printer.print("x\r\n"));
+    EXPECT_FALSE(printer.print(job("pxm manual", "x\r\n")));
 }
 
 // ---- CUPS ----------------------------------------------------------------------
 
-// Sets or clears one environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        set(value);
-    }
-    ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-    void set(const char* value) {
-        if (value) setenv(name_, value, 1);
-        else unsetenv(name_);
-        // libcups keeps the server it read from CUPS_SERVER until told to read it again.
-        cupsSetServer(nullptr);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-template <class F>
-auto timed(F&& f) {
-    const auto start = Clock::now();
-    auto result = f();
-    return std::make_pair(result, Clock::now() - start);
-}
-
 const char* const kServerScript = PXM_SOURCE_DIR "/scripts/cups-test-server.sh";
 
-// Runs against the private server of scripts/cups-test-server.sh, whose
-// default queue's device captures every job's bytes.
-class CupsPrinter : public testing::Test {
-protected:
-    void SetUp() override {
-        const char* queue = std::getenv("PXM_TEST_QUEUE");
-        const char* dir = std::getenv("PXM_TEST_CUPS_DIR");
-        if (!queue || !dir || !std::getenv("CUPS_SERVER"))
-            GTEST_SKIP() << "no test print server: run `eval \"$(scripts/cups-test-server.sh start "
-                            "DIR)\"` first (sets CUPS_SERVER, PXM_TEST_QUEUE, PXM_TEST_CUPS_DIR)";
-        defaultQueue_ = queue;
-        serverDir_ = dir;
-    }
-
-    void TearDown() override {
-        if (ownQueue_.empty()) return;
-        EXPECT_TRUE(run("lpadmin -x " + ownQueue_));
-        fs::remove(capture_);
-    }
-
-    // Adds a queue of this test's own, with its own capture file, and names
-    // it in PRINTER: tests that stop a queue or read captured bytes then
-    // leave the default queue alone and may run side by side.
-    bool addOwnQueue() {
-        ownQueue_ = defaultQueue_ + "-" + std::to_string(getpid());
-        capture_ = serverDir_ + "/" + ownQueue_ + ".out";
-        fs::remove(capture_);
-        printer_.set(ownQueue_.c_str());
-        return run("lpadmin -p " + ownQueue_ + " -v pxmcapture:" + capture_ + " -E");
-    }
-
-    // What the own queue's device received once it holds `size` bytes, or
-    // what it holds after ten seconds.
-    std::string awaitCapture(std::uintmax_t size) const {
-        const auto until = Clock::now() + std::chrono::seconds(10);
-        std::error_code ec;
-        while (Clock::now() < until && !(fs::file_size(capture_, ec) >= size && !ec))
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return readFile(capture_);
-    }
-
-    std::string defaultQueue_;
-    std::string serverDir_;
-    std::string ownQueue_;
-    std::string capture_;
-    ScopedEnv lpdest_{"LPDEST", nullptr};
-    ScopedEnv printer_{"PRINTER", nullptr};
+// A plain file standing in for the parallel port: it takes jobs but has no
+// printer status, so it is never ready.
+struct FakePort {
+    FakePort() { writeFile(path, ""); }
+    ~FakePort() { std::filesystem::remove(path); }
+    std::string path = std::filesystem::temp_directory_path() / ("pxm-port-" + std::to_string(getpid()));
 };
+
+// The jobs titled `title` that any of `queues` holds, as "queue" strings.
+std::vector<std::string> queuesHolding(const std::vector<std::string>& queues, const std::string& title) {
+    std::vector<std::string> found;
+    for (const std::string& queue : queues)
+        for (const ServerJob& j : CupsPrinter::jobsOnQueue(queue))
+            if (j.title == title) found.push_back(queue);
+    return found;
+}
 
 TEST_F(CupsPrinter, DefaultQueueIsReady) {
     // The server's default, and the same queue named through PRINTER / LPDEST.
@@ -154,49 +90,75 @@ TEST_F(CupsPrinter, DefaultQueueIsReady) {
     EXPECT_TRUE(printing::makeSystemPrinter()->ready());
 }
 
-TEST_F(CupsPrinter, JobsArriveByteForByte) {
-    ASSERT_TRUE(addOwnQueue());
-    std::string report;
-    for (int line = 1; line <= 47; ++line)
-        report += (line % 5 ? "Line " + std::to_string(line) + "\t$1234.00 \xB0\xDB" : "") + "\r\n";
-    std::string large;
-    for (char c = 'A'; large.size() < 300000; c = c == 'Z' ? 'A' : c + 1)
-        large += std::string(78, c) + "\r\n";
-
-    auto printer = printing::makeSystemPrinter();
-    std::string sent;
-    for (const std::string& data : {report, std::string("\r\n"), large}) {
-        ASSERT_TRUE(printer->print(data));
-        sent += data;
-        const std::string captured = awaitCapture(sent.size());
-        EXPECT_TRUE(captured == sent)
-            << "captured " << captured.size() << " bytes, sent " << sent.size();
+// LPDEST, then PRINTER, then the lpoptions default. (The server's default
+// is left to a second server below: jobs on the shared default queue would
+// land amid the end-to-end journeys' own.)
+TEST_F(CupsPrinter, JobGoesToTheChosenQueue) {
+    const std::string byLpdest = addQueue("lpdest"), byPrinter = addQueue("printer"),
+                      byOptions = addQueue("options");
+    const std::vector<std::string> all = {byLpdest, byPrinter, byOptions, defaultQueue_};
+    struct Case {
+        const char* label;
+        const char* lpdest;
+        const char* printer;
+        bool lpoptions;  // the system's lpoptions names byOptions as the default
+        const std::string& expected;
+    } const cases[] = {
+        {"all three", byLpdest.c_str(), byPrinter.c_str(), true, byLpdest},
+        {"PRINTER and lpoptions", nullptr, byPrinter.c_str(), true, byPrinter},
+        {"PRINTER=lp and lpoptions", nullptr, "lp", true, byOptions},
+        {"lpoptions", nullptr, nullptr, true, byOptions},
+    };
+    FakePort port;
+    for (const Case& c : cases) {
+        lpdest_.set(c.lpdest);
+        printer_.set(c.printer);
+        std::filesystem::remove(home_.path() + "/lpoptions");
+        if (c.lpoptions) writeFile(home_.path() + "/lpoptions", "Default " + byOptions + "\n");
+        const std::string title = ownPrefix_ + " " + c.label;
+        auto printer = printing::makeSystemPrinter(port.path);
+        EXPECT_TRUE(printer->ready()) << c.label;
+        ASSERT_TRUE(printer->print(job(title, "chosen\r\n"))) << c.label;
+        EXPECT_EQ(queuesHolding(all, title), std::vector<std::string>{c.expected}) << c.label;
     }
+    EXPECT_EQ(readFile(port.path), "");
 }
 
 TEST_F(CupsPrinter, StoppedQueueIsNotReady) {
-    ASSERT_TRUE(addOwnQueue());
+    printer_.set(addQueue("stopped").c_str());
     auto printer = printing::makeSystemPrinter();
     EXPECT_TRUE(printer->ready());
-    ASSERT_TRUE(run("cupsdisable " + ownQueue_));
+    ASSERT_TRUE(run("cupsdisable " + ownQueues_.back()));
     const auto [ready, took] = timed([&] { return printer->ready(); });
     EXPECT_FALSE(ready);
     EXPECT_LT(took, kNoHang);
 }
 
 TEST_F(CupsPrinter, RejectingQueueIsNotReadyAndTakesNoJob) {
-    ASSERT_TRUE(addOwnQueue());
-    ASSERT_TRUE(run("cupsreject " + ownQueue_));
+    printer_.set(addQueue("rejecting").c_str());
+    ASSERT_TRUE(run("cupsreject " + ownQueues_.back()));
     auto printer = printing::makeSystemPrinter();
     EXPECT_FALSE(printer->ready());
-    EXPECT_FALSE(printer->print("refused\r\n"));
+    EXPECT_FALSE(printer->print(job("refused", "refused\r\n")));
+    EXPECT_TRUE(jobsOnQueue(ownQueues_.back()).empty());
 }
 
-TEST_F(CupsPrinter, MissingQueueIsNotReady) {
-    printer_.set("pxm-no-such-queue");
-    auto printer = printing::makeSystemPrinter();
-    EXPECT_FALSE(printer->ready());
-    EXPECT_FALSE(printer->print("nowhere\r\n"));
+// A chosen queue that does not exist: nothing prints, neither on the
+// server's default queue nor on the parallel port.
+TEST_F(CupsPrinter, MissingChosenQueueIsNotReadyAndPrintsNowhere) {
+    FakePort port;
+    for (ScopedEnv* chooser : {&lpdest_, &printer_}) {
+        chooser->set("pxm-no-such-queue");
+        auto printer = printing::makeSystemPrinter(port.path);
+        EXPECT_FALSE(printer->ready());
+        const std::string title = ownPrefix_ + " nowhere";
+        EXPECT_FALSE(printer->print(job(title, "nowhere\r\n")));
+        EXPECT_TRUE(queuesHolding({defaultQueue_}, title).empty());
+        chooser->set(nullptr);
+    }
+    writeFile(home_.path() + "/lpoptions", "Default pxm-no-such-queue\n");
+    EXPECT_FALSE(printing::makeSystemPrinter(port.path)->print(job("nowhere", "nowhere\r\n")));
+    EXPECT_EQ(readFile(port.path), "");
 }
 
 // Stops the private server in `dir` when it goes out of scope.
@@ -215,22 +177,51 @@ private:
     std::string dir_;
 };
 
-// A second private server, stopped while the program would use it.
-TEST_F(CupsPrinter, StoppedServerIsNotReady) {
+// A second private server: with nothing chosen the job goes to its default
+// queue; without a default queue, to the parallel port; once it is stopped,
+// the server CUPS_SERVER names is not ready and the port is not used.
+TEST_F(CupsPrinter, ServersDefaultThenThePortAndStoppedServerIsNotReady) {
     ScopedTempDir dir;
     ServerGuard second(dir.path());
     ASSERT_TRUE(second.start());
-    ScopedEnv server("CUPS_SERVER", (dir.path() + "/cups.sock").c_str());
-    auto printer = printing::makeSystemPrinter();
+    const std::string socket = dir.path() + "/cups.sock";
+    ScopedEnv server("CUPS_SERVER", socket.c_str());
+    FakePort port;
+    auto printer = printing::makeSystemPrinter(port.path);
     EXPECT_TRUE(printer->ready());
-    ASSERT_TRUE(second.stop());
+    ASSERT_TRUE(printer->print(job("by default", "Caf\x82\r\n")));
+    const std::optional<ServerJob> done = awaitFinished(defaultQueue_, "by default");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(readFile(dir.path() + "/capture.out"), "Caf\xC3\xA9\r\n");
 
+    ASSERT_TRUE(run("lpadmin -h " + socket + " -x " + defaultQueue_));
+    EXPECT_FALSE(printer->ready());  // the port's stand-in has no printer status
+    ASSERT_TRUE(printer->print(job("pxm summary: Caf\x82", "Caf\x82\r\n")));
+    EXPECT_EQ(readFile(port.path), "Caf\x82\r\n");
+
+    ASSERT_TRUE(second.stop());
+    writeFile(port.path, "");
     const auto [ready, readyTook] = timed([&] { return printer->ready(); });
     EXPECT_FALSE(ready);
     EXPECT_LT(readyTook, kNoHang);
-    const auto [printed, printTook] = timed([&] { return printer->print("lost\r\n"); });
+    const auto [printed, printTook] = timed([&] { return printer->print(job("lost", "lost\r\n")); });
     EXPECT_FALSE(printed);
     EXPECT_LT(printTook, kNoHang);
+    EXPECT_EQ(readFile(port.path), "");
+}
+
+// With no CUPS_SERVER and nothing listening where the system's server would
+// be, CUPS has no say: the parallel port prints.
+TEST_F(CupsPrinter, NoServerRunningUsesThePort) {
+    ScopedEnv server("CUPS_SERVER", nullptr);
+    cupsSetServer((home_.path() + "/nobody-listens.sock").c_str());
+    FakePort port;
+    auto printer = printing::makeSystemPrinter(port.path);
+    EXPECT_FALSE(printer->ready());
+    EXPECT_TRUE(printer->print(job("pxm manual", "manual\r\n")));
+    EXPECT_EQ(readFile(port.path), "manual\r\n");
+    cupsSetServer(nullptr);
 }
 
 // Accepts connections on a unix socket or a loopback TCP port and never
@@ -299,18 +290,22 @@ void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.label; }
 
 class CupsSilentServer : public CupsPrinter, public testing::WithParamInterface<SilentCase> {};
 
+// Not ready, and the port is not used either: a server is there, it only
+// does not answer.
 TEST_P(CupsSilentServer, IsNotReadyAndTakesNoJob) {
     ScopedTempDir dir;
     SilentServer silent(GetParam().transport, dir.path());
     ScopedEnv server("CUPS_SERVER", silent.address().c_str());
     if (GetParam().namedQueue) printer_.set(defaultQueue_.c_str());
-    auto printer = printing::makeSystemPrinter();
+    FakePort port;
+    auto printer = printing::makeSystemPrinter(port.path);
     const auto [ready, readyTook] = timed([&] { return printer->ready(); });
     EXPECT_FALSE(ready);
     EXPECT_LT(readyTook, kNoHang);
-    const auto [printed, printTook] = timed([&] { return printer->print("stuck\r\n"); });
+    const auto [printed, printTook] = timed([&] { return printer->print(job("stuck", "stuck\r\n")); });
     EXPECT_FALSE(printed);
     EXPECT_LT(printTook, kNoHang);
+    EXPECT_EQ(readFile(port.path), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

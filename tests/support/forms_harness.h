@@ -14,15 +14,15 @@ namespace testing_support {
 class FakePrinter : public printing::Printer {
 public:
     bool ready() override { ++readyCalls; return isReady; }
-    bool print(const std::string& data) override {
+    bool print(const printing::PrintJob& job) override {
         if (!acceptsJobs) return false;
-        jobs.push_back(data);
+        jobs.push_back(job);
         return true;
     }
     bool isReady = true;
     bool acceptsJobs = true;
     int readyCalls = 0;
-    std::vector<std::string> jobs;
+    std::vector<printing::PrintJob> jobs;
 };
 
 struct FormsHarness : Headless {

@@ -147,7 +147,7 @@ public:
 class SinkPrinter : public printing::Printer {
 public:
     bool ready() override { return (++calls % 3) != 0; }
-    bool print(const std::string& data) override { return !data.empty(); }
+    bool print(const printing::PrintJob& job) override { return !job.text.empty(); }
     int calls = 0;
 };
 
