@@ -1,11 +1,16 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <iostream>
 #include <string>
 
 #include "app/options.h"
+#include "core/commands.h"
 
 namespace app {
 
@@ -15,6 +20,34 @@ namespace {
 // written whole (a closed pipe, a full disk), else 0.
 int say(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));
+    return 1;
+}
+
+core::CalendarDate today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// --summary, --export or --history, from the data directory now current.
+int printOutput(const Options& o) {
+    int status = 0;
+    switch (o.output) {
+        case Options::Output::Summary:
+            status = core::printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
+            break;
+        case Options::Output::Export:
+            status = core::printExport("", std::cout, std::cerr);
+            break;
+        default: {
+            const bool forPerson = !o.csv && ::isatty(STDOUT_FILENO);
+            status = core::printHistory("", o.slot, forPerson ? core::HistoryLayout::Table : core::HistoryLayout::Csv,
+                                        std::cout, std::cerr);
+        }
+    }
+    if (std::cout.flush()) return status;
     std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));
     return 1;
 }
@@ -36,6 +69,7 @@ std::optional<int> settleCommandLine(std::span<const char* const> words, const c
             return 1;
         }
     }
+    if (line.options.output != Options::Output::Screen) return printOutput(line.options);
     return std::nullopt;
 }
 

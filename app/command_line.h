@@ -1,6 +1,7 @@
 #pragma once
 // What the command line settles before the terminal is taken: the help and
-// version texts, usage errors, and the move into the data directory.
+// version texts, usage errors, the move into the data directory, and the
+// figures printed instead of taking the screen.
 #include <optional>
 #include <span>
 
@@ -9,7 +10,8 @@ namespace app {
 // Acts on the words after the program's name. Returns the exit status when
 // the program ends here: 0 after --help or --version, 2 after a usage error
 // (told on standard error with a hint), 1 when the data directory cannot
-// be entered or the text cannot be written. None when the program goes on,
+// be entered or the text cannot be written; after --summary, --export or
+// --history, 0 or 1 as they went. None when the program goes on,
 // in the data directory. `dataDirEnvironment` is $PXM_DATA_DIR or null.
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment);
 

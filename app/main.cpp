@@ -1,6 +1,7 @@
 // pxm: a year's running costs and mileage of up to five vehicles, in a
 // full-screen text terminal. Works on the data files of the data directory
-// (-d, $PXM_DATA_DIR, else the current one).
+// (-d, $PXM_DATA_DIR, else the current one); --summary, --export and
+// --history print their figures instead.
 #include <clocale>
 #include <csignal>
 #include <cstdio>

@@ -12,6 +12,17 @@ namespace app {
 
 namespace {
 
+// --summary, --export or --history, one of them, with the slot N of =N.
+std::string chooseOutput(Options& o, Options::Output output, const std::string* slot) {
+    if (o.output != Options::Output::Screen && o.output != output)
+        return "only one of '--summary', '--export' and '--history' at a time";
+    o.output = output;
+    if (slot == nullptr) return {};
+    if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot '" + *slot + "' (1 to 5)";
+    o.slot = (*slot)[0] - '0';
+    return {};
+}
+
 constexpr OptionSpec kOptions[] = {
     {'d', "data-dir", Takes::Value, "DIR",
      "keep the vehicle files VEH.001..VEH.005 in DIR\n(default: $PXM_DATA_DIR, else the current directory)",
@@ -27,6 +38,18 @@ constexpr OptionSpec kOptions[] = {
     {'V', "version", Takes::Nothing, "", "show the version and exit",
      [](Options& o, const std::string*) {
          o.version = true;
+         return std::string();
+     }},
+    {0, "summary", Takes::OptionalValue, "N", "print the summary of slot N (1) as it is printed,\nand exit",
+     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Summary, value); }},
+    {0, "export", Takes::Nothing, "", "print every vehicle's figures as CSV and exit",
+     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Export, value); }},
+    {0, "history", Takes::OptionalValue, "N",
+     "print the history of saves (of slot N only) and exit:\na table on a terminal, else CSV",
+     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::History, value); }},
+    {0, "csv", Takes::Nothing, "", "with --history: CSV on a terminal too",
+     [](Options& o, const std::string*) {
+         o.csv = true;
          return std::string();
      }},
 };
@@ -150,7 +173,10 @@ private:
 std::span<const OptionSpec> programOptions() { return kOptions; }
 
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionSpec> table) {
-    return Parser(words, table).run();
+    ParsedCommandLine line = Parser(words, table).run();
+    if (line.error.empty() && line.options.csv && line.options.output != Options::Output::History)
+        line.error = "option '--csv' goes with '--history'";
+    return line;
 }
 
 std::string usageText(std::span<const OptionSpec> table) {

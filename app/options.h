@@ -17,6 +17,11 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<std::string> dataDir;  // -d / --data-dir
+    // What the program does: take the screen, or print and exit.
+    enum class Output { Screen, Summary, Export, History };
+    Output output = Output::Screen;
+    std::optional<int> slot;  // --summary=N, --history=N
+    bool csv = false;         // --csv
 };
 
 struct ParsedCommandLine {
@@ -42,6 +47,8 @@ std::span<const OptionSpec> programOptions();
 
 // Parses the words after the program's name against `table`. Every word
 // is looked at, so --help and --version are seen wherever they stand.
+// Options that do not go together are an error too (--csv without
+// --history).
 ParsedCommandLine parseCommandLine(std::span<const char* const> words,
                                    std::span<const OptionSpec> table = programOptions());
 

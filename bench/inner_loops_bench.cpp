@@ -1,12 +1,16 @@
 // Inner loops: the number parse, the picture formatter, a full redraw of
-// the screen with five forms open, and the terminal flush of a one-cell change.
+// the screen with five forms open, the terminal flush of a one-cell change,
+// and reading a busy year's history of saves.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <deque>
+#include <string>
 
+#include "core/history.h"
 #include "core/numbers.h"
 #include "forms/env.h"
 #include "terminal/frame_writer.h"
@@ -85,5 +89,35 @@ void BM_FlushOneCellChange(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_FlushOneCellChange);
+
+// A year of saves, six a day: 2,190 lines, read back whole.
+void BM_ReadHistoryYear(benchmark::State& state) {
+    char dir[] = "/tmp/pxm-bench-history-XXXXXX";
+    if (!::mkdtemp(dir)) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string file = std::string(dir) + "/history.csv";
+    core::VehicleRecord before{"Van, blue", 1234, 56, 789, 4500, 1200, 35200, 5700};
+    std::string text = core::csvLine(core::historyHeader());
+    for (int i = 0; i < 2190; ++i) {
+        core::VehicleRecord after = before;
+        after.fueltotal += 25;
+        after.busmiles += 40;
+        after.vehmileage += 60;
+        text += core::csvLine(*core::changeRow(i % 2 ? core::HistoryEvent::Expenses : core::HistoryEvent::Mileage,
+                                               "VEH.001", before, after, 1772888709 + i * 14400));
+        before = after;
+    }
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(core::readHistory(file));
+    state.counters["bytes"] = static_cast<double>(text.size());
+    ::unlink(file.c_str());
+    ::rmdir(dir);
+}
+BENCHMARK(BM_ReadHistoryYear)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

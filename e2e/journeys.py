@@ -2,6 +2,8 @@
 
     python3 journeys.py BUILD/pxm NAME
 """
+import csv
+import io
 import os
 import re
 import subprocess
@@ -519,12 +521,128 @@ def exit_behind_calculator(p):
     p.assert_restored()
 
 
+def history_and_export(p):
+    """A vehicle added, an expense and a mileage visit saved; then the
+    history and the export read by the command line, as a person and as a
+    script would."""
+    p.start()
+    past_splash(p)
+    p.wait_for("NOTE!")
+    p.keys("Enter")
+    p.keys("5")
+    p.wait_for("1. VEH.001: Empty")
+    p.keys("a")
+    for prompt, answer in (("Enter Vehicle Name", "Van, blue"), ("fuel expense", "1234.56"),
+                           ("Maintenance expense", "56"), ("Misc. (insurance", "789"),
+                           ("business mileage", "4500"), ("personal mileage", "1200"),
+                           ("Total Current Mileage", "35200")):
+        p.wait_for(prompt)
+        p.text(answer)
+        p.keys("Enter")
+        p.wait_gone(prompt)
+    p.wait_for("Save This Vehicle Data?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle : Van, blue")
+    p.keys("e")
+    p.wait_for("Current Vehicle: Van")
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.text("25")
+    p.keys("Enter")
+    p.wait_for("$1,260.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_gone("Save new Totals?")
+    p.keys("2")
+    p.wait_for("Mileage Calculator")
+    p.text("35450")
+    p.keys("Enter")
+    p.text("100")
+    p.keys("Enter")
+    p.wait_for("Accumulated:")
+    p.keys("Enter", "Enter")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_gone("Save new Totals?")
+    leave(p)
+    # The vehicle file stays exactly as the program has always written it.
+    assert p.file("VEH.001") == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
+
+    # On a terminal: a table for a person.
+    p.type_line("clear; %s --history=1; echo PXM-EXIT=$?" % p.binary)
+    assert p.wait_exit() == 0
+    shown = p.screen()
+    for part in ("time              slot  vehicle    event     change",
+                 "     1  Van, blue  added     fuel 1235, maint. 56, misc. 789,",
+                 "     1  Van, blue  expenses  fuel +25\n",
+                 "     1  Van, blue  mileage   odometer 35200 to 35450, business +"):  # 80 columns wrap
+        assert part in shown, part
+    assert "time,slot" not in shown
+
+    def run(*args):
+        return subprocess.run([p.binary] + list(args), cwd=p.dir, capture_output=True, timeout=10)
+
+    history = run("--history")
+    assert history.returncode == 0 and history.stderr == b"", history
+    rows = list(csv.DictReader(io.StringIO(history.stdout.decode("utf-8"), newline="")))
+    assert [r["event"] for r in rows] == ["added", "expenses", "mileage"], rows
+    assert all(r["vehicle"] == "Van, blue" and r["slot"] == "1" for r in rows), rows
+    assert rows[1]["fuel_added"] == "25" and rows[1]["fuel"] == "1260", rows[1]
+    assert (rows[2]["business_added"], rows[2]["personal_added"]) == ("100", "150"), rows[2]
+    assert (rows[2]["odometer_start"], rows[2]["odometer_end"]) == ("35200", "35450"), rows[2]
+    assert rows[0]["fuel_added"] == "" and rows[0]["fuel"] == "1235", rows[0]
+    for r in rows:
+        time.strptime(r["time"][:19], "%Y-%m-%dT%H:%M:%S")
+        assert r["time"][19] in "+-" and r["time"][22] == ":", r["time"]
+    with open(os.path.join(p.dir, "history.csv"), newline="", encoding="utf-8") as f:
+        assert list(csv.DictReader(f)) == rows
+
+    export = run("--export")
+    assert export.returncode == 0 and export.stderr == b"", export
+    rows = list(csv.DictReader(io.StringIO(export.stdout.decode("utf-8"), newline="")))
+    assert rows == [{"slot": "1", "name": "Van, blue", "fuel": "1260", "maintenance": "56",
+                     "miscellaneous": "789", "total_expenses": "2105", "business_miles": "4600",
+                     "personal_miles": "1350", "total_miles": "5950", "odometer": "35450",
+                     "business_percent": "77", "cost_per_mile": "0.35"}], rows
+
+    summary = run("--summary")
+    assert summary.returncode == 0, summary
+    lines = summary.stdout.decode("utf-8").split("\n")
+    assert len(lines) == 48 and lines[-1] == "", lines
+    assert lines[6] == " " * 35 + "Van, blue", lines[6]
+
+    for args, status, message in ((["--summary=2"], 1, b"VEH.002: no vehicle stored"),
+                                  (["--history=7"], 2, b"1 to 5"),
+                                  (["--export", "--history"], 2, b"only one of"),
+                                  (["--data-dir=missing", "--export"], 1, b"'missing': No such file"),
+                                  (["--csv"], 2, b"'--csv' goes with '--history'"),
+                                  (["--export", "-d"], 2, b"requires an argument -- 'd'")):
+        result = run(*args)
+        assert result.returncode == status and message in result.stderr and result.stdout == b"", (args, result)
+
+
+def history_not_written(p):
+    """A history that cannot be written is told; the save stands and the
+    program goes on."""
+    os.mkdir(os.path.join(p.dir, "history.csv"))
+    with_blue_van(p)
+    save_an_expense(p)
+    p.wait_for("The history could not be written: Path/File access error")
+    p.wait_for("The save itself is done.")
+    assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+    p.keys("Enter")
+    p.wait_gone("The history could not be written")
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+
+
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, mileage_changed_ending,
                                      statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
                                      viewer_linux_manual, viewer_huge_manual,
                                      about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
                                      printing_without_printer, delete_current,
-                                     exit_behind_calculator)}
+                                     exit_behind_calculator, history_and_export, history_not_written)}
 
 
 if __name__ == "__main__":

@@ -159,7 +159,8 @@ def read_only_file(p):
 
 def writable_file_in_read_only_directory(p):
     """As nobody: VEH.001 may be written but its directory not: the save
-    rewrites the file in place."""
+    rewrites the file in place, and the history, which cannot be made
+    there, is said to be missing."""
     prefix = as_nobody(p)
     p.put_file("VEH.001", BLUE_VAN)
     path = os.path.join(p.dir, "VEH.001")
@@ -169,6 +170,8 @@ def writable_file_in_read_only_directory(p):
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p)
+    p.wait_for("The history could not be written: Permission denied (history.csv).")
+    p.keys("Enter")
     p.wait_for("Current Vehicle: Blue van")
     p.keys("M-e")
     assert p.wait_exit() == 0

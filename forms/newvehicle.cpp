@@ -4,6 +4,7 @@
 
 #include "core/datafile.h"
 #include "forms/amount_entry.h"
+#include "forms/history_record.h"
 
 namespace forms {
 namespace {
@@ -129,6 +130,7 @@ std::optional<int> newVehicleEntry(Env& env) {
     s.datastamp = core::writetyped(file, name,
                      {fuel.single, maint.single, misc.single, miles.business.single, miles.personal.single,
                       miles.vehicle.single, miles.total});
+    recordAdded(env, file, s.vehicle);
     s.datafile = file;
     s.emptyFlag(slot) = 0;
     return slot;

@@ -2,6 +2,7 @@
 // to the current vehicle's year totals, stored when the user saves on Exit.
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
+#include "forms/history_record.h"
 #include "forms/vehicle_save.h"
 
 namespace forms {
@@ -123,10 +124,12 @@ void load(Env& env) {
 void saveAndExit(Env& env) {
     auto& s = env.state;
     if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && mayOverwrite(env)) {
+        const core::VehicleRecord before = s.vehicle;
         s.vehicle.misctotal = s.newmisctotal;
         s.vehicle.fueltotal = s.newfueltotal;
         s.vehicle.mainttotal = s.newmainttotal;
         storeVehicle(env);
+        recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
     }
     env.tk.setFocus("Pxm2", "Text1");
     env.tk.hide("Pxm2");

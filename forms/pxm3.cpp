@@ -4,6 +4,7 @@
 
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
+#include "forms/history_record.h"
 #include "forms/vehicle_save.h"
 
 namespace forms {
@@ -140,12 +141,14 @@ bool saveMiles(Env& env, const AcceptedEnding& ending) {
         return false;
     }
     if (!mayOverwrite(env)) return true;
+    const core::VehicleRecord before = v;
     s.newpersmiles = *newpers;
     v.persmiles = *persmiles;
     v.totmiles = *totmiles;
     v.vehmileage = s.endmileage;
     v.busmiles = *busmiles;
     storeVehicle(env);
+    recordSave(env, core::HistoryEvent::Mileage, s.datafile, before, v);
     return true;
 }
 

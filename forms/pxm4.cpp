@@ -1,5 +1,6 @@
 // Pxm4 — the statistics form: the latest mileage visit, the year-to-date
 // miles and the business share of them, worked out at load. Changes no data.
+#include "core/statistics.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
 
@@ -47,22 +48,11 @@ toolkit::FormLayout layout() {
     return f;
 }
 
-// A sum of two int32 values as single precision holds it.
-float singleSum(int32_t a, int32_t b) { return core::toSingle(static_cast<double>(int64_t{a} + b)); }
-
-// Business share of the year's miles in percent, in single precision; 0
-// when there are no business miles or no positive total to divide by.
-float businessPercent(int32_t busmiles, float ytdTotal) {
-    if (ytdTotal <= 0 || busmiles == 0) return 0;
-    const float share = core::toSingle(busmiles / static_cast<double>(ytdTotal));
-    return share * 100.0f;
-}
-
 void load(Env& env) {
     const auto& s = env.state;
     const auto& v = s.vehicle;
-    const float newTotal = singleSum(s.newpersmiles, s.newbusmiles);
-    const float ytdTotal = singleSum(v.persmiles, v.busmiles);
+    const float newTotal = core::singleSum(s.newpersmiles, s.newbusmiles);
+    const float ytdTotal = core::singleSum(v.persmiles, v.busmiles);
     toolkit::Form& f = env.tk.form("Pxm4");
     auto show = [&](const char* label, double miles) { f.control(label).setCaption(milesText(miles, env.separators)); };
     f.control("Label1").setCaption("Current Vehicle: " + v.vehname);
@@ -74,7 +64,7 @@ void load(Env& env) {
     show("YTDtotals", ytdTotal);
     show("Newvehmi", v.vehmileage);
     f.control("Buspercent")
-        .setCaption(core::formatPicture(businessPercent(v.busmiles, ytdTotal), "###", env.separators) + "%");
+        .setCaption(core::formatPicture(core::businessPercent(v.busmiles, ytdTotal), "###", env.separators) + "%");
 }
 
 void leaveFor(Env& env, const char* next) {

@@ -2,6 +2,7 @@
 // Delete of the vehicle in a slot.
 #include "core/datafile.h"
 #include "forms/forms.h"
+#include "forms/history_record.h"
 #include "forms/newvehicle.h"
 
 namespace forms {
@@ -94,7 +95,7 @@ void deleteSlot(Env& env, int slot) {
         dropEntryForms(env);
     }
     showCurrentVehicle(env);
-    core::deletefile(file);
+    deleteRecorded(env, file);
     s.emptyFlag(slot) = 1;
     showEmptySlot(env, slot);
 }

@@ -10,19 +10,6 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = 255;
 
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {  // the code page's glyphs all lie in the Basic Multilingual Plane
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 bool printerControl(uint8_t byte) {
     return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r';
 }
@@ -35,7 +22,7 @@ std::string utf8Text(std::string_view cp437) {
     for (const char c : cp437) {
         const auto byte = static_cast<uint8_t>(c);
         if (printerControl(byte)) out += c;
-        else appendUtf8(out, core::cp437::toUnicode(byte));
+        else core::cp437::appendUtf8(out, core::cp437::toUnicode(byte));
     }
     return out;
 }
@@ -44,7 +31,7 @@ std::string utf8Name(std::string_view cp437) {
     std::string out;
     for (const char c : cp437) {
         const std::size_t before = out.size();
-        appendUtf8(out, core::cp437::toUnicode(static_cast<uint8_t>(c)));
+        core::cp437::appendUtf8(out, core::cp437::toUnicode(static_cast<uint8_t>(c)));
         if (out.size() > kMaxNameBytes) {
             out.resize(before);
             break;

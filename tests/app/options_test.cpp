@@ -31,7 +31,7 @@ TEST(CommandLine, OptionsAndTheirArguments) {
         {{"-d", "-V"}, false, false, "-V"},  // an argument, whatever it looks like
         {{"-d", "a", "-d", "b"}, false, false, "b"},  // the last one counts
         {{"--data", "x"}, false, false, "x"},  // an unambiguous prefix
-        {{"--h"}, true, false, std::nullopt},
+        {{"--he"}, true, false, std::nullopt},
         {{"--vers"}, false, true, std::nullopt},
         {{"-Vh"}, true, true, std::nullopt},
         {{"-Vd", "cars"}, false, true, "cars"},
@@ -69,8 +69,52 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
         {{"--=x"}, "unrecognized option '--'"},
         {{"-d", "a", "b"}, "unexpected argument 'b'"},
         {{"--bogus", "-x"}, "unrecognized option '--bogus'"},  // the first one is told
+        {{"--h"}, "option '--h' is ambiguous; possibilities: '--help' '--history'"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.words).error, c.error) << c.words.front();
+}
+
+TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
+    using Output = Options::Output;
+    struct Case {
+        std::vector<const char*> words;
+        Output output;
+        std::optional<int> slot;
+        bool csv;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, Output::Screen, std::nullopt, false, ""},
+        {{"--summary"}, Output::Summary, std::nullopt, false, ""},
+        {{"--summary=3"}, Output::Summary, 3, false, ""},
+        {{"--sum=5"}, Output::Summary, 5, false, ""},
+        {{"--export"}, Output::Export, std::nullopt, false, ""},
+        {{"--e"}, Output::Export, std::nullopt, false, ""},
+        {{"--history"}, Output::History, std::nullopt, false, ""},
+        {{"--history=1", "--csv"}, Output::History, 1, true, ""},
+        {{"--csv", "--hi"}, Output::History, std::nullopt, true, ""},
+        {{"-d", "cars", "--history=2"}, Output::History, 2, false, ""},
+        {{"--history=2", "--history=4"}, Output::History, 4, false, ""},  // the last slot counts
+        {{"--summary=0"}, Output::Summary, std::nullopt, false, "invalid slot '0' (1 to 5)"},
+        {{"--summary=6"}, Output::Summary, std::nullopt, false, "invalid slot '6' (1 to 5)"},
+        {{"--history=12"}, Output::History, std::nullopt, false, "invalid slot '12' (1 to 5)"},
+        {{"--history="}, Output::History, std::nullopt, false, "invalid slot '' (1 to 5)"},
+        {{"--summary", "2"}, Output::Summary, std::nullopt, false, "unexpected argument '2'"},
+        {{"--export=1"}, Output::Screen, std::nullopt, false, "option '--export' doesn't allow an argument"},
+        {{"--export", "--summary"}, Output::Export, std::nullopt, false,
+         "only one of '--summary', '--export' and '--history' at a time"},
+        {{"--csv"}, Output::Screen, std::nullopt, true, "option '--csv' goes with '--history'"},
+        {{"--csv", "--export"}, Output::Export, std::nullopt, true, "option '--csv' goes with '--history'"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* w : c.words) shown += std::string(w) + " ";
+        const ParsedCommandLine line = parse(c.words);
+        EXPECT_EQ(line.error, c.error) << shown;
+        EXPECT_EQ(line.options.output, c.output) << shown;
+        EXPECT_EQ(line.options.slot, c.slot) << shown;
+        EXPECT_EQ(line.options.csv, c.csv) << shown;
+    }
 }
 
 TEST(CommandLine, HelpAndVersionAreSeenBehindErrors) {
@@ -152,7 +196,8 @@ TEST(CommandLine, AmbiguousPrefixNamesTheCandidates) {
 
 TEST(CommandLine, UsageTextListsEveryOptionInBothForms) {
     const std::string usage = usageText();
-    for (const char* form : {"-d, --data-dir=DIR", "-h, --help", "-V, --version", "PXM_DATA_DIR"})
+    for (const char* form : {"-d, --data-dir=DIR", "-h, --help", "-V, --version", "PXM_DATA_DIR", "--summary[=N]",
+                             "--export", "--history[=N]", "--csv"})
         EXPECT_NE(usage.find(form), std::string::npos) << form;
     EXPECT_EQ(usage.back(), '\n');
     size_t start = 0;

@@ -125,4 +125,50 @@ TEST(Program, HelpThatCannotBeWrittenFails) {
     }
 }
 
+TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
+    ScopedTempDir dir;
+    ASSERT_EQ(mkdir("cars", 0755), 0);
+    writeFile("cars/VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
+    const std::string exportHeader =
+        "slot,name,fuel,maintenance,miscellaneous,total_expenses,business_miles,personal_miles,total_miles,"
+        "odometer,business_percent,cost_per_mile\r\n";
+    const std::string historyHeader =
+        "time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"
+        "odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,total_miles\r\n";
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> environment;
+        int status;
+        std::string out;  // "Summary" stands for the summary's first seven lines
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--export"}, {"PXM_DATA_DIR=cars"}, 0,
+         exportHeader + "1,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n", ""},
+        {{"-d", "cars", "--summary"}, {}, 0, "Summary", ""},
+        {{"--summary=1", "--data-dir=cars"}, {}, 0, "Summary", ""},
+        {{"-d", "cars", "--summary=2"}, {}, 1, "", "pxm: VEH.002: no vehicle stored (empty slot)\n"},
+        {{"-d", "cars", "--history"}, {}, 0, historyHeader, ""},  // not a terminal: CSV
+        {{"--history=3", "--csv"}, {"PXM_DATA_DIR=cars"}, 0, historyHeader, ""},
+        {{"--export", "-d", "missing"}, {}, 1, "",
+         "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
+        {{"--csv"}, {}, 2, "", "pxm: option '--csv' goes with '--history'\n" + kHint},
+        {{"--summary=9"}, {}, 2, "", "pxm: invalid slot '9' (1 to 5)\n" + kHint},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& w : c.words) shown += w + " ";
+        const Outcome run = runPxm(c.words, c.environment);
+        EXPECT_EQ(run.status, c.status) << shown;
+        if (c.out == "Summary")
+            EXPECT_EQ(run.out.substr(0, 51), "\n\n\n\n\n\n" + std::string(35, ' ') + "Blue van\n\n") << shown;
+        else
+            EXPECT_EQ(run.out, c.out) << shown;
+        EXPECT_EQ(run.err, c.err) << shown;
+    }
+    const Outcome full = runPxm({"-d", "cars", "--export"}, {}, "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "pxm: write error: No space left on device\n");
+}
+
 }  // namespace

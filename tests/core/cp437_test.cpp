@@ -66,5 +66,26 @@ TEST(Cp437, DisplayGlyphFollowsTheTerminal) {
     EXPECT_EQ(displayGlyph(0x00, true), U' ');
 }
 
+TEST(Cp437, Utf8OfOneTwoAndThreeByteGlyphs) {
+    struct { const char* bytes; const char* utf8; } const table[] = {
+        {"Blue van, 2", "Blue van, 2"},
+        {"Caf\x82", "Caf\u00E9"},             // two bytes
+        {"\xFF", "\u00A0"},                   // no-break space
+        {"\xC9\xCD\xBB", "\u2554\u2550\u2557"},  // three bytes each
+        {"\x01\x7F", "\u263A\u2302"},         // the PC's symbols for control positions
+        {"", ""},
+    };
+    for (auto [bytes, utf8] : table) EXPECT_EQ(toUtf8(bytes), utf8) << bytes;
+    EXPECT_EQ(toUtf8(std::string_view("\0a", 2)), " a");
+    for (int byte = 0; byte < 256; ++byte) {
+        // Each byte's UTF-8 decodes back to its glyph.
+        const std::string utf8 = toUtf8(std::string(1, static_cast<char>(byte)));
+        char32_t code = static_cast<unsigned char>(utf8[0]);
+        if (utf8.size() == 2) code = ((code & 0x1F) << 6) | (utf8[1] & 0x3F);
+        if (utf8.size() == 3) code = ((code & 0x0F) << 12) | ((utf8[1] & 0x3F) << 6) | (utf8[2] & 0x3F);
+        EXPECT_EQ(code, toUnicode(static_cast<uint8_t>(byte))) << byte;
+    }
+}
+
 }  // namespace
 }  // namespace core::cp437

@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <map>
+#include <sstream>
 
+#include "core/commands.h"
 #include "core/datafile.h"
 #include "support/forms_harness.h"
 
@@ -213,6 +215,27 @@ TEST_F(PrintCommand, JobThatCannotBeSentAnswersNotReady) {
 TEST_F(PrintCommand, UnreadableFileIsNotCaught) {
     EXPECT_THROW(run(1), core::DataFileError);  // VEH.002 is missing
     EXPECT_TRUE(printer.jobs.empty());
+}
+
+// The command line's --summary shows the very lines the print job sends.
+TEST_F(PrintCommand, CommandLineSummaryIsThePrintedJob) {
+    const char* files[] = {
+        "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n",
+        "\"Van, blue\",-5,0,1234567,-10,60,-1,50\r\n",
+        "\"Car\",1234.56,2.5,3.5,0,0,12345678,1.234568E+07\r\n",
+    };
+    for (const char* file : files) {
+        writeFile("VEH.002", file);
+        printer.jobs.clear();
+        run(1);
+        ASSERT_EQ(printer.jobs.size(), 1u) << file;
+        std::string printed = printer.jobs[0].text;
+        for (size_t at; (at = printed.find("\r\n")) != std::string::npos;) printed.replace(at, 2, "\n");
+        std::ostringstream out, err;
+        EXPECT_EQ(core::printSummary(".", 2, {kDate.year, kDate.month, kDate.day}, out, err), 0) << file;
+        EXPECT_EQ(out.str(), printed) << file;
+        EXPECT_EQ(err.str(), "") << file;
+    }
 }
 
 }  // namespace

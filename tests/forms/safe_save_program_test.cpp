@@ -149,6 +149,8 @@ TEST(SafeSaveThroughTheForms, EveryFailedStepKeepsTheStoredVehicle) {
                     EXPECT_EQ(std::erase_if(left, [&](const std::string& n) { return n.starts_with(temp); }), 1u);
                 }
                 if (expected == kSaved) left.erase(save.file);  // a new vehicle's file is new
+                // A save that went through has its history line; a failed one none.
+                EXPECT_EQ(left.erase("history.csv"), expected == kSaved ? 1u : 0u);
                 std::set<std::string> stored = entries;
                 if (expected == kSaved) stored.erase(save.file);
                 EXPECT_EQ(left, stored);

@@ -1,0 +1,24 @@
+#pragma once
+// Comma-separated values as RFC 4180 has them: a field holding a comma, a
+// double quote or a line end goes between double quotes, with each quote
+// inside doubled; each record ends with CR LF.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+using CsvRecord = std::vector<std::string>;
+
+// One record as a line, CR LF included.
+std::string csvLine(const CsvRecord& fields);
+
+// The record that starts at `pos`, which moves past its line end. Nothing
+// (and `pos` unchanged) when the record is malformed: a quote that is never
+// closed, text after a closing quote, or no line end before the text ends,
+// as a line cut short by a crash leaves it. A bare LF ends a record too.
+std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos);
+
+}  // namespace core

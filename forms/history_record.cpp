@@ -1,0 +1,51 @@
+#include "forms/history_record.h"
+
+#include <ctime>
+#include <optional>
+
+#include "core/datafile.h"
+
+namespace forms {
+namespace {
+
+void append(Env& env, const std::string& file, const core::CsvRecord& row) {
+    const std::string history = core::historyFileBeside(file);
+    try {
+        core::appendHistory(history, row);
+    } catch (const core::DataFileError& e) {
+        env.tk.msgBox("The history could not be written: " + e.failure() + " (" + e.file() +
+                          ").\rThe save itself is done.",
+                      0, "");
+    }
+}
+
+// What the file holds, for the history only: a file that cannot be read
+// still gets deleted, and its line then has no name or totals.
+std::optional<core::VehicleRecord> heldIn(const std::string& file) {
+    try {
+        core::VehicleRecord record;
+        core::readrecord(file, record);
+        return record;
+    } catch (const core::DataFileError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void recordSave(Env& env, core::HistoryEvent event, const std::string& file, const core::VehicleRecord& before,
+                const core::VehicleRecord& after) {
+    if (auto row = core::changeRow(event, file, before, after, std::time(nullptr))) append(env, file, *row);
+}
+
+void recordAdded(Env& env, const std::string& file, const core::VehicleRecord& vehicle) {
+    append(env, file, core::vehicleRow(core::HistoryEvent::Added, file, vehicle, std::time(nullptr)));
+}
+
+void deleteRecorded(Env& env, const std::string& file) {
+    const std::optional<core::VehicleRecord> held = heldIn(file);
+    core::deletefile(file);
+    append(env, file, core::vehicleRow(core::HistoryEvent::Deleted, file, held, std::time(nullptr)));
+}
+
+}  // namespace forms
