@@ -1,6 +1,7 @@
 // Inner loops: the number parse, the picture formatter, a full redraw of
-// the screen with five forms open, the terminal flush of a one-cell change,
-// and reading a busy year's history of saves.
+// the screen with five forms open, the redraw after a key typed into a text
+// box on top of them, the terminal flush of a one-cell change, and reading a
+// busy year's history of saves.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -46,24 +47,53 @@ struct NoPrinter : printing::Printer {
     bool print(const printing::PrintJob&) override { return false; }
 };
 
-void BM_FullRedrawFiveForms(benchmark::State& state) {
+// Five forms open, the expenses form on top with the focus in its entry.
+struct FiveForms {
     toolkit::Screen screen;
     NoInput input;
     NoBell bell;
     NoPrinter printer;
-    toolkit::Desktop tk(screen, input);
+    toolkit::Desktop tk{screen, input};
     core::ProgramState s;
-    s.datafile = "VEH.001";  // so the main menu's load touches no file
-    s.vehicle = {"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
     forms::Env env{s, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 1, 1}; }};
-    forms::registerForms(env);
-    for (const char* name : {"Pxm1", "Pxm2", "Pxm4", "frmCalc", "Aboutpxm"}) tk.show(name);
-    for (auto _ : state) {
+
+    FiveForms() {
+        s.datafile = "VEH.001";  // so the main menu's load touches no file
+        s.vehicle = {"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
+        forms::registerForms(env);
+        for (const char* name : {"Pxm1", "Pxm4", "frmCalc", "Aboutpxm", "Pxm2"}) tk.show(name);
         tk.render();
+    }
+};
+
+void BM_FullRedrawFiveForms(benchmark::State& state) {
+    FiveForms five;
+    for (auto _ : state) {
+        five.screen.put(0, 0, 0x01, 0, 0);  // a write not its own: the desktop draws everything
+        five.tk.render();
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_FullRedrawFiveForms);
+
+// A digit typed into the focused text box, then Backspace, each drawn.
+void BM_RedrawTypedKey(benchmark::State& state) {
+    FiveForms five;
+    toolkit::Control* entry = five.tk.activeForm() ? five.tk.activeForm()->focused() : nullptr;
+    if (!entry || entry->kind() != toolkit::Kind::TextBox) {
+        state.SkipWithError("the top form has no text box with the focus");
+        return;
+    }
+    bool digit = true;
+    for (auto _ : state) {
+        if (digit) entry->buffer().insert('7');
+        else entry->buffer().backspace();
+        digit = !digit;
+        five.tk.render();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RedrawTypedKey);
 
 // What the terminal is sent when one cell changes, as typing in a box does.
 void BM_FlushOneCellChange(benchmark::State& state) {

@@ -1,5 +1,7 @@
 // Whole-process benchmark of pxm in an 80 x 25 pseudo-terminal, beside
-// `dialog --inputbox` and `whiptail --inputbox` driven with the same keys.
+// `dialog --inputbox` and `whiptail --inputbox` driven with the same keys,
+// and beside the floor program (pxm_floor, built next to this bench), which
+// writes pxm's own first screen and key answers and does nothing else.
 //
 //     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]
 //
@@ -26,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace bench;
 
 constexpr const char* kHugeManual = "100 MB";
+constexpr const char* kFloor = "floor";
 
 struct Options {
     int runs = 5;
@@ -72,6 +75,16 @@ std::string defaultPxm() {
     }
     if (auto root = repoRootAbove(fs::current_path(ec))) return (*root / "build" / "pxm").string();
     return "build/pxm";
+}
+
+// pxm_floor beside this bench's own executable.
+std::optional<std::string> floorProgram() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    const fs::path floor = self.parent_path() / "pxm_floor";
+    if (access(floor.c_str(), X_OK) != 0) return std::nullopt;
+    return floor.string();
 }
 
 std::optional<std::string> onPath(const std::string& name) {
@@ -133,12 +146,14 @@ void collectEntry(Samples& s, const std::string& who, const EntryStats& e) {
     s["digit/" + who].push_back(e.digitBytes);
     s["backspace/" + who].push_back(e.backspaceBytes);
     s["cpuKey/" + who].push_back(e.cpuPerKeyUs);
+    s["userKey/" + who].push_back(e.userPerKeyUs);
+    s["systemKey/" + who].push_back(e.systemPerKeyUs);
     s["latency/" + who].push_back(e.latencyUs);
     s["peakEntry/" + who].push_back(e.peakKb);
 }
 
 void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const std::vector<Manual>& manuals,
-             Samples& s) {
+             Samples& s, bool& sharedRuntime) {
     for (const auto& m : manuals) {
         progress(std::string("pxm: viewer on ") + m.label);
         // A page of bare CRs looks like the next one: PgDn shows no change to time.
@@ -155,9 +170,17 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
         s[std::string("reopenPeak/") + m.label].push_back(v.reopenPeakKb);
     }
     if (o.viewerOnly) return;
-    for (const auto& p : programs) {
+    EntryStats mine;
+    for (EntryProgram p : programs) {
         progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
-        collectEntry(s, p.name, measureEntryBox(p, o.pairs));
+        // The floor writes what pxm wrote in this same run.
+        if (p.name == kFloor) p.files = {{"screen", mine.firstScreen}, {"erase", mine.eraseAnswer}};
+        EntryStats stats = measureEntryBox(p, o.pairs);
+        collectEntry(s, p.name, stats);
+        if (p.isPxm) {
+            sharedRuntime = sharedRuntime || stats.sharedCxxRuntime;
+            mine = std::move(stats);
+        }
     }
     progress("pxm: journey");
     JourneyStats j = measureJourney(o.pxm);
@@ -226,11 +249,11 @@ private:
 };
 
 void print(const Options& o, const Samples& samples, const std::vector<std::string>& peers,
-           const std::vector<Manual>& manuals) {
+           const std::vector<Manual>& manuals, bool sharedRuntime) {
     Report r(samples, peers);
     std::printf("\npxm_pty_bench: %s, %d run(s), %d digit + Backspace pairs, %d PgDn per manual; 80 x 25, "
-                "TERM=xterm-256color\n\n",
-                o.pxm.c_str(), o.runs, o.pairs, o.pageDowns);
+                "TERM=xterm-256color; pxm has the C++ runtime %s\n\n",
+                o.pxm.c_str(), o.runs, o.pairs, o.pageDowns, sharedRuntime ? "as shared libraries" : "linked in");
     r.header();
     r.compared("start-up to first screen (ms)", "startup", "%.1f");
     r.compared("start-up bytes", "startupBytes", "%.0f");
@@ -238,6 +261,8 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
     r.compared("bytes per digit", "digit", "%.0f");
     r.compared("bytes per Backspace", "backspace", "%.0f");
     r.compared("CPU per key (us)", "cpuKey", "%.1f");
+    r.compared("user CPU per key (us)", "userKey", "%.1f");
+    r.compared("system CPU per key (us)", "systemKey", "%.1f");
     r.compared("key latency (us)", "latency", "%.0f");
     r.compared("peak memory at entry box (kB)", "peakEntry", "%.0f");
     r.alone("journey CPU (ms)", "journeyCpu/pxm", "%.1f");
@@ -258,14 +283,30 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
     r.alone(("idle bytes over " + std::to_string(o.idleSeconds) + " s").c_str(), "idleBytes/pxm", "%.0f");
 
     std::printf("\nTargets:\n");
+    char line[256];
+    if (r.has("userKey/" + std::string(kFloor))) {
+        const std::string floor = kFloor;
+        std::snprintf(line, sizeof line, "user CPU per key %.1f us <= 2 x the floor's %.1f us", r.get("userKey/pxm"),
+                      r.get("userKey/" + floor));
+        r.target(r.get("userKey/pxm") <= 2 * r.get("userKey/" + floor), line);
+        // Judged key by key: over the whole run the first digit also sets the colours once.
+        std::snprintf(line, sizeof line, "bytes per digit %.0f and per Backspace %.0f <= the floor's %.0f and %.0f "
+                      "(per key over the run %.4f and %.4f)", r.get("digit/pxm"), r.get("backspace/pxm"),
+                      r.get("digit/" + floor), r.get("backspace/" + floor), r.get("bytesKey/pxm"), r.get("bytesKey/" + floor));
+        r.target(r.get("digit/pxm") <= r.get("digit/" + floor) && r.get("backspace/pxm") <= r.get("backspace/" + floor),
+                 line);
+        std::snprintf(line, sizeof line, "start-up %.2f ms <= 1.2 x the floor's %.2f ms", r.get("startup/pxm"),
+                      r.get("startup/" + floor));
+        r.target(r.get("startup/pxm") <= 1.2 * r.get("startup/" + floor), line);
+    }
     double bestBytes = -1, bestCpu = -1, bestStart = -1;
     for (const auto& p : peers) {
+        if (p == kFloor) continue;
         auto lower = [](double a, double b) { return a < 0 ? b : std::min(a, b); };
         bestBytes = lower(bestBytes, r.get("bytesKey/" + p));
         bestCpu = lower(bestCpu, r.get("cpuKey/" + p));
         bestStart = lower(bestStart, r.get("startup/" + p));
     }
-    char line[256];
     if (bestBytes >= 0) {
         std::snprintf(line, sizeof line, "bytes per key %.1f <= best peer %.1f", r.get("bytesKey/pxm"), bestBytes);
         r.target(r.get("bytesKey/pxm") <= bestBytes, line);
@@ -292,8 +333,8 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
                   r.get("ctrlEnd/" + huge));
     r.target(r.get("ctrlEnd/" + huge) <= 50, line);
     if (!o.viewerOnly) {
-        std::snprintf(line, sizeof line, "peak memory without a manual %.0f kB < 10 MB", r.get("journeyPeak/pxm"));
-        r.target(r.get("journeyPeak/pxm") < 10 * 1024, line);
+        std::snprintf(line, sizeof line, "peak memory without a manual %.0f kB < 4 MB", r.get("journeyPeak/pxm"));
+        r.target(r.get("journeyPeak/pxm") < 4 * 1024, line);
     }
     for (const auto& m : manuals) {
         const double limit = 8 * 1024 + static_cast<double>(m.bytes) / 4 / 1024;
@@ -310,11 +351,17 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
-    std::vector<EntryProgram> programs = {{"pxm", {o.pxm}, true}};
+    std::vector<EntryProgram> programs = {{"pxm", {o.pxm}, true, " Press Any Key", {}}};
     std::vector<std::string> peers;
+    if (auto floor = floorProgram()) {
+        programs.push_back({kFloor, {*floor}, false, " Press Any Key", {}});
+        peers.push_back(kFloor);
+    } else {
+        std::fprintf(stderr, "pxm_pty_bench: no pxm_floor beside this bench; its column stays empty\n");
+    }
     for (const char* peer : {"dialog", "whiptail"}) {
         if (auto path = onPath(peer)) {
-            programs.push_back({peer, {*path, "--inputbox", "text", "10", "40"}, false});
+            programs.push_back({peer, {*path, "--inputbox", "text", "10", "40"}, false, "Cancel", {}});
             peers.push_back(peer);
         } else {
             std::fprintf(stderr, "pxm_pty_bench: %s is not installed; its column stays empty\n", peer);
@@ -328,15 +375,16 @@ int main(int argc, char** argv) {
     for (auto& m : manuals) m.text = m.bareCrs ? generateBareCrs(m.bytes, m.lines) : generateManual(m.bytes, m.lines);
 
     Samples samples;
+    bool sharedRuntime = false;
     try {
         for (int run = 1; run <= o.runs; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
-            runOnce(o, programs, manuals, samples);
+            runOnce(o, programs, manuals, samples, sharedRuntime);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pxm_pty_bench: %s\n", e.what());
         return 1;
     }
-    print(o, samples, peers, manuals);
+    print(o, samples, peers, manuals, sharedRuntime);
     return 0;
 }

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 
+#include "cpu_modes.h"
 #include "pty_session.h"
 
 namespace bench {
@@ -25,6 +29,8 @@ constexpr std::string_view kAltF = "\x1b" "f";
 constexpr std::string_view kBackspace = "\x7f";
 // How long the output must pause before a key's answer counts as complete.
 constexpr Duration kKeyQuiet = 3ms;
+// How often the typed keys' CPU time is sampled for its user / kernel split.
+constexpr std::chrono::microseconds kModeSamplePeriod{200};
 // The first screen is complete once the output has paused this long.
 constexpr Duration kScreenQuiet = 100ms;
 
@@ -140,11 +146,14 @@ std::string generateBareCrs(size_t bytes, size_t& lines) {
 
 EntryStats measureEntryBox(const EntryProgram& program, int pairs) {
     TempDir dir;
+    for (const auto& [name, bytes] : program.files) dir.put(name, bytes);
     PtySession s(optionsFor(program.argv, dir));
     EntryStats stats;
 
-    s.waitFor(program.isPxm ? " Press Any Key" : "Cancel");
+    s.tap(&stats.firstScreen);
+    s.waitFor(program.ready);
     Burst first = s.settle(kScreenQuiet);
+    s.tap(nullptr);
     stats.startupMs = ms(first.last - s.execTime());
     stats.startupBytes = static_cast<double>(s.bytesRead());
 
@@ -155,14 +164,23 @@ EntryStats measureEntryBox(const EntryProgram& program, int pairs) {
     s.settle(50ms);
 
     std::vector<double> digitBytes, backspaceBytes, latency;
+    std::optional<CpuModeSampler> sampler;
+    try {
+        sampler.emplace(s.pid(), kModeSamplePeriod);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "pxm_pty_bench: no user / system split: %s\n", e.what());
+    }
+    if (sampler) sampler->start();
     const size_t bytes0 = s.bytesRead();
     const auto cpu0 = s.cpuTime();
     for (int i = 0; i < pairs; ++i) {
         const char digit = static_cast<char>('0' + i % 10);
         for (std::string_view key : {std::string_view(&digit, 1), kBackspace}) {
+            if (i == 0 && key == kBackspace) s.tap(&stats.eraseAnswer);
             const auto sent = Clock::now();
             s.send(key);
             Burst b = s.await(kKeyQuiet);
+            s.tap(nullptr);
             (key == kBackspace ? backspaceBytes : digitBytes).push_back(static_cast<double>(b.bytes));
             latency.push_back(us(b.last - sent));
         }
@@ -172,10 +190,19 @@ EntryStats measureEntryBox(const EntryProgram& program, int pairs) {
     const double keys = 2.0 * pairs;
     stats.bytesPerKey = static_cast<double>(s.bytesRead() - bytes0) / keys;
     stats.cpuPerKeyUs = us(cpu) / keys;
+    stats.userPerKeyUs = stats.systemPerKeyUs = -1;
+    if (sampler) {
+        const CpuModes modes = sampler->stop();
+        if (modes.user + modes.kernel > 0) {
+            stats.userPerKeyUs = stats.cpuPerKeyUs * modes.userShare();
+            stats.systemPerKeyUs = stats.cpuPerKeyUs - stats.userPerKeyUs;
+        }
+    }
+    stats.peakKb = static_cast<double>(s.peakRssKb());
+    stats.sharedCxxRuntime = s.maps().find("libstdc++") != std::string::npos;
     stats.digitBytes = median(digitBytes);
     stats.backspaceBytes = median(backspaceBytes);
     stats.latencyUs = median(latency);
-    stats.peakKb = static_cast<double>(s.peakRssKb());
     return stats;
 }
 

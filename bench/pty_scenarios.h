@@ -3,15 +3,19 @@
 // new temporary directory, drives it with keys and returns the numbers.
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
 
-// A program with an entry box: pxm's vehicle-name box, or a peer's inputbox.
+// A program with an entry box: pxm's vehicle-name box, a peer's inputbox,
+// or the floor program, which echoes the keys.
 struct EntryProgram {
     std::string name;
     std::vector<std::string> argv;
     bool isPxm = false;
+    std::string ready;  // on the first screen once it is complete
+    std::vector<std::pair<std::string, std::string>> files;  // put in its directory first
 };
 
 struct EntryStats {
@@ -21,8 +25,13 @@ struct EntryStats {
     double digitBytes = 0;      // median of one digit
     double backspaceBytes = 0;  // median of one Backspace
     double cpuPerKeyUs = 0;     // mean over all keys
+    double userPerKeyUs = 0;    // the kernel's user / system split of it
+    double systemPerKeyUs = 0;
     double latencyUs = 0;       // median, key sent to its last byte read
     double peakKb = 0;
+    std::string firstScreen;  // the bytes of the first screen
+    std::string eraseAnswer;  // the bytes that answered the first Backspace
+    bool sharedCxxRuntime = false;  // libstdc++ is mapped as a shared library
 };
 
 struct JourneyStats {

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace bench {
@@ -150,6 +151,7 @@ bool PtySession::readFor(Duration timeout) {
         if (n > 0) {
             lastByte_ = Clock::now();
             bytes_ += static_cast<size_t>(n);
+            if (tap_) tap_->append(buffer, static_cast<size_t>(n));
             screen_.feed(std::string_view(buffer, static_cast<size_t>(n)));
             any = true;
             continue;
@@ -227,6 +229,11 @@ long PtySession::peakRssKb() const {
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     fail("no VmHWM in /proc/" + std::to_string(pid_) + "/status");
+}
+
+std::string PtySession::maps() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/maps");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 ExitReport PtySession::waitExit(Duration timeout) {

@@ -58,6 +58,8 @@ public:
     const VtScreen& screen() const { return screen_; }
 
     void send(std::string_view keys);
+    // From now on every byte read is also appended to `sink` (nullptr: stop).
+    void tap(std::string* sink) { tap_ = sink; }
 
     // Reads until `text` is on the screen; throws after `timeout`.
     void waitFor(std::string_view text, Duration timeout = 5s);
@@ -76,6 +78,8 @@ public:
     std::chrono::nanoseconds cpuTime() const;
     // Peak resident memory so far (VmHWM), in kB.
     long peakRssKb() const;
+    // Its memory map (/proc/PID/maps).
+    std::string maps() const;
 
     // Reads on until the child exits, then reaps it.
     ExitReport waitExit(Duration timeout = 5s);
@@ -94,6 +98,7 @@ private:
     Clock::time_point execTime_;
     Clock::time_point lastByte_;
     size_t bytes_ = 0;
+    std::string* tap_ = nullptr;
     VtScreen screen_;
 };
 

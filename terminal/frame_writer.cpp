@@ -65,6 +65,25 @@ void consider(std::optional<std::string>& best, std::string candidate) {
 // Nothing beats two bytes by much: parameterised forms are not tried then.
 bool worthTrying(const std::optional<std::string>& best) { return !best || best->size() > 2; }
 
+// Cells compared as the one word they are.
+bool same(const Cell& a, const Cell& b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// The first column from `col` on where the rows differ, or `end`; two cells a step.
+int firstDifference(const Cell* a, const Cell* b, int col, int end) {
+    for (; col + 1 < end; col += 2) {
+        uint64_t x, y;
+        std::memcpy(&x, a + col, sizeof x);
+        std::memcpy(&y, b + col, sizeof y);
+        if (x != y) return same(a[col], b[col]) ? col + 1 : col;
+    }
+    return col < end && same(a[col], b[col]) ? end : col;
+}
+
 }  // namespace
 
 GlyphTable makeGlyphTable(bool unicode) {
@@ -124,14 +143,20 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
     const Page& page = screen.visible();
     const int row = screen.cursorRow(), col = screen.cursorCol();
     const bool cursor = screen.cursorVisible() && row >= 0 && row < kRows && col >= 0 && col < kCols;
+    if (!shownValid_ || sentPage_ != screen.visiblePage()) sentPage_ = -1;
     if (!shownValid_) clearScreen(&page);
     if (!cursor && cursorShown_ != 0) {
         out += caps_.civis;
         cursorShown_ = 0;
     }
     const int rows = std::min(kRows, lines_);
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows; ++r) {
+        const uint64_t stamp = screen.rowStamp(screen.visiblePage(), r);
+        if (sentPage_ >= 0 && sentStamps_[r] == stamp) continue;
         if (std::memcmp(page[r].data(), shown_[r].data(), sizeof page[r]) != 0) drawRow(page, r);
+        sentStamps_[r] = stamp;
+    }
+    sentPage_ = screen.visiblePage();
     if (cursor) {
         moveTo(row, col);
         if (cursorShown_ != 1) {
@@ -206,9 +231,8 @@ bool FrameWriter::looksSame(const Cell& cell, const Cell& shown) const {
 
 void FrameWriter::drawRow(const Page& page, int row) {
     const int cols = std::min(kCols, cols_);
-    for (int col = 0; col < cols; ++col) {
+    for (int col = 0; (col = firstDifference(page[row].data(), shown_[row].data(), col, cols)) < cols; ++col) {
         const Cell& cell = page[row][col];
-        if (cell == shown_[row][col]) continue;
         if (looksSame(cell, shown_[row][col])) {
             shown_[row][col] = cell;  // so that the row compares equal next time
             continue;
@@ -227,11 +251,18 @@ void FrameWriter::drawRow(const Page& page, int row) {
 int FrameWriter::eraseRun(const Page& page, int row, int col) {
     const TerminalStyle& s = style(page[row][col]);
     const int cols = std::min(kCols, cols_);
+    // Too few cells differ on the rest of the row for any run to be worth it.
+    int differing = 0;
+    for (int at = col; differing < kShortestErase &&
+                       (at = firstDifference(page[row].data(), shown_[row].data(), at, cols)) < cols;
+         ++at)
+        ++differing;
+    if (differing < kShortestErase) return 0;
     int end = col, changed = 0;
     for (; end < cols; ++end) {
         const Cell& cell = page[row][end];
         if (!isBlank(cell) || style(cell).reverse || style(cell).bg != s.bg) break;
-        if (cell != shown_[row][end] && !looksSame(cell, shown_[row][end])) ++changed;
+        if (!same(cell, shown_[row][end]) && !looksSame(cell, shown_[row][end])) ++changed;
     }
     if (changed < kShortestErase) return 0;
     const int count = end - col;

@@ -95,6 +95,10 @@ private:
     int cols_ = kCols;
     Page shown_{};  // what the terminal shows; kUnknown where it is not known
     bool shownValid_ = false;
+    // The screen's stamp of each row when it was last sent, and of which
+    // page: rows stamped the same since need no comparing.
+    std::array<uint64_t, kRows> sentStamps_{};
+    int sentPage_ = -1;
     Pen pen_;
     bool penKnown_ = false;
     int row_ = 0;  // the terminal's cursor, when cursorKnown_

@@ -63,6 +63,7 @@ public:
         int title = -1;      // index in the form's menu; -1 for the control menu
         int item = -1;       // highlighted item of an open drop-down
         bool open = false;   // a drop-down is open (else: the bar is selected)
+        bool operator==(const MenuState&) const = default;
     };
     const MenuState* menuState() const { return menu_.form ? &menu_ : nullptr; }
 
@@ -88,6 +89,35 @@ private:
     void controlKey(Form& form, Control& control, const InputEvent& event);
     void clickControl(Form& form, Control& control, int row, int col);
 
+    // Drawing: everything once, then only what changed. What a form or a
+    // control shows changes with its revision; anything else the drawing
+    // depends on is remembered here and, when it differs, draws everything.
+    struct DrawnForm {
+        const Form* form;
+        uint64_t id;
+        Rect outer;
+        uint64_t revision;
+        uint64_t controlChanges;
+        int focus;
+        bool modal;
+    };
+    struct Drawn {
+        bool valid = false;
+        int page = 0;
+        uint64_t screenWrites = 0;  // nothing but the desktop wrote since
+        Cell desk;
+        const Form* active = nullptr;
+        MenuState menu;
+        std::vector<DrawnForm> forms;  // the shown forms, bottom to top
+    };
+    // The areas to draw again into damage_; false when it must be all.
+    bool collectDamage();
+    void rememberDrawn();
+    // After drawing the damage alone: the same forms, some of them changed.
+    void rememberChanges();
+    void paint(const Rect& area);
+    void placeCursor();
+
     Screen& screen_;
     EventSource& source_;
     std::map<std::string, Factory, std::less<>> factories_;
@@ -99,6 +129,9 @@ private:
     uint8_t deskBack_ = 0, deskFore_ = 7, deskFill_ = ' ';
     bool quit_ = false;
     int modalDepth_ = 0;
+    Drawn drawn_;
+    std::vector<DrawnForm> drawnScratch_;  // the next drawn_.forms, kept to save allocations
+    std::vector<Rect> damage_;
 };
 
 // Key code a KeyPress handler receives for an event, or -1 for keys that

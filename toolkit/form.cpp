@@ -12,6 +12,7 @@ Control::Control(ControlLayout layout)
 }
 
 void Control::setCaption(std::string caption) {
+    changed();
     caption_ = std::move(caption);
     wrappedWidth_ = -1;
     plain_.reset();
@@ -47,11 +48,13 @@ Form::Form(FormDefinition definition)
       left_(layout_.left) {
     controls_.reserve(layout_.controls.size());
     for (const ControlLayout& c : layout_.controls) controls_.emplace_back(c);
+    for (Control& c : controls_) c.formChanges_ = &controlChanges_;
     Rect area = client();
     printed_.assign(static_cast<size_t>(std::max(0, area.height * area.width)), Cell{0, 0, 0});
 }
 
 void Form::move(int top, int left) {
+    ++revision_;
     top_ = top;
     left_ = left;
 }
@@ -92,11 +95,13 @@ bool Form::hasControl(std::string_view name, int index) const {
 }
 
 void Form::clear() {
+    ++revision_;
     std::fill(printed_.begin(), printed_.end(), Cell{0, 0, 0});
     printRow_ = 0;
 }
 
 void Form::print(std::string_view cp437) {
+    ++revision_;
     Rect area = client();
     if (printRow_ < area.height) {
         for (int col = 0; col < area.width && col < static_cast<int>(cp437.size()); ++col)

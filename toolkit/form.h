@@ -79,21 +79,44 @@ public:
     const std::vector<CaptionLine>& wrappedCaption(int width) const;
     const PlainCaption& plainCaption() const;
     std::string text() const { return buffer_.text(); }
-    void setText(std::string text) { buffer_.setText(std::move(text)); }
+    void setText(std::string text) {
+        changed();
+        buffer_.setText(std::move(text));
+    }
     // Read-only lines shared with their owner: the box shows them without a copy.
-    void setLines(std::shared_ptr<const core::TextLines> lines) { buffer_.setLines(std::move(lines)); }
+    void setLines(std::shared_ptr<const core::TextLines> lines) {
+        changed();
+        buffer_.setLines(std::move(lines));
+    }
 
     bool focusable() const;
-    TextBuffer& buffer() { return buffer_; }
+    // Whoever takes the buffer to change it changes what the control shows.
+    TextBuffer& buffer() {
+        changed();
+        return buffer_;
+    }
     const TextBuffer& buffer() const { return buffer_; }
 
 private:
+    friend class Desktop;
+    friend class Form;
+
+    void changed() {
+        ++revision_;
+        if (formChanges_) ++*formChanges_;
+    }
+
     ControlLayout layout_;
     std::string caption_;
     TextBuffer buffer_;
     mutable std::vector<CaptionLine> wrapped_;
     mutable int wrappedWidth_ = -1;
     mutable std::optional<PlainCaption> plain_;
+    // Counts the changes to what the control shows: its caption, its text,
+    // its caret and scroll position.
+    uint64_t revision_ = 0;
+    uint64_t drawnRevision_ = 0;  // the revision the screen shows
+    uint64_t* formChanges_ = nullptr;  // its form's count of changed controls
 };
 
 // Screen rectangle in cells.
@@ -102,11 +125,16 @@ struct Rect {
     bool contains(int row, int col) const {
         return row >= top && row < top + height && col >= left && col < left + width;
     }
+    bool empty() const { return height <= 0 || width <= 0; }
+    bool operator==(const Rect&) const = default;
 };
 
 class Form {
 public:
     explicit Form(FormDefinition definition);
+    // Its controls count their changes in it.
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
 
     const std::string& name() const { return layout_.name; }
     const FormLayout& layout() const { return layout_; }
@@ -114,7 +142,10 @@ public:
     uint64_t instanceId() const { return instanceId_; }
 
     const std::string& caption() const { return caption_; }
-    void setCaption(std::string caption) { caption_ = std::move(caption); }
+    void setCaption(std::string caption) {
+        ++revision_;
+        caption_ = std::move(caption);
+    }
     int top() const { return top_; }
     int left() const { return left_; }
     void move(int top, int left);
@@ -156,6 +187,8 @@ private:
     std::vector<Control> controls_;
     std::vector<Cell> printed_;  // client-area cells; ch 0 = nothing printed there
     int printRow_ = 0;
+    uint64_t revision_ = 0;  // counts the changes to its caption, position and printed text
+    uint64_t controlChanges_ = 0;  // counts the changes of its controls
     bool visible_ = false;
     int focus_ = -1;
 

@@ -1,7 +1,9 @@
 // Drawing of the desktop, the forms, their controls and open menus.
 #include <algorithm>
 #include <array>
+#include <optional>
 
+#include "toolkit/damage.h"
 #include "toolkit/label_text.h"
 #include "toolkit/menu_geometry.h"
 #include "toolkit/desktop.h"
@@ -16,12 +18,6 @@ struct Lines {
 constexpr Lines kSingle{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
 constexpr Lines kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 
-Rect intersect(const Rect& a, const Rect& b) {
-    int top = std::max(a.top, b.top), left = std::max(a.left, b.left);
-    int bottom = std::min(a.top + a.height, b.top + b.height), right = std::min(a.left + a.width, b.left + b.width);
-    return {top, left, std::max(0, bottom - top), std::max(0, right - left)};
-}
-
 // Draws into the screen, clipped to a rectangle.
 class Painter {
 public:
@@ -32,6 +28,7 @@ public:
         if (clip_.contains(row, col)) screen_.at(row, col) = Cell{ch, fg, bg, static_cast<uint8_t>(access)};
     }
     void text(int row, int col, std::string_view s, uint8_t fg, uint8_t bg) {
+        if (row < clip_.top || row >= clip_.top + clip_.height) return;
         for (char c : s) put(row, col++, static_cast<uint8_t>(c), fg, bg);
     }
     void fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg) {
@@ -40,11 +37,12 @@ public:
         for (int row = area.top; row < area.top + area.height; ++row) screen_.fillRow(row, area.left, area.width, cell);
     }
     void box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg) {
-        if (r.height < 1 || r.width < 1) return;
+        if (r.height < 1 || r.width < 1 || !meets(r, clip_)) return;
         int bottom = r.top + r.height - 1, right = r.left + r.width - 1;
         fill({r.top, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
         fill({bottom, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
-        for (int row = r.top + 1; row < bottom; ++row) {
+        const int first = std::max(r.top + 1, clip_.top), last = std::min(bottom, clip_.top + clip_.height);
+        for (int row = first; row < last; ++row) {
             put(row, r.left, l.v, fg, bg);
             put(row, right, l.v, fg, bg);
         }
@@ -114,18 +112,26 @@ bool covers(const Rect& outer, const Rect& inner) {
            inner.left + inner.width <= outer.left + outer.width;
 }
 
-// The desktop shows only where no form lies: fill the uncovered runs of each row.
-void paintBackground(Screen& screen, const std::vector<std::shared_ptr<Form>>& forms, Cell fill) {
-    std::vector<Rect> shown;
-    shown.reserve(forms.size());
-    for (const auto& f : forms) shown.push_back(intersect(f->outer(), {0, 0, kRows, kCols}));
-    for (int row = 0; row < kRows; ++row) {
-        int col = 0;
-        while (col < kCols) {
+// The desktop shows only where no form lies: fill the uncovered runs of each
+// row of `area`.
+void paintBackground(Screen& screen, const std::vector<std::shared_ptr<Form>>& forms, Cell fill, const Rect& area) {
+    std::array<Rect, 16> local;
+    std::vector<Rect> many;
+    Rect* shown = local.data();
+    if (forms.size() > local.size()) {
+        many.resize(forms.size());
+        shown = many.data();
+    }
+    for (size_t i = 0; i < forms.size(); ++i) shown[i] = intersect(forms[i]->outer(), area);
+    const int end = area.left + area.width;
+    for (int row = area.top; row < area.top + area.height; ++row) {
+        int col = area.left;
+        while (col < end) {
             // Skip past every form that covers `col` on this row, then fill up to the next one.
-            int next = kCols;
+            int next = end;
             bool covered = false;
-            for (const Rect& r : shown) {
+            for (size_t i = 0; i < forms.size(); ++i) {
+                const Rect& r = shown[i];
                 if (row < r.top || row >= r.top + r.height || r.width == 0) continue;
                 if (col >= r.left && col < r.left + r.width) {
                     col = r.left + r.width;
@@ -144,10 +150,28 @@ void paintBackground(Screen& screen, const std::vector<std::shared_ptr<Form>>& f
 }  // namespace
 
 void Desktop::render() {
-    paintBackground(screen_, zorder_, Cell{deskFill_, deskFore_, deskBack_});
-    screen_.hideCursor();
+    if (collectDamage()) {
+        for (const Rect& area : damage_) paint(area);
+        placeCursor();
+        rememberChanges();
+    } else {
+        paint({0, 0, kRows, kCols});
+        placeCursor();
+        rememberDrawn();
+    }
+}
 
-    for (size_t index = 0; index < zorder_.size(); ++index) {
+// Draws what lies in `area` as a drawing of the whole screen would, and
+// nothing outside it.
+void Desktop::paint(const Rect& area) {
+    // A form fills its whole rectangle first: under the topmost one that
+    // covers the area nothing needs drawing.
+    size_t first = zorder_.size();
+    while (first > 0 && !covers(zorder_[first - 1]->outer(), area)) --first;
+    if (first == 0) paintBackground(screen_, zorder_, Cell{deskFill_, deskFore_, deskBack_}, area);
+    else --first;
+
+    for (size_t index = first; index < zorder_.size(); ++index) {
         const auto& fp = zorder_[index];
         const Form& f = *fp;
         const FormLayout& L = f.layout();
@@ -156,10 +180,11 @@ void Desktop::render() {
         if (std::any_of(zorder_.begin() + static_cast<long>(index) + 1, zorder_.end(),
                         [&](const auto& above) { return covers(above->outer(), outer); }))
             continue;
-        Painter p(screen_, outer);
+        if (!meets(outer, area)) continue;
+        Painter p(screen_, intersect(outer, area));
         p.fill(outer, ' ', L.fore, L.back);
-        if (f.hasTitleBar()) {
-            p.box(outer, kSingle, L.fore, L.back);
+        if (f.hasTitleBar()) p.box(outer, kSingle, L.fore, L.back);
+        if (f.hasTitleBar() && meets({outer.top, outer.left, 1, outer.width}, p.clip())) {
             int right = outer.left + outer.width - 1;
             if (L.controlBox) p.text(outer.top, outer.left + 1, "[\xFE]", L.fore, L.back);
             int buttons = right;
@@ -173,7 +198,7 @@ void Desktop::render() {
             }
         }
         Rect client = f.client();
-        if (!L.menu.empty()) {
+        if (!L.menu.empty() && meets({f.menuRow(), outer.left, 1, outer.width}, p.clip())) {
             int row = f.menuRow();
             p.fill({row, client.left, 1, client.width}, ' ', 0, 7);
             for (int t = 0; t < static_cast<int>(L.menu.size()); ++t) {
@@ -188,16 +213,18 @@ void Desktop::render() {
                 p.put(row, col + static_cast<int>(title.text.size()), ' ', fg, bg);
             }
         }
-        Painter inner(screen_, intersect(client, outer));
+        Painter inner(screen_, intersect(intersect(client, outer), area));
         const std::vector<Cell>& printed = f.printed();
-        for (int row = 0; row < client.height && f.hasPrinted(); ++row)
-            for (int col = 0; col < client.width; ++col) {
-                const Cell& c = printed[static_cast<size_t>(row * client.width + col)];
-                if (c.ch) inner.put(client.top + row, client.left + col, c.ch, c.fg, c.bg);
+        const Rect shown = intersect(client, inner.clip());
+        for (int row = shown.top; row < shown.top + shown.height && f.hasPrinted(); ++row)
+            for (int col = shown.left; col < shown.left + shown.width; ++col) {
+                const Cell& c = printed[static_cast<size_t>((row - client.top) * client.width + col - client.left)];
+                if (c.ch) inner.put(row, col, c.ch, c.fg, c.bg);
             }
 
         bool formActive = fp.get() == active_ && !menu_.form;
         auto drawControl = [&](const Control& c, Painter& cp) {
+            if (!meets(controlExtent(f, c), cp.clip())) return;
             const ControlLayout& cl = c.layout();
             Rect r = f.controlRect(c);
             bool focused = formActive && f.focused() == &c;
@@ -246,13 +273,6 @@ void Desktop::render() {
                                 b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch), cl.fore, cl.back);
                     }
                     if (cl.multiLine) drawScrollBars(cp, r, v, b, cl.fore, cl.back);
-                    if (focused) {
-                        long row = static_cast<long>(b.caretLine()) - static_cast<long>(b.topLine());
-                        long col = static_cast<long>(b.caretColumn()) - static_cast<long>(b.leftColumn());
-                        int sr = r.top + v.inset + static_cast<int>(row), sc = r.left + v.inset + static_cast<int>(col);
-                        if (row >= 0 && row < v.height && col >= 0 && col < v.width && cp.clip().contains(sr, sc))
-                            screen_.setCursor(sr, sc);
-                    }
                     break;
                 }
                 case Kind::Frame: {
@@ -282,7 +302,7 @@ void Desktop::render() {
     if (menu_.form && menu_.open) {
         const Form& f = *menu_.form;
         Rect r = dropDownRect(f, menu_.title);
-        Painter p(screen_, r);
+        Painter p(screen_, intersect(r, area));
         p.fill(r, ' ', 0, 7);
         p.box(r, kSingle, 0, 7);
         std::vector<MenuEntry> entries = menuEntries(f, menu_.title);
@@ -299,6 +319,37 @@ void Desktop::render() {
             p.text(row, r.left + r.width - 2 - static_cast<int>(sc.size()), sc, fg, bg);
         }
     }
+}
+
+// The cursor shows in the focused text box of the active form, where a
+// drawing of the whole screen would draw that box.
+void Desktop::placeCursor() {
+    screen_.hideCursor();
+    Form* f = active_;
+    if (!f || menu_.form) return;
+    auto at = std::find_if(zorder_.begin(), zorder_.end(), [&](const auto& p) { return p.get() == f; });
+    if (at == zorder_.end()) return;
+    const Rect outer = f->outer();
+    if (std::any_of(at + 1, zorder_.end(), [&](const auto& above) { return covers(above->outer(), outer); })) return;
+    const Control* c = f->focused();
+    if (!c || c->kind() != Kind::TextBox) return;
+    Rect clip = intersect(intersect(f->client(), outer), {0, 0, kRows, kCols});
+    if (const std::string& container = c->layout().container; !container.empty()) {
+        // Drawn inside each frame of that name that lies on the form itself.
+        std::optional<Rect> framed;
+        for (const Control& frame : f->controls())
+            if (frame.layout().container.empty() && frame.kind() == Kind::Frame && frame.name() == container)
+                framed = intersect(clip, f->containerClient(frame.name()));
+        if (!framed) return;
+        clip = *framed;
+    }
+    const Rect r = f->controlRect(*c);
+    const TextView v = textViewOf(c->layout());
+    const TextBuffer& b = c->buffer();
+    long row = static_cast<long>(b.caretLine()) - static_cast<long>(b.topLine());
+    long col = static_cast<long>(b.caretColumn()) - static_cast<long>(b.leftColumn());
+    int sr = r.top + v.inset + static_cast<int>(row), sc = r.left + v.inset + static_cast<int>(col);
+    if (row >= 0 && row < v.height && col >= 0 && col < v.width && clip.contains(sr, sc)) screen_.setCursor(sr, sc);
 }
 
 }  // namespace toolkit

@@ -16,13 +16,12 @@ void Screen::setVisiblePage(int page) {
 }
 
 void Screen::clear(uint8_t fg, uint8_t bg) {
-    for (auto& row : pages_[active_])
-        for (auto& cell : row) cell = Cell{' ', fg, bg};
+    for (int row = 0; row < kRows; ++row) fillRow(row, 0, kCols, Cell{' ', fg, bg});
 }
 
 void Screen::put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg) {
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
-    pages_[active_][row][col] = Cell{ch, fg, bg};
+    at(row, col) = Cell{ch, fg, bg};
 }
 
 void Screen::write(int row, int col, std::string_view cp437, uint8_t fg, uint8_t bg) {

@@ -34,7 +34,10 @@ public:
     void setVisiblePage(int page);
 
     // Rows and columns from 0. Writes outside the screen are clipped.
-    Cell& at(int row, int col) { return pages_[active_][row][col]; }
+    Cell& at(int row, int col) {
+        touch(row);
+        return pages_[active_][row][col];
+    }
     const Cell& at(int row, int col) const { return pages_[active_][row][col]; }
     const Page& page(int index) const { return pages_[index]; }
     const Page& visible() const { return pages_[visible_]; }
@@ -49,6 +52,7 @@ public:
         static_assert(sizeof word == sizeof cell);
         std::memcpy(&word, &cell, sizeof word);
         const uint64_t pair = uint64_t{word} << 32 | word;  // two cells a store
+        touch(row);
         unsigned char* out = reinterpret_cast<unsigned char*>(&pages_[active_][row][col]);
         int i = 0;
         for (; i + 1 < count; i += 2) std::memcpy(out + 4 * i, &pair, sizeof pair);
@@ -65,13 +69,25 @@ public:
     // Row text of the active page as code page 437 bytes (for tests and tools).
     std::string_view rowText(int row) const;
 
+    // Every write to a row stamps it with a number no other write has had,
+    // so whoever copies rows elsewhere can tell which ones may have changed
+    // since it looked: a row whose stamp is the same holds the same cells.
+    // Rows never written have stamp 0 on both pages. `writes` is the
+    // latest stamp of all.
+    uint64_t rowStamp(int page, int row) const { return stamps_[page][row]; }
+    uint64_t writes() const { return writes_; }
+
 private:
+    void touch(int row) { stamps_[active_][row] = ++writes_; }
+
     std::array<Page, kPages> pages_{};
     int active_ = 0;
     int visible_ = 0;
     int cursorRow_ = 0;
     int cursorCol_ = 0;
     bool cursorVisible_ = false;
+    std::array<std::array<uint64_t, kRows>, kPages> stamps_{};
+    uint64_t writes_ = 0;
     mutable std::array<char, kCols> rowBuffer_{};
 };
 

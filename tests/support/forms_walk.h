@@ -40,8 +40,11 @@ public:
     explicit ByteEvents(ByteSource bytes) : bytes_(std::move(bytes)) {}
     void watch(toolkit::Desktop& tk) { tk_ = &tk; }
     size_t delivered() const { return delivered_; }
+    // Runs before every event is taken, on the screen as it is drawn then.
+    void beforeEach(std::function<void()> check) { check_ = std::move(check); }
 
     toolkit::InputEvent next(const toolkit::Screen&) override {
+        if (check_) check_();
         toolkit::InputEvent e = decode(take());
         ++delivered_;
         return e;
@@ -134,6 +137,7 @@ private:
 
     ByteSource bytes_;
     toolkit::Desktop* tk_ = nullptr;
+    std::function<void()> check_;
     size_t delivered_ = 0;
 };
 
