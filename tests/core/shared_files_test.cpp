@@ -27,7 +27,6 @@
 
 namespace {
 
-using core::DataFileError;
 using core::SavePath;
 using core::VehicleRecord;
 using testing_support::asNobody;
