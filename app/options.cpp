@@ -23,7 +23,7 @@ std::string chooseOutput(Options& o, Options::Output output, const std::string* 
     return {};
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {'d', "data-dir", Takes::Value, "DIR",
      "keep the vehicle files VEH.001..VEH.005 in DIR\n(default: $PXM_DATA_DIR, else the current directory)",
      [](Options& o, const std::string* value) {
@@ -56,33 +56,33 @@ constexpr OptionSpec kOptions[] = {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-const OptionSpec* shortOption(std::span<const OptionSpec> table, char name) {
-    for (const OptionSpec& spec : table)
-        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionRow* shortOption(std::span<const OptionRow> table, char name) {
+    for (const OptionRow& row : table)
+        if (row.shortName != 0 && row.shortName == name) return &row;
     return nullptr;
 }
 
 // The option `name` names exactly or as the prefix of a single long name;
 // null with `error` set otherwise.
-const OptionSpec* longOption(std::span<const OptionSpec> table, std::string_view name, std::string& error) {
-    std::vector<const OptionSpec*> matches;
-    for (const OptionSpec& spec : table) {
-        if (spec.longName == name) return &spec;
-        if (!name.empty() && spec.longName.starts_with(name)) matches.push_back(&spec);
+const OptionRow* longOption(std::span<const OptionRow> table, std::string_view name, std::string& error) {
+    std::vector<const OptionRow*> matches;
+    for (const OptionRow& row : table) {
+        if (row.longName == name) return &row;
+        if (!name.empty() && row.longName.starts_with(name)) matches.push_back(&row);
     }
     if (matches.size() == 1) return matches.front();
     if (matches.empty()) {
         error = "unrecognized option " + quoted("--" + std::string(name));
     } else {
         error = "option " + quoted("--" + std::string(name)) + " is ambiguous; possibilities:";
-        for (const OptionSpec* spec : matches) error += " " + quoted("--" + std::string(spec->longName));
+        for (const OptionRow* row : matches) error += " " + quoted("--" + std::string(row->longName));
     }
     return nullptr;
 }
 
 class Parser {
 public:
-    Parser(std::span<const char* const> words, std::span<const OptionSpec> table) : words_(words), table_(table) {}
+    Parser(std::span<const char* const> words, std::span<const OptionRow> table) : words_(words), table_(table) {}
 
     ParsedCommandLine run() {
         bool optionsEnded = false;
@@ -107,9 +107,9 @@ private:
         if (!error.empty() && result_.error.empty()) result_.error = std::move(error);
     }
 
-    void apply(const OptionSpec& spec, const std::string* value) { fail(spec.apply(result_.options, value)); }
+    void apply(const OptionRow& row, const std::string* value) { fail(row.apply(result_.options, value)); }
 
-    // The next word as the argument of `spec`, when there is one.
+    // The next word as the argument of `row`, when there is one.
     bool takeNextWord(std::string& value) {
         if (next_ >= words_.size()) return false;
         value = words_[next_++];
@@ -119,80 +119,80 @@ private:
     void longWord(std::string_view word) {
         const size_t equals = word.find('=');
         std::string error;
-        const OptionSpec* spec = longOption(table_, word.substr(0, equals), error);
-        if (spec == nullptr) return fail(error);
-        const std::string name = quoted("--" + std::string(spec->longName));
+        const OptionRow* row = longOption(table_, word.substr(0, equals), error);
+        if (row == nullptr) return fail(error);
+        const std::string name = quoted("--" + std::string(row->longName));
         std::string value;
         const bool attached = equals != std::string_view::npos;
         if (attached) value = word.substr(equals + 1);
-        switch (spec->takes) {
+        switch (row->takes) {
             case Takes::Nothing:
                 if (attached) return fail("option " + name + " doesn't allow an argument");
-                return apply(*spec, nullptr);
+                return apply(*row, nullptr);
             case Takes::Value:
                 if (!attached && !takeNextWord(value)) return fail("option " + name + " requires an argument");
-                return apply(*spec, &value);
+                return apply(*row, &value);
             case Takes::OptionalValue:
-                return apply(*spec, attached ? &value : nullptr);
+                return apply(*row, attached ? &value : nullptr);
         }
     }
 
     void shortWord(std::string_view cluster) {
         for (size_t i = 0; i < cluster.size(); ++i) {
-            const OptionSpec* spec = shortOption(table_, cluster[i]);
-            if (spec == nullptr) {
+            const OptionRow* row = shortOption(table_, cluster[i]);
+            if (row == nullptr) {
                 fail("invalid option -- " + quoted(cluster.substr(i, 1)));
                 continue;
             }
             std::string value(cluster.substr(i + 1));
-            switch (spec->takes) {
+            switch (row->takes) {
                 case Takes::Nothing:
-                    apply(*spec, nullptr);
+                    apply(*row, nullptr);
                     continue;
                 case Takes::Value:
                     if (value.empty() && !takeNextWord(value))
                         fail("option requires an argument -- " + quoted(cluster.substr(i, 1)));
                     else
-                        apply(*spec, &value);
+                        apply(*row, &value);
                     return;
                 case Takes::OptionalValue:
-                    apply(*spec, value.empty() ? nullptr : &value);
+                    apply(*row, value.empty() ? nullptr : &value);
                     return;
             }
         }
     }
 
     std::span<const char* const> words_;
-    std::span<const OptionSpec> table_;
+    std::span<const OptionRow> table_;
     size_t next_ = 0;
     ParsedCommandLine result_;
 };
 
 }  // namespace
 
-std::span<const OptionSpec> programOptions() { return kOptions; }
+std::span<const OptionRow> programOptions() { return kOptions; }
 
-ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionSpec> table) {
+ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
     if (line.error.empty() && line.options.csv && line.options.output != Options::Output::History)
         line.error = "option '--csv' goes with '--history'";
     return line;
 }
 
-std::string usageText(std::span<const OptionSpec> table) {
+std::string usageText(std::span<const OptionRow> table) {
     constexpr size_t kHelpColumn = 22;
     std::string text =
         "Usage: pxm [OPTION]...\n"
         "Keeps a year's running costs and mileage of up to five vehicles, full-screen\n"
         "in a terminal of at least 80 x 25 characters.\n\n";
-    for (const OptionSpec& spec : table) {
+    for (const OptionRow& row : table) {
         std::string line = "  ";
-        line += spec.shortName != 0 ? std::string{'-', spec.shortName, ',', ' '} : std::string(4, ' ');
-        line += "--" + std::string(spec.longName);
-        if (spec.takes == Takes::Value) line += "=" + std::string(spec.valueName);
-        if (spec.takes == Takes::OptionalValue) line += "[=" + std::string(spec.valueName) + "]";
+        line += row.shortName != 0 ? std::string{'-', row.shortName, ',', ' '} : std::string(4, ' ');
+        line += "--" + std::string(row.longName);
+        if (row.takes == Takes::Value) line += "=" + std::string(row.valueName);
+        if (row.takes == Takes::OptionalValue) line += "[=" + std::string(row.valueName) + "]";
         line += std::string(std::max(kHelpColumn, line.size() + 2) - line.size(), ' ');
-        for (char c : spec.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+        for (char c : row.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
         text += line + "\n";
     }
     text +=

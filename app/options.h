@@ -31,7 +31,7 @@ struct ParsedCommandLine {
 
 // One line of the options table.
 enum class Takes { Nothing, Value, OptionalValue };
-struct OptionSpec {
+struct OptionRow {
     char shortName;  // 0: only the long form
     std::string_view longName;
     Takes takes;
@@ -43,18 +43,18 @@ struct OptionSpec {
 };
 
 // The program's options.
-std::span<const OptionSpec> programOptions();
+std::span<const OptionRow> programOptions();
 
 // Parses the words after the program's name against `table`. Every word
 // is looked at, so --help and --version are seen wherever they stand.
 // Options that do not go together are an error too (--csv without
 // --history).
 ParsedCommandLine parseCommandLine(std::span<const char* const> words,
-                                   std::span<const OptionSpec> table = programOptions());
+                                   std::span<const OptionRow> table = programOptions());
 
 // The usage text for --help, one line or more for each option of `table`,
 // ending in a newline.
-std::string usageText(std::span<const OptionSpec> table = programOptions());
+std::string usageText(std::span<const OptionRow> table = programOptions());
 
 // "pxm X.Y.Z" and a newline.
 std::string versionText();

@@ -3,7 +3,7 @@
 // and beside the floor program (pxm_floor, built next to this bench), which
 // writes pxm's own first screen and key answers and does nothing else.
 //
-//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N]
+//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]
 //
 // Prints a table of medians over the runs and how pxm stands against its
 // targets. The numbers are reported, never judged by the exit status.
@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace bench;
 
+constexpr const char* kHugeManual = "100 MB";
 constexpr const char* kFloor = "floor";
 
 struct Options {
@@ -34,12 +35,14 @@ struct Options {
     int pairs = 2000;
     int pageDowns = 200;
     int idleSeconds = 5;
+    bool viewerOnly = false;  // only the manual viewer's runs
     std::string pxm;
 };
 
 struct Manual {
     const char* label;
     size_t bytes;
+    bool bareCrs = false;
     std::string text;
     size_t lines = 0;
 };
@@ -99,7 +102,7 @@ std::optional<std::string> onPath(const std::string& name) {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N]\n");
+    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]\n");
     std::exit(2);
 }
 
@@ -119,6 +122,7 @@ Options parse(int argc, char** argv) {
         if (arg == "--runs") o.runs = count(1);
         else if (arg == "--pxm") o.pxm = value();
         else if (arg == "--pairs") o.pairs = count(1);
+        else if (arg == "--viewer-only") o.viewerOnly = true;
         else usage();
     }
     if (o.pxm.empty()) o.pxm = defaultPxm();
@@ -150,6 +154,22 @@ void collectEntry(Samples& s, const std::string& who, const EntryStats& e) {
 
 void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const std::vector<Manual>& manuals,
              Samples& s, bool& sharedRuntime) {
+    for (const auto& m : manuals) {
+        progress(std::string("pxm: viewer on ") + m.label);
+        // A page of bare CRs looks like the next one: PgDn shows no change to time.
+        ViewerStats v = measureViewer(o.pxm, m.text, m.lines, m.bareCrs ? 0 : o.pageDowns);
+        s[std::string("open/") + m.label].push_back(v.openMs);
+        if (!m.bareCrs) {
+            s[std::string("pgdn/") + m.label].push_back(v.pageDownUs);
+            s[std::string("pgdnCpu/") + m.label].push_back(v.pageDownCpuUs);
+            s[std::string("pgdnBytes/") + m.label].push_back(v.pageDownBytes);
+        }
+        s[std::string("ctrlEnd/") + m.label].push_back(v.ctrlEndMs);
+        s[std::string("viewerPeak/") + m.label].push_back(v.peakKb);
+        s[std::string("reopen/") + m.label].push_back(v.reopenMs);
+        s[std::string("reopenPeak/") + m.label].push_back(v.reopenPeakKb);
+    }
+    if (o.viewerOnly) return;
     EntryStats mine;
     for (EntryProgram p : programs) {
         progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
@@ -167,15 +187,6 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
     s["journeyCpu/pxm"].push_back(j.cpuMs);
     s["journeyBytes/pxm"].push_back(j.bytes);
     s["journeyPeak/pxm"].push_back(j.peakKb);
-    for (const auto& m : manuals) {
-        progress(std::string("pxm: viewer on ") + m.label);
-        ViewerStats v = measureViewer(o.pxm, m.text, m.lines, o.pageDowns);
-        s[std::string("open/") + m.label].push_back(v.openMs);
-        s[std::string("pgdn/") + m.label].push_back(v.pageDownUs);
-        s[std::string("pgdnCpu/") + m.label].push_back(v.pageDownCpuUs);
-        s[std::string("pgdnBytes/") + m.label].push_back(v.pageDownBytes);
-        s[std::string("viewerPeak/") + m.label].push_back(v.peakKb);
-    }
     progress("pxm: idle at the main menu for " + std::to_string(o.idleSeconds) + " s");
     IdleStats idle = measureIdle(o.pxm, o.idleSeconds);
     s["idleCpu/pxm"].push_back(idle.cpuUs);
@@ -263,7 +274,10 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         r.alone(("viewer " + l + ": PgDn (us)").c_str(), "pgdn/" + l, "%.0f");
         r.alone(("viewer " + l + ": PgDn CPU (us)").c_str(), "pgdnCpu/" + l, "%.0f");
         r.alone(("viewer " + l + ": PgDn bytes").c_str(), "pgdnBytes/" + l, "%.0f");
+        r.alone(("viewer " + l + ": Ctrl+End (ms)").c_str(), "ctrlEnd/" + l, "%.1f");
         r.alone(("viewer " + l + ": peak memory (kB)").c_str(), "viewerPeak/" + l, "%.0f");
+        r.alone(("viewer " + l + ": reopen (ms)").c_str(), "reopen/" + l, "%.1f");
+        r.alone(("viewer " + l + ": reopen peak (kB)").c_str(), "reopenPeak/" + l, "%.0f");
     }
     r.alone(("idle CPU over " + std::to_string(o.idleSeconds) + " s (us)").c_str(), "idleCpu/pxm", "%.0f");
     r.alone(("idle bytes over " + std::to_string(o.idleSeconds) + " s").c_str(), "idleBytes/pxm", "%.0f");
@@ -302,22 +316,34 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         std::snprintf(line, sizeof line, "start-up %.1f ms <= faster peer's %.1f ms", r.get("startup/pxm"), bestStart);
         r.target(r.get("startup/pxm") <= bestStart, line);
     }
-    std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
-    r.target(r.get("idleCpu/pxm") == 0, line);
-    const std::string small = manuals.front().label, large = manuals.back().label;
-    std::snprintf(line, sizeof line, "PgDn on %s %.0f us <= 1.5 x PgDn on %s %.0f us", large.c_str(),
-                  r.get("pgdn/" + large), small.c_str(), r.get("pgdn/" + small));
-    r.target(r.get("pgdn/" + large) <= 1.5 * r.get("pgdn/" + small), line);
-    std::snprintf(line, sizeof line, "%s manual opens in %.1f ms < 150 ms", large.c_str(), r.get("open/" + large));
-    r.target(r.get("open/" + large) < 150, line);
-    std::snprintf(line, sizeof line, "peak memory without a manual %.0f kB < 4 MB", r.get("journeyPeak/pxm"));
-    r.target(r.get("journeyPeak/pxm") < 4 * 1024, line);
+    if (!o.viewerOnly) {
+        std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
+        r.target(r.get("idleCpu/pxm") == 0, line);
+    }
+    const std::string small = manuals.front().label, huge = kHugeManual;
+    for (const std::string large : {"10 MB", kHugeManual}) {
+        std::snprintf(line, sizeof line, "PgDn on %s %.0f us <= 1.5 x PgDn on %s %.0f us", large.c_str(),
+                      r.get("pgdn/" + large), small.c_str(), r.get("pgdn/" + small));
+        r.target(r.get("pgdn/" + large) <= 1.5 * r.get("pgdn/" + small), line);
+    }
+    std::snprintf(line, sizeof line, "first page of the %s manual in %.1f ms <= 10 ms", huge.c_str(),
+                  r.get("open/" + huge));
+    r.target(r.get("open/" + huge) <= 10, line);
+    std::snprintf(line, sizeof line, "Ctrl+End on the %s manual in %.1f ms <= 50 ms", huge.c_str(),
+                  r.get("ctrlEnd/" + huge));
+    r.target(r.get("ctrlEnd/" + huge) <= 50, line);
+    if (!o.viewerOnly) {
+        std::snprintf(line, sizeof line, "peak memory without a manual %.0f kB < 4 MB", r.get("journeyPeak/pxm"));
+        r.target(r.get("journeyPeak/pxm") < 4 * 1024, line);
+    }
     for (const auto& m : manuals) {
-        const double limit = 10 * 1024 + 3.0 * static_cast<double>(m.bytes) / 1024;
-        const double peak = r.get("viewerPeak/" + std::string(m.label));
-        std::snprintf(line, sizeof line, "peak memory with the %s manual %.0f kB < %.0f kB (10 MB + 3 x manual)",
-                      m.label, peak, limit);
-        r.target(peak < limit, line);
+        const double limit = 8 * 1024 + static_cast<double>(m.bytes) / 4 / 1024;
+        for (const char* opening : {"viewerPeak/", "reopenPeak/"}) {
+            const double peak = r.get(opening + std::string(m.label));
+            std::snprintf(line, sizeof line, "peak memory with the %s manual, %s opening, %.0f kB <= %.0f kB "
+                          "(8 MB + manual / 4)", m.label, opening[0] == 'v' ? "first" : "second", peak, limit);
+            r.target(peak <= limit, line);
+        }
     }
 }
 
@@ -341,8 +367,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "pxm_pty_bench: %s is not installed; its column stays empty\n", peer);
         }
     }
-    std::vector<Manual> manuals = {{"100 KB", 100 * 1024, {}}, {"1 MB", 1024 * 1024, {}}, {"10 MB", 10 * 1024 * 1024, {}}};
-    for (auto& m : manuals) m.text = generateManual(m.bytes, m.lines);
+    std::vector<Manual> manuals = {{"100 KB", 100 * 1024, false, {}},
+                                   {"1 MB", 1024 * 1024, false, {}},
+                                   {"10 MB", 10 * 1024 * 1024, false, {}},
+                                   {kHugeManual, 100 * 1024 * 1024, false, {}},
+                                   {"50 MB CRs", 50 * 1024 * 1024, true, {}}};
+    for (auto& m : manuals) m.text = m.bareCrs ? generateBareCrs(m.bytes, m.lines) : generateManual(m.bytes, m.lines);
 
     Samples samples;
     bool sharedRuntime = false;

@@ -24,6 +24,8 @@ constexpr std::string_view kAltI = "\x1b" "i";
 constexpr std::string_view kAltX = "\x1b" "x";
 constexpr std::string_view kPageDown = "\x1b[6~";
 constexpr std::string_view kCtrlHome = "\x1b[1;5H";
+constexpr std::string_view kCtrlEnd = "\x1b[1;5F";
+constexpr std::string_view kAltF = "\x1b" "f";
 constexpr std::string_view kBackspace = "\x7f";
 // How long the output must pause before a key's answer counts as complete.
 constexpr Duration kKeyQuiet = 3ms;
@@ -135,6 +137,11 @@ std::string generateManual(size_t bytes, size_t& lines) {
         text += "\r\n";
     }
     return text;
+}
+
+std::string generateBareCrs(size_t bytes, size_t& lines) {
+    lines = bytes;
+    return std::string(bytes, '\r');
 }
 
 EntryStats measureEntryBox(const EntryProgram& program, int pairs) {
@@ -298,7 +305,26 @@ ViewerStats measureViewer(const std::string& pxm, const std::string& manual, siz
     stats.pageDownUs = median(wall);
     stats.pageDownCpuUs = median(cpu);
     stats.pageDownBytes = median(bytes);
+
+    const std::string beforeEnd = s.screen().text();
+    const auto endSent = Clock::now();
+    s.send(kCtrlEnd);
+    Burst end = s.await(kKeyQuiet, 20s);
+    if (s.screen().text() == beforeEnd) s.fail("Ctrl+End did not move");
+    stats.ctrlEndMs = ms(end.last - endSent);
     stats.peakKb = static_cast<double>(s.peakRssKb());
+
+    // Exit through the File menu, then the Info title again: the manual is read afresh.
+    press(s, kAltF);
+    s.send("x");
+    s.waitGone("Information", 20s);
+    s.settle(20ms);
+    const auto again = Clock::now();
+    s.send(kAltI);
+    s.waitFor("Information", 20s);
+    Burst reopened = s.settle(30ms);
+    stats.reopenMs = ms(reopened.last - again);
+    stats.reopenPeakKb = static_cast<double>(s.peakRssKb());
     return stats;
 }
 

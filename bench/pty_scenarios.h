@@ -45,7 +45,10 @@ struct ViewerStats {
     double pageDownUs = 0;   // median, PgDn sent to its last byte read
     double pageDownCpuUs = 0;  // median
     double pageDownBytes = 0;  // median
-    double peakKb = 0;
+    double ctrlEndMs = 0;    // Ctrl+End sent to the last byte of the manual's end
+    double peakKb = 0;       // after the first opening, its PgDns and Ctrl+End
+    double reopenMs = 0;     // Exit, then Alt+I again: to the last byte of the screen
+    double reopenPeakKb = 0; // after the second opening
 };
 
 struct IdleStats {
@@ -64,5 +67,7 @@ double median(std::vector<double> values);
 
 // Lines of prose with CR LF, `bytes` long or a line more; counts the lines.
 std::string generateManual(size_t bytes, size_t& lines);
+// `bytes` carriage returns and nothing else: as many empty lines.
+std::string generateBareCrs(size_t bytes, size_t& lines);
 
 }  // namespace bench

@@ -2,9 +2,11 @@
 // The program-wide variables every form shares. One instance lives for the
 // whole run; forms get it by reference and keep no copies.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/file_stamp.h"
+#include "core/text_lines.h"
 
 namespace core {
 
@@ -57,7 +59,9 @@ struct ProgramState {
     int32_t newbusmiles = 0;
     int32_t newpersmiles = 0;
 
-    std::string doctext;
+    // The manual as the viewer's lines, read from the file on demand; one
+    // copy, shared with the viewer's text box (null before the first opening).
+    std::shared_ptr<const TextLines> doctext;
     std::string docfile;
     std::string anykey;
     std::string printtext;

@@ -293,6 +293,50 @@ def viewer_without_manual(p):
     leave(p)
 
 
+def viewer_linux_manual(p):
+    """A manual as Linux editors write it: LF line ends, a tab, a UTF-8
+    byte-order mark. Its lines split at LF, the tab reaches column 8, the
+    mark is not shown."""
+    p.put_file("VEH.001", BLUE_VAN)
+    p.put_file("instruct.doc", b"\xef\xbb\xbfFirst\tline\nSecond line\ncaf\xc3\xa9\n")
+    p.start(manual=False)
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-i")
+    p.wait_for("Information")
+    p.wait_for("Second line")
+    rows = p.rows()
+    assert rows[4][2:15] == "First   line ", "first line: %r" % rows[4]
+    assert rows[5][2:14] == "Second line ", "second line: %r" % rows[5]
+    assert rows[6][2:7] == "caf\u00e9 ", "third line: %r" % rows[6]
+    assert "\u25d9" not in p.screen() and "\u2229" not in p.screen(), p.screen()  # no LF mark, no mark's bytes
+    p.keys("Escape")
+    p.wait_gone("Information")
+    leave(p)
+
+
+def viewer_huge_manual(p):
+    """A sparse manual of a terabyte is refused at once with a message, and
+    the program goes on; the file stays as it was."""
+    p.put_file("VEH.001", BLUE_VAN)
+    path = os.path.join(p.dir, "instruct.doc")
+    with open(path, "wb") as f:
+        f.write(b"x")
+        f.truncate(1 << 40)
+    p.start(manual=False)
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    started = time.time()
+    p.keys("M-i")
+    p.wait_for("Cannot show instruct.doc: it is larger than 1 GB.")
+    assert time.time() - started < 3, "the refusal took %.1f s" % (time.time() - started)
+    p.keys("Enter")
+    p.wait_gone("Cannot show")
+    p.wait_for("Current Vehicle: Blue van")
+    assert os.path.getsize(path) == 1 << 40
+    leave(p)
+
+
 def about_and_banner(p):
     with_blue_van(p)
     banner = p.rows()[0]
@@ -595,6 +639,7 @@ def history_not_written(p):
 
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, mileage_changed_ending,
                                      statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
+                                     viewer_linux_manual, viewer_huge_manual,
                                      about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
                                      printing_without_printer, delete_current,
                                      exit_behind_calculator, history_and_export, history_not_written)}

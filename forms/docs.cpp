@@ -3,12 +3,8 @@
 
 #include "forms/printer_notice.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -45,42 +41,14 @@ toolkit::FormLayout layout() {
     return f;
 }
 
-// A data-file failure on `file`, named after errno.
-[[noreturn]] void failOn(const std::string& file) { throw core::DataFileError(core::failureName(errno), file); }
-
-// The whole file as bytes, read in one go into a string sized from the
-// file's length (with room for the CR that may end the last line); any
-// failure to open or read it is a data-file failure.
-std::string readWhole(const std::string& file) {
-    struct Closer {
-        int fd;
-        ~Closer() {
-            if (fd >= 0) ::close(fd);
-        }
-    };
-    const Closer in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) failOn(file);
-    struct stat info;
-    if (::fstat(in.fd, &info) != 0) failOn(file);
-    const auto length = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
-    std::string bytes;
-    bytes.reserve(length + 1);
-    bytes.resize(length);
-    size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::read(in.fd, bytes.data() + got, length - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failOn(file);
-        if (n == 0) break;  // the file shrank since its length was taken
-        got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
-}
-
 // The whole manual as one job, once the printer answers that it is ready.
 void printManual(Env& env) {
-    if (env.printer.ready() && env.printer.print({"pxm manual", printJob(env.state.doctext)})) return;
+    try {
+        if (env.printer.ready() && env.printer.print({"pxm manual", printJob(*env.state.doctext)})) return;
+    } catch (const std::bad_alloc&) {  // the job is the whole manual at once
+        env.tk.msgBox("Not enough memory to print " + env.state.docfile + ".", 0, "");
+        return;
+    }
     printerNotReady(env);
 }
 
@@ -96,11 +64,20 @@ void openManual(Env& env) {
         });
         if (!holdsText) return;
     }
-    std::string text = readWhole(source);
-    shapeManual(text);
+    std::shared_ptr<const ManualText> text;
+    try {
+        text = openManualFile(source);
+    } catch (const std::bad_alloc&) {
+        env.tk.msgBox("Not enough memory to show " + s.docfile + ".", 0, "");
+        return;
+    }
+    if (!text) {
+        env.tk.msgBox("Cannot show " + s.docfile + ": it is larger than 1 GB.", 0, "");
+        return;
+    }
     s.doctext = std::move(text);
     env.tk.load("Docs");
-    env.tk.form("Docs").control("Text1").setText(s.doctext);  // the box's own copy, made once
+    env.tk.form("Docs").control("Text1").setLines(s.doctext);  // shared, never copied
     env.tk.show("Docs");
 }
 

@@ -1,15 +1,19 @@
-// Any bytes as instruct.doc. The line splitter keeps every character in
-// order, ends every line with one CR and drops only the LF of a CR LF; the
-// print job doubles each CR into CR LF; the viewer loads the manual, shows
-// it, scrolls through it and prints it without a crash.
+// Any bytes as instruct.doc. The lines the viewer reads on demand equal the
+// whole text shaped at once (a byte-order mark dropped, code page 437, split
+// at CRs or, with none, at LFs), in every order they are asked for; their
+// cells blank each tab to the next multiple of 8; the print job is each line
+// with CR LF; the viewer loads the manual, shows it, scrolls through it and
+// prints it without a crash.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/forms_walk.h"
+#include "support/manual_model.h"
 #include "forms/docs.h"
 #include "forms/manual_text.h"
 
@@ -19,42 +23,35 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-std::string withoutLineEnds(std::string_view s) {
-    std::string out;
-    for (char c : s)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    return out;
-}
-
-size_t crLfPairs(std::string_view s) {
-    size_t pairs = 0;
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-        if (s[i] == '\r' && s[i + 1] == '\n') ++pairs, ++i;
-    return pairs;
+void checkLines(const forms::ManualText& text, const std::vector<std::string>& model, bool fromTheEnd) {
+    if (fromTheEnd) require(text.count() == model.size());
+    std::string scratch;
+    for (size_t k = 0; k < model.size(); ++k) {
+        const size_t i = fromTheEnd ? model.size() - 1 - k : k;
+        require(text.has(i));
+        require(text.line(i) == model[i]);
+        const std::string cells = manual_model::cells(model[i]);
+        require(text.width(i) == cells.size());
+        for (size_t from : {size_t{0}, size_t{3}, size_t{9}})
+            require(text.cells(i, from, 20, scratch) == cells.substr(std::min(from, cells.size()), 20));
+    }
+    require(!text.has(model.size()));
+    require(text.count() == model.size());
 }
 
 void checkText(std::string_view bytes) {
-    const std::string cp437 = forms::fromUtf8(bytes);
-    require(cp437.size() <= bytes.size());
-    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; }))
-        require(cp437 == bytes);
-
-    const std::string text = forms::manualText(bytes);
-    require(text.empty() == cp437.empty());
-    if (text.empty()) return;
-    require(text.back() == '\r');
-    require(withoutLineEnds(text) == withoutLineEnds(cp437));
-    const auto count = [](std::string_view s, char c) {
-        return static_cast<size_t>(std::count(s.begin(), s.end(), c));
-    };
-    const bool openLast = cp437.back() != '\r' && !cp437.ends_with("\r\n");
-    require(count(text, '\r') == count(cp437, '\r') + (openLast ? 1 : 0));
-    require(count(text, '\n') == count(cp437, '\n') - crLfPairs(cp437));
-
-    const std::string job = forms::printJob(text);
-    require(job.size() == text.size() + count(text, '\r'));
-    for (size_t i = 0; i < job.size(); ++i)
-        if (job[i] == '\r') require(i + 1 < job.size() && job[i + 1] == '\n');
+    const std::vector<std::string> model = manual_model::lines(bytes);
+    // Blocks of a few bytes put a block boundary inside every line end and
+    // character; read from the end, each line is found again from its index mark.
+    const std::pair<size_t, bool> ways[] = {
+        {forms::ManualText::kBlock, false}, {forms::ManualText::kBlock, true}, {1, false}, {5, false}};
+    for (const auto& [block, fromTheEnd] : ways) {
+        const forms::ManualText text(forms::bytesInMemory(std::string(bytes)), block);
+        checkLines(text, model, fromTheEnd);
+        std::string job;
+        for (size_t i = 0; i + 1 < model.size(); ++i) job += model[i] + "\r\n";
+        require(forms::printJob(text) == job);
+    }
 }
 
 // The viewer's keys: past a possible "Cannot find" box, scroll down and
@@ -98,8 +95,8 @@ void checkViewer(std::string_view bytes) {
     try {
         forms::openManual(env);
         if (!bytes.empty()) {
-            require(state.doctext == forms::manualText(bytes));
-            require(tk.form("Docs").control("Text1").text() == state.doctext);
+            require(state.doctext && state.doctext->count() == manual_model::lines(bytes).size());
+            require(tk.form("Docs").control("Text1").buffer().sharedLines() == state.doctext);
         }
         tk.run();
         tk.render();

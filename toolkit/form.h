@@ -78,10 +78,15 @@ public:
     // The caption as drawn, worked out once per caption (drawing runs at every key).
     const std::vector<CaptionLine>& wrappedCaption(int width) const;
     const PlainCaption& plainCaption() const;
-    const std::string& text() const { return buffer_.text(); }
+    std::string text() const { return buffer_.text(); }
     void setText(std::string text) {
         changed();
         buffer_.setText(std::move(text));
+    }
+    // Read-only lines shared with their owner: the box shows them without a copy.
+    void setLines(std::shared_ptr<const core::TextLines> lines) {
+        changed();
+        buffer_.setLines(std::move(lines));
     }
 
     bool focusable() const;

@@ -91,8 +91,7 @@ void drawScrollBars(Painter& p, const Rect& r, const TextView& v, const TextBuff
     for (int row = top + 1; row < top + v.height - 1; ++row) p.put(row, barCol, 0xB0, fg, bg);
     int track = v.height - 2;
     if (track > 0) {
-        size_t lines = std::max<size_t>(1, b.lineCount());
-        int thumb = static_cast<int>(static_cast<double>(b.topLine()) / static_cast<double>(lines) * track);
+        int thumb = static_cast<int>(b.topPlace() * track);
         p.put(top + 1 + std::min(thumb, track - 1), barCol, 0xDB, fg, bg);
     }
     int barRow = top + v.height;
@@ -265,13 +264,13 @@ void Desktop::paint(const Rect& area) {
                     if (lines) cp.box(r, *lines, cl.fore, cl.back);
                     TextView v = textViewOf(cl);
                     const TextBuffer& b = c.buffer();
+                    // Only the rows shown are asked of the text.
+                    std::string scratch;
                     for (int row = 0; row < v.height; ++row) {
                         size_t index = b.topLine() + static_cast<size_t>(row);
-                        if (index >= b.lineCount()) break;
-                        std::string_view line = b.line(index);
-                        if (b.leftColumn() < line.size())
-                            cp.text(r.top + v.inset + row, r.left + v.inset,
-                                    line.substr(b.leftColumn(), static_cast<size_t>(v.width)), cl.fore, cl.back);
+                        if (!b.hasLine(index)) break;
+                        cp.text(r.top + v.inset + row, r.left + v.inset,
+                                b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch), cl.fore, cl.back);
                     }
                     if (cl.multiLine) drawScrollBars(cp, r, v, b, cl.fore, cl.back);
                     break;

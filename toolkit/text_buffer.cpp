@@ -5,12 +5,26 @@
 
 namespace toolkit {
 
-void TextBuffer::setText(std::string text) {
-    text_ = std::move(text);
-    caret_ = 0;
+void TextBuffer::reset() {
+    line_ = 0;
+    column_ = 0;
     wantedColumn_ = 0;
     topLine_ = 0;
     leftColumn_ = 0;
+}
+
+void TextBuffer::setText(std::string text) {
+    lines_.reset();
+    text_ = std::move(text);
+    reset();
+    rebuildIndex();
+}
+
+void TextBuffer::setLines(std::shared_ptr<const core::TextLines> lines) {
+    lines_ = std::move(lines);
+    text_.clear();
+    text_.shrink_to_fit();
+    reset();
     rebuildIndex();
 }
 
@@ -31,117 +45,159 @@ void TextBuffer::rebuildIndex() {
     longest_ = std::max(longest_, static_cast<size_t>(end - lineStart));
 }
 
-std::string_view TextBuffer::line(size_t index) const {
-    size_t begin = starts_[index];
-    size_t end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : text_.size();
-    return std::string_view(text_).substr(begin, end - begin);
+std::string TextBuffer::text() const {
+    if (!lines_) return text_;
+    std::string all, scratch;
+    for (size_t i = 0; lines_->has(i); ++i) {
+        if (i > 0) all.push_back('\r');
+        all += lines_->cells(i, 0, lines_->width(i), scratch);
+    }
+    return all;
 }
 
-size_t TextBuffer::caretLine() const {
-    auto it = std::upper_bound(starts_.begin(), starts_.end(), caret_);
-    return static_cast<size_t>(it - starts_.begin()) - 1;
+bool TextBuffer::hasLine(size_t index) const { return lines_ ? lines_->has(index) : index < starts_.size(); }
+
+size_t TextBuffer::lineCount() const { return lines_ ? lines_->count() : starts_.size(); }
+
+size_t TextBuffer::lineWidth(size_t index) const {
+    if (lines_) return lines_->width(index);
+    const size_t end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : text_.size();
+    return end - starts_[index];
 }
+
+std::string_view TextBuffer::cells(size_t index, size_t from, size_t columns, std::string& scratch) const {
+    if (lines_) return lines_->cells(index, from, columns, scratch);
+    const size_t width = lineWidth(index);
+    if (from >= width) return {};
+    return std::string_view(text_).substr(starts_[index] + from, std::min(columns, width - from));
+}
+
+double TextBuffer::topPlace() const {
+    if (lines_) return lines_->place(topLine_);
+    return static_cast<double>(topLine_) / static_cast<double>(starts_.size());
+}
+
+size_t TextBuffer::longestLineHint() const { return lines_ ? lines_->widest() : longest_; }
+
+size_t TextBuffer::lastLineUpTo(size_t index) const { return hasLine(index) ? index : lineCount() - 1; }
 
 void TextBuffer::placeCaret(size_t lineIndex, size_t column) {
-    lineIndex = std::min(lineIndex, starts_.size() - 1);
-    caret_ = starts_[lineIndex] + std::min(column, line(lineIndex).size());
-    wantedColumn_ = caretColumn();
+    line_ = lastLineUpTo(lineIndex);
+    column_ = std::min(column, lineWidth(line_));
+    wantedColumn_ = column_;
 }
 
 void TextBuffer::insert(char c) {
-    if (c == '\r' && !multiLine_) return;
-    size_t lineIndex = caretLine();
-    text_.insert(text_.begin() + static_cast<long>(caret_), c);
-    for (size_t i = lineIndex + 1; i < starts_.size(); ++i) ++starts_[i];
-    ++caret_;
-    if (c == '\r') starts_.insert(starts_.begin() + static_cast<long>(lineIndex) + 1, caret_);
-    longest_ = std::max(longest_, line(caretLine()).size());
-    wantedColumn_ = caretColumn();
+    if (lines_ || (c == '\r' && !multiLine_)) return;
+    const size_t at = offset();
+    text_.insert(text_.begin() + static_cast<long>(at), c);
+    for (size_t i = line_ + 1; i < starts_.size(); ++i) ++starts_[i];
+    if (c == '\r') {
+        starts_.insert(starts_.begin() + static_cast<long>(line_) + 1, at + 1);
+        ++line_;
+        column_ = 0;
+    } else {
+        ++column_;
+    }
+    longest_ = std::max(longest_, lineWidth(line_));
+    wantedColumn_ = column_;
 }
 
 void TextBuffer::backspace() {
-    if (caret_ == 0) return;
+    if (lines_ || (line_ == 0 && column_ == 0)) return;
     left();
     deleteForward();
 }
 
 void TextBuffer::deleteForward() {
-    if (caret_ >= text_.size()) return;
-    size_t lineIndex = caretLine();
-    bool joined = text_[caret_] == '\r';
-    text_.erase(caret_, 1);
-    if (joined) starts_.erase(starts_.begin() + static_cast<long>(lineIndex) + 1);
-    for (size_t i = lineIndex + 1; i < starts_.size(); ++i) --starts_[i];
-    wantedColumn_ = caretColumn();
+    if (lines_) return;
+    const size_t at = offset();
+    if (at >= text_.size()) return;
+    const bool joined = text_[at] == '\r';
+    text_.erase(at, 1);
+    if (joined) starts_.erase(starts_.begin() + static_cast<long>(line_) + 1);
+    for (size_t i = line_ + 1; i < starts_.size(); ++i) --starts_[i];
+    wantedColumn_ = column_;
 }
 
 void TextBuffer::left() {
-    if (caret_ > 0) --caret_;
-    wantedColumn_ = caretColumn();
+    if (column_ > 0) {
+        --column_;
+    } else if (line_ > 0) {
+        --line_;
+        column_ = lineWidth(line_);
+    }
+    wantedColumn_ = column_;
 }
 
 void TextBuffer::right() {
-    if (caret_ < text_.size()) ++caret_;
-    wantedColumn_ = caretColumn();
+    if (column_ < lineWidth(line_)) {
+        ++column_;
+    } else if (hasLine(line_ + 1)) {
+        ++line_;
+        column_ = 0;
+    }
+    wantedColumn_ = column_;
 }
 
 void TextBuffer::moveToColumn(size_t lineIndex) {
-    caret_ = starts_[lineIndex] + std::min(wantedColumn_, line(lineIndex).size());
+    line_ = lineIndex;
+    column_ = std::min(wantedColumn_, lineWidth(lineIndex));
 }
 
-void TextBuffer::up(size_t lines) {
-    size_t current = caretLine();
-    moveToColumn(current > lines ? current - lines : 0);
-}
+void TextBuffer::up(size_t lines) { moveToColumn(line_ > lines ? line_ - lines : 0); }
 
-void TextBuffer::down(size_t lines) {
-    size_t current = caretLine();
-    moveToColumn(std::min(current + lines, starts_.size() - 1));
-}
+void TextBuffer::down(size_t lines) { moveToColumn(lastLineUpTo(line_ + lines)); }
 
 void TextBuffer::home() {
-    caret_ = starts_[caretLine()];
+    column_ = 0;
     wantedColumn_ = 0;
 }
 
 void TextBuffer::end() {
-    size_t lineIndex = caretLine();
-    caret_ = starts_[lineIndex] + line(lineIndex).size();
-    wantedColumn_ = caretColumn();
+    column_ = lineWidth(line_);
+    wantedColumn_ = column_;
 }
 
 void TextBuffer::textHome() {
-    caret_ = 0;
+    line_ = 0;
+    column_ = 0;
     wantedColumn_ = 0;
 }
 
 void TextBuffer::textEnd() {
-    caret_ = text_.size();
-    wantedColumn_ = caretColumn();
+    line_ = lineCount() - 1;
+    column_ = lineWidth(line_);
+    wantedColumn_ = column_;
 }
 
 void TextBuffer::follow(size_t viewHeight, size_t viewWidth) {
-    size_t lineIndex = caretLine();
-    size_t column = caretColumn();
     if (viewHeight > 0) {
-        if (lineIndex < topLine_) topLine_ = lineIndex;
-        if (lineIndex >= topLine_ + viewHeight) topLine_ = lineIndex - viewHeight + 1;
+        if (line_ < topLine_) topLine_ = line_;
+        if (line_ >= topLine_ + viewHeight) topLine_ = line_ - viewHeight + 1;
     }
     if (viewWidth > 0) {
-        if (column < leftColumn_) leftColumn_ = column;
-        if (column >= leftColumn_ + viewWidth) leftColumn_ = column - viewWidth + 1;
+        if (column_ < leftColumn_) leftColumn_ = column_;
+        if (column_ >= leftColumn_ + viewWidth) leftColumn_ = column_ - viewWidth + 1;
     }
 }
 
 void TextBuffer::scrollLines(long delta, size_t viewHeight) {
-    long maxTop = static_cast<long>(starts_.size()) - static_cast<long>(viewHeight);
-    long top = std::clamp(static_cast<long>(topLine_) + delta, 0L, std::max(0L, maxTop));
-    topLine_ = static_cast<size_t>(top);
+    const long wanted = std::max(0L, static_cast<long>(topLine_) + delta);
+    // The top goes no further than a view's height above the last line; only
+    // a view that runs past the lines indexed so far asks for their number.
+    const size_t lastShown = static_cast<size_t>(wanted) + std::max<size_t>(viewHeight, 1) - 1;
+    if (hasLine(lastShown)) {
+        topLine_ = static_cast<size_t>(wanted);
+        return;
+    }
+    const long maxTop = static_cast<long>(lineCount()) - static_cast<long>(viewHeight);
+    topLine_ = static_cast<size_t>(std::clamp(wanted, 0L, std::max(0L, maxTop)));
 }
 
 void TextBuffer::scrollColumns(long delta) {
-    long left = std::clamp(static_cast<long>(leftColumn_) + delta, 0L, static_cast<long>(longest_));
-    leftColumn_ = static_cast<size_t>(left);
+    const long widest = static_cast<long>(longestLineHint());
+    leftColumn_ = static_cast<size_t>(std::clamp(static_cast<long>(leftColumn_) + delta, 0L, widest));
 }
 
 }  // namespace toolkit

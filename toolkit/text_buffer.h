@@ -1,11 +1,17 @@
 #pragma once
-// The editable text of a text box with a caret and a scroll position. A
-// carriage return separates lines; an index of line starts is kept up to
-// date, so moving and drawing cost the same whatever the text's length.
+// The text of a text box with a caret and a scroll position. The text is
+// either the box's own, editable, with a carriage return between lines and
+// an index of line starts kept up to date; or read-only lines shared with
+// their owner (setLines), which the box reads only for the rows it shows and
+// the lines the caret reaches. Moving and drawing cost the same whatever the
+// text's length.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/text_lines.h"
 
 namespace toolkit {
 
@@ -13,15 +19,25 @@ class TextBuffer {
 public:
     explicit TextBuffer(bool multiLine = false) : multiLine_(multiLine) {}
 
+    // Editable text of the box's own.
     void setText(std::string text);
-    const std::string& text() const { return text_; }
+    // Read-only lines, never copied: typing changes nothing.
+    void setLines(std::shared_ptr<const core::TextLines> lines);
+    const std::shared_ptr<const core::TextLines>& sharedLines() const { return lines_; }
 
-    size_t lineCount() const { return starts_.size(); }
-    std::string_view line(size_t index) const;
+    // The whole text, lines joined by CR (read-only lines as shown, tabs as blanks).
+    std::string text() const;
 
-    size_t caret() const { return caret_; }
-    size_t caretLine() const;
-    size_t caretColumn() const { return caret_ - starts_[caretLine()]; }
+    bool hasLine(size_t index) const;
+    size_t lineCount() const;
+    size_t lineWidth(size_t index) const;
+    // Columns [from, from + columns) of a line; see core::TextLines::cells.
+    std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const;
+    // Where the top line lies in the text, 0 to below 1 (the scroll bar's thumb).
+    double topPlace() const;
+
+    size_t caretLine() const { return line_; }
+    size_t caretColumn() const { return column_; }
     void placeCaret(size_t line, size_t column);
 
     void insert(char c);
@@ -43,16 +59,22 @@ public:
     void follow(size_t viewHeight, size_t viewWidth);
     void scrollLines(long delta, size_t viewHeight);
     void scrollColumns(long delta);
-    size_t longestLineHint() const { return longest_; }
+    size_t longestLineHint() const;
 
 private:
     void rebuildIndex();
+    void reset();
+    size_t offset() const { return starts_[line_] + column_; }
     void moveToColumn(size_t line);
+    // The last line at or before `index`.
+    size_t lastLineUpTo(size_t index) const;
 
     bool multiLine_;
+    std::shared_ptr<const core::TextLines> lines_;  // read-only lines, or null for the own text
     std::string text_;
     std::vector<size_t> starts_{0};
-    size_t caret_ = 0;
+    size_t line_ = 0;
+    size_t column_ = 0;
     size_t wantedColumn_ = 0;
     size_t topLine_ = 0;
     size_t leftColumn_ = 0;

@@ -135,7 +135,7 @@ std::string summary(Options& o, const std::string* value) {
     o.dataDir = value ? "summary " + *value : "summary";
     return {};
 }
-constexpr OptionSpec kTrial[] = {
+constexpr OptionRow kTrial[] = {
     {'s', "summary", Takes::OptionalValue, "N", "a summary", summary},
     {0, "csv", Takes::Nothing, "", "comma-separated", [](Options& o, const std::string*) {
          o.dataDir = "csv";
@@ -185,7 +185,7 @@ TEST(CommandLine, UsageTextShowsEachKindOfOption) {
 }
 
 TEST(CommandLine, AmbiguousPrefixNamesTheCandidates) {
-    constexpr OptionSpec table[] = {
+    constexpr OptionRow table[] = {
         {0, "summary", Takes::OptionalValue, "N", "", summary},
         {0, "sum-all", Takes::Nothing, "", "", [](Options&, const std::string*) { return std::string(); }},
     };

@@ -14,29 +14,20 @@
 #include "core/file_ops.h"
 #include "core/safe_write.h"
 #include "support/as_nobody.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using core::DataFileError;
 using core::VehicleRecord;
+using testing_support::failureOf;
 using testing_support::fileExists;
 using testing_support::readFile;
 using testing_support::writeFile;
 
 const VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
 const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
-
-// The failure's name thrown by `action`, or "" when it succeeds.
-template <typename Action>
-std::string failureOf(Action&& action) {
-    try {
-        action();
-    } catch (const DataFileError& e) {
-        return e.failure();
-    }
-    return "";
-}
 
 VehicleRecord readBack(const std::string& file) {
     VehicleRecord record;

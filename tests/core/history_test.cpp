@@ -188,7 +188,7 @@ TEST_F(HistoryFile, AnAppendAfterATornLineStartsALineOfItsOwn) {
     EXPECT_EQ(rows[0][core::kSlot], "2");
 }
 
-// The failure's name thrown by `action`, or "" when it succeeds.
+// "failure: file" as thrown by `action`, or "" when it succeeds.
 template <typename Action>
 std::string failureOf(Action&& action) {
     try {

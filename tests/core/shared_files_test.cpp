@@ -22,14 +22,15 @@
 #include "core/field_reader.h"
 #include "core/safe_write.h"
 #include "support/as_nobody.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using core::DataFileError;
 using core::SavePath;
 using core::VehicleRecord;
 using testing_support::asNobody;
+using testing_support::failureOf;
 using testing_support::fileExists;
 using testing_support::kNobody;
 using testing_support::readFile;
@@ -39,16 +40,6 @@ const VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700}
 const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 const VehicleRecord kNew{"New", 1, 2, 3, 4, 5, 6, 7};
 const std::string kNewLine = "\"New\",1,2,3,4,5,6,7\r\n";
-
-template <typename Action>
-std::string failureOf(Action&& action) {
-    try {
-        action();
-    } catch (const DataFileError& e) {
-        return e.failure();
-    }
-    return "";
-}
 
 struct stat statOf(const std::string& path, bool follow = true) {
     struct stat info {};

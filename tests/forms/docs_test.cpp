@@ -2,6 +2,8 @@
 // its File menu, scrolling, and the manual that ships with the program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "forms/docs.h"
 #include "forms/manual_text.h"
 #include "support/forms_harness.h"
+#include "support/manual_model.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ struct Viewer : testing_support::FormsHarness {
         run();
     }
     std::string shownText() { return text("Docs", "Text1"); }
+    const toolkit::TextBuffer& box() { return tk.form("Docs").control("Text1").buffer(); }
     // The viewer's File menu, then the item with the access key.
     Viewer& fileMenu(char item) {
         key(InputEvent::altChar('f')).key(InputEvent::character(static_cast<uint8_t>(item)));
@@ -46,6 +50,15 @@ constexpr int kTextColumns = 75;
 
 std::string textRow(Viewer& v, int row) { return v.row(kFirstTextRow + row).substr(kTextColumn, kTextColumns); }
 
+// The manual as one text: each of its lines as stored, followed by one CR.
+std::string storedText(const core::TextLines& lines) {
+    std::string text;
+    for (size_t i = 0; i + 1 < lines.count(); ++i) text += lines.line(i) + "\r";
+    return text;
+}
+
+std::string storedText(std::string bytes) { return storedText(forms::ManualText(forms::bytesInMemory(std::move(bytes)))); }
+
 TEST(ManualText, LinesEndAtCarriageReturns) {
     struct Case {
         const char* name;
@@ -55,7 +68,16 @@ TEST(ManualText, LinesEndAtCarriageReturns) {
         {"three lines with CR LF", "a\r\n\r\nb\r\n", "a\r\rb\r"},
         {"last line without an end", "a\r\n\r\nb", "a\r\rb\r"},
         {"lone LF stays in the line", "a\nb\r\n", "a\nb\r"},
-        {"LF alone as the whole file", "\n", "\n\r"},
+        {"LF alone as the whole file: no CR, so it ends a line", "\n", "\r"},
+        {"no CR at all: lines end at LFs", "a\n\nb\n", "a\r\rb\r"},
+        {"no CR, last line without an end", "a\nb", "a\rb\r"},
+        {"one CR at the very end keeps every LF a character", "a\nb\nc\r", "a\nb\nc\r"},
+        {"byte-order mark not shown", "\xEF\xBB\xBF" "a\r\n", "a\r"},
+        {"byte-order mark, then LF lines", "\xEF\xBB\xBF" "a\nb", "a\rb\r"},
+        {"byte-order mark alone: one empty line", "\xEF\xBB\xBF", ""},
+        {"byte-order mark before code page 437 bytes", "\xEF\xBB\xBF" "caf\x82\r\n", "caf\x82\r"},
+        {"the mark inside the text is a character without a glyph", "a\xEF\xBB\xBF\r\n", "a?\r"},
+        {"tabs stay tabs in the stored line", "a\tb\r\n", "a\tb\r"},
         {"LF before a CR LF", "a\n\r\nb", "a\n\rb\r"},
         {"CR without LF", "a\rb\r", "a\rb\r"},
         {"CR CR LF is two lines", "a\r\r\n", "a\r\r"},
@@ -68,8 +90,10 @@ TEST(ManualText, LinesEndAtCarriageReturns) {
         Viewer v;
         writeFile("instruct.doc", c.bytes);
         v.open();
-        EXPECT_EQ(v.state.doctext, c.text) << c.name;
-        EXPECT_EQ(v.shownText(), c.text) << c.name;
+        ASSERT_TRUE(v.state.doctext) << c.name;
+        EXPECT_EQ(storedText(*v.state.doctext), c.text) << c.name;
+        EXPECT_EQ(v.box().sharedLines(), v.state.doctext) << c.name << ": the box shows the one copy";
+        EXPECT_EQ(v.box().lineCount(), manual_model::lines(c.bytes).size()) << c.name;
         EXPECT_EQ(v.state.docfile, "instruct.doc");
         EXPECT_EQ(readFile("instruct.doc"), c.bytes) << c.name << ": the loader only reads the manual";
         EXPECT_TRUE(v.boxes().empty()) << c.name;
@@ -89,7 +113,7 @@ TEST(ManualText, Utf8BecomesCodePage437) {
         {"four-byte character", "\xF0\x9F\x9A\x97!", "?!"},
         {"glyphs on CR and LF would split lines", "a\xE2\x99\xAA\xE2\x97\x99" "b", "a??b"},
         {"control bytes stay", "\t\x01\xC3\xBC\x1b", "\t\x01\x81\x1b"},
-        {"plain ASCII", "plain\r\n", "plain\r\n"},
+        {"plain ASCII", "plain", "plain"},
         {"lone high byte: already cp437", "\x82t\xC3", "\x82t\xC3"},
         {"overlong form: not UTF-8", "\xC0\xAF\xC3\xA9", "\xC0\xAF\xC3\xA9"},
         {"surrogate: not UTF-8", "\xED\xA0\x80", "\xED\xA0\x80"},
@@ -100,19 +124,105 @@ TEST(ManualText, Utf8BecomesCodePage437) {
         {"fault after a long valid stretch", "\xC3\xA9" + std::string(200, 'a') + "\xC3",
          "\xC3\xA9" + std::string(200, 'a') + "\xC3"},
     };
-    for (const Case& c : cases) EXPECT_EQ(forms::fromUtf8(c.bytes), c.cp437) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(storedText(c.bytes), c.cp437 + "\r") << c.name;
 
     Viewer v;
     writeFile("instruct.doc", "Caf\xC3\xA9 \xE2\x94\x80\r\n\xC3\xBC\r\n");
     v.open();
-    EXPECT_EQ(v.state.doctext, "Caf\x82 \xC4\r\x81\r");
+    EXPECT_EQ(storedText(*v.state.doctext), "Caf\x82 \xC4\r\x81\r");
     EXPECT_EQ(textRow(v, 0).substr(0, 6), "Caf\x82 \xC4");
 }
 
 TEST(ManualText, PrintJobEndsEveryLineWithCrLf) {
-    EXPECT_EQ(forms::printJob("a\r\rb\r"), "a\r\n\r\nb\r\n");
-    EXPECT_EQ(forms::printJob("a\nb\r"), "a\nb\r\n");
-    EXPECT_EQ(forms::printJob(""), "");
+    struct Case {
+        std::string bytes, job;
+    } const cases[] = {
+        {"a\r\n\r\nb", "a\r\n\r\nb\r\n"},
+        {"a\nb\r", "a\nb\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"\tx\ty\r\n", "\tx\ty\r\n"},
+        {"\xEF\xBB\xBF", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(forms::printJob(forms::ManualText(forms::bytesInMemory(c.bytes))), c.job) << c.bytes;
+}
+
+// A tab reaches the next multiple of 8 columns: in the rows shown, in the
+// caret's End, and in how far the view scrolls to the right.
+TEST(ManualText, TabsReachTheNextMultipleOfEight) {
+    struct Case {
+        const char* name;
+        std::string line, shown;
+    } const cases[] = {
+        {"tab after one letter", "a\tb", "a       b"},
+        {"tab at a stop", "12345678\tx", "12345678        x"},
+        {"tab after seven", "1234567\tx", "1234567 x"},
+        {"two tabs", "\t\tx", std::string(16, ' ') + "x"},
+        {"after a UTF-8 character, one column wide", "\xC3\xA9\tx", "\x82       x"},
+    };
+    for (const Case& c : cases) {
+        Viewer v;
+        writeFile("instruct.doc", c.line + "\r\n");
+        v.open();
+        EXPECT_EQ(textRow(v, 0).substr(0, c.shown.size() + 1), c.shown + " ") << c.name;
+        v.key(InputEvent::named(KeyCode::End)).run();
+        EXPECT_EQ(v.box().caretColumn(), c.shown.size()) << c.name;
+        EXPECT_EQ(v.box().longestLineHint(), c.shown.size()) << c.name;
+    }
+
+    Viewer v;  // ten tabs: 80 columns, five past the view
+    writeFile("instruct.doc", std::string(10, '\t') + "\r\nend\r\n");
+    v.open();
+    for (int click = 0; click < 100; ++click) v.click(kFirstTextRow + kTextRows, kTextColumn + kTextColumns - 1);
+    v.run();
+    EXPECT_EQ(v.box().leftColumn(), 80u) << "the right arrow stops at the widest line's width";
+}
+
+// Lines read on demand equal the whole text shaped at once, wherever a line,
+// a CR LF or a character falls on the boundary of a block of the cache, and
+// whichever line is asked for first.
+TEST(ManualText, LazyLinesMatchTheWholeTextAcrossBlocks) {
+    constexpr size_t kBlock = forms::ManualText::kBlock;
+    std::string crLfSplit(kBlock - 1, 'a');
+    crLfSplit += "\r\nnext\r\n";
+    std::string charSplit(kBlock - 1, 'b');
+    charSplit += "\xC3\xA9" "c\r\n";
+    std::string tabsAcross = std::string(kBlock - 3, 'x') + "\t\ty\r\n";
+    std::string manyLines;  // past several index marks and blocks, lines of every length
+    for (int i = 0; i < 40000; ++i) manyLines += std::string(static_cast<size_t>(i % 37), 'a' + i % 26) + "\r\n";
+    std::string bareCrs(3 * kBlock + 5, '\r');
+    std::string lfOnly;
+    for (int i = 0; i < 30000; ++i) lfOnly += "lf line " + std::to_string(i) + "\n";
+    std::string longLine = std::string(3 * kBlock, 'L') + "\r\nshort\r\n";
+    const std::string cases[] = {crLfSplit, charSplit, tabsAcross, manyLines, bareCrs, lfOnly, longLine};
+
+    for (const std::string& bytes : cases)
+    for (size_t block : {kBlock, size_t{7}}) {
+        const std::vector<std::string> model = manual_model::lines(bytes);
+        // Last line first, then from the top, then backwards: every way the index is reached.
+        forms::ManualText text(forms::bytesInMemory(bytes), block);
+        ASSERT_EQ(text.count(), model.size()) << bytes.size();
+        std::vector<size_t> order;
+        for (size_t i = model.size(); i-- > model.size() - 3;) order.push_back(i);
+        for (size_t i = 0; i < model.size(); i += 1 + i / 7) order.push_back(i);
+        for (size_t i = model.size(); i > 10; i -= 1 + i / 5) order.push_back(i - 1);
+        std::string scratch;
+        size_t widest = 0;
+        for (const std::string& line : model) widest = std::max(widest, manual_model::cells(line).size());
+        for (size_t i : order) {
+            const std::string cells = manual_model::cells(model[i]);
+            ASSERT_EQ(text.line(i), model[i]) << "line " << i << " of " << bytes.size() << " bytes";
+            ASSERT_EQ(text.width(i), cells.size()) << "line " << i;
+            for (size_t from : {size_t{0}, size_t{5}, cells.size() > 4 ? cells.size() - 4 : 0, kBlock - 2})
+                ASSERT_EQ(text.cells(i, from, 75, scratch), cells.substr(std::min(from, cells.size()), 75))
+                    << "line " << i << " from " << from;
+        }
+        EXPECT_EQ(text.widest(), widest);
+        EXPECT_FALSE(text.has(model.size()));
+
+        forms::ManualText fresh(forms::bytesInMemory(bytes), block);  // lines reached one by one from the top
+        for (size_t i = 0; i < model.size(); i += 997) ASSERT_EQ(fresh.line(i), model[i]) << i;
+    }
 }
 
 TEST(ManualLoader, EmptyOrMissingManualIsReportedAndLeavesNoFile) {
@@ -140,21 +250,75 @@ TEST(ManualLoader, ReadsALargeManualWhole) {
     Viewer v;
     writeFile("instruct.doc", bytes);
     v.open();
-    EXPECT_EQ(v.state.doctext, text);
+    EXPECT_EQ(storedText(*v.state.doctext), text);
     EXPECT_EQ(v.shownText(), text);
 }
 
-TEST(ManualLoader, FileFailureIsADataFileError) {
-    Viewer v;
-    std::filesystem::create_directory("instruct.doc");
-    try {
-        forms::openManual(v.env);
-        FAIL() << "no failure";
-    } catch (const core::DataFileError& e) {
-        EXPECT_EQ(e.failure(), "Path/File access error");
-        EXPECT_EQ(e.file(), "instruct.doc");
+// A manual the viewer cannot take, or a file that is no manual, is refused
+// at once: the program goes on, the file stays, the viewer is not shown.
+TEST(ManualLoader, RefusesWhatItCannotHold) {
+    {
+        Viewer v;  // sparse: takes no disk space
+        { std::ofstream("instruct.doc") << "x"; }
+        std::filesystem::resize_file("instruct.doc", forms::kLargestManual + 1);
+        v.type("\r");
+        v.open();
+        ASSERT_EQ(v.boxes().size(), 1u);
+        EXPECT_EQ(v.boxes()[0], testing_support::okBox("Cannot show instruct.doc: it is larger than 1 GB."));
+        EXPECT_FALSE(v.tk.isLoaded("Docs"));
+        EXPECT_EQ(std::filesystem::file_size("instruct.doc"), forms::kLargestManual + 1);
     }
-    EXPECT_FALSE(v.tk.isLoaded("Docs"));
+    {
+        testing_support::ScopedTempDir dir;  // exactly the limit is taken
+        { std::ofstream("instruct.doc") << "first line\r\n"; }
+        std::filesystem::resize_file("instruct.doc", forms::kLargestManual);
+        const auto text = forms::openManualFile("instruct.doc");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->line(0), "first line");
+    }
+}
+
+// The lines are read from the file while they are shown: one cut short
+// meanwhile reads as blanks where its bytes went, and nothing breaks.
+TEST(ManualLoader, AManualCutShortWhileShownReadsAsBlanks) {
+    testing_support::ScopedTempDir dir;
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+    writeFile("instruct.doc", bytes);
+    const auto text = forms::openManualFile("instruct.doc");
+    ASSERT_TRUE(text);
+    std::filesystem::resize_file("instruct.doc", 10);
+    EXPECT_EQ(text->line(0), "line 0");  // read when it was opened
+    const size_t lines = text->count();
+    EXPECT_GT(lines, 2u);
+    std::string scratch;
+    for (size_t i = lines - 300; i < lines; ++i) {
+        const std::string shown(text->cells(i, 0, 75, scratch));
+        EXPECT_EQ(shown, std::string(shown.size(), ' ')) << "line " << i;
+        EXPECT_EQ(text->line(i), std::string(text->width(i), ' ')) << "line " << i;
+    }
+}
+
+// Opening a FIFO for reading would wait for a writer: the manual is opened
+// without waiting and refused unless it is a regular file.
+TEST(ManualLoader, OnlyARegularFileIsOpened) {
+    testing_support::ScopedTempDir dir;
+    ASSERT_EQ(::mkfifo("fifo.doc", 0644), 0);
+    std::filesystem::create_directory("folder.doc");
+    for (const char* file : {"fifo.doc", "folder.doc", "/dev/zero"}) {
+        try {
+            forms::openManualFile(file);
+            ADD_FAILURE() << file << ": no failure";
+        } catch (const core::DataFileError& e) {
+            EXPECT_EQ(e.failure(), "Path/File access error") << file;
+        }
+    }
+    try {
+        forms::openManualFile("missing.doc");
+        ADD_FAILURE() << "no failure";
+    } catch (const core::DataFileError& e) {
+        EXPECT_EQ(e.failure(), "File not found");
+    }
 }
 
 TEST(ManualViewer, ExitAndReopenShowOneFreshCopy) {
@@ -174,6 +338,8 @@ TEST(ManualViewer, ExitAndReopenShowOneFreshCopy) {
     writeFile("instruct.doc", "Second\r\nmanual\r\n");
     v.open();
     EXPECT_EQ(v.shownText(), "Second\rmanual\r");
+    EXPECT_EQ(v.box().sharedLines(), v.state.doctext);
+    EXPECT_EQ(v.state.doctext.use_count(), 2) << "the first manual is gone: the state and the box share the second";
     EXPECT_EQ(textRow(v, 0).substr(0, 7), "Second ");
     EXPECT_EQ(textRow(v, 1).substr(0, 7), "manual ");
     EXPECT_EQ(textRow(v, 2), std::string(kTextColumns, ' '));

@@ -372,7 +372,8 @@ TEST_F(Fixture, WheelScrollsTheMultiLineBoxUnderThePointer) {
         EXPECT_EQ(view.buffer().topLine(), c.top) << c.what;
         // The wheel moves neither the focus nor the caret.
         EXPECT_EQ(h.tk.activeForm()->focused()->name(), "Line") << c.what;
-        EXPECT_EQ(view.buffer().caret(), 0u) << c.what;
+        EXPECT_EQ(view.buffer().caretLine(), 0u) << c.what;
+        EXPECT_EQ(view.buffer().caretColumn(), 0u) << c.what;
         if (c.top > 0) {
             EXPECT_TRUE(h.shows("line " + std::to_string(c.top) + " ")) << c.what;
         }
