@@ -286,9 +286,9 @@ int FrameWriter::eraseRun(const Page& page, int row, int col, int last) {
     }
     if (changed < kShortestErase) return 0;
     const int count = end - col;
-    std::string erase = TerminalCaps::format(caps_.ech, count);
+    const std::string& erase = formatted(kEch, count);
     // The cursor stays: the next cell written on this row needs a move.
-    size_t past = end < cols ? TerminalCaps::format(caps_.cuf, count).size() : 0;
+    size_t past = end < cols ? formatted(kCuf, count).size() : 0;
     if (end < cols && past == 0) past = kLongestRun;
     if (static_cast<size_t>(changed) <= erase.size() + past) return 0;
     moveTo(row, col);
@@ -386,6 +386,18 @@ void FrameWriter::resetPen() {
     penKnown_ = true;
 }
 
+const std::string& FrameWriter::formatted(Param which, int count) const {
+    std::vector<std::optional<std::string>>& known = formatted_[which];
+    const auto at = static_cast<size_t>(std::max(count, 0));
+    if (at >= known.size()) known.resize(at + 1);
+    if (!known[at]) {
+        const std::string* caps[kParams] = {&caps_.cuu, &caps_.cud, &caps_.cub, &caps_.cuf,
+                                            &caps_.vpa, &caps_.hpa, &caps_.ech};
+        known[at] = TerminalCaps::format(*caps[which], static_cast<int>(at));
+    }
+    return *known[at];
+}
+
 void FrameWriter::moveTo(int row, int col) {
     if (cursorKnown_ && row == row_ && col == col_) return;
     // One cell to the left (as after Backspace): nothing is shorter than a
@@ -419,8 +431,8 @@ std::optional<std::string> FrameWriter::vertical(int from, int to) const {
     std::optional<std::string> best;
     consider(best, repeated(to < from ? caps_.cuu1 : caps_.cud1, count));
     if (worthTrying(best)) {
-        consider(best, TerminalCaps::format(to < from ? caps_.cuu : caps_.cud, count));
-        consider(best, TerminalCaps::format(caps_.vpa, to));
+        consider(best, formatted(to < from ? kCuu : kCud, count));
+        consider(best, formatted(kVpa, to));
     }
     return best;
 }
@@ -436,8 +448,8 @@ std::optional<std::string> FrameWriter::horizontal(int row, int from, int to) co
         consider(best, repeated(caps_.cub1, count));
     }
     if (worthTrying(best)) {
-        consider(best, TerminalCaps::format(to < from ? caps_.cub : caps_.cuf, count));
-        consider(best, TerminalCaps::format(caps_.hpa, to));
+        consider(best, formatted(to < from ? kCub : kCuf, count));
+        consider(best, formatted(kHpa, to));
     }
     return best;
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/screen.h"
 #include "terminal/caps.h"
@@ -77,6 +78,12 @@ private:
     int eraseRun(const Page& page, int row, int col, int last);
     void put(const Cell& cell);
 
+    // The one-parameter strings that moves and erases are made of, each
+    // count formatted once, when first needed: terminfo's formatter costs
+    // far more than a look-up, and the first screen asks for hundreds.
+    enum Param { kCuu, kCud, kCub, kCuf, kVpa, kHpa, kEch, kParams };
+    const std::string& formatted(Param which, int count) const;
+
     void moveTo(int row, int col);
     std::optional<std::string> vertical(int from, int to) const;
     std::optional<std::string> horizontal(int row, int from, int to) const;
@@ -107,6 +114,7 @@ private:
     bool cursorKnown_ = false;
     int cursorShown_ = -1;  // 0 hidden, 1 shown, -1 not known
     std::string* out_ = nullptr;  // the frame being built
+    mutable std::array<std::vector<std::optional<std::string>>, kParams> formatted_;
 };
 
 }  // namespace terminal
