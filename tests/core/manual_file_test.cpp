@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/as_nobody.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -72,12 +73,15 @@ TEST(ManualFile, DataDirectoryFirstThenTheInstalledCopy) {
     }
 }
 
+// As nobody, as root reads any file.
 TEST(ManualFile, UnreadableInstalledCopyIsPassedOver) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
     ScopedTempDir dir;
     writeFile("installed.doc", "installed\r\n");
     chmod("installed.doc", 0);
-    EXPECT_EQ(core::manualToShow("instruct.doc", "installed.doc"), "instruct.doc");
+    chmod(".", 0755);
+    EXPECT_EQ(testing_support::asNobody([] { return core::manualToShow("instruct.doc", "installed.doc"); }),
+              "instruct.doc");
+    chmod(".", 0700);
 }
 
 TEST(ManualFile, NoInstalledCopyKnown) {
