@@ -6,6 +6,7 @@ import os
 import sys
 import tempfile
 
+from journeys import add_in_empty_slot_1
 from tmux_pane import run_journey
 
 BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
@@ -54,20 +55,7 @@ def option_beats_environment(p):
 def saves_into_the_data_directory(p):
     """A vehicle added with -d is stored there, not in the current directory."""
     elsewhere = started_from_elsewhere(p, "%%(pxm)s -d %s" % p.dir)
-    p.wait_for("NOTE! No data in file, VEH.001")
-    p.keys("Enter")
-    p.keys("5")
-    p.wait_for("1. VEH.001: Empty")
-    p.keys("a")
-    for prompt, answer in (("Enter Vehicle Name", "Grey bus"), ("fuel expense", "10"), ("Maintenance expense", "20"),
-                           ("Misc. (insurance", "30"), ("business mileage", "400"), ("personal mileage", "500"),
-                           ("Total Current Mileage", "6000")):
-        p.wait_for(prompt)
-        p.text(answer)
-        p.keys("Enter")
-        p.wait_gone(prompt)
-    p.wait_for("Save This Vehicle Data?")
-    p.keys("Enter")
+    add_in_empty_slot_1(p, ("Grey bus", "10", "20", "30", "400", "500", "6000"))
     p.wait_for("1. VEH.001: Grey bus")
     p.keys("e")
     p.wait_for("Current Vehicle: Grey bus")

@@ -83,27 +83,30 @@ def splash_any_key(p):
         leave(p)
 
 
-def add_vehicle(p):
-    p.start()
-    past_splash(p)
+def add_in_empty_slot_1(p, answers):
+    """From the start-up box of an empty directory, through the file
+    manager's Add: `answers` are the name, the three expenses, the business
+    and personal miles and the odometer, in the order they are asked for."""
     p.wait_for("NOTE!")
     p.keys("Enter")
     p.keys("5")
     p.wait_for("1. VEH.001: Empty")
     p.keys("a")
-    for prompt, answer in (("Enter Vehicle Name", "Blue van"),
-                           ("fuel expense", "1234.56"),
-                           ("Maintenance expense", "56"),
-                           ("Misc. (insurance", "789"),
-                           ("business mileage", "4500"),
-                           ("personal mileage", "1200"),
-                           ("Total Current Mileage", "35200")):
+    prompts = ("Enter Vehicle Name", "fuel expense", "Maintenance expense", "Misc. (insurance",
+               "business mileage", "personal mileage", "Total Current Mileage")
+    for prompt, answer in zip(prompts, answers):
         p.wait_for(prompt)
         p.text(answer)
         p.keys("Enter")
         p.wait_gone(prompt)
     p.wait_for("Save This Vehicle Data?")
     p.keys("Enter")
+
+
+def add_vehicle(p):
+    p.start()
+    past_splash(p)
+    add_in_empty_slot_1(p, ("Blue van", "1234.56", "56", "789", "4500", "1200", "35200"))
     p.wait_for("1. VEH.001: Blue van")
     p.wait_for("Current Vehicle : Blue van")
     assert p.file("VEH.001") == b'"Blue van",1234.56,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
@@ -527,21 +530,7 @@ def history_and_export(p):
     script would."""
     p.start()
     past_splash(p)
-    p.wait_for("NOTE!")
-    p.keys("Enter")
-    p.keys("5")
-    p.wait_for("1. VEH.001: Empty")
-    p.keys("a")
-    for prompt, answer in (("Enter Vehicle Name", "Van, blue"), ("fuel expense", "1234.56"),
-                           ("Maintenance expense", "56"), ("Misc. (insurance", "789"),
-                           ("business mileage", "4500"), ("personal mileage", "1200"),
-                           ("Total Current Mileage", "35200")):
-        p.wait_for(prompt)
-        p.text(answer)
-        p.keys("Enter")
-        p.wait_gone(prompt)
-    p.wait_for("Save This Vehicle Data?")
-    p.keys("Enter")
+    add_in_empty_slot_1(p, ("Van, blue", "1234.56", "56", "789", "4500", "1200", "35200"))
     p.wait_for("Current Vehicle : Van, blue")
     p.keys("e")
     p.wait_for("Current Vehicle: Van")
