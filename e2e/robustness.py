@@ -183,10 +183,9 @@ def killed_by_any_fatal_signal(p):
         assert_files(p, before, "%s:" % sig.name)
 
 
-def pipe_signal_ignored(p):
-    p.put_file("VEH.001", BLUE_VAN)
-    pxm = Started(p)
-    pxm.kill(signal.SIGPIPE)
+def still_answers(p):
+    """Opens the expense form, leaves it without saving, then Exit on the
+    main menu: the program still takes keys and ends on them."""
     p.keys("1")
     p.wait_for("Current Fuel Total:")
     p.keys("M-e")
@@ -194,6 +193,13 @@ def pipe_signal_ignored(p):
     p.keys("Escape")
     p.wait_gone("Current Fuel Total:")
     p.keys("M-e")
+
+
+def pipe_signal_ignored(p):
+    p.put_file("VEH.001", BLUE_VAN)
+    pxm = Started(p)
+    pxm.kill(signal.SIGPIPE)
+    still_answers(p)
     assert p.wait_exit(10.0) == 0
     p.assert_restored()
 
@@ -220,13 +226,7 @@ def stopped_and_continued(p):
         assert p.screen() == shown, "%s: not redrawn after fg:\n%s\nbefore the stop:\n%s" % (
             sig.name, p.screen(), shown)
         assert p.tty_mode() == raw, "%s: tty modes after fg %r, while running %r" % (sig.name, p.tty_mode(), raw)
-        p.keys("1")
-        p.wait_for("Current Fuel Total:")
-        p.keys("M-e")
-        p.wait_for("Save new Totals?")
-        p.keys("Escape")
-        p.wait_gone("Current Fuel Total:")
-        p.keys("M-e")
+        still_answers(p)
         p.wait_gone("Current Vehicle:")
         p.type_line("echo PXM-EXIT=$?")  # fg's status: pxm's
         assert p.wait_exit(10.0) == 0, sig.name
