@@ -36,18 +36,18 @@ constexpr AboutLine kLines[] = {
 };
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Aboutpxm";
-    f.caption = "About...";
-    f.top = 2;
-    f.left = 6;
-    f.height = 20;
-    f.width = 66;
-    f.back = 7;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.keepPrinted = true;
-    return f;
+    return {
+        .name = "Aboutpxm",
+        .caption = "About...",
+        .top = 2,
+        .left = 6,
+        .height = 20,
+        .width = 66,
+        .back = 7,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .keepPrinted = true,
+    };
 }
 
 }  // namespace

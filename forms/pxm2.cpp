@@ -13,35 +13,48 @@ using toolkit::Kind;
 using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Pxm2";
-    f.caption = "Expenses";
-    f.top = 2;
-    f.left = 8;
-    f.height = 19;
-    f.width = 63;
-    f.back = 5;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Label1", -1, Kind::Label, "", 0, 9, 3, 43, 5, 11, LineStyle::Single, Align::Center, "Current Vehicle:", false, false, 0},
-        {"Label2", -1, Kind::Label, "", 3, 4, 1, 14, 5, 14, LineStyle::None, Align::Left, "Fuel Expense:", false, false, 0},
-        {"Label3", -1, Kind::Label, "", 7, 4, 1, 15, 5, 14, LineStyle::None, Align::Left, "Maint. Expense:", false, false, 0},
-        {"Label4", -1, Kind::Label, "", 11, 4, 1, 16, 5, 14, LineStyle::None, Align::Left, "Misc. Expense:", false, false, 0},
-        {"Label5", -1, Kind::Label, "", 3, 37, 1, 20, 5, 14, LineStyle::None, Align::Left, "Current Fuel Total:", false, false, 0},
-        {"Label6", -1, Kind::Label, "", 7, 37, 1, 21, 5, 14, LineStyle::None, Align::Left, "Current Maint. Total:", false, false, 0},
-        {"Label7", -1, Kind::Label, "", 11, 37, 1, 21, 5, 14, LineStyle::None, Align::Left, "Current Misc. Total:", false, false, 0},
-        {"Text1", -1, Kind::TextBox, "", 4, 4, 3, 16, 1, 15, LineStyle::Single, Align::Left, " ", false, true, 0},
-        {"Text2", -1, Kind::TextBox, "", 8, 4, 3, 16, 1, 15, LineStyle::Single, Align::Left, "", false, true, 1},
-        {"Text3", -1, Kind::TextBox, "", 12, 4, 3, 16, 1, 15, LineStyle::Single, Align::Left, "", false, true, 2},
-        {"fueltotbox", -1, Kind::Label, "", 4, 37, 3, 20, 1, 15, LineStyle::Double, Align::Left, " ", false, false, 0},
-        {"maintotbox", -1, Kind::Label, "", 8, 37, 3, 20, 1, 15, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Misctotbox", -1, Kind::Label, "", 12, 37, 3, 20, 1, 15, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Command1", -1, Kind::Button, "", 12, 22, 3, 13, 7, 0, LineStyle::None, Align::Left, "&Exit", false, true, 3},
+    return {
+        .name = "Pxm2",
+        .caption = "Expenses",
+        .top = 2,
+        .left = 8,
+        .height = 19,
+        .width = 63,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "Label1", .top = 0, .left = 9, .height = 3, .width = 43, .back = 5, .fore = 11,
+             .border = LineStyle::Single, .align = Align::Center, .caption = "Current Vehicle:"},
+            {.name = "Label2", .top = 3, .left = 4, .height = 1, .width = 14, .back = 5, .fore = 14,
+             .caption = "Fuel Expense:"},
+            {.name = "Label3", .top = 7, .left = 4, .height = 1, .width = 15, .back = 5, .fore = 14,
+             .caption = "Maint. Expense:"},
+            {.name = "Label4", .top = 11, .left = 4, .height = 1, .width = 16, .back = 5, .fore = 14,
+             .caption = "Misc. Expense:"},
+            {.name = "Label5", .top = 3, .left = 37, .height = 1, .width = 20, .back = 5, .fore = 14,
+             .caption = "Current Fuel Total:"},
+            {.name = "Label6", .top = 7, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
+             .caption = "Current Maint. Total:"},
+            {.name = "Label7", .top = 11, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
+             .caption = "Current Misc. Total:"},
+            {.name = "Text1", .kind = Kind::TextBox, .top = 4, .left = 4, .height = 3, .width = 16,
+             .back = 1, .fore = 15, .border = LineStyle::Single, .caption = " "},
+            {.name = "Text2", .kind = Kind::TextBox, .top = 8, .left = 4, .height = 3, .width = 16,
+             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 1},
+            {.name = "Text3", .kind = Kind::TextBox, .top = 12, .left = 4, .height = 3, .width = 16,
+             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 2},
+            {.name = "fueltotbox", .top = 4, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+             .border = LineStyle::Double, .caption = " "},
+            {.name = "maintotbox", .top = 8, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+             .border = LineStyle::Double},
+            {.name = "Misctotbox", .top = 12, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+             .border = LineStyle::Double},
+            {.name = "Command1", .kind = Kind::Button, .top = 12, .left = 22, .height = 3, .width = 13,
+             .back = 7, .fore = 0, .caption = "&Exit", .tabIndex = 3},
+        },
+        .menu = {{.name = "calcup", .caption = "&Calculator"}},
     };
-    f.menu = {{"calcup", "&Calculator", {}}};
-    return f;
 }
 
 // One expense category: its entry box, its total label, where the focus goes

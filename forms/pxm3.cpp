@@ -15,31 +15,40 @@ using toolkit::Kind;
 using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Pxm3";
-    f.caption = "Mileage Calculator";
-    f.top = 3;
-    f.left = 9;
-    f.height = 17;
-    f.width = 60;
-    f.back = 5;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Label1", -1, Kind::Label, "", 0, 7, 3, 41, 5, 11, LineStyle::Single, Align::Center, "", false, false, 0},
-        {"Label2", -1, Kind::Label, "", 3, 4, 1, 19, 5, 14, LineStyle::None, Align::Left, "Start Mileage:", false, false, 0},
-        {"Label3", -1, Kind::Label, "", 3, 34, 1, 20, 5, 14, LineStyle::None, Align::Left, "Ending Mileage:", false, false, 0},
-        {"Label4", -1, Kind::Label, "", 8, 4, 2, 27, 5, 14, LineStyle::None, Align::Left, "Input New Business Mileage:", false, false, 0},
-        {"Startmibox", -1, Kind::Label, "", 4, 4, 3, 21, 1, 15, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Endmibox", -1, Kind::TextBox, "", 4, 34, 3, 21, 1, 15, LineStyle::Single, Align::Left, "", false, true, 0},
-        {"Newbusmibox", -1, Kind::TextBox, "", 7, 34, 3, 21, 1, 15, LineStyle::Single, Align::Left, "", false, true, 1},
-        {"Command1", -1, Kind::Button, "", 11, 3, 3, 14, 7, 0, LineStyle::None, Align::Left, "&Exit", false, true, 2},
-        {"Label5", -1, Kind::Label, "", 11, 19, 1, 13, 5, 14, LineStyle::None, Align::Left, "Accumulated:", false, false, 0},
-        {"Accumnewmi", -1, Kind::Label, "", 10, 34, 3, 21, 1, 15, LineStyle::Double, Align::Left, "", false, false, 0},
+    return {
+        .name = "Pxm3",
+        .caption = "Mileage Calculator",
+        .top = 3,
+        .left = 9,
+        .height = 17,
+        .width = 60,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "Label1", .top = 0, .left = 7, .height = 3, .width = 41, .back = 5, .fore = 11,
+             .border = LineStyle::Single, .align = Align::Center},
+            {.name = "Label2", .top = 3, .left = 4, .height = 1, .width = 19, .back = 5, .fore = 14,
+             .caption = "Start Mileage:"},
+            {.name = "Label3", .top = 3, .left = 34, .height = 1, .width = 20, .back = 5, .fore = 14,
+             .caption = "Ending Mileage:"},
+            {.name = "Label4", .top = 8, .left = 4, .height = 2, .width = 27, .back = 5, .fore = 14,
+             .caption = "Input New Business Mileage:"},
+            {.name = "Startmibox", .top = 4, .left = 4, .height = 3, .width = 21, .back = 1, .fore = 15,
+             .border = LineStyle::Double},
+            {.name = "Endmibox", .kind = Kind::TextBox, .top = 4, .left = 34, .height = 3, .width = 21,
+             .back = 1, .fore = 15, .border = LineStyle::Single},
+            {.name = "Newbusmibox", .kind = Kind::TextBox, .top = 7, .left = 34, .height = 3, .width = 21,
+             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 1},
+            {.name = "Command1", .kind = Kind::Button, .top = 11, .left = 3, .height = 3, .width = 14,
+             .back = 7, .fore = 0, .caption = "&Exit", .tabIndex = 2},
+            {.name = "Label5", .top = 11, .left = 19, .height = 1, .width = 13, .back = 5, .fore = 14,
+             .caption = "Accumulated:"},
+            {.name = "Accumnewmi", .top = 10, .left = 34, .height = 3, .width = 21, .back = 1, .fore = 15,
+             .border = LineStyle::Double},
+        },
+        .menu = {{.name = "callcalc", .caption = "&Calculator"}},
     };
-    f.menu = {{"callcalc", "&Calculator", {}}};
-    return f;
 }
 
 constexpr int kEnter = 13;
