@@ -84,24 +84,32 @@ toolkit::FormDefinition calcForm(Env& env) {
     auto engine = std::make_shared<CalcEngine>(
         env.state.calc, [&env] { env.tk.msgBox("Can't divide by zero", 0, "Calculator"); });
 
+    // The readout and the key trap, taken once the form is made.
+    struct View {
+        toolkit::Form* form = nullptr;
+        toolkit::Control* readout = nullptr;
+        toolkit::Control* keyTrap = nullptr;
+        toolkit::Control* decimal = nullptr;
+    };
+    auto v = std::make_shared<View>();
+
     // Every handler runs its action, shows the display and gives the focus
     // back to the key trap.
-    auto handler = [&env, engine](auto action) {
-        return [&env, engine, action](toolkit::EventArgs& args) {
+    auto handler = [engine, v](auto action) {
+        return [engine, v, action](toolkit::EventArgs& args) {
             action(*engine, args);
-            env.tk.form("frmCalc").control("lblReadout").setCaption(fitted(engine->display()));
-            env.tk.setFocus("frmCalc", "pctKeyTrap");
+            v->readout->setCaption(fitted(engine->display()));
+            v->form->setFocus(*v->keyTrap);
         };
     };
 
-    return {layout(),
-            {
-                {"", toolkit::Event::Load, handler([&env](CalcEngine& e, toolkit::EventArgs&) {
+    return {.layout = layout(),
+            .bindings = {
+                {"", toolkit::Event::Load, handler([&env, v](CalcEngine& e, toolkit::EventArgs&) {
                      const bool comma = core::formatPicture(1.5, "#.#", env.separators).find(',') != std::string::npos;
                      e.load(comma ? "," : ".");
-                     toolkit::Form& f = env.tk.form("frmCalc");
-                     if (comma) f.control("cmdDecimal").setCaption(",");
-                     f.move(8, 47);
+                     if (comma) v->decimal->setCaption(",");
+                     v->form->move(8, 47);
                  })},
                 {"cmdNumber", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs& a) { e.digit(a.index); })},
                 {"cmdDecimal", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.decimal(); })},
@@ -112,6 +120,9 @@ toolkit::FormDefinition calcForm(Env& env) {
                 {"pctKeyTrap", toolkit::Event::KeyPress, handler([&env](CalcEngine& e, toolkit::EventArgs& a) {
                      if (!e.key(a.key)) env.bell.beep();
                  })},
+            },
+            .bind = [v](toolkit::Form& f) {
+                *v = {&f, &f.control("lblReadout"), &f.control("pctKeyTrap"), &f.control("cmdDecimal")};
             }};
 }
 

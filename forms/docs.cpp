@@ -77,26 +77,29 @@ void openManual(Env& env) {
         return;
     }
     s.doctext = std::move(text);
-    env.tk.load("Docs");
-    env.tk.form("Docs").control("Text1").setLines(s.doctext);  // shared, never copied
+    // Shared, never copied; the viewer's one control, found once per opening.
+    env.tk.load("Docs").control("Text1").setLines(s.doctext);
     env.tk.show("Docs");
 }
 
 toolkit::FormDefinition docsForm(Env& env) {
     auto& tk = env.tk;
-    return {layout(), {
-        {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
-        {"quit", toolkit::Event::Click, [&tk](toolkit::EventArgs&) {
-             tk.hide("Docs");
-             tk.show("Pxm1");
-         }},
-        // Esc closes the viewer as its close command does; nothing is lost.
-        {"Text1", toolkit::Event::KeyPress, [&tk](toolkit::EventArgs& a) {
-             if (a.key != kEsc) return;
-             a.key = 0;
-             tk.closeCommand("Docs");
-         }},
-    }};
+    auto viewer = std::make_shared<toolkit::Form*>();
+    return {.layout = layout(),
+            .bindings = {
+                {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
+                {"quit", toolkit::Event::Click, [&tk, viewer](toolkit::EventArgs&) {
+                     tk.hide(**viewer);
+                     tk.show("Pxm1");
+                 }},
+                // Esc closes the viewer as its close command does; nothing is lost.
+                {"Text1", toolkit::Event::KeyPress, [&tk, viewer](toolkit::EventArgs& a) {
+                     if (a.key != kEsc) return;
+                     a.key = 0;
+                     tk.closeCommand(**viewer);
+                 }},
+            },
+            .bind = [viewer](toolkit::Form& f) { *viewer = &f; }};
 }
 
 }  // namespace forms

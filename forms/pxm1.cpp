@@ -1,4 +1,6 @@
 // forms/pxm1.cpp — the main menu: the hub every function is reached from.
+#include <memory>
+
 #include "core/datafile.h"
 #include "forms/docs.h"
 #include "forms/forms.h"
@@ -87,10 +89,12 @@ toolkit::FormDefinition pxm1Form(Env& env) {
         }
     };
     auto click = [choice](int n) { return [choice, n](toolkit::EventArgs&) { choice(n); }; };
-    return {layout(), {
-        {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) {
+    // The vehicle's line, taken once the form is made.
+    auto vehicle = std::make_shared<toolkit::Control*>();
+    return {.layout = layout(), .bindings = {
+        {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
              if (env.state.datafile.empty()) prepareRun(env);
-             env.tk.form("Pxm1").control("Label7").setCaption("Current Vehicle: " + env.state.vehicle.vehname);
+             (*vehicle)->setCaption("Current Vehicle: " + env.state.vehicle.vehname);
              env.tk.show("Copyr");
          }},
         {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
@@ -104,7 +108,7 @@ toolkit::FormDefinition pxm1Form(Env& env) {
         {"infofrm", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
         {"aboutscr", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show("Aboutpxm"); }},
         {"exitchoice", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
-    }};
+    }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("Label7"); }};
 }
 
 }  // namespace forms

@@ -1,5 +1,7 @@
 // Pxm2 — the expense form: fuel, maintenance and miscellaneous amounts added
 // to the current vehicle's year totals, stored when the user saves on Exit.
+#include <memory>
+
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
@@ -57,34 +59,59 @@ toolkit::FormLayout layout() {
     };
 }
 
+// The controls the handlers work on, taken once when the form is made.
+struct View {
+    toolkit::Form* form = nullptr;
+    toolkit::Control* vehicle = nullptr;
+    toolkit::Control* fuel = nullptr;
+    toolkit::Control* maint = nullptr;
+    toolkit::Control* misc = nullptr;
+    toolkit::Control* fuelTotal = nullptr;
+    toolkit::Control* maintTotal = nullptr;
+    toolkit::Control* miscTotal = nullptr;
+    toolkit::Control* exit = nullptr;
+
+    void take(toolkit::Form& f) {
+        form = &f;
+        vehicle = &f.control("Label1");
+        fuel = &f.control("Text1");
+        maint = &f.control("Text2");
+        misc = &f.control("Text3");
+        fuelTotal = &f.control("fueltotbox");
+        maintTotal = &f.control("maintotbox");
+        miscTotal = &f.control("Misctotbox");
+        exit = &f.control("Command1");
+    }
+};
+
 // One expense category: its entry box, its total label, where the focus goes
 // when nothing is entered, and the program-state fields it works on.
 struct Category {
-    const char* box;
-    const char* label;
-    const char* next;
+    toolkit::Control* View::*box;
+    toolkit::Control* View::*label;
+    toolkit::Control* View::*next;
     int32_t core::VehicleRecord::*total;
     int32_t core::ProgramState::*accum;
     int32_t core::ProgramState::*pending;
 };
 
-constexpr Category kFuel{"Text1", "fueltotbox", "Text2", &core::VehicleRecord::fueltotal,
+constexpr Category kFuel{&View::fuel, &View::fuelTotal, &View::maint, &core::VehicleRecord::fueltotal,
                          &core::ProgramState::fuelaccum, &core::ProgramState::newfueltotal};
-constexpr Category kMaint{"Text2", "maintotbox", "Text3", &core::VehicleRecord::mainttotal,
+constexpr Category kMaint{&View::maint, &View::maintTotal, &View::misc, &core::VehicleRecord::mainttotal,
                           &core::ProgramState::maintaccum, &core::ProgramState::newmainttotal};
-constexpr Category kMisc{"Text3", "Misctotbox", "Command1", &core::VehicleRecord::misctotal,
+constexpr Category kMisc{&View::misc, &View::miscTotal, &View::exit, &core::VehicleRecord::misctotal,
                          &core::ProgramState::miscaccum, &core::ProgramState::newmisctotal};
 
 constexpr int kEnter = 13;
 
-std::string boxText(Env& env, const Category& c) { return env.tk.form("Pxm2").control(c.box).text(); }
+std::string boxText(const View& v, const Category& c) { return (v.*c.box)->text(); }
 
 // Enter in a category's box: the amount becomes the pending total on top of
 // the record's total, replacing any earlier amount of this visit.
-void enterAmount(Env& env, const Category& c, double amount, bool nothingEntered) {
+void enterAmount(Env& env, const View& v, const Category& c, double amount, bool nothingEntered) {
     auto& s = env.state;
     if (nothingEntered) {
-        env.tk.setFocus("Pxm2", c.next);
+        v.form->setFocus(*(v.*c.next));
         return;
     }
     const auto rounded = core::toInt32(s.*c.accum + amount);
@@ -95,38 +122,36 @@ void enterAmount(Env& env, const Category& c, double amount, bool nothingEntered
     }
     s.*c.accum = *rounded;
     s.*c.pending = *pending;
-    toolkit::Form& f = env.tk.form("Pxm2");
-    f.control(c.label).setCaption(moneyText(s.*c.pending, env.separators));
+    (v.*c.label)->setCaption(moneyText(s.*c.pending, env.separators));
     s.*c.accum = 0;
-    f.control(c.box).setText("");
+    (v.*c.box)->setText("");
 }
 
 // Fuel: the box is read and rounded into `fuelentry` on every key.
-void fuelKey(Env& env, toolkit::EventArgs& a) {
-    const auto amount = core::toInt32(core::parseTypedNumber(boxText(env, kFuel), env.separators));
+void fuelKey(Env& env, const View& v, toolkit::EventArgs& a) {
+    const auto amount = core::toInt32(core::parseTypedNumber(boxText(v, kFuel), env.separators));
     if (amount) env.state.fuelentry = *amount;
     if (a.key != kEnter) return;
     if (!amount) {
         refuseTooLarge(env.tk);
         return;
     }
-    enterAmount(env, kFuel, env.state.fuelentry, env.state.fuelentry == 0);
+    enterAmount(env, v, kFuel, env.state.fuelentry, env.state.fuelentry == 0);
 }
 
 // Maintenance and miscellaneous: a single-precision amount, rounded when added.
-void singleKey(Env& env, const Category& c, toolkit::EventArgs& a) {
-    const float amount = core::toSingle(core::parseTypedNumber(boxText(env, c), env.separators));
+void singleKey(Env& env, const View& v, const Category& c, toolkit::EventArgs& a) {
+    const float amount = core::toSingle(core::parseTypedNumber(boxText(v, c), env.separators));
     if (a.key != kEnter) return;
-    enterAmount(env, c, amount, amount == 0);
+    enterAmount(env, v, c, amount, amount == 0);
 }
 
-void load(Env& env) {
+void load(Env& env, const View& v) {
     auto& s = env.state;
-    toolkit::Form& f = env.tk.form("Pxm2");
-    f.control("Label1").setCaption("Current Vehicle: " + s.vehicle.vehname);
-    f.control("fueltotbox").setCaption(moneyText(s.vehicle.fueltotal, env.separators));
-    f.control("maintotbox").setCaption(moneyText(s.vehicle.mainttotal, env.separators));
-    f.control("Misctotbox").setCaption(moneyText(s.vehicle.misctotal, env.separators));
+    v.vehicle->setCaption("Current Vehicle: " + s.vehicle.vehname);
+    v.fuelTotal->setCaption(moneyText(s.vehicle.fueltotal, env.separators));
+    v.maintTotal->setCaption(moneyText(s.vehicle.mainttotal, env.separators));
+    v.miscTotal->setCaption(moneyText(s.vehicle.misctotal, env.separators));
     s.newfueltotal = s.vehicle.fueltotal;
     s.newmainttotal = s.vehicle.mainttotal;
     s.newmisctotal = s.vehicle.misctotal;
@@ -134,7 +159,7 @@ void load(Env& env) {
 
 // Exit: anything but Cancel stores the pending totals and rewrites the file,
 // unless it changed behind pxm's back and the user keeps that change.
-void saveAndExit(Env& env) {
+void saveAndExit(Env& env, const View& v) {
     auto& s = env.state;
     if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && mayOverwrite(env)) {
         const core::VehicleRecord before = s.vehicle;
@@ -144,23 +169,27 @@ void saveAndExit(Env& env) {
         storeVehicle(env);
         recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
     }
-    env.tk.setFocus("Pxm2", "Text1");
-    env.tk.hide("Pxm2");
+    v.form->setFocus(*v.fuel);
+    env.tk.hide(*v.form);
     env.tk.show("Pxm1");
 }
 
 }  // namespace
 
 toolkit::FormDefinition pxm2Form(Env& env) {
-    return {layout(),
-            {
-                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
-                {"Text1", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { fuelKey(env, a); }},
-                {"Text2", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { singleKey(env, kMaint, a); }},
-                {"Text3", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { singleKey(env, kMisc, a); }},
-                {"Command1", toolkit::Event::Click, [&env](toolkit::EventArgs&) { saveAndExit(env); }},
-                {"calcup", toolkit::Event::Click, [&env](toolkit::EventArgs&) { env.tk.show("frmCalc"); }},
-            }};
+    auto v = std::make_shared<View>();
+    auto on = [&env, v](auto handler) { return [&env, v, handler](toolkit::EventArgs& a) { handler(env, *v, a); }; };
+    return {.layout = layout(),
+            .bindings =
+                {
+                    {"", toolkit::Event::Load, on([](Env& e, View& v, auto&) { load(e, v); })},
+                    {"Text1", toolkit::Event::KeyPress, on(fuelKey)},
+                    {"Text2", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMaint, a); })},
+                    {"Text3", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMisc, a); })},
+                    {"Command1", toolkit::Event::Click, on([](Env& e, View& v, auto&) { saveAndExit(e, v); })},
+                    {"calcup", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show("frmCalc"); })},
+                },
+            .bind = [v](toolkit::Form& f) { v->take(f); }};
 }
 
 }  // namespace forms

@@ -1,5 +1,7 @@
 // Pxm4 — the statistics form: the latest mileage visit, the year-to-date
 // miles and the business share of them, worked out at load. Changes no data.
+#include <memory>
+
 #include "core/statistics.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
@@ -67,12 +69,11 @@ toolkit::FormLayout layout() {
     };
 }
 
-void load(Env& env) {
+void fill(Env& env, toolkit::Form& f) {
     const auto& s = env.state;
     const auto& v = s.vehicle;
     const float newTotal = core::singleSum(s.newpersmiles, s.newbusmiles);
     const float ytdTotal = core::singleSum(v.persmiles, v.busmiles);
-    toolkit::Form& f = env.tk.form("Pxm4");
     auto show = [&](const char* label, double miles) { f.control(label).setCaption(milesText(miles, env.separators)); };
     f.control("Label1").setCaption("Current Vehicle: " + v.vehname);
     show("Newbusmi", s.newbusmiles);
@@ -86,20 +87,26 @@ void load(Env& env) {
         .setCaption(core::formatPicture(core::businessPercent(v.busmiles, ytdTotal), "###", env.separators) + "%");
 }
 
-void leaveFor(Env& env, const char* next) {
-    env.tk.unload("Pxm4");
+void leaveFor(Env& env, toolkit::Form& f, const char* next) {
+    env.tk.unload(f);
     env.tk.show(next);
 }
 
 }  // namespace
 
 toolkit::FormDefinition pxm4Form(Env& env) {
-    return {layout(),
-            {
-                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
-                {"Exitbutton", toolkit::Event::Click, [&env](toolkit::EventArgs&) { leaveFor(env, "Pxm1"); }},
-                {"Showexp", toolkit::Event::Click, [&env](toolkit::EventArgs&) { leaveFor(env, "Pxm2"); }},
-            }};
+    auto form = std::make_shared<toolkit::Form*>();
+    auto leave = [&env, form](const char* next) {
+        return [&env, form, next](toolkit::EventArgs&) { leaveFor(env, **form, next); };
+    };
+    return {.layout = layout(),
+            .bindings =
+                {
+                    {"", toolkit::Event::Load, [&env, form](toolkit::EventArgs&) { fill(env, **form); }},
+                    {"Exitbutton", toolkit::Event::Click, leave("Pxm1")},
+                    {"Showexp", toolkit::Event::Click, leave("Pxm2")},
+                },
+            .bind = [form](toolkit::Form& f) { *form = &f; }};
 }
 
 }  // namespace forms

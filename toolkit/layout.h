@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/kinds.h"
+
 namespace toolkit {
 
-enum class Kind { Label, TextBox, Button, Frame, PictureBox };
 enum class FormBorder { None = 0, FixedSingle = 1, Sizable = 2 };
 enum class LineStyle { None = 0, Single = 1, Double = 2 };
 enum class Align { Left = 0, Right = 1, Center = 2 };
@@ -25,9 +26,11 @@ struct ControlLayout {
     Align align = Align::Left;
     std::string caption{};    // caption of labels, buttons and frames; text of text boxes
     bool multiLine = false;  // text boxes: several lines with both scroll bars
-    bool tabStop = true;     // only text boxes, buttons and picture boxes take the focus
+    bool tabStop = true;     // Tab and the first focus pass controls that are not tab stops
     int tabIndex = 0;
     bool readOnly = false;   // text boxes: the caret moves and the text scrolls, typing changes nothing
+    bool isDefault = false;  // a button Enter presses while the focus is on a control that is no button
+    bool isCancel = false;   // a button Esc and the close keys press
 };
 
 struct MenuItemLayout {
