@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "app/options.h"
 #include "core/commands.h"
 #include "core/data_dir_lock.h"
+#include "core/report.h"
 #include "core/verify.h"
 
 namespace app {
@@ -43,6 +45,12 @@ int lockedOutput(const Options& o) {
     switch (o.output) {
         case Options::Output::Verify:
             return core::printVerify("", std::cout, std::cerr);
+        case Options::Output::Report: {
+            core::ReportStyle style;
+            if (o.csv || !::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
+            style.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+            return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
+        }
         default:
             return 2;
     }
