@@ -233,7 +233,8 @@ TEST_F(Report, ChartScaledToTheLargestMonth) {
         testing_support::ScopedTempDir fresh;
         History h(2026);
         h.added(1, kCar, 1);
-        for (size_t m = 0; m < c.costs.size(); ++m) h.expenses(1, static_cast<int>(m) + 1, c.costs[m], 0, 0);
+        for (size_t m = 0; m < c.costs.size(); ++m)
+            if (c.costs[m] != 0) h.expenses(1, static_cast<int>(m) + 1, c.costs[m], 0, 0);  // 0: no save
         h.write();
         const Printed p = report(1, c.style, {2026, static_cast<int>(c.costs.size()), 28});
         const std::string chart = p.out.substr(p.out.find("\n\n") + 2);
