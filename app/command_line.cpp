@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "core/close_year.h"
 #include "core/commands.h"
 #include "core/data_dir_lock.h"
 #include "core/report.h"
@@ -51,6 +52,8 @@ int lockedOutput(const Options& o) {
             style.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
             return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
         }
+        case Options::Output::CloseYear:
+            return core::closeYear("", o.year, today(), std::time(nullptr), std::cout, std::cerr);
         default:
             return 2;
     }
