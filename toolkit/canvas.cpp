@@ -17,7 +17,8 @@ void Canvas::fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg) {
 }
 
 void Canvas::box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg) {
-    if (r.height < 1 || r.width < 1 || !meets(r, clip_)) return;
+    // Nothing to draw where the clip lies wholly inside the lines.
+    if (r.height < 1 || r.width < 1 || !meets(r, clip_) || covers(inset(r, 1), clip_)) return;
     const int bottom = r.top + r.height - 1, right = r.left + r.width - 1;
     fill({r.top, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
     fill({bottom, r.left + 1, 1, r.width - 2}, l.h, fg, bg);

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing into the screen's active page, clipped to a rectangle: cells,
 // text, filled areas, line boxes and captions.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,11 @@ public:
     }
     void text(int row, int col, std::string_view s, uint8_t fg, uint8_t bg) {
         if (row < clip_.top || row >= clip_.top + clip_.height) return;
-        for (char c : s) put(row, col++, static_cast<uint8_t>(c), fg, bg);
+        const int from = std::max(col, clip_.left);
+        const int to = std::min(col + static_cast<int>(s.size()), clip_.left + clip_.width);
+        if (from >= to) return;
+        Cell* cells = screen_.rowToWrite(row);
+        for (int at = from; at < to; ++at) cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
     }
     void fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg);
     void box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg);

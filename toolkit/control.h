@@ -16,8 +16,9 @@ namespace toolkit {
 class Control {
 public:
     // `container`: the index of its frame in the form, -1 for the form itself.
-    // `formChanges` counts the changes of all the form's controls.
-    Control(ControlLayout layout, int container, uint64_t* formChanges);
+    // `revision` counts the changes to what it shows, `formChanges` those
+    // of all the form's controls; the form keeps both.
+    Control(ControlLayout layout, int container, uint64_t* revision, uint64_t* formChanges);
 
     const ControlLayout& layout() const { return layout_; }
     const std::string& name() const { return layout_.name; }
@@ -47,7 +48,7 @@ public:
         if (viewOf(buffer_) != before) changed();
     }
 
-    uint64_t revision() const { return revision_; }
+    uint64_t revision() const { return *revision_; }
 
 private:
     struct View {
@@ -59,7 +60,7 @@ private:
         return {b.edits(), b.caretLine(), b.caretColumn(), b.topLine(), b.leftColumn()};
     }
     void changed() {
-        ++revision_;
+        ++*revision_;
         ++*formChanges_;
     }
 
@@ -70,7 +71,7 @@ private:
     mutable std::vector<CaptionLine> wrapped_;
     mutable int wrappedWidth_ = -1;
     mutable std::optional<PlainCaption> plain_;
-    uint64_t revision_ = 0;
+    uint64_t* revision_;
     uint64_t* formChanges_;
 };
 

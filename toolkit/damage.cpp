@@ -11,9 +11,11 @@ namespace {
 // More areas than this are drawn as the one rectangle around them all.
 constexpr size_t kSeparateAreas = 4;
 
-Rect around(const std::vector<Rect>& areas) {
+template <class Damage>
+Rect around(const std::vector<Damage>& areas) {
     int top = kRows, left = kCols, bottom = 0, right = 0;
-    for (const Rect& r : areas) {
+    for (const Damage& d : areas) {
+        const Rect& r = d.area;
         top = std::min(top, r.top);
         left = std::min(left, r.left);
         bottom = std::max(bottom, r.top + r.height);
@@ -38,19 +40,19 @@ bool Painter::collectDamage(const Scene& scene) {
         if (was.form != &f || was.id != f.instanceId() || !(was.outer == f.outer()) || was.modal != f.modal())
             return false;
         if (was.revision != f.revision() || was.focus != f.focusIndex()) {
-            damage_.push_back(f.outer());
+            damage_.push_back({f.outer()});
             continue;
         }
         if (was.controlChanges == f.controlChanges()) continue;
-        const std::vector<Control>& controls = f.controls();
-        for (size_t k = 0; k < controls.size(); ++k) {
-            const Control& c = controls[k];
-            if (c.revision() != was.revisions[k])
-                damage_.push_back(c.behaviour().changeExtent(c.layout(), f.controlRect(c), f.outer()));
+        const std::vector<uint64_t>& now = f.controlRevisions();
+        for (auto at = std::mismatch(now.begin(), now.end(), was.revisions.begin()); at.first != now.end();
+             at = std::mismatch(at.first + 1, now.end(), at.second + 1)) {
+            const Control& c = f.controls()[static_cast<size_t>(at.first - now.begin())];
+            damage_.push_back({f.changeExtent(c), i, &c});
         }
     }
-    std::erase_if(damage_, [](const Rect& r) { return r.empty(); });
-    if (damage_.size() > kSeparateAreas) damage_.assign(1, around(damage_));
+    std::erase_if(damage_, [](const Damage& d) { return d.area.empty(); });
+    if (damage_.size() > kSeparateAreas) damage_.assign(1, {around(damage_)});
     return true;
 }
 
@@ -67,8 +69,7 @@ void Painter::rememberDrawn(const Scene& scene) {
         const Form& f = *scene.forms[i];
         DrawnForm& now = d.forms[i];
         std::vector<uint64_t> revisions = std::move(now.revisions);  // its room kept
-        revisions.clear();
-        for (const Control& c : f.controls()) revisions.push_back(c.revision());
+        revisions.assign(f.controlRevisions().begin(), f.controlRevisions().end());
         now = {&f, f.instanceId(), f.outer(), f.revision(), f.controlChanges(), f.focusIndex(), f.modal(),
                std::move(revisions)};
     }
@@ -80,7 +81,7 @@ void Painter::rememberChanges(const Scene& scene) {
         const Form& f = *scene.forms[i];
         DrawnForm& was = drawn_.forms[i];
         if (was.controlChanges != f.controlChanges()) {
-            for (size_t k = 0; k < f.controls().size(); ++k) was.revisions[k] = f.controls()[k].revision();
+            std::copy(f.controlRevisions().begin(), f.controlRevisions().end(), was.revisions.begin());
             was.controlChanges = f.controlChanges();
         }
         was.revision = f.revision();

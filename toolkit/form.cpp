@@ -23,7 +23,9 @@ Form::Form(FormDefinition definition)
       top_(layout_.top),
       left_(layout_.left) {
     controls_.reserve(layout_.controls.size());
-    for (const ControlLayout& c : layout_.controls) controls_.emplace_back(c, containerIndex(c), &controlChanges_);
+    controlRevisions_.assign(layout_.controls.size(), 0);
+    for (const ControlLayout& c : layout_.controls)
+        controls_.emplace_back(c, containerIndex(c), &controlRevisions_[controls_.size()], &controlChanges_);
     placeControls();
     controlHandlers_.assign(controls_.size(), Handlers{});
     for (const MenuLayout& title : layout_.menu) menuHandlers_.emplace_back(title.items.size() + 1, nullptr);
@@ -54,8 +56,8 @@ int Form::containerIndex(const ControlLayout& c) const {
     throw std::logic_error("form " + layout_.name + " has no frame " + c.container);
 }
 
-// Each control's rectangle once, from the form's corner: inside its
-// container's client area, which is the form's or a frame's inside.
+// Each control's rectangle and extents once, from the form's corner: inside
+// its container's client area, which is the form's or a frame's inside.
 void Form::placeControls() {
     const Rect area = client();
     const Rect clientArea{area.top - top_, area.left - left_, area.height, area.width};
@@ -73,7 +75,22 @@ void Form::placeControls() {
         }
         return rects_[i];
     };
-    for (size_t i = 0; i < controls_.size(); ++i) place(place, i);
+    const Rect outer{0, 0, layout_.height, layout_.width};
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const KindBehaviour& kind = controls_[i].behaviour();
+        const Rect& r = place(place, i);
+        extents_.push_back(kind.extent(controls_[i].layout(), r, outer));
+        changes_.push_back(kind.changeExtent(controls_[i].layout(), r, outer));
+    }
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const int frame = controls_[i].container();
+        // Controls inside a frame that is itself framed are not drawn at all.
+        bool alone = covers(rects_[i], changes_[i]) && !controls_[i].behaviour().container &&
+                     (frame < 0 || controls_[static_cast<size_t>(frame)].container() < 0);
+        for (size_t j = 0; j < controls_.size() && alone; ++j)
+            alone = j == i || static_cast<int>(j) == frame || !meets(extents_[j], changes_[i]);
+        alone_.push_back(alone);
+    }
 }
 
 void Form::resolve(const Binding& b) {

@@ -74,6 +74,14 @@ public:
     Rect controlRect(const Control& control) const { return moved(rects_[static_cast<size_t>(indexOf(control))]); }
     // The area a control shows in: the client area, or its frame's inside.
     Rect containerClient(const Control& control) const;
+    // Every cell drawing the control may touch, and the cells a change of
+    // what it shows may touch (its kind's extents, worked out once).
+    Rect controlExtent(const Control& control) const { return moved(extents_[static_cast<size_t>(indexOf(control))]); }
+    Rect changeExtent(const Control& control) const { return moved(changes_[static_cast<size_t>(indexOf(control))]); }
+    // A change of the control touches only cells it draws itself, over
+    // whatever lies below (its rectangle holds the change's extent) and
+    // under nothing else of the form: drawing it alone redraws the change.
+    bool drawsAlone(const Control& control) const { return alone_[static_cast<size_t>(indexOf(control))]; }
 
     // The handlers bound to the form, to a control, to a menu title (item -1) or item.
     const Handler* handler(Event event) const { return formHandlers_[static_cast<size_t>(event)]; }
@@ -86,6 +94,8 @@ public:
     // the changes of its controls.
     uint64_t revision() const { return revision_; }
     uint64_t controlChanges() const { return controlChanges_; }
+    // Each control's revision, in layout order.
+    const std::vector<uint64_t>& controlRevisions() const { return controlRevisions_; }
 
     // Set by the window stack.
     bool modal() const { return modal_; }
@@ -107,7 +117,9 @@ private:
     std::string caption_;
     int top_, left_;
     std::vector<Control> controls_;
-    std::vector<Rect> rects_;  // each control's rectangle, from the form's top left corner
+    // Each control's rectangle and extents, from the form's top left corner.
+    std::vector<Rect> rects_, extents_, changes_;
+    std::vector<bool> alone_;
     Handlers formHandlers_{};
     std::vector<Handlers> controlHandlers_;
     std::vector<std::vector<const Handler*>> menuHandlers_;  // per title: the title's, then its items'
@@ -115,6 +127,7 @@ private:
     int printRow_ = 0;
     uint64_t revision_ = 0;
     uint64_t controlChanges_ = 0;
+    std::vector<uint64_t> controlRevisions_;
     int focus_ = -1;
     int default_ = -1;
     int cancel_ = -1;

@@ -83,18 +83,12 @@ void drawPrinted(Canvas& canvas, const Form& f) {
         }
 }
 
-namespace {
-
 void drawControl(Canvas& canvas, const Form& f, const Control& c, bool active) {
-    const Rect r = f.controlRect(c);
-    const KindBehaviour& kind = c.behaviour();
-    if (!meets(kind.extent(c.layout(), r, f.outer()), canvas.clip())) return;
+    if (!meets(f.controlExtent(c), canvas.clip())) return;
     const Control* focus = f.focused();
     const bool onNoButton = focus && focus->kind() != Kind::Button;
-    kind.draw(canvas, {c, r, active && (focus == &c || (c.layout().isDefault && onNoButton))});
+    c.behaviour().draw(canvas, {c, f.controlRect(c), active && (focus == &c || (c.layout().isDefault && onNoButton))});
 }
-
-}  // namespace
 
 void drawControls(Canvas& canvas, const Form& f, bool active) {
     const std::vector<Control>& controls = f.controls();

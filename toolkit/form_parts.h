@@ -23,6 +23,8 @@ void drawPrinted(Canvas& canvas, const Form& form);
 // Each control in layout order, a frame's controls inside it; `active`: the
 // form has the keyboard, so its focused control shows so.
 void drawControls(Canvas& canvas, const Form& form, bool active);
+// One of them, where it meets the canvas.
+void drawControl(Canvas& canvas, const Form& form, const Control& control, bool active);
 void drawDropDown(Canvas& canvas, const MenuState& menu);
 
 }  // namespace toolkit

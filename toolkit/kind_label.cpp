@@ -18,6 +18,9 @@ void draw(Canvas& canvas, const DrawnControl& d) {
 
 ClickOutcome click(Control&, int, int) { return {.focus = false, .fire = true}; }
 
+// Its caption is wrapped to its width: it draws nothing outside its rectangle.
+Rect extent(const ControlLayout&, const Rect& r, const Rect& outer) { return intersect(r, outer); }
+
 }  // namespace
 
 const KindBehaviour kLabelKind{
@@ -27,8 +30,8 @@ const KindBehaviour kLabelKind{
     .key = noKey,
     .click = click,
     .wheel = noWheel,
-    .extent = rowsExtent,
-    .changeExtent = rowsExtent,
+    .extent = extent,
+    .changeExtent = extent,
     .caret = noCaret,
 };
 

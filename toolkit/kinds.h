@@ -36,6 +36,7 @@ struct ClickOutcome {
 struct KindBehaviour {
     bool holdsFocus;  // may have the focus: from a click, a handler, or Tab when a tab stop
     bool container;   // holds other controls (a frame): clicks reach it after them
+    // Fills the control's whole rectangle first, then draws on it.
     void (*draw)(Canvas& canvas, const DrawnControl& drawn);
     // The key after the KeyPress handler left it: `code` is its character
     // code or -1. True when the key presses the control (its Click fires).

@@ -19,7 +19,8 @@ bool hidden(const std::vector<std::shared_ptr<Form>>& forms, size_t index) {
 
 void Painter::render(const Scene& scene) {
     if (collectDamage(scene)) {
-        for (const Rect& area : damage_) paint(scene, area);
+        for (const Damage& d : damage_)
+            if (!paintAlone(scene, d)) paint(scene, d.area);
         placeCursor(scene);
         rememberChanges(scene);
     } else {
@@ -53,6 +54,18 @@ void Painter::paint(const Scene& scene, const Rect& area) {
         Canvas canvas(screen_, intersect(dropDownRect(*scene.menu->form, scene.menu->title), area));
         drawDropDown(canvas, *scene.menu);
     }
+}
+
+bool Painter::paintAlone(const Scene& scene, const Damage& d) {
+    if (!d.control || scene.menu) return false;
+    const Form& f = *scene.forms[d.form];
+    const Control& c = *d.control;
+    if (!f.drawsAlone(c)) return false;
+    for (size_t above = d.form + 1; above < scene.forms.size(); ++above)
+        if (meets(scene.forms[above]->outer(), d.area)) return false;
+    Canvas canvas(screen_, intersect(intersect(f.outer(), d.area), intersect(f.client(), f.containerClient(c))));
+    drawControl(canvas, f, c, &f == scene.active);
+    return true;
 }
 
 // The cursor shows at the caret of the active form's focused control, where

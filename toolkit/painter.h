@@ -49,6 +49,13 @@ private:
         std::vector<DrawnForm> forms;  // the shown forms, bottom to top
     };
 
+    // An area to draw again: where a control changed (`control` names it,
+    // on form number `form` of the scene), or any other area.
+    struct Damage {
+        Rect area;
+        size_t form = 0;
+        const Control* control = nullptr;
+    };
     // The areas to draw again into damage_ (damage.cpp); false when it must be all.
     bool collectDamage(const Scene& scene);
     void rememberDrawn(const Scene& scene);
@@ -56,11 +63,14 @@ private:
     void rememberChanges(const Scene& scene);
     // Draws what lies in `area` as a drawing of the whole screen would, and nothing outside it.
     void paint(const Scene& scene, const Rect& area);
+    // A change of one control that it alone draws: that control alone, when
+    // no form above and no menu meets it. False when it needs `paint`.
+    bool paintAlone(const Scene& scene, const Damage& damage);
     void placeCursor(const Scene& scene);
 
     Screen& screen_;
     Drawn drawn_;
-    std::vector<Rect> damage_;
+    std::vector<Damage> damage_;
 };
 
 }  // namespace toolkit
