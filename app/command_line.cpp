@@ -42,9 +42,11 @@ int printOutput(const Options& o) {
             status = core::printExport("", std::cout, std::cerr);
             break;
         default: {
-            const bool forPerson = !o.csv && ::isatty(STDOUT_FILENO);
-            status = core::printHistory("", o.slot, forPerson ? core::HistoryLayout::Table : core::HistoryLayout::Csv,
-                                        std::cout, std::cerr);
+            const bool onTerminal = ::isatty(STDOUT_FILENO);
+            const core::HistoryLayout layout = !onTerminal ? core::HistoryLayout::Csv
+                                               : o.csv    ? core::HistoryLayout::CsvOnTerminal
+                                                          : core::HistoryLayout::Table;
+            status = core::printHistory("", o.slot, layout, std::cout, std::cerr);
         }
     }
     if (std::cout.flush()) return status;

@@ -8,9 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/terminal_text.h"
+
 namespace app {
 
 namespace {
+
+// A word from the command line in a message: in quotes, or in the shell's
+// $'...' form when it holds a control character.
+std::string quoted(std::string_view text) {
+    std::string safe = core::terminalSafe(text);
+    return safe == text ? "'" + safe + "'" : safe;
+}
 
 // --summary, --export or --history, one of them, with the slot N of =N.
 std::string chooseOutput(Options& o, Options::Output output, const std::string* slot) {
@@ -18,7 +27,7 @@ std::string chooseOutput(Options& o, Options::Output output, const std::string* 
         return "only one of '--summary', '--export' and '--history' at a time";
     o.output = output;
     if (slot == nullptr) return {};
-    if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot '" + *slot + "' (1 to 5)";
+    if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot " + quoted(*slot) + " (1 to 5)";
     o.slot = (*slot)[0] - '0';
     return {};
 }
@@ -53,8 +62,6 @@ constexpr OptionRow kOptions[] = {
          return std::string();
      }},
 };
-
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 const OptionRow* shortOption(std::span<const OptionRow> table, char name) {
     for (const OptionRow& row : table)

@@ -10,6 +10,10 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
+# Longer than the program's default escape delay.
+ESCAPE_DELAY = 0.2
+
+
 class PaneError(AssertionError):
     pass
 
@@ -52,7 +56,8 @@ class Pane:
         """tmux key names: 'Enter', 'Escape', 'C-F4', 'M-e', 'PageDown', or literal text with literal=True."""
         for name in names:
             self._tmux("send-keys", "-t", "e2e", name)
-            time.sleep(0.05)
+            # A key right after Escape would make it Alt+key: wait out the escape delay.
+            time.sleep(ESCAPE_DELAY if name == "Escape" else 0.05)
 
     def text(self, literal):
         self._tmux("send-keys", "-t", "e2e", "-l", literal)
