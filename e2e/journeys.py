@@ -524,10 +524,9 @@ def exit_behind_calculator(p):
     p.assert_restored()
 
 
-def history_and_export(p):
-    """A vehicle added, an expense and a mileage visit saved; then the
-    history and the export read by the command line, as a person and as a
-    script would."""
+def van_with_a_season(p):
+    """A new vehicle (Van, blue), 25 more for fuel and a mileage visit saved;
+    then the program is left."""
     p.start()
     past_splash(p)
     add_in_empty_slot_1(p, ("Van, blue", "1234.56", "56", "789", "4500", "1200", "35200"))
@@ -555,6 +554,13 @@ def history_and_export(p):
     p.keys("Enter")
     p.wait_gone("Save new Totals?")
     leave(p)
+
+
+def history_and_export(p):
+    """A vehicle added, an expense and a mileage visit saved; then the
+    history and the export read by the command line, as a person and as a
+    script would."""
+    van_with_a_season(p)
     # The vehicle file stays exactly as the program has always written it.
     assert p.file("VEH.001") == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
 
@@ -618,33 +624,7 @@ def close_year(p):
     """A vehicle added, an expense and a mileage visit saved, the year closed
     from the shell: the archive shows the old totals and refuses a save; the
     live directory has the odometer carried and zero totals."""
-    p.start()
-    past_splash(p)
-    add_in_empty_slot_1(p, ("Van, blue", "1234.56", "56", "789", "4500", "1200", "35200"))
-    p.wait_for("Current Vehicle : Van, blue")
-    p.keys("e")
-    p.wait_for("Current Vehicle: Van")
-    p.keys("1")
-    p.wait_for("Current Fuel Total:")
-    p.text("25")
-    p.keys("Enter")
-    p.wait_for("$1,260.00")
-    p.keys("M-e")
-    p.wait_for("Save new Totals?")
-    p.keys("Enter")
-    p.wait_gone("Save new Totals?")
-    p.keys("2")
-    p.wait_for("Mileage Calculator")
-    p.text("35450")
-    p.keys("Enter")
-    p.text("100")
-    p.keys("Enter")
-    p.wait_for("Accumulated:")
-    p.keys("Enter", "Enter")
-    p.wait_for("Save new Totals?")
-    p.keys("Enter")
-    p.wait_gone("Save new Totals?")
-    leave(p)
+    van_with_a_season(p)
 
     year = time.localtime().tm_year
     p.type_line("clear; %s --close-year=%d; echo PXM-EXIT=$?" % (p.binary, year))
