@@ -48,7 +48,8 @@ int lockedOutput(const Options& o) {
             return core::printVerify("", std::cout, std::cerr);
         case Options::Output::Report: {
             core::ReportStyle style;
-            if (o.csv || !::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
+            if (!::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
+            else if (o.csv) style.layout = core::ReportLayout::CsvOnTerminal;
             style.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
             return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
         }

@@ -10,14 +10,16 @@ import pty
 import select
 import subprocess
 import sys
+import time
 
 from tmux_pane import run_journey
 
 HISTORY_HEADER = (b"time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"
                   b"odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,"
                   b"total_miles\r\n")
-HOSTILE_HISTORY = HISTORY_HEADER + (b"2026-03-07T13:05:09+00:00,1,Van\x1b]0;T\x07\x1b[2J,deleted,"
-                                    b",,,,,,,,,,,,,\r\n")
+YEAR = time.strftime("%Y")
+HOSTILE_HISTORY = HISTORY_HEADER + YEAR.encode() + (b"-03-07T13:04:09+00:00,1,Van\x1b]0;T\x07\x1b[2J,added,"
+                                                  b",,,,,,,1234,56,789,4500,1200,35200,5700\r\n")
 
 
 def in_pty(binary, words, cwd, env=None):
@@ -84,17 +86,26 @@ def lock_message(p):
 
 
 def history_on_a_terminal(p):
-    """Table and CSV on a terminal quote the hand-edited name; CSV through a
-    pipe is the file's own bytes."""
+    """The history's and the report's tables and CSV on a terminal quote the
+    hand-edited name; CSV through a pipe is the file's own bytes."""
     p.put_file("history.csv", HOSTILE_HISTORY)
     status, out = in_pty(p.binary, ["--history"], p.dir)
     assert status == 0, status
-    assert_shown(out, "$'Van\\e]0;T\\a\\e[2J'  deleted", "the table")
+    assert_shown(out, "$'Van\\e]0;T\\a\\e[2J'  added", "the table")
     status, out = in_pty(p.binary, ["--history", "--csv"], p.dir)
     assert status == 0, status
-    assert_shown(out, ",$'Van\\e]0;T\\a\\e[2J',deleted,", "CSV")
+    assert_shown(out, ",$'Van\\e]0;T\\a\\e[2J',added,", "CSV")
     piped = subprocess.run([p.binary, "--history"], cwd=p.dir, capture_output=True)
     assert piped.returncode == 0 and piped.stdout == HOSTILE_HISTORY, "CSV to a pipe: %r" % piped.stdout
+    status, out = in_pty(p.binary, ["--report"], p.dir)
+    assert status == 0, status
+    assert_shown(out, "Slot 1: $'Van\\e]0;T\\a\\e[2J', %s" % YEAR, "the report")
+    status, out = in_pty(p.binary, ["--report", "--csv"], p.dir)
+    assert status == 0, status
+    assert_shown(out, "1,$'Van\\e]0;T\\a\\e[2J',%s-01," % YEAR, "the report's CSV")
+    piped = subprocess.run([p.binary, "--report"], cwd=p.dir, capture_output=True)
+    assert piped.returncode == 0 and b"1,Van\x1b]0;T\x07\x1b[2J,%s-01," % YEAR.encode() in piped.stdout, \
+        "the report's CSV to a pipe: %r" % piped.stdout
 
 
 JOURNEYS = {f.__name__: f for f in (messages, lock_message, history_on_a_terminal)}
