@@ -115,6 +115,8 @@ public:
             if (std::optional<VehicleRecord> v = storedVehicle(file)) slots_.push_back({slot, readWhole(file), *v});
         }
         std::size_t later = 0;
+        struct stat info {};
+        if (::stat(historyFile().c_str(), &info) == 0) kept_.reserve(static_cast<std::size_t>(info.st_size));
         forEachHistoryLine(historyFile(), [&](const HistoryLine& line) {
             if (!line.ended) return;  // a torn last line is no line: left out
             kept_ += line.text;
@@ -163,7 +165,7 @@ private:
     std::string historyFile() const { return inDirectory(dataDir_, "history.csv"); }
 
     void buildArchive(const std::string& dir) {
-        std::string history = kept_.empty() ? csvLine(chainedHistoryHeader()) : kept_;
+        std::string history = kept_.empty() ? csvLine(chainedHistoryHeader()) : std::move(kept_);
         std::string chain = last_;
         for (const Slot& s : slots_) history += chainedLine(chain, closedRow(slotFileName(s.number), s.vehicle, now_));
         archiveChain_ = chain;
