@@ -41,8 +41,26 @@ toolkit::FormLayout layout() {
     return f;
 }
 
-// The whole manual as one job, once the printer answers that it is ready.
+// What the viewer says when the manual on disk is no longer the one it shows.
+void sayChanged(Env& env) {
+    env.tk.msgBox(env.state.docfile + " has changed: close and reopen the viewer to see the new text", 0, "");
+}
+
+// Says so once for each opening, at the first key or click after the change.
+void tellIfChanged(Env& env, std::weak_ptr<const core::TextLines>& told) {
+    const std::shared_ptr<const core::TextLines>& shown = env.state.doctext;
+    if (!shown || told.lock() == shown || !shown->sourceChanged()) return;
+    told = shown;
+    sayChanged(env);
+}
+
+// The whole manual as one job, once the printer answers that it is ready;
+// none when the manual has changed since it was opened.
 void printManual(Env& env) {
+    if (env.state.doctext->sourceChanged()) {
+        sayChanged(env);
+        return;
+    }
     try {
         if (env.printer.ready() && env.printer.print({"pxm manual", printJob(*env.state.doctext)})) return;
     } catch (const std::bad_alloc&) {  // the job is the whole manual at once
@@ -83,6 +101,8 @@ void openManual(Env& env) {
 
 toolkit::FormDefinition docsForm(Env& env) {
     auto& tk = env.tk;
+    // The opening whose change has been told.
+    auto told = std::make_shared<std::weak_ptr<const core::TextLines>>();
     return {layout(), {
         {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
         {"quit", toolkit::Event::Click, [&tk](toolkit::EventArgs&) {
@@ -90,11 +110,13 @@ toolkit::FormDefinition docsForm(Env& env) {
              tk.show("Pxm1");
          }},
         // Esc closes the viewer as its close command does; nothing is lost.
-        {"Text1", toolkit::Event::KeyPress, [&tk](toolkit::EventArgs& a) {
+        {"Text1", toolkit::Event::KeyPress, [&env, told](toolkit::EventArgs& a) {
+             tellIfChanged(env, *told);
              if (a.key != kEsc) return;
              a.key = 0;
-             tk.closeCommand("Docs");
+             env.tk.closeCommand("Docs");
          }},
+        {"Text1", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
     }};
 }
 
