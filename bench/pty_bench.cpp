@@ -4,6 +4,7 @@
 // writes pxm's own first screen and key answers and does nothing else.
 //
 //     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]
+//                   [--callgrind-keys N] [--callgrind-only]
 //
 // Prints a table of medians over the runs and how pxm stands against its
 // targets. The numbers are reported, never judged by the exit status.
@@ -40,6 +41,8 @@ struct Options {
     bool viewerOnly = false;  // only the manual viewer's runs
     bool pasteOnly = false;   // only the pastes
     int pasteTimeoutSeconds = 120;
+    int callgrindKeys = 200;  // N of the instruction count's runs of N and 2N keys; 0: none
+    bool callgrindOnly = false;
     std::string pxm;
 };
 
@@ -106,8 +109,8 @@ std::optional<std::string> onPath(const std::string& name) {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only] "
-                         "[--paste-timeout SECONDS]\n");
+    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only]\n"
+                         "                     [--paste-timeout SECONDS] [--callgrind-keys N] [--callgrind-only]\n");
     std::exit(2);
 }
 
@@ -130,6 +133,8 @@ Options parse(int argc, char** argv) {
         else if (arg == "--viewer-only") o.viewerOnly = true;
         else if (arg == "--paste-only") o.pasteOnly = true;
         else if (arg == "--paste-timeout") o.pasteTimeoutSeconds = count(1);
+        else if (arg == "--callgrind-keys") o.callgrindKeys = count(0);
+        else if (arg == "--callgrind-only") o.callgrindOnly = true;
         else usage();
     }
     if (o.pxm.empty()) o.pxm = defaultPxm();
@@ -216,6 +221,24 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
     s["idleBytes/pxm"].push_back(idle.bytes);
 }
 
+// Callgrind's counts do not vary from run to run: one count per program.
+void countInstructions(const Options& o, const std::vector<EntryProgram>& programs, Samples& s) {
+    if (o.callgrindKeys == 0) return;
+    const std::optional<std::string> valgrind = onPath("valgrind");
+    if (!valgrind) {
+        std::fprintf(stderr, "pxm_pty_bench: valgrind is not installed; no instruction counts\n");
+        return;
+    }
+    for (EntryProgram p : programs) {
+        progress(p.name + ": instructions per key under callgrind, " + std::to_string(o.callgrindKeys) + " and " +
+                 std::to_string(2 * o.callgrindKeys) + " keys");
+        // The floor's answers do not depend on what it shows first.
+        if (p.name == kFloor) p.files = {{"screen", " Press Any Key"}, {"erase", "\b \b"}};
+        const double perKey = instructionsPerKey(*valgrind, p, o.callgrindKeys);
+        if (perKey >= 0) s["instructions/" + p.name].push_back(perKey);
+    }
+}
+
 class Report {
 public:
     Report(const Samples& s, std::vector<std::string> peers) : s_(s), peers_(std::move(peers)) {}
@@ -284,6 +307,7 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
     r.compared("bytes per digit", "digit", "%.0f");
     r.compared("bytes per Backspace", "backspace", "%.0f");
     r.compared("CPU per key (us)", "cpuKey", "%.1f");
+    r.compared("user instructions per key", "instructions", "%.0f");
     r.compared("user CPU per key (us)", "userKey", "%.1f");
     r.compared("system CPU per key (us)", "systemKey", "%.1f");
     r.compared("key latency (us)", "latency", "%.0f");
@@ -303,8 +327,8 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         r.alone(("viewer " + l + ": reopen peak (kB)").c_str(), "reopenPeak/" + l, "%.0f");
     }
     r.alone("viewer 300 MB line: End (ms)", "longEnd/pxm", "%.1f");
-    r.alone("viewer 300 MB line: key after (ms)", "longKey/pxm", "%.2f");
-    r.alone("viewer 300 MB line: slowest key (ms)", "longSlowest/pxm", "%.2f");
+    r.alone("viewer 300 MB line: key (ms)", "longKey/pxm", "%.2f");
+    r.alone("viewer 300 MB line: slowest (ms)", "longSlowest/pxm", "%.2f");
     r.alone("paste 1 MiB, fuel box (ms)", "paste/fuel", "%.0f");
     r.alone("paste 1 MiB, fuel box: CPU (ms)", "pasteCpu/fuel", "%.0f");
     r.alone("paste 1 MiB, name box (ms)", "paste/name", "%.0f");
@@ -326,6 +350,11 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         std::snprintf(line, sizeof line, "every key after End on a 300 MB one-line manual, the slowest %.2f ms <= 10 ms",
                       r.get("longSlowest/pxm"));
         r.target(r.get("longSlowest/pxm") <= 10, line);
+    }
+    if (r.has("instructions/pxm")) {
+        std::snprintf(line, sizeof line, "user instructions per key %.0f <= 2,000 (callgrind)",
+                      r.get("instructions/pxm"));
+        r.target(r.get("instructions/pxm") <= 2000, line);
     }
     if (r.has("userKey/" + std::string(kFloor))) {
         const std::string floor = kFloor;
@@ -421,7 +450,8 @@ int main(int argc, char** argv) {
     Samples samples;
     bool sharedRuntime = false;
     try {
-        for (int run = 1; run <= o.runs; ++run) {
+        if (!o.viewerOnly && !o.pasteOnly) countInstructions(o, programs, samples);
+        for (int run = 1; run <= o.runs && !o.callgrindOnly; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
             runOnce(o, programs, manuals, samples, sharedRuntime);
         }

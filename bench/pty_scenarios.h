@@ -84,6 +84,15 @@ LongLineStats measureLongLine(const std::string& pxm, size_t bytes);
 PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std::chrono::seconds timeout);
 IdleStats measureIdle(const std::string& pxm, int seconds);
 
+// User-space instructions per typed key, counted by callgrind: the program
+// runs under `valgrind` (--tool=callgrind) in the same pty, once with `keys`
+// keys and once with twice as many (a digit, then Backspace, and so on);
+// the difference of the two totals over `keys` is what one key costs, the
+// start-up and the exit cancelled out. pxm types into the expense box of a
+// vehicle (main menu, "1"), the others into their entry box. -1 when
+// callgrind counted nothing.
+double instructionsPerKey(const std::string& valgrind, const EntryProgram& program, int keys);
+
 double median(std::vector<double> values);
 
 // Lines of prose with CR LF, `bytes` long or a line more; counts the lines.
