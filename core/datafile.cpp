@@ -55,8 +55,9 @@ FileStamp readrecord(const std::string& file, VehicleRecord& record) {
     return stamp;
 }
 
-std::string readname(const std::string& file) {
+std::string readname(const std::string& file, FileStamp* stamp) {
     const InputFile in = openForInput(file);
+    if (stamp) *stamp = stampOf(::fileno(in.get()));
     return FieldReader(in.get(), file).readText();
 }
 

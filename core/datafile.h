@@ -43,8 +43,9 @@ bool holdsData(const std::string& file);
 // returns the stamp of the file as it was read.
 FileStamp readrecord(const std::string& file, VehicleRecord& record);
 
-// Reads only the first field.
-std::string readname(const std::string& file);
+// Reads only the first field; `stamp`, when given, receives the stamp of
+// the file as it was read.
+std::string readname(const std::string& file, FileStamp* stamp = nullptr);
 
 // The name as a data file can hold it: each double quote, which would end
 // the quoted field early, becomes an apostrophe.

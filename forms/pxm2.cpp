@@ -1,5 +1,7 @@
 // Pxm2 — the expense form: fuel, maintenance and miscellaneous amounts added
 // to the current vehicle's year totals, stored when the user saves on Exit.
+#include <memory>
+
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
@@ -107,7 +109,18 @@ void singleKey(Env& env, const Category& c, toolkit::EventArgs& a) {
     enterAmount(env, c, amount, amount == 0);
 }
 
-void load(Env& env) {
+// The record totals the pending ones were worked out from: the record's at
+// load and after each save. The summary can read the record again while
+// the form waits hidden; pending totals then left over from the older one
+// are stored only if the user, asked, agrees.
+struct PendingBase {
+    int32_t fuel = 0, maint = 0, misc = 0;
+    bool operator==(const PendingBase&) const = default;
+};
+
+PendingBase totalsOf(const core::VehicleRecord& v) { return {v.fueltotal, v.mainttotal, v.misctotal}; }
+
+void load(Env& env, PendingBase& base) {
     auto& s = env.state;
     toolkit::Form& f = env.tk.form("Pxm2");
     f.control("Label1").setCaption("Current Vehicle: " + s.vehicle.vehname);
@@ -117,19 +130,23 @@ void load(Env& env) {
     s.newfueltotal = s.vehicle.fueltotal;
     s.newmainttotal = s.vehicle.mainttotal;
     s.newmisctotal = s.vehicle.misctotal;
+    base = totalsOf(s.vehicle);
 }
 
 // Exit: anything but Cancel stores the pending totals and rewrites the file,
 // unless it changed behind pxm's back and the user keeps that change.
-void saveAndExit(Env& env) {
+void saveAndExit(Env& env, PendingBase& base) {
     auto& s = env.state;
-    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && mayOverwrite(env)) {
+    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2) {
         const core::VehicleRecord before = s.vehicle;
-        s.vehicle.misctotal = s.newmisctotal;
-        s.vehicle.fueltotal = s.newfueltotal;
-        s.vehicle.mainttotal = s.newmainttotal;
-        storeVehicle(env);
-        recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
+        core::VehicleRecord updated = s.vehicle;
+        updated.misctotal = s.newmisctotal;
+        updated.fueltotal = s.newfueltotal;
+        updated.mainttotal = s.newmainttotal;
+        if (storeVehicle(env, updated, base != totalsOf(before))) {
+            base = totalsOf(s.vehicle);
+            recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
+        }
     }
     env.tk.setFocus("Pxm2", "Text1");
     env.tk.hide("Pxm2");
@@ -139,13 +156,15 @@ void saveAndExit(Env& env) {
 }  // namespace
 
 toolkit::FormDefinition pxm2Form(Env& env) {
+    // One per loaded instance, as the pending totals are.
+    auto base = std::make_shared<PendingBase>();
     return {layout(),
             {
-                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
+                {"", toolkit::Event::Load, [&env, base](toolkit::EventArgs&) { load(env, *base); }},
                 {"Text1", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { fuelKey(env, a); }},
                 {"Text2", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { singleKey(env, kMaint, a); }},
                 {"Text3", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { singleKey(env, kMisc, a); }},
-                {"Command1", toolkit::Event::Click, [&env](toolkit::EventArgs&) { saveAndExit(env); }},
+                {"Command1", toolkit::Event::Click, [&env, base](toolkit::EventArgs&) { saveAndExit(env, *base); }},
                 {"calcup", toolkit::Event::Click, [&env](toolkit::EventArgs&) { env.tk.show("frmCalc"); }},
             }};
 }
