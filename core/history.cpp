@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/cp437.h"
+#include "core/data_path.h"
 #include "core/file_failure.h"
 #include "core/file_ops.h"
 
@@ -146,14 +147,12 @@ CsvRecord vehicleRow(HistoryEvent event, const std::string& file, const std::opt
 void appendHistory(const std::string& historyFile, const CsvRecord& row) {
     const FileOps& ops = currentFileOps();
     // Not blocking in open: a FIFO put in the file's place must fail, not hang.
-    const int fd = ::open(historyFile.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) failFile(historyFile, errno);
+    const int fd = openDataFile(historyFile, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISREG(info.st_mode) ? errno : 0;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
         ::close(fd);
-        if (error != 0) failFile(historyFile, error);
-        failFile(historyFile, "Path/File access error");
+        failFile(historyFile, error);
     }
     std::string text;
     if (info.st_size == 0) {
@@ -175,16 +174,8 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row) {
 
 std::vector<CsvRecord> readHistory(const std::string& historyFile) {
     std::vector<CsvRecord> rows;
-    const int fd = ::open(historyFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return rows;
-        failFile(historyFile, errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        failFile(historyFile, "Path/File access error");
-    }
+    if (!resolveDataPath(historyFile).exists) return rows;
+    const int fd = openDataFile(historyFile, O_RDONLY | O_NONBLOCK);
     std::unique_ptr<std::FILE, FileCloser> in(::fdopen(fd, "rb"));
     if (!in) {
         ::close(fd);

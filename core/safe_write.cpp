@@ -6,46 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "core/data_path.h"
 #include "core/file_failure.h"
 #include "core/file_ops.h"
 
 namespace core {
 namespace {
-
-// The file a save writes: `file` itself, or the end of its chain of links.
-// A link that leads nowhere is replaced by a plain file rather than made to
-// create its target, which could lie anywhere.
-struct Target {
-    std::string path;
-    bool exists = false;
-    struct stat info {};
-};
-
-Target targetOf(const std::string& file) {
-    Target t{file};
-    struct stat link {};
-    if (::lstat(file.c_str(), &link) != 0) {
-        if (errno != ENOENT) failFile(file, errno);
-        return t;
-    }
-    if (S_ISLNK(link.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(file.c_str(), resolved) == nullptr) {
-            if (errno != ENOENT) failFile(file, errno);
-            return t;  // dangling
-        }
-        t.path = resolved;
-    }
-    if (::stat(t.path.c_str(), &t.info) != 0) failFile(file, errno);
-    if (!S_ISREG(t.info.st_mode)) failFile(file, "Path/File access error");
-    t.exists = true;
-    return t;
-}
 
 bool directoryWritable(const std::string& path) {
     return ::faccessat(AT_FDCWD, directoryOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
@@ -80,7 +49,7 @@ void syncDirectory(const std::string& path) {
 
 // Gives the new file the old one's owner, group and extended attributes
 // (access lists among them). False when one of them cannot be carried over.
-bool carryOver(int fd, const Target& t) {
+bool carryOver(int fd, const DataPath& t) {
     const uid_t uid = t.info.st_uid == ::geteuid() ? static_cast<uid_t>(-1) : t.info.st_uid;
     const gid_t gid = t.info.st_gid == ::getegid() ? static_cast<gid_t>(-1) : t.info.st_gid;
     if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(fd, uid, gid) != 0) return false;
@@ -108,7 +77,7 @@ mode_t freshFileMode() {
 
 // The new content in a file of its own, renamed over the target. Nothing
 // when the old file's owner or attributes cannot be carried over.
-std::optional<FileStamp> replaceByRename(const FileOps& ops, const std::string& file, const Target& t,
+std::optional<FileStamp> replaceByRename(const FileOps& ops, const std::string& file, const DataPath& t,
                                          std::string_view content) {
     std::string temp = tempTemplate(t.path);
     const int fd = ops.makeTemp(temp.data());
@@ -167,10 +136,15 @@ constexpr off_t kMaxKeptBytes = 1 << 20;
 // The new content written over the old file's first bytes, the rest cut
 // off, flushed. The room is set aside first, so a full disk is found before
 // a byte changes; any later failure puts the old bytes back.
-FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const std::string& path,
+FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const DataPath& t,
                          std::string_view content) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const std::string& path = t.path;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) failFile(file, errno);
+    if (!mayUseOpened(fd, t)) {
+        ::close(fd);
+        failFile(file, "Permission denied");
+    }
     struct stat info {};
     std::string head;
     int error = ::fstat(fd, &info) != 0 ? errno : 0;
@@ -210,12 +184,17 @@ FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const std:
 
 FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken) {
     const FileOps& ops = currentFileOps();
-    const Target t = targetOf(file);
+    // A link that leads nowhere is replaced by a plain file rather than made
+    // to create its target, which could lie anywhere.
+    const DataPath t = resolveDataPath(file);
     if (t.exists) {
+        if (!S_ISREG(t.info.st_mode)) failFile(file, "Path/File access error");
         // Refused the way opening the file for output would be.
-        const int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) failFile(file, errno);
+        const bool usable = mayUseOpened(fd, t);
         ::close(fd);
+        if (!usable) failFile(file, "Permission denied");
     }
     if (!t.exists || (t.info.st_nlink == 1 && directoryWritable(t.path))) {
         if (taken) *taken = SavePath::Replace;
@@ -223,7 +202,7 @@ FileStamp replaceFile(const std::string& file, std::string_view content, SavePat
     }
     if (!t.exists) failFile(file, "Permission denied");
     if (taken) *taken = SavePath::InPlace;
-    return rewriteInPlace(ops, file, t.path, content);
+    return rewriteInPlace(ops, file, t, content);
 }
 
 }  // namespace core

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "core/data_dir_lock.h"
 #include "core/datafile.h"
 #include "core/field_reader.h"
+#include "core/history.h"
 #include "core/safe_write.h"
 #include "support/as_nobody.h"
 #include "support/failure_of.h"
@@ -182,6 +184,80 @@ TEST_F(SharedFilesTest, WhereTheReplaceCannotWorkTheFileIsRewrittenInPlace) {
         EXPECT_EQ(info.st_uid, c.fileOwner);
         EXPECT_EQ(entriesOf("."), std::set<std::string>{"VEH.001"});
     }
+}
+
+// As root, in a directory others may write: a link is followed only when
+// it, and the file it leads to, are root's own. Any other link is refused
+// by every read and write of a vehicle file and of the history, and
+// nothing is written anywhere.
+TEST_F(SharedFilesTest, LinksOfAnotherUserOrToAnotherUsersFileAreRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+    std::filesystem::create_directory("elsewhere");
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    ASSERT_EQ(::chmod("elsewhere", 0777), 0);
+    writeFile("elsewhere/root.dat", kBlueVanLine);
+    writeFile("elsewhere/nobodys.dat", kBlueVanLine);
+    ASSERT_EQ(::chown("elsewhere/nobodys.dat", kNobody, kNobody), 0);
+    auto plantAsNobody = [](const char* target, const char* link) {
+        return [=] {
+            ASSERT_EQ(asNobody([&] { return std::string(::symlink(target, link) == 0 ? "made" : std::strerror(errno)); }),
+                      "made");
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const char* link)> plant;
+    };
+    const Case cases[] = {
+        {"link of nobody to a file of root",
+         [&](const char* link) { plantAsNobody("elsewhere/root.dat", link)(); }},
+        {"link of nobody that leads nowhere",
+         [&](const char* link) { plantAsNobody("elsewhere/planted.sh", link)(); }},
+        {"link of root to a file of nobody",
+         [](const char* link) { std::filesystem::create_symlink("elsewhere/nobodys.dat", link); }},
+        {"link of root to a link of nobody to a file of root",
+         [&](const char* link) {
+             const std::string relay = std::string("elsewhere/to-") + link;
+             plantAsNobody("root.dat", relay.c_str())();
+             std::filesystem::create_symlink(relay, link);
+         }},
+    };
+    const core::CsvRecord historyLine(core::kHistoryColumns, "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"VEH.001", "history.csv"}) c.plant(name);
+        VehicleRecord record;
+        EXPECT_EQ(failureOf([] { core::probeslot("VEH.001"); }), "Permission denied");
+        EXPECT_EQ(failureOf([&] { core::readrecord("VEH.001", record); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::readname("VEH.001"); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", kNew); }), "Permission denied");
+        EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", historyLine); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::readHistory("history.csv"); }), "Permission denied");
+        EXPECT_EQ(readFile("elsewhere/root.dat"), kBlueVanLine);
+        EXPECT_EQ(readFile("elsewhere/nobodys.dat"), kBlueVanLine);
+        EXPECT_FALSE(fileExists("elsewhere/planted.sh"));
+        EXPECT_EQ(entriesOf("."), (std::set<std::string>{"elsewhere", "VEH.001", "history.csv"}));
+        for (const char* name : {"VEH.001", "history.csv", "elsewhere/to-VEH.001", "elsewhere/to-history.csv"})
+            std::filesystem::remove(name);
+    }
+    ASSERT_EQ(::chmod(".", 0700), 0);
+}
+
+// Root's own links: one to a file is followed for the history too; one
+// that leads nowhere never makes the history there.
+TEST_F(SharedFilesTest, OwnHistoryLinkIsFollowedOnlyToAFile) {
+    std::filesystem::create_directory("elsewhere");
+    const core::CsvRecord line(core::kHistoryColumns, "1");
+    writeFile("elsewhere/history.csv", "");
+    std::filesystem::create_symlink("elsewhere/history.csv", "history.csv");
+    core::appendHistory("history.csv", line);
+    EXPECT_TRUE(isLink("history.csv"));
+    EXPECT_EQ(readFile("elsewhere/history.csv"), core::csvLine(core::historyHeader()) + core::csvLine(line));
+    std::filesystem::remove("history.csv");
+    std::filesystem::create_symlink("elsewhere/ghost.csv", "history.csv");
+    EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", line); }), "Permission denied");
+    EXPECT_FALSE(fileExists("elsewhere/ghost.csv"));
+    EXPECT_TRUE(core::readHistory("history.csv").empty());
 }
 
 // ---- read-only files and directories ----
