@@ -624,7 +624,10 @@ def history_and_export(p):
         time.strptime(r["time"][:19], "%Y-%m-%dT%H:%M:%S")
         assert r["time"][19] in "+-" and r["time"][22] == ":", r["time"]
     with open(os.path.join(p.dir, "history.csv"), newline="", encoding="utf-8") as f:
-        assert list(csv.DictReader(f)) == rows
+        stored = list(csv.DictReader(f))
+    # The file's lines end in their chain value, which --history leaves out.
+    assert all(re.fullmatch("[0-9a-f]{64}", r.pop("chain")) for r in stored), stored
+    assert stored == rows
 
     export = run("--export")
     assert export.returncode == 0 and export.stderr == b"", export

@@ -3,7 +3,7 @@
 # skipping what is already there. `install-deps.sh run` for the program only.
 set -eu
 
-packages="cmake g++ make libncurses-dev libcups2-dev"
+packages="cmake g++ make libncurses-dev libcups2-dev nettle-dev"
 missing=""
 if [ "${1:-}" != run ]; then
     packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client cups-filters poppler-utils tmux locales clang dialog whiptail"

@@ -252,7 +252,7 @@ TEST_F(SharedFilesTest, OwnHistoryLinkIsFollowedOnlyToAFile) {
     std::filesystem::create_symlink("elsewhere/history.csv", "history.csv");
     core::appendHistory("history.csv", line);
     EXPECT_TRUE(isLink("history.csv"));
-    EXPECT_EQ(readFile("elsewhere/history.csv"), core::csvLine(core::historyHeader()) + core::csvLine(line));
+    EXPECT_EQ(core::readHistory("elsewhere/history.csv"), std::vector<core::CsvRecord>{line});
     std::filesystem::remove("history.csv");
     std::filesystem::create_symlink("elsewhere/ghost.csv", "history.csv");
     EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", line); }), "Permission denied");
