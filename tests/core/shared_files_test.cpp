@@ -222,7 +222,7 @@ TEST_F(SharedFilesTest, LinksOfAnotherUserOrToAnotherUsersFileAreRefused) {
              std::filesystem::create_symlink(relay, link);
          }},
     };
-    const core::CsvRecord historyLine(core::kHistoryColumns, "1");
+    const core::CsvRecord historyLine = core::vehicleRow(core::HistoryEvent::Added, "VEH.001", kBlueVan, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* name : {"VEH.001", "history.csv"}) c.plant(name);
@@ -247,7 +247,7 @@ TEST_F(SharedFilesTest, LinksOfAnotherUserOrToAnotherUsersFileAreRefused) {
 // that leads nowhere never makes the history there.
 TEST_F(SharedFilesTest, OwnHistoryLinkIsFollowedOnlyToAFile) {
     std::filesystem::create_directory("elsewhere");
-    const core::CsvRecord line(core::kHistoryColumns, "1");
+    const core::CsvRecord line = core::vehicleRow(core::HistoryEvent::Added, "VEH.001", kBlueVan, 0);
     writeFile("elsewhere/history.csv", "");
     std::filesystem::create_symlink("elsewhere/history.csv", "history.csv");
     core::appendHistory("history.csv", line);
