@@ -3,7 +3,11 @@
 namespace core {
 namespace {
 
-bool needsQuotes(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+bool needsQuotes(std::string_view field) {
+    for (char c : field)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
 
 // Consumes a line end at `pos` (CR LF or LF); false when there is none.
 bool takeLineEnd(std::string_view text, std::size_t& pos) {
@@ -19,27 +23,34 @@ bool takeLineEnd(std::string_view text, std::size_t& pos) {
 }
 
 // A quoted field from just after its opening quote up to and past the
-// closing one; nothing when the quote is never closed.
-std::optional<std::string> quotedField(std::string_view text, std::size_t& pos) {
-    std::string field;
-    while (pos < text.size()) {
-        const char c = text[pos++];
-        if (c != '"') {
-            field += c;
-        } else if (pos < text.size() && text[pos] == '"') {
-            field += '"';
-            ++pos;
-        } else {
-            return field;
-        }
+// closing one, into `field`; false when the quote is never closed.
+bool quotedField(std::string_view text, std::size_t& pos, std::string& field) {
+    for (std::size_t quote; (quote = text.find('"', pos)) != std::string_view::npos;) {
+        field.append(text, pos, quote - pos);
+        pos = quote + 1;
+        if (pos == text.size() || text[pos] != '"') return true;
+        field += '"';
+        ++pos;
     }
-    return std::nullopt;
+    return false;
+}
+
+// The end of an unquoted field starting at `pos`: a comma, LF or CR LF.
+std::size_t plainFieldEnd(std::string_view text, std::size_t pos) {
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == ',' || c == '\n' || (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) break;
+    }
+    return pos;
 }
 
 }  // namespace
 
 std::string csvLine(const CsvRecord& fields) {
     std::string line;
+    std::size_t length = fields.size() + 2;
+    for (const std::string& field : fields) length += field.size() + 2;
+    line.reserve(length);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += ',';
         if (!needsQuotes(fields[i])) {
@@ -47,7 +58,10 @@ std::string csvLine(const CsvRecord& fields) {
             continue;
         }
         line += '"';
-        for (char c : fields[i]) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+        for (char c : fields[i]) {
+            if (c == '"') line += '"';
+            line += c;
+        }
         line += '"';
     }
     return line + "\r\n";
@@ -56,19 +70,17 @@ std::string csvLine(const CsvRecord& fields) {
 std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) {
     std::size_t at = pos;
     CsvRecord fields;
+    fields.reserve(24);  // more than a history line has
     for (;;) {
-        std::string field;
+        std::string& field = fields.emplace_back();
         if (at < text.size() && text[at] == '"') {
             ++at;
-            auto quoted = quotedField(text, at);
-            if (!quoted) return std::nullopt;
-            field = std::move(*quoted);
+            if (!quotedField(text, at, field)) return std::nullopt;
         } else {
-            while (at < text.size() && text[at] != ',' && text[at] != '\n' && text.compare(at, 2, "\r\n") != 0) {
-                field += text[at++];
-            }
+            const std::size_t end = plainFieldEnd(text, at);
+            field.assign(text, at, end - at);
+            at = end;
         }
-        fields.push_back(std::move(field));
         if (at < text.size() && text[at] == ',') {
             ++at;
             continue;

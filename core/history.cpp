@@ -7,12 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 #include "core/cp437.h"
 #include "core/data_path.h"
 #include "core/history_chain.h"
+#include "core/history_lines.h"
 #include "core/file_failure.h"
 #include "core/file_ops.h"
 
@@ -76,10 +76,6 @@ void syncDirectory(const std::string& file) {
     ::fsync(fd);
     ::close(fd);
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -209,37 +205,7 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row) {
 
 std::vector<CsvRecord> readHistory(const std::string& historyFile) {
     std::vector<CsvRecord> rows;
-    if (!resolveDataPath(historyFile).exists) return rows;
-    const int fd = openDataFile(historyFile, O_RDONLY | O_NONBLOCK);
-    std::unique_ptr<std::FILE, FileCloser> in(::fdopen(fd, "rb"));
-    if (!in) {
-        ::close(fd);
-        failFile(historyFile, "Device I/O error");
-    }
-    std::string text;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, got);
-    if (std::ferror(in.get())) failFile(historyFile, "Device I/O error");
-
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t start = pos;
-        // No history line is this long (a name has at most 255 characters),
-        // so a quote that is never closed costs a bounded look ahead.
-        const std::string_view window = std::string_view(text).substr(0, start + kLongestLine);
-        std::optional<CsvRecord> row = readCsvRecord(window, pos);
-        if (row && isHistoryRow(*row)) {
-            row->resize(kHistoryColumns);
-            rows.push_back(std::move(*row));
-            continue;
-        }
-        // Not a history line (the header, a line cut short): go on from the
-        // next line, so that an unclosed quote never takes later lines along.
-        const size_t lineEnd = text.find('\n', start);
-        if (lineEnd == std::string::npos) break;
-        pos = lineEnd + 1;
-    }
+    OpenHistory(historyFile).forEachRow([&](const CsvRecord& row) { rows.push_back(row); });
     return rows;
 }
 

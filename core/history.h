@@ -82,10 +82,8 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
 // `historyFile`; the file then holds at most an unfinished last line.
 void appendHistory(const std::string& historyFile, const CsvRecord& row);
 
-// Every complete line of the history, oldest first, without the header,
-// each as its kHistoryColumns fields (no chain, no link). A missing file has none; lines that are not history lines (an unfinished
-// last one, one a crash cut short) are skipped. A file that cannot be read
-// is a DataFileError.
+// Every history line at once, as OpenHistory::forEachRow (history_lines.h)
+// gives them: for a history known to be small.
 std::vector<CsvRecord> readHistory(const std::string& historyFile);
 
 }  // namespace core

@@ -1,12 +1,12 @@
 #include "core/history_lines.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
 
+#include "core/data_path.h"
 #include "core/file_failure.h"
 #include "core/history.h"
 
@@ -81,24 +81,31 @@ void forEachLineFrom(int fd, off_t from, const std::string& file, const std::fun
     while (reader.next(line)) each(line);
 }
 
+OpenHistory::OpenHistory(const std::string& historyFile) : file_(historyFile) {
+    if (resolveDataPath(historyFile).exists) fd_ = openDataFile(historyFile, O_RDONLY | O_NONBLOCK);
+}
+
+OpenHistory::~OpenHistory() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void OpenHistory::forEachLine(const std::function<void(const HistoryLine&)>& each) const {
+    if (fd_ >= 0) forEachLineFrom(fd_, 0, file_, each);
+}
+
+void OpenHistory::forEachRow(const std::function<void(const CsvRecord&)>& each) const {
+    if (fd_ < 0) return;
+    Reader reader(fd_, 0, file_);
+    HistoryLine line;
+    while (reader.next(line)) {
+        if (!line.record) continue;
+        line.record->resize(kHistoryColumns);
+        each(*line.record);
+    }
+}
+
 void forEachHistoryLine(const std::string& historyFile, const std::function<void(const HistoryLine&)>& each) {
-    const int fd = ::open(historyFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return;
-        failFile(historyFile, errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        failFile(historyFile, "Path/File access error");
-    }
-    try {
-        forEachLineFrom(fd, 0, historyFile, each);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    OpenHistory(historyFile).forEachLine(each);
 }
 
 }  // namespace core
