@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -64,9 +65,17 @@ int writeAll(const FileOps& ops, int fd, std::string_view text) {
     return 0;
 }
 
-bool endsWithLineEnd(int fd, off_t size) {
-    char last = '\n';
-    return ::pread(fd, &last, 1, size - 1) != 1 || last == '\n';
+// The length of the file of `size` bytes up to the end of its last
+// complete line: `size` itself when it ends with a line end; -1 when its
+// unfinished end is longer than any history line, so no append of ours
+// left it.
+off_t completeLength(int fd, off_t size) {
+    const off_t from = std::max<off_t>(0, size - static_cast<off_t>(kLongestLine));
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    if (::pread(fd, tail.data(), tail.size(), from) != static_cast<ssize_t>(tail.size())) return size;
+    const size_t lastEnd = tail.rfind('\n');
+    if (lastEnd != std::string::npos) return from + static_cast<off_t>(lastEnd) + 1;
+    return from == 0 ? 0 : -1;
 }
 
 // Makes a new file's directory entry durable.
@@ -186,15 +195,25 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row) {
         ::close(fd);
         throw;
     }
-    if (info.st_size == 0) {
-        text = csvLine(chainedHistoryHeader());
-    } else if (!endsWithLineEnd(fd, info.st_size)) {
+    // A last line a crash left unfinished was never a whole line: it goes,
+    // rather than be completed by this one into a line with wrong figures.
+    // An unfinished end too long to be one of ours is ended and kept.
+    off_t kept = info.st_size == 0 ? 0 : completeLength(fd, info.st_size);
+    int error = 0;
+    if (kept < 0) {
+        kept = info.st_size;
         text = "\r\n";
+    } else if (kept < info.st_size && ops.truncate(fd, kept) != 0) {
+        error = errno;
     }
+    if (kept == 0) text = csvLine(chainedHistoryHeader());
     text += chainedLine(previous, row);
-    int error = writeAll(ops, fd, text);
+    if (error == 0) error = writeAll(ops, fd, text);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
     if (error != 0) {
+        // Cut back to what was there, so that no part of the line stays to
+        // be taken later for a line of its own.
+        if (ops.truncate(fd, kept) == 0) ops.sync(fd);
         ops.close(fd);
     } else if (ops.close(fd) != 0 && errno != EINTR) {
         error = errno;

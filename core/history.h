@@ -77,9 +77,10 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
 
 // Appends `row` (and the header first when the file is new or empty) in one
 // write, flushed to disk, its chain value computed from the last history
-// line before it. A line left unfinished by a crash is ended first,
-// so it stays a line of its own. A failure is a DataFileError naming
-// `historyFile`; the file then holds at most an unfinished last line.
+// line before it. A last line a crash left unfinished is cut off first (it
+// was never whole; an unfinished end longer than any history line is ended
+// and kept instead). A failure is a DataFileError naming `historyFile`; the
+// file is then cut back to what it held before the append.
 void appendHistory(const std::string& historyFile, const CsvRecord& row);
 
 // Every history line at once, as OpenHistory::forEachRow (history_lines.h)
