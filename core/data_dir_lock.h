@@ -3,6 +3,7 @@
 // which needs no right to write there and which the kernel drops when its
 // holder ends, however it ends.
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -36,11 +37,16 @@ private:
 // none is listed.
 long flockHolder(const std::string& locksTable, unsigned major, unsigned minor, unsigned long inode);
 
-// True for the names replaceFile gives its temporary files beside a slot
-// file: ".VEH.00n.tmp" and six letters or digits.
+// True for the names replaceFile gives its temporary files beside `file`:
+// "." and `file`, ".tmp" and six letters or digits.
+bool isTemporaryOf(const std::string& name, std::string_view file);
+
+// True for those of a slot file: ".VEH.00n.tmp" and six letters or digits.
 bool isSaveLeftover(const std::string& name);
 
-// Removes the regular files of `directory` whose names are save leftovers.
+// Removes the regular files of `directory` whose names are save leftovers,
+// and, for each slot whose file is a link pxm may follow (data_path.h),
+// the user's own temporary files of its target, beside the target.
 void removeSaveLeftovers(const std::string& directory);
 
 }  // namespace core

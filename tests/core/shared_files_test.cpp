@@ -577,6 +577,9 @@ TEST(SaveLeftovers, OnlyOurOwnTemporaryNames) {
         {".VEH.001", false},           {"VEH.001", false},           {".instruct.doc.tmpAb12Cd", false},
     };
     for (const auto& [name, ours] : cases) EXPECT_EQ(core::isSaveLeftover(name), ours) << name;
+    EXPECT_TRUE(core::isTemporaryOf(".van.dat.tmpAb12Cd", "van.dat"));
+    EXPECT_FALSE(core::isTemporaryOf(".van.dat.tmpAb12Cd", "van.da"));
+    EXPECT_FALSE(core::isTemporaryOf(".van.dat.tmpAb12Cd", "an.dat"));
 }
 
 TEST_F(SharedFilesTest, TakingTheLockRemovesLeftoversAndNothingElse) {
@@ -594,6 +597,32 @@ TEST_F(SharedFilesTest, TakingTheLockRemovesLeftoversAndNothingElse) {
     EXPECT_EQ(entriesOf("."), (std::set<std::string>{"VEH.001", ".VEH.001.tmpAb12C", "target", ".VEH.002.tmpLinkAa",
                                                      ".VEH.003.tmpDirAaa"}));
     EXPECT_EQ(readFile("target"), "kept");
+}
+
+// Saves through a link leave their leftovers beside the link's target,
+// outside the data directory: those go too, but only the user's own, and
+// only beside a target a link pxm may follow leads to.
+TEST_F(SharedFilesTest, TakingTheLockRemovesLeftoversBesideALinksTarget) {
+    std::filesystem::create_directory("data");
+    std::filesystem::create_directory("cars");
+    writeFile("cars/van.dat", kBlueVanLine);
+    std::filesystem::create_symlink("../cars/van.dat", "data/VEH.001");
+    writeFile("cars/.van.dat.tmpAb12Cd", "a save cut short");
+    writeFile("cars/.van.dat.tmpAb12C", "not a name pxm gives");
+    writeFile("cars/.car.dat.tmpAb12Cd", "beside no linked target");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        writeFile("cars/.van.dat.tmpZz99Zz", "another user's");
+        ASSERT_EQ(::chown("cars/.van.dat.tmpZz99Zz", kNobody, kNobody), 0);
+    }
+    {
+        const core::DataDirLock lock("data");
+        ASSERT_TRUE(lock.held());
+    }
+    std::set<std::string> left{"van.dat", ".van.dat.tmpAb12C", ".car.dat.tmpAb12Cd"};
+    if (root) left.insert(".van.dat.tmpZz99Zz");
+    EXPECT_EQ(entriesOf("cars"), left);
+    EXPECT_EQ(entriesOf("data"), std::set<std::string>{"VEH.001"});
 }
 
 TEST_F(SharedFilesTest, LeftoversStayWhileAnotherPxmHoldsTheDirectory) {
