@@ -1,6 +1,8 @@
 #include "core/safe_write.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -16,8 +18,19 @@
 namespace core {
 namespace {
 
-bool directoryWritable(const std::string& path) {
-    return ::faccessat(AT_FDCWD, directoryOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+bool directoryWritable(const std::string& directory) {
+    return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// An append-only or immutable directory (chattr +a, +i) refuses renames
+// and removals: a temporary file could be neither put in place nor removed.
+bool refusesRenames(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    const bool refuses = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    ::close(fd);
+    return refuses;
 }
 
 std::string tempTemplate(const std::string& path) {
@@ -180,6 +193,12 @@ FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const Data
     return stamp;
 }
 
+FileStamp rewrittenInPlace(const FileOps& ops, const std::string& file, const DataPath& t, std::string_view content,
+                           SavePath* taken) {
+    if (taken) *taken = SavePath::InPlace;
+    return rewriteInPlace(ops, file, t, content);
+}
+
 }  // namespace
 
 FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken) {
@@ -196,13 +215,21 @@ FileStamp replaceFile(const std::string& file, std::string_view content, SavePat
         ::close(fd);
         if (!usable) failFile(file, "Permission denied");
     }
-    if (!t.exists || (t.info.st_nlink == 1 && directoryWritable(t.path))) {
+    const std::string directory = directoryOf(t.path);
+    const bool writable = directoryWritable(directory);
+    const bool renames = writable && !refusesRenames(directory);
+    if (renames && (!t.exists || t.info.st_nlink == 1)) {
         if (taken) *taken = SavePath::Replace;
         if (auto stamp = replaceByRename(ops, file, t, content)) return *stamp;
     }
-    if (!t.exists) failFile(file, "Permission denied");
-    if (taken) *taken = SavePath::InPlace;
-    return rewriteInPlace(ops, file, t, content);
+    if (t.exists) return rewrittenInPlace(ops, file, t, content, taken);
+    // A directory that takes new files but no renames (append-only): the
+    // file made empty first, so that a failure leaves only an empty slot.
+    if (renames || !writable || t.linked) failFile(file, "Permission denied");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, freshFileMode());
+    if (fd < 0) failFile(file, errno);
+    ::close(fd);
+    return rewrittenInPlace(ops, file, resolveDataPath(file), content, taken);
 }
 
 }  // namespace core

@@ -4,6 +4,8 @@
 // leftovers of a save cut short.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include "core/data_dir_lock.h"
 #include "core/datafile.h"
 #include "core/field_reader.h"
+#include "core/file_ops.h"
 #include "core/history.h"
 #include "core/safe_write.h"
 #include "support/as_nobody.h"
@@ -258,6 +261,71 @@ TEST_F(SharedFilesTest, OwnHistoryLinkIsFollowedOnlyToAFile) {
     EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", line); }), "Permission denied");
     EXPECT_FALSE(fileExists("elsewhere/ghost.csv"));
     EXPECT_TRUE(core::readHistory("history.csv").empty());
+}
+
+// Sets inode flags (chattr) on a directory for its lifetime.
+class ScopedDirectoryFlags {
+public:
+    ScopedDirectoryFlags(const std::string& directory, int flags)
+        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY)) {
+        set_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &old_) == 0;
+        int now = old_ | flags;
+        set_ = set_ && ::ioctl(fd_, FS_IOC_SETFLAGS, &now) == 0;
+    }
+    ~ScopedDirectoryFlags() {
+        if (set_) ::ioctl(fd_, FS_IOC_SETFLAGS, &old_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool set() const { return set_; }
+
+private:
+    int fd_;
+    int old_ = 0;
+    bool set_ = false;
+};
+
+// A directory that refuses renames and removals (append-only, immutable):
+// the save rewrites the file in place and leaves no temporary file; an
+// append-only one takes a new file, made in place; a failure keeps what
+// was there, or leaves an empty slot.
+TEST_F(SharedFilesTest, AppendOnlyAndImmutableDirectoriesAreWrittenInPlace) {
+    struct Case {
+        const char* name;
+        int flags;
+        bool present;
+        bool failing;  // the write fails with a full disk
+        std::string failure;
+        std::string left;  // VEH.001 afterwards
+    };
+    const Case cases[] = {
+        {"append-only, file there", FS_APPEND_FL, true, false, "", kNewLine},
+        {"append-only, new file", FS_APPEND_FL, false, false, "", kNewLine},
+        {"append-only, file there, disk full", FS_APPEND_FL, true, true, "Disk full", kBlueVanLine},
+        {"append-only, new file, disk full", FS_APPEND_FL, false, true, "Disk full", ""},
+        {"immutable, file there", FS_IMMUTABLE_FL, true, false, "", kNewLine},
+        {"immutable, new file", FS_IMMUTABLE_FL, false, false, "Permission denied", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("VEH.001");
+        if (c.present) writeFile("VEH.001", kBlueVanLine);
+        core::FileOps ops = core::systemFileOps();
+        if (c.failing) ops.write = [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; };
+        std::string failure;
+        SavePath taken = SavePath::Replace;
+        {
+            const ScopedDirectoryFlags flags(".", c.flags);
+            if (!flags.set()) GTEST_SKIP() << "this file system or user cannot set chattr flags";
+            const core::ScopedFileOps scoped(ops);
+            failure = failureOf([&] { core::replaceFile("VEH.001", kNewLine, &taken); });
+        }
+        EXPECT_EQ(failure, c.failure);
+        if (failure.empty()) {
+            EXPECT_EQ(taken, SavePath::InPlace);
+        }
+        EXPECT_EQ(readFile("VEH.001"), c.left);
+        EXPECT_EQ(entriesOf("."), c.left == "<missing>" ? std::set<std::string>{} : std::set<std::string>{"VEH.001"});
+    }
 }
 
 // ---- read-only files and directories ----
