@@ -43,13 +43,34 @@ std::string busyMessage(int fd, const std::string& directory) {
 
 }  // namespace
 
+bool mayWriteDataFiles(const std::string& directory) {
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    for (int slot = 0; slot <= kSlotCount; ++slot) {
+        const std::string name = slot == 0 ? "history.csv" : slotFileName(slot);
+        if (::faccessat(AT_FDCWD, (directory + "/" + name).c_str(), W_OK, AT_EACCESS) == 0) return true;
+    }
+    return false;
+}
+
 DataDirLock::DataDirLock(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
+    if (!mayWriteDataFiles(directory)) {
+        // Such a pxm cannot change the files: it only looks whether one that
+        // may is at work, and holds nothing that could keep that one out.
+        if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
         ::close(fd);
         return;
+    }
+    // A look as above takes a moment; only a lock held longer refuses.
+    int attempt = 0;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || ++attempt == 20) {
+            if (errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
+            ::close(fd);
+            return;
+        }
+        ::usleep(5000);
     }
     fd_ = fd;
     removeSaveLeftovers(directory);

@@ -14,7 +14,9 @@ public:
     // directory cannot be locked at all (it may not be read, or its file
     // system has no such locks) the program may still run, unguarded by
     // the lock and with the leftovers left alone; the check of each file
-    // before a save still stands.
+    // before a save still stands. A user who may not write the data files
+    // (mayWriteDataFiles) is refused while the lock is held, but never
+    // holds it: that user's pxm cannot keep out one who may write them.
     explicit DataDirLock(const std::string& directory);
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;
@@ -31,6 +33,11 @@ private:
     int fd_ = -1;
     std::string refusal_;
 };
+
+// True when the user running pxm may change a data file of `directory`:
+// make or replace files there, or write one of its vehicle files or its
+// history as they are.
+bool mayWriteDataFiles(const std::string& directory);
 
 // The process holding an flock on the file with this device and inode, as
 // the kernel lists it in `locksTable` (the text of /proc/locks); 0 when

@@ -3,6 +3,7 @@
 // files, files that change while a box is up, a second pxm and the
 // leftovers of a save cut short.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -537,10 +538,11 @@ TEST_F(SharedFilesTest, StampsFollowEveryChange) {
 
 // ---- one pxm per data directory ----
 
-// A child process that holds the lock of `directory` until told to go.
+// A child process that takes the lock of `directory` (as nobody, when
+// asked) and keeps what it got until told to go.
 class LockHolder {
 public:
-    explicit LockHolder(const std::string& directory) {
+    explicit LockHolder(const std::string& directory, bool asNobody = false) {
         int ready[2], go[2];
         EXPECT_EQ(::pipe(ready), 0);
         EXPECT_EQ(::pipe(go), 0);
@@ -548,6 +550,7 @@ public:
         if (pid_ == 0) {
             ::close(ready[0]);
             ::close(go[1]);
+            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(1);
             const core::DataDirLock lock(directory);
             char c = lock.held() ? 'y' : 'n';
             [[maybe_unused]] ssize_t n = ::write(ready[1], &c, 1);
@@ -595,16 +598,48 @@ TEST_F(SharedFilesTest, SecondPxmIsRefusedWithTheHoldersProcessId) {
     EXPECT_TRUE(third.held()) << third.refusal();
 }
 
+// Root works in a directory nobody may not write: nobody's pxm is refused
+// while root's runs, and afterwards runs without holding the lock.
 TEST_F(SharedFilesTest, LockWorksInADirectoryNobodyMayWrite) {
     ASSERT_EQ(::chmod(".", 0755), 0);
     LockHolder root(".");
     ASSERT_TRUE(root.held());
     const std::string whileHeld = asNobody([] { return std::string(core::DataDirLock(".").mayRun() ? "runs" : "refused"); });
     root.release();
-    const std::string afterwards = asNobody([] { return std::string(core::DataDirLock(".").held() ? "held" : "not held"); });
+    const std::string afterwards = asNobody([] {
+        const core::DataDirLock lock(".");
+        return std::string(lock.mayRun() ? "runs" : "refused") + (lock.held() ? ", held" : ", not held");
+    });
     ASSERT_EQ(::chmod(".", 0700), 0);
     EXPECT_EQ(whileHeld, "refused");
-    EXPECT_EQ(afterwards, "held");
+    EXPECT_EQ(afterwards, "runs, not held");
+}
+
+// Another user who may read the owner's directory but write none of its
+// data files runs pxm there first: that pxm cannot change the files, so it
+// does not keep out the owner, who may. Once the other user may write a
+// data file, the two take turns as any two pxm do.
+TEST_F(SharedFilesTest, ALockerWhoMayNotWriteTheDataFilesKeepsNoOneOut) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+    writeFile("VEH.001", kBlueVanLine);
+    ASSERT_EQ(::chmod("VEH.001", 0644), 0);
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    EXPECT_EQ(asNobody([] { return std::string(core::mayWriteDataFiles(".") ? "may write" : "may not"); }), "may not");
+    {
+        LockHolder reader(".", true);
+        EXPECT_FALSE(reader.held());
+        const core::DataDirLock owner(".");
+        EXPECT_TRUE(owner.held()) << owner.refusal();
+    }
+    ASSERT_EQ(::chmod("VEH.001", 0666), 0);
+    EXPECT_EQ(asNobody([] { return std::string(core::mayWriteDataFiles(".") ? "may write" : "may not"); }), "may write");
+    {
+        LockHolder writer(".", true);
+        EXPECT_TRUE(writer.held());
+        const core::DataDirLock owner(".");
+        EXPECT_FALSE(owner.mayRun());
+    }
+    ASSERT_EQ(::chmod(".", 0700), 0);
 }
 
 // A directory nobody may enter but not read cannot be locked: the program
