@@ -217,15 +217,16 @@ FileStamp replaceFile(const std::string& file, std::string_view content, SavePat
     }
     const std::string directory = directoryOf(t.path);
     const bool writable = directoryWritable(directory);
-    const bool renames = writable && !refusesRenames(directory);
-    if (renames && (!t.exists || t.info.st_nlink == 1)) {
+    // Takes new files but no renames.
+    const bool appendOnly = writable && refusesRenames(directory);
+    if (!appendOnly && (!t.exists || (t.info.st_nlink == 1 && writable))) {
         if (taken) *taken = SavePath::Replace;
         if (auto stamp = replaceByRename(ops, file, t, content)) return *stamp;
     }
     if (t.exists) return rewrittenInPlace(ops, file, t, content, taken);
-    // A directory that takes new files but no renames (append-only): the
-    // file made empty first, so that a failure leaves only an empty slot.
-    if (renames || !writable || t.linked) failFile(file, "Permission denied");
+    // In an append-only directory the file is made empty first, so that a
+    // failure leaves only an empty slot.
+    if (!appendOnly || t.linked) failFile(file, "Permission denied");
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, freshFileMode());
     if (fd < 0) failFile(file, errno);
     ::close(fd);
