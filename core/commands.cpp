@@ -95,6 +95,8 @@ std::string details(const CsvRecord& row) {
     return text;
 }
 
+constexpr size_t kOutputBlock = 1 << 16;
+
 // The rows of the history, of one slot or of all, each given to `each`.
 using HistoryRows = std::function<void(const std::function<void(const CsvRecord&)>& each)>;
 
@@ -191,8 +193,15 @@ int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLay
             });
         };
         if (layout == HistoryLayout::Csv) {
-            out << csvLine(historyHeader());
-            rows([&](const CsvRecord& row) { out << csvLine(row); });
+            // Written out in blocks: a line at a time costs more than the line.
+            std::string block = csvLine(historyHeader());
+            rows([&](const CsvRecord& row) {
+                appendCsvLine(block, row);
+                if (block.size() < kOutputBlock) return;
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            });
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
         } else if (!printTable(rows, out)) {
             out << "No saves recorded in " << file << (slot ? " for slot " + slotText : "") << ".\n";
         }

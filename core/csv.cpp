@@ -46,36 +46,42 @@ std::size_t plainFieldEnd(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-std::string csvLine(const CsvRecord& fields) {
-    std::string line;
-    std::size_t length = fields.size() + 2;
+void appendCsvLine(std::string& text, const CsvRecord& fields) {
+    std::size_t length = text.size() + fields.size() + 2;
     for (const std::string& field : fields) length += field.size() + 2;
-    line.reserve(length);
+    text.reserve(length);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) line += ',';
+        if (i > 0) text += ',';
         if (!needsQuotes(fields[i])) {
-            line += fields[i];
+            text += fields[i];
             continue;
         }
-        line += '"';
+        text += '"';
         for (char c : fields[i]) {
-            if (c == '"') line += '"';
-            line += c;
+            if (c == '"') text += '"';
+            text += c;
         }
-        line += '"';
+        text += '"';
     }
-    return line + "\r\n";
+    text += "\r\n";
 }
 
-std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) {
+std::string csvLine(const CsvRecord& fields) {
+    std::string line;
+    appendCsvLine(line, fields);
+    return line;
+}
+
+bool readCsvRecord(std::string_view text, std::size_t& pos, CsvRecord& fields) {
     std::size_t at = pos;
-    CsvRecord fields;
-    fields.reserve(24);  // more than a history line has
+    std::size_t count = 0;
     for (;;) {
-        std::string& field = fields.emplace_back();
+        if (count == fields.size()) fields.emplace_back();
+        std::string& field = fields[count++];
+        field.clear();
         if (at < text.size() && text[at] == '"') {
             ++at;
-            if (!quotedField(text, at, field)) return std::nullopt;
+            if (!quotedField(text, at, field)) return false;
         } else {
             const std::size_t end = plainFieldEnd(text, at);
             field.assign(text, at, end - at);
@@ -85,10 +91,17 @@ std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) 
             ++at;
             continue;
         }
-        if (!takeLineEnd(text, at)) return std::nullopt;
+        if (!takeLineEnd(text, at)) return false;
+        fields.resize(count);
         pos = at;
-        return fields;
+        return true;
     }
+}
+
+std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) {
+    CsvRecord fields;
+    if (!readCsvRecord(text, pos, fields)) return std::nullopt;
+    return fields;
 }
 
 }  // namespace core

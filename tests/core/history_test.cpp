@@ -14,6 +14,7 @@
 
 #include "core/datafile.h"
 #include "core/file_ops.h"
+#include "core/history_lines.h"
 #include "core/history_chain.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
@@ -186,6 +187,23 @@ TEST_F(HistoryFile, ReadingSkipsLinesCutShort) {
             slots.push_back(r[core::kSlot]);
         }
         EXPECT_EQ(slots, c.slots) << c.what;
+    }
+}
+
+// A line longer than anything the reader holds at once (here one that
+// ends in what looks like a history line) is one line to skip, whatever
+// stands in it: every reader of the history sees the same lines.
+TEST_F(HistoryFile, ALineLongerThanTheReadersBufferIsOneLine) {
+    const std::string good1 = core::csvLine(row("VEH.001", kVan));
+    const std::string good2 = core::csvLine(row("VEH.002", kVan));
+    for (const size_t length : {size_t{65536}, size_t{200000}}) {
+        writeFile("history.csv", std::string(length, 'x') + good1 + good2);
+        std::vector<std::pair<size_t, std::string>> seen;  // line number, slot
+        core::forEachHistoryLine("history.csv", [&](const core::HistoryLine& line) {
+            seen.emplace_back(line.number, line.record ? (*line.record)[core::kSlot] : "-");
+        });
+        EXPECT_EQ(seen, (std::vector<std::pair<size_t, std::string>>{{1, "-"}, {2, "2"}})) << length;
+        ASSERT_EQ(core::readHistory("history.csv").size(), 1u) << length;
     }
 }
 
