@@ -115,16 +115,26 @@ def add_vehicle(p):
     leave(p)
 
 
-def save_an_expense(p):
-    """From the main menu with the Blue van: 25 more for fuel, saved."""
+def save_an_expense(p, total="$1,259.00"):
+    """From the main menu with the Blue van: 25 more for fuel, making
+    `total`, saved."""
     p.keys("1")
     p.wait_for("Current Fuel Total:")
     p.text("25")
     p.keys("Enter")
-    p.wait_for("$1,259.00")
+    p.wait_for(total)
     p.keys("M-e")
     p.wait_for("Save new Totals?")
     p.keys("Enter")
+
+
+def save_without_history(p, failure):
+    """save_an_expense, whose history line cannot be written for `failure`:
+    the message says so, and OK closes it."""
+    save_an_expense(p)
+    p.wait_for("The history could not be written: %s (history.csv)." % failure)
+    p.keys("Enter")
+    p.wait_gone("The history could not be written")
 
 
 def expenses(p):
@@ -482,14 +492,7 @@ def printed_then_saved(p):
     p.start()
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
-    p.keys("1")
-    p.wait_for("Current Fuel Total:")
-    p.text("25")
-    p.keys("Enter")
-    p.wait_for("$1,025.00")
-    p.keys("M-e")
-    p.wait_for("Save new Totals?")
-    p.keys("Enter")
+    save_an_expense(p, "$1,025.00")
     p.wait_for("Current Vehicle: Blue van")
     theirs = b'"Blue van",5000,56,789,4500,1200,35200,5700\r\n'
     p.put_file("VEH.001.new", theirs)

@@ -19,7 +19,7 @@ import tempfile
 import termios
 import time
 
-from journeys import BLUE_VAN, past_splash, save_an_expense
+from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
 from tmux_pane import ROOT, Skip, run_journey
 
 
@@ -79,10 +79,7 @@ def history_disk_full(p):
     run_in_pane(p, "cd %s && (ulimit -f 8; %s)" % (p.dir, p.binary))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
-    save_an_expense(p)
-    p.wait_for("The history could not be written: Disk full (history.csv).")
-    p.keys("Enter")
-    p.wait_gone("The history could not be written")
+    save_without_history(p, "Disk full")
     p.keys("M-e")
     assert p.wait_exit() == 0
     assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
@@ -92,14 +89,7 @@ def history_disk_full(p):
     run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
-    p.keys("1")
-    p.wait_for("Current Fuel Total:")
-    p.text("25")
-    p.keys("Enter")
-    p.wait_for("$1,284.00")
-    p.keys("M-e")
-    p.wait_for("Save new Totals?")
-    p.keys("Enter")
+    save_an_expense(p, "$1,284.00")
     p.wait_for("Current Vehicle: Blue van")
     p.keys("M-e")
     assert p.wait_exit() == 0

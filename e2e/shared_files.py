@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from journeys import BLUE_VAN, past_splash, save_an_expense
+from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
 from robustness import ends_with_report, listing, run_in_pane
 from tmux_pane import Skip, run_journey
 
@@ -199,10 +199,7 @@ def planted_links(p):
         run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
         past_splash(p)
         p.wait_for("Current Vehicle: Blue van")
-        save_an_expense(p)
-        p.wait_for("The history could not be written: Permission denied (history.csv).")
-        p.keys("Enter")
-        p.wait_gone("The history could not be written")
+        save_without_history(p, "Permission denied")
         assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
         p.keys("5")
         p.wait_for("pxm: Permission denied: VEH.002")
