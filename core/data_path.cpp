@@ -25,8 +25,10 @@ std::string linkTarget(const std::string& file, const std::string& path) {
 
 }  // namespace
 
-DataPath resolveDataPath(const std::string& file) {
+DataPath resolveDataPath(const std::string& file, Links links) {
     DataPath p{file};
+    p.links = links;
+    const bool ownOnly = links == Links::OwnOnly;
     std::string at = file;
     struct stat info {};
     for (int hop = 0;; ++hop) {
@@ -35,7 +37,7 @@ DataPath resolveDataPath(const std::string& file) {
             return p;  // nothing there, or a link that leads nowhere
         }
         if (!S_ISLNK(info.st_mode)) break;
-        if (info.st_uid != ::geteuid()) failFile(file, "Permission denied");
+        if (ownOnly && info.st_uid != ::geteuid()) failFile(file, "Permission denied");
         if (hop == kMaxLinks) failFile(file, ELOOP);
         p.linked = true;
         at = linkTarget(file, at);
@@ -43,7 +45,7 @@ DataPath resolveDataPath(const std::string& file) {
     if (p.linked) {
         char resolved[PATH_MAX];
         if (::realpath(at.c_str(), resolved) == nullptr) failFile(file, errno);
-        if (info.st_uid != ::geteuid()) failFile(file, "Permission denied");
+        if (ownOnly && info.st_uid != ::geteuid()) failFile(file, "Permission denied");
         p.path = resolved;
     }
     p.exists = true;
@@ -53,7 +55,7 @@ DataPath resolveDataPath(const std::string& file) {
 
 bool mayUseOpened(int fd, const DataPath& path) {
     struct stat info {};
-    return !path.linked || (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid());
+    return !path.linked || path.links == Links::Any || (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid());
 }
 
 int openDataFile(const std::string& file, int flags) {

@@ -12,17 +12,22 @@
 
 namespace core {
 
+// Which links are followed: the rule above, or (for the manual, which pxm
+// only reads) any link.
+enum class Links { OwnOnly, Any };
+
 struct DataPath {
     std::string path;     // the name itself, or the end of its links (absolute)
     bool linked = false;  // `path` was reached through a link
     bool exists = false;  // false: nothing there, or (linked) a link that leads nowhere
     struct stat info {};  // of `path`, when it exists
+    Links links = Links::OwnOnly;
 };
 
 // Where `file` leads under the rule above. Throws DataFileError naming
 // `file`: "Permission denied" for a link the rule refuses, and the usual
 // failure names when the links cannot be read.
-DataPath resolveDataPath(const std::string& file);
+DataPath resolveDataPath(const std::string& file, Links links = Links::OwnOnly);
 
 // Opens what `file` leads to with `flags` and returns the descriptor.
 // Anything but a regular file is refused before it is opened ("Path/File
@@ -32,8 +37,8 @@ DataPath resolveDataPath(const std::string& file);
 // the look and the open is looked at again.
 int openDataFile(const std::string& file, int flags);
 
-// True when an open file reached as `path` may be used: a file reached
-// through a link must still belong to the user running pxm.
+// True when an open file reached as `path` may be used: under the rule, a
+// file reached through a link must still belong to the user running pxm.
 bool mayUseOpened(int fd, const DataPath& path);
 
 }  // namespace core

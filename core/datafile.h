@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/data_path.h"
 #include "core/file_stamp.h"
 #include "core/state.h"
 
@@ -33,8 +34,9 @@ std::string failureName(int errnoValue);
 // true when it holds data. Never creates a file through a symbolic link (a
 // link that leads nowhere, or a directory pxm may not write, is an empty
 // slot left as it is) and never waits on a FIFO, socket or device, which
-// fail with "Path/File access error".
-bool probeslot(const std::string& file, const std::function<void()>& whenEmpty = {});
+// fail with "Path/File access error". Links are followed as `links` says
+// (data_path.h).
+bool probeslot(const std::string& file, const std::function<void()>& whenEmpty = {}, Links links = Links::OwnOnly);
 
 // True when `file` is there and holds at least one byte; touches nothing.
 bool holdsData(const std::string& file);

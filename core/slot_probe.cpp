@@ -20,9 +20,9 @@ constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // The file opened for the probe, or -1 when there is nothing to open: a
 // link that leads nowhere, or a missing file in a directory pxm may not
 // write. A missing file is created, but only as a new file of our own.
-int openForProbe(const std::string& file) {
+int openForProbe(const std::string& file, Links links) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const DataPath p = resolveDataPath(file);
+        const DataPath p = resolveDataPath(file, links);
         if (p.linked && !p.exists) return -1;
         if (p.exists && !S_ISREG(p.info.st_mode)) failFile(file, "Path/File access error");
         int fd = ::open(p.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | kOpenFlags);
@@ -63,8 +63,8 @@ void removeIfStillEmpty(const std::string& file, const struct stat& seen) {
 
 }  // namespace
 
-bool probeslot(const std::string& file, const std::function<void()>& whenEmpty) {
-    const int fd = openForProbe(file);
+bool probeslot(const std::string& file, const std::function<void()>& whenEmpty, Links links) {
+    const int fd = openForProbe(file, links);
     if (fd < 0) {
         if (whenEmpty) whenEmpty();
         return false;

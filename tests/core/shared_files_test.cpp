@@ -244,6 +244,10 @@ TEST_F(SharedFilesTest, LinksOfAnotherUserOrToAnotherUsersFileAreRefused) {
         for (const char* name : {"VEH.001", "history.csv", "elsewhere/to-VEH.001", "elsewhere/to-history.csv"})
             std::filesystem::remove(name);
     }
+    // The manual, which pxm only reads, is shown through any link.
+    plantAsNobody("elsewhere/nobodys.dat", "instruct.doc")();
+    EXPECT_TRUE(core::probeslot("instruct.doc", {}, core::Links::Any));
+    EXPECT_EQ(failureOf([] { core::probeslot("instruct.doc"); }), "Permission denied");
     ASSERT_EQ(::chmod(".", 0700), 0);
 }
 
