@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +11,10 @@
 #include <string>
 
 #include "app/options.h"
+#include "core/close_year.h"
 #include "core/commands.h"
 #include "core/data_dir_lock.h"
+#include "core/report.h"
 #include "core/verify.h"
 
 namespace app {
@@ -43,6 +46,15 @@ int lockedOutput(const Options& o) {
     switch (o.output) {
         case Options::Output::Verify:
             return core::printVerify("", std::cout, std::cerr);
+        case Options::Output::Report: {
+            core::ReportStyle style;
+            if (!::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
+            else if (o.csv) style.layout = core::ReportLayout::CsvOnTerminal;
+            style.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+            return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
+        }
+        case Options::Output::CloseYear:
+            return core::closeYear("", o.year, today(), std::time(nullptr), std::cout, std::cerr);
         default:
             return 2;
     }
@@ -60,9 +72,11 @@ int printOutput(const Options& o) {
             status = core::printExport("", std::cout, std::cerr);
             break;
         case Options::Output::History: {
-            const bool forPerson = !o.csv && ::isatty(STDOUT_FILENO);
-            status = core::printHistory("", o.slot, forPerson ? core::HistoryLayout::Table : core::HistoryLayout::Csv,
-                                        std::cout, std::cerr);
+            const bool onTerminal = ::isatty(STDOUT_FILENO);
+            const core::HistoryLayout layout = !onTerminal ? core::HistoryLayout::Csv
+                                               : o.csv    ? core::HistoryLayout::CsvOnTerminal
+                                                          : core::HistoryLayout::Table;
+            status = core::printHistory("", o.slot, layout, std::cout, std::cerr);
             break;
         }
         default:

@@ -15,6 +15,7 @@
 #include "core/history_lines.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
+#include "core/terminal_text.h"
 
 namespace core {
 namespace {
@@ -41,29 +42,6 @@ CsvRecord exportRow(int slot, const VehicleRecord& v) {
 // Characters, not bytes, of UTF-8 text: its bytes that start a character.
 size_t displayWidth(const std::string& text) {
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// Text from history.csv made safe for a terminal: control characters show
-// as their code page 437 glyphs, C1 controls and bytes that are not UTF-8
-// as "?", so a hand-edited file cannot send escape sequences.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += cp437::toUtf8(text.substr(i++, 1));
-            continue;
-        }
-        const size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte < 0xE0 ? 2 : byte >= 0xE0 && byte < 0xF0 ? 3
-                              : byte >= 0xF0 && byte < 0xF5 ? 4 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        const bool c1 = valid && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (valid && !c1) out.append(text, i, length);
-        else out += '?';
-        i += valid ? length : 1;
-    }
-    return out;
 }
 
 std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
@@ -105,7 +83,8 @@ using TableRow = std::array<std::string, 5>;
 TableRow tableRow(const CsvRecord& row) {
     const std::string& t = row[kTime];
     const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
-    return {printable(when), row[kSlot], printable(row[kVehicle]), row[kEvent], printable(details(row))};
+    return {terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]), terminalSafe(row[kEvent]),
+            terminalSafe(details(row))};
 }
 
 void printTableRow(const TableRow& cells, const TableRow& widths, std::ostream& out) {
@@ -192,11 +171,16 @@ int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLay
                 if (!slot || row[kSlot] == slotText) each(row);
             });
         };
-        if (layout == HistoryLayout::Csv) {
+        if (layout != HistoryLayout::Table) {
             // Written out in blocks: a line at a time costs more than the line.
             std::string block = csvLine(historyHeader());
+            CsvRecord safe;
             rows([&](const CsvRecord& row) {
-                appendCsvLine(block, row);
+                if (layout == HistoryLayout::CsvOnTerminal) {
+                    safe = row;
+                    std::ranges::for_each(safe, [](auto& f) { f = terminalSafe(f); });
+                }
+                appendCsvLine(block, layout == HistoryLayout::CsvOnTerminal ? safe : row);
                 if (block.size() < kOutputBlock) return;
                 out.write(block.data(), static_cast<std::streamsize>(block.size()));
                 block.clear();

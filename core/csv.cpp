@@ -35,15 +35,6 @@ bool quotedField(std::string_view text, std::size_t& pos, std::string& field) {
     return false;
 }
 
-// The end of an unquoted field starting at `pos`: a comma, LF or CR LF.
-std::size_t plainFieldEnd(std::string_view text, std::size_t pos) {
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (c == ',' || c == '\n' || (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) break;
-    }
-    return pos;
-}
-
 }  // namespace
 
 void appendCsvLine(std::string& text, const CsvRecord& fields) {
@@ -83,8 +74,11 @@ bool readCsvRecord(std::string_view text, std::size_t& pos, CsvRecord& fields) {
             ++at;
             if (!quotedField(text, at, field)) return false;
         } else {
-            const std::size_t end = plainFieldEnd(text, at);
-            field.assign(text, at, end - at);
+            // Up to the next comma or line end, taken in one piece.
+            std::size_t end = at;
+            while (end < text.size() && text[end] != ',' && text[end] != '\n') ++end;
+            if (end > at && end < text.size() && text[end] == '\n' && text[end - 1] == '\r') --end;
+            field.assign(text.substr(at, end - at));
             at = end;
         }
         if (at < text.size() && text[at] == ',') {

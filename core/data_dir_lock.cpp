@@ -17,6 +17,7 @@
 #include "core/datafile.h"
 #include "core/file_failure.h"
 #include "core/state.h"
+#include "core/terminal_text.h"
 
 namespace core {
 namespace {
@@ -38,7 +39,7 @@ std::string busyMessage(int fd, const std::string& directory) {
     long holder = 0;
     if (::fstat(fd, &info) == 0) holder = flockHolder(readLocksTable(), major(info.st_dev), minor(info.st_dev), info.st_ino);
     const std::string who = holder > 0 ? "another pxm (process " + std::to_string(holder) + ")" : "another pxm";
-    return who + " is already working with the data files in " + absolute(directory);
+    return who + " is already working with the data files in " + terminalSafe(absolute(directory));
 }
 
 }  // namespace

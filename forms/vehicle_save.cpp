@@ -1,10 +1,18 @@
 #include "forms/vehicle_save.h"
 
+#include "core/closed_year.h"
 #include "core/datafile.h"
 
 namespace forms {
 
+bool refusedInClosedYear(Env& env) {
+    const std::optional<int> year = core::closedYearOf(".");
+    if (year) env.tk.msgBox(core::closedYearRefusal(*year), 0, "");
+    return year.has_value();
+}
+
 bool storeVehicle(Env& env, core::VehicleRecord updated, bool stale) {
+    if (refusedInClosedYear(env)) return false;
     core::ProgramState& s = env.state;
     const std::string stored = core::storableName(updated.vehname);
     if (stored != updated.vehname) {

@@ -2,6 +2,8 @@
 // save that was cancelled, failed or changed nothing, and the message when
 // the history cannot be written while the save itself goes through.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,6 +147,27 @@ TEST(HistoryThroughTheForms, NoLineForAFailedSave) {
     h.type("1\r");
     EXPECT_THROW(h.run(), core::DataFileError);
     EXPECT_EQ(readFile("history.csv"), "<missing>");
+}
+
+TEST(HistoryThroughTheForms, NothingChangesInAClosedYear) {
+    const char* refusal = "This is the closed year 2025: its records cannot be changed.";
+    const Save cases[] = {
+        {"expenses", expenses}, {"mileage", mileage}, {"add", [](FormsHarness& h) { h.type("5a"); }},
+        {"delete", [](FormsHarness& h) { h.type("5d1"); }}};
+    for (const Save& save : cases) {
+        SCOPED_TRACE(save.name);
+        FormsHarness h;
+        writeFile("VEH.001", kBlueVan);
+        writeFile("CLOSED", "2025\n");
+        h.startMainMenu();
+        save.keys(h);
+        h.type("\r").run();  // OK on the refusal
+        const auto& boxes = h.boxes();
+        EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.text == refusal; }), 1);
+        EXPECT_EQ(readFile("VEH.001"), kBlueVan);
+        EXPECT_EQ(readFile("history.csv"), "<missing>");
+        EXPECT_FALSE(testing_support::fileExists("VEH.002"));
+    }
 }
 
 // Writes to history.csv fail with ENOSPC; every other file is written.

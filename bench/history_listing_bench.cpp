@@ -3,7 +3,7 @@
 // listing takes inside one process with its output thrown away (reading
 // and formatting, no writing), medians over the runs.
 //
-//     pxm_bench_history [--runs N] [--pxm PATH] [--megabytes N]
+//     pxm_bench_listing [--runs N] [--pxm PATH] [--megabytes N]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -56,7 +56,7 @@ Run runProcess(const std::vector<std::string>& argv) {
     ::wait4(child, &status, 0, &usage);
     Run run{since(start), usage.ru_maxrss};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "pxm_bench_history: %s failed (status %d)\n", argv[0].c_str(), status);
+        std::fprintf(stderr, "pxm_bench_listing: %s failed (status %d)\n", argv[0].c_str(), status);
         std::exit(1);
     }
     return run;
