@@ -78,9 +78,10 @@ void openManual(Env& env) {
     s.docfile = "instruct.doc";
     const std::string source = core::manualToShow(s.docfile, core::installedManual());
     if (source == s.docfile) {
+        // Only ever read, the manual may be anyone's, through any link.
         const bool holdsText = core::probeslot(s.docfile, [&] {
             env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
-        });
+        }, core::Links::Any);
         if (!holdsText) return;
     }
     std::shared_ptr<const ManualText> text;
