@@ -2,6 +2,8 @@
 #include "core/commands.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "core/cp437.h"
@@ -10,6 +12,7 @@
 #include "core/datafile.h"
 #include "core/file_failure.h"
 #include "core/history.h"
+#include "core/history_lines.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
 #include "core/terminal_text.h"
@@ -70,29 +73,56 @@ std::string details(const CsvRecord& row) {
     return text;
 }
 
+constexpr size_t kOutputBlock = 1 << 16;
+
+// The rows of the history, of one slot or of all, each given to `each`.
+using HistoryRows = std::function<void(const std::function<void(const CsvRecord&)>& each)>;
+
+using TableRow = std::array<std::string, 5>;
+
+TableRow tableRow(const CsvRecord& row) {
+    const std::string& t = row[kTime];
+    const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
+    return {terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]), terminalSafe(row[kEvent]),
+            terminalSafe(details(row))};
+}
+
+void printTableRow(const TableRow& cells, const TableRow& widths, std::ostream& out) {
+    std::string line;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const size_t width = displayWidth(cells[c]);
+        const std::string padding(std::max(width, widths[c].size()) - width, ' ');
+        if (c > 0) line += "  ";
+        line += c == 1 ? padding + cells[c] : cells[c] + padding;  // the slot on the right
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << '\n';
+}
+
 // One line per save, its columns two blanks apart: the local date and time
-// to the minute, the slot, the vehicle, the event and what it changed.
-void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
-    std::vector<std::vector<std::string>> table = {{"time", "slot", "vehicle", "event", "change"}};
-    for (const CsvRecord& row : rows) {
-        const std::string& t = row[kTime];
-        const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
-        table.push_back({terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]),
-                         terminalSafe(row[kEvent]), terminalSafe(details(row))});
-    }
-    std::vector<size_t> widths(table[0].size(), 0);
-    for (const auto& cells : table)
-        for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], displayWidth(cells[c]));
-    for (const auto& cells : table) {
-        std::string line;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const std::string padding(widths[c] - displayWidth(cells[c]), ' ');
-            if (c > 0) line += "  ";
-            line += c == 1 ? padding + cells[c] : cells[c] + padding;  // the slot on the right
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << '\n';
-    }
+// to the minute, the slot, the vehicle, the event and what it changed. Read
+// twice, for the columns' widths and then for the lines, so that no size of
+// history is held in memory; lines that arrive in between are left out.
+// False, with nothing printed, when there are no lines.
+bool printTable(const HistoryRows& rows, std::ostream& out) {
+    const TableRow heading = {"time", "slot", "vehicle", "event", "change"};
+    TableRow widths;  // each a string of blanks as wide as its column
+    auto widen = [&](const TableRow& cells) {
+        for (size_t c = 0; c < cells.size(); ++c) widths[c].resize(std::max(widths[c].size(), displayWidth(cells[c])), ' ');
+    };
+    widen(heading);
+    size_t count = 0;
+    rows([&](const CsvRecord& row) {
+        widen(tableRow(row));
+        ++count;
+    });
+    if (count == 0) return false;
+    printTableRow(heading, widths, out);
+    rows([&](const CsvRecord& row) {
+        if (count > 0) printTableRow(tableRow(row), widths, out);
+        count -= count > 0;
+    });
+    return true;
 }
 
 }  // namespace
@@ -133,23 +163,34 @@ int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLay
                  std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return 1;
     const std::string file = inDirectory(dataDir, "history.csv");
-    std::vector<CsvRecord> rows;
+    const std::string slotText = slot ? std::to_string(*slot) : std::string();
     try {
-        rows = readHistory(file);
+        const OpenHistory history(file);
+        const HistoryRows rows = [&](const std::function<void(const CsvRecord&)>& each) {
+            history.forEachRow([&](const CsvRecord& row) {
+                if (!slot || row[kSlot] == slotText) each(row);
+            });
+        };
+        if (layout != HistoryLayout::Table) {
+            // Written out in blocks: a line at a time costs more than the line.
+            std::string block = csvLine(historyHeader());
+            CsvRecord safe;
+            rows([&](const CsvRecord& row) {
+                if (layout == HistoryLayout::CsvOnTerminal) {
+                    safe = row;
+                    std::ranges::for_each(safe, [](auto& f) { f = terminalSafe(f); });
+                }
+                appendCsvLine(block, layout == HistoryLayout::CsvOnTerminal ? safe : row);
+                if (block.size() < kOutputBlock) return;
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            });
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        } else if (!printTable(rows, out)) {
+            out << "No saves recorded in " << file << (slot ? " for slot " + slotText : "") << ".\n";
+        }
     } catch (const DataFileError& e) {
         return report(err, e);
-    }
-    if (slot) std::erase_if(rows, [&](const CsvRecord& row) { return row[kSlot] != std::to_string(*slot); });
-    if (layout != HistoryLayout::Table) {
-        out << csvLine(historyHeader());
-        for (CsvRecord& row : rows) {
-            if (layout == HistoryLayout::CsvOnTerminal) std::ranges::for_each(row, [](auto& f) { f = terminalSafe(f); });
-            out << csvLine(row);
-        }
-    } else if (rows.empty()) {
-        out << "No saves recorded in " << file << (slot ? " for slot " + std::to_string(*slot) : "") << ".\n";
-    } else {
-        printTable(rows, out);
     }
     return 0;
 }

@@ -19,7 +19,7 @@ import tempfile
 import termios
 import time
 
-from journeys import BLUE_VAN, past_splash, save_an_expense
+from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
 from tmux_pane import ROOT, Skip, run_journey
 
 
@@ -59,6 +59,45 @@ def disk_full(p):
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p)
     ends_with_report(p, "pxm: Disk full: VEH.001", before)
+
+
+HISTORY_HEADER = (b"time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"
+                  b"odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,"
+                  b"total_miles\r\n")
+
+
+def history_disk_full(p):
+    """A file-size limit stops the history's append inside its last total
+    (5700 cut to 57): the save stands, the message says the history could
+    not be written, and no part of the line is left; the next save's line
+    reads back with its own figures."""
+    limit = 4096  # ulimit -f 8: the pane's sh counts in 512-byte blocks
+    cut = len("2026-03-07T14:05:09+01:00,1,Blue van,expenses,25,0,0,,,,,1259,56,789,4500,1200,35200,57")
+    history = HISTORY_HEADER + b"x" * (limit - cut - len(HISTORY_HEADER) - 2) + b"\r\n"
+    p.put_file("VEH.001", BLUE_VAN)
+    p.put_file("history.csv", history)
+    run_in_pane(p, "cd %s && (ulimit -f 8; %s)" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_without_history(p, "Disk full")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+    assert p.file("history.csv") == history, "left after the failed append: %r" % p.file("history.csv")[len(history):]
+
+    p.type_line("clear")
+    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_an_expense(p, "$1,284.00")
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    listed = subprocess.run([p.binary, "--history", "--csv"], cwd=p.dir, capture_output=True, timeout=10)
+    assert listed.returncode == 0 and listed.stderr == b"", listed
+    lines = listed.stdout.split(b"\r\n")
+    assert len(lines) == 3 and lines[2] == b"", lines
+    assert lines[1].endswith(b",expenses,25,0,0,,,,,1284,56,789,4500,1200,35200,5700"), lines[1]
 
 
 def private_mounts_work():
@@ -475,7 +514,7 @@ def escape_injection_screen(p):
     assert p._tmux("list-buffers").strip() == "", "the data reached the clipboard"
 
 
-JOURNEYS = {f.__name__: f for f in (disk_full, read_only_directory, unreadable_vehicle,
+JOURNEYS = {f.__name__: f for f in (disk_full, history_disk_full, read_only_directory, unreadable_vehicle,
                                      killed_by(signal.SIGINT), killed_by(signal.SIGTERM), killed_by(signal.SIGHUP),
                                      killed_by_any_fatal_signal, pipe_signal_ignored, stopped_and_continued,
                                      terminated_while_output_blocked,
