@@ -158,8 +158,10 @@ InputEvent Backend::next(const Screen& screen) {
             awaitForeground();
             continue;
         }
-        present(screen);
+        // Keys that came together (a paste) are all taken before the
+        // screen is shown again.
         if (queueHead_ < queue_.size()) return queue_[queueHead_++];
+        present(screen);
         queue_.clear();
         queueHead_ = 0;
         waitForInput();
