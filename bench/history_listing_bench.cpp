@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/history.h"
-#include "core/history_chain.h"
+#include "app/commands.h"
+#include "core/history/history.h"
+#include "core/history/history_chain.h"
 
 namespace {
 
@@ -68,11 +68,11 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-double inProcess(const std::string& dir, core::HistoryLayout layout) {
+double inProcess(const std::string& dir, app::HistoryLayout layout) {
     Discard discard;
     std::ostream out(&discard);
     const auto start = std::chrono::steady_clock::now();
-    if (core::printHistory(dir, std::nullopt, layout, out, out) != 0) std::exit(1);
+    if (app::printHistory(dir, std::nullopt, layout, out, out) != 0) std::exit(1);
     return since(start);
 }
 
@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
         catKb.push_back(static_cast<double>(cat.peakKb));
         pxmMs.push_back(listed.ms);
         pxmKb.push_back(static_cast<double>(listed.peakKb));
-        csvMs.push_back(inProcess(dir, core::HistoryLayout::Csv));
-        tableMs.push_back(inProcess(dir, core::HistoryLayout::Table));
+        csvMs.push_back(inProcess(dir, app::HistoryLayout::Csv));
+        tableMs.push_back(inProcess(dir, app::HistoryLayout::Table));
     }
     std::filesystem::remove_all(dir);
 

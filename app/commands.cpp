@@ -1,0 +1,202 @@
+// The command-line outputs: summary, export and history.
+#include "app/commands.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "core/files/file_failure.h"
+#include "core/history/history.h"
+#include "core/history/history_lines.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/picture.h"
+#include "core/numbers/statistics.h"
+#include "core/text/cp437.h"
+#include "core/text/csv.h"
+#include "core/text/terminal_text.h"
+#include "core/vehicles/data_dir_files.h"
+#include "core/vehicles/datafile.h"
+
+namespace app {
+
+using namespace core;
+
+namespace {
+
+CsvRecord exportRow(int slot, const VehicleRecord& v) {
+    const int64_t expenses = int64_t{v.fueltotal} + v.mainttotal + v.misctotal;
+    const float percent = businessPercent(v.busmiles, singleSum(v.persmiles, v.busmiles));
+    const std::string costPerMile =
+        v.totmiles > 0 ? formatPicture(static_cast<double>(expenses) / v.totmiles, "0.00") : std::string();
+    return {std::to_string(slot),
+            cp437::toUtf8(v.vehname),
+            std::to_string(v.fueltotal),
+            std::to_string(v.mainttotal),
+            std::to_string(v.misctotal),
+            std::to_string(expenses),
+            std::to_string(v.busmiles),
+            std::to_string(v.persmiles),
+            std::to_string(v.totmiles),
+            std::to_string(v.vehmileage),
+            formatPicture(percent, "###"),
+            costPerMile};
+}
+
+// Characters, not bytes, of UTF-8 text: its bytes that start a character.
+size_t displayWidth(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
+
+// What a history line changed, in words: the amounts an expense or mileage
+// save added, or the totals a vehicle came or went with.
+std::string details(const CsvRecord& row) {
+    std::vector<std::string> parts;
+    auto add = [&](const std::string& text) { parts.push_back(text); };
+    if (row[kEvent] == "expenses") {
+        const std::pair<size_t, const char*> amounts[] = {{kFuelAdded, "fuel"}, {kMaintenanceAdded, "maint."},
+                                                          {kMiscAdded, "misc."}};
+        for (auto [column, name] : amounts)
+            if (row[column] != "0") add(std::string(name) + " " + signedAmount(row[column]));
+    } else if (row[kEvent] == "mileage") {
+        add("odometer " + row[kOdometerStart] + " to " + row[kOdometerEnd]);
+        if (row[kBusinessAdded] != "0") add("business " + signedAmount(row[kBusinessAdded]) + " mi");
+        if (row[kPersonalAdded] != "0") add("personal " + signedAmount(row[kPersonalAdded]) + " mi");
+    } else if (!row[kFuel].empty()) {
+        add("fuel " + row[kFuel]);
+        add("maint. " + row[kMaintenance]);
+        add("misc. " + row[kMisc]);
+        add("business " + row[kBusinessMiles] + " mi");
+        add("personal " + row[kPersonalMiles] + " mi");
+        add("odometer " + row[kOdometer]);
+    }
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+constexpr size_t kOutputBlock = 1 << 16;
+
+// The rows of the history, of one slot or of all, each given to `each`.
+using HistoryRows = std::function<void(const std::function<void(const CsvRecord&)>& each)>;
+
+using TableRow = std::array<std::string, 5>;
+
+TableRow tableRow(const CsvRecord& row) {
+    const std::string& t = row[kTime];
+    const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
+    return {terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]), terminalSafe(row[kEvent]),
+            terminalSafe(details(row))};
+}
+
+void printTableRow(const TableRow& cells, const TableRow& widths, std::ostream& out) {
+    std::string line;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const size_t width = displayWidth(cells[c]);
+        const std::string padding(std::max(width, widths[c].size()) - width, ' ');
+        if (c > 0) line += "  ";
+        line += c == 1 ? padding + cells[c] : cells[c] + padding;  // the slot on the right
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << '\n';
+}
+
+// One line per save, its columns two blanks apart: the local date and time
+// to the minute, the slot, the vehicle, the event and what it changed. Read
+// twice, for the columns' widths and then for the lines, so that no size of
+// history is held in memory; lines that arrive in between are left out.
+// False, with nothing printed, when there are no lines.
+bool printTable(const HistoryRows& rows, std::ostream& out) {
+    const TableRow heading = {"time", "slot", "vehicle", "event", "change"};
+    TableRow widths;  // each a string of blanks as wide as its column
+    auto widen = [&](const TableRow& cells) {
+        for (size_t c = 0; c < cells.size(); ++c) widths[c].resize(std::max(widths[c].size(), displayWidth(cells[c])), ' ');
+    };
+    widen(heading);
+    size_t count = 0;
+    rows([&](const CsvRecord& row) {
+        widen(tableRow(row));
+        ++count;
+    });
+    if (count == 0) return false;
+    printTableRow(heading, widths, out);
+    rows([&](const CsvRecord& row) {
+        if (count > 0) printTableRow(tableRow(row), widths, out);
+        count -= count > 0;
+    });
+    return true;
+}
+
+}  // namespace
+
+int printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
+    const std::string file = inDirectory(dataDir, slotFileName(slot));
+    try {
+        const std::optional<VehicleRecord> vehicle = storedVehicle(file);
+        if (!vehicle) {
+            err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
+            return 1;
+        }
+        for (const std::string& line : summaryLines(*vehicle, today)) out << cp437::toUtf8(line) << '\n';
+    } catch (const DataFileError& e) {
+        return report(err, e);
+    }
+    return 0;
+}
+
+int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
+    out << csvLine({"slot", "name", "fuel", "maintenance", "miscellaneous", "total_expenses", "business_miles",
+                    "personal_miles", "total_miles", "odometer", "business_percent", "cost_per_mile"});
+    int status = 0;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        try {
+            const std::optional<VehicleRecord> vehicle = storedVehicle(inDirectory(dataDir, slotFileName(slot)));
+            if (vehicle) out << csvLine(exportRow(slot, *vehicle));
+        } catch (const DataFileError& e) {
+            status = report(err, e);
+        }
+    }
+    return status;
+}
+
+int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
+                 std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
+    const std::string file = inDirectory(dataDir, "history.csv");
+    const std::string slotText = slot ? std::to_string(*slot) : std::string();
+    try {
+        const OpenHistory history(file);
+        const HistoryRows rows = [&](const std::function<void(const CsvRecord&)>& each) {
+            history.forEachRow([&](const CsvRecord& row) {
+                if (!slot || row[kSlot] == slotText) each(row);
+            });
+        };
+        if (layout != HistoryLayout::Table) {
+            // Written out in blocks: a line at a time costs more than the line.
+            std::string block = csvLine(historyHeader());
+            CsvRecord safe;
+            rows([&](const CsvRecord& row) {
+                if (layout == HistoryLayout::CsvOnTerminal) {
+                    safe = row;
+                    std::ranges::for_each(safe, [](auto& f) { f = terminalSafe(f); });
+                }
+                appendCsvLine(block, layout == HistoryLayout::CsvOnTerminal ? safe : row);
+                if (block.size() < kOutputBlock) return;
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            });
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        } else if (!printTable(rows, out)) {
+            out << "No saves recorded in " << file << (slot ? " for slot " + slotText : "") << ".\n";
+        }
+    } catch (const DataFileError& e) {
+        return report(err, e);
+    }
+    return 0;
+}
+
+}  // namespace app
