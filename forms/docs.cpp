@@ -43,8 +43,26 @@ toolkit::FormLayout layout() {
     };
 }
 
-// The whole manual as one job, once the printer answers that it is ready.
+// What the viewer says when the manual on disk is no longer the one it shows.
+void sayChanged(Env& env) {
+    env.tk.msgBox(env.state.docfile + " has changed: close and reopen the viewer to see the new text", 0, "");
+}
+
+// Says so once for each opening, at the first key or click after the change.
+void tellIfChanged(Env& env, std::weak_ptr<const core::TextLines>& told) {
+    const std::shared_ptr<const core::TextLines>& shown = env.state.doctext;
+    if (!shown || told.lock() == shown || !shown->sourceChanged()) return;
+    told = shown;
+    sayChanged(env);
+}
+
+// The whole manual as one job, once the printer answers that it is ready;
+// none when the manual has changed since it was opened.
 void printManual(Env& env) {
+    if (env.state.doctext->sourceChanged()) {
+        sayChanged(env);
+        return;
+    }
     try {
         if (env.printer.ready() && env.printer.print({"pxm manual", core::printJob(*env.state.doctext)})) return;
     } catch (const std::bad_alloc&) {  // the job is the whole manual at once
@@ -87,6 +105,8 @@ void openManual(Env& env) {
 toolkit::FormDefinition docsForm(Env& env) {
     auto& tk = env.tk;
     auto viewer = std::make_shared<toolkit::Form*>();
+    // The opening whose change has been told.
+    auto told = std::make_shared<std::weak_ptr<const core::TextLines>>();
     return {.layout = layout(),
             .bindings = {
                 {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
@@ -95,11 +115,13 @@ toolkit::FormDefinition docsForm(Env& env) {
                      tk.show("Pxm1");
                  }},
                 // Esc closes the viewer as its close command does; nothing is lost.
-                {"Text1", toolkit::Event::KeyPress, [&tk, viewer](toolkit::EventArgs& a) {
+                {"Text1", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
+                     tellIfChanged(env, *told);
                      if (a.key != kEsc) return;
                      a.key = 0;
-                     tk.closeCommand(**viewer);
+                     env.tk.closeCommand(**viewer);
                  }},
+                {"Text1", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
             },
             .bind = [viewer](toolkit::Form& f) { *viewer = &f; }};
 }
