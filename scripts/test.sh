@@ -66,7 +66,7 @@ check() {  # check TITLE COMMAND...: one more test; status 77 means skipped
     "$@" || status=$?
     case $status in
         0) passed=$((passed + 1)) ;;
-        77) skipped=$((skipped + 1)) ;;
+        77) skipped=$((skipped + 1)); echo "SKIPPED: $title" ;;
         *) failed=$((failed + 1)); echo "FAILED: $title" ;;
     esac
 }
