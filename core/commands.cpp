@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/cp437.h"
@@ -133,27 +134,69 @@ std::string details(const CsvRecord& row) {
     return text;
 }
 
-// One line per save, its columns two blanks apart: the local date and time
-// to the minute, the slot, the vehicle, the event and what it changed.
-void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
-    std::vector<std::vector<std::string>> table = {{"time", "slot", "vehicle", "event", "change"}};
-    for (const CsvRecord& row : rows) {
-        const std::string& t = row[kTime];
-        const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
-        table.push_back({printable(when), row[kSlot], printable(row[kVehicle]), row[kEvent], printable(details(row))});
+// The person's table fits an 80-column terminal: each column has its width,
+// two blanks apart, and a text wider than its column goes on in the lines
+// below. The vehicle column holds the 15 characters a name is entered with.
+struct TableColumn {
+    size_t width;
+    bool right;
+};
+constexpr TableColumn kTableColumns[] = {{16, false}, {4, true}, {15, false}, {8, false}, {29, false}};
+
+// `text` in lines of at most `width` characters, each ended after the last
+// ", " or else at the last blank that lets it fit, else cut at the width.
+std::vector<std::string> wrapped(std::string_view text, size_t width) {
+    std::vector<std::string> lines;
+    while (displayWidth(std::string(text)) > width) {
+        size_t end = 0;  // the bytes of `width` characters
+        for (size_t characters = 0; characters < width; ++characters)
+            do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        const std::string_view room = text.substr(0, end + 1);
+        const size_t comma = room.rfind(", ");
+        const size_t blank = room.rfind(' ');
+        if (comma != std::string_view::npos && comma > 0) {
+            lines.emplace_back(text.substr(0, comma + 1));
+            text.remove_prefix(comma + 2);
+        } else if (blank != std::string_view::npos && blank > 0) {
+            lines.emplace_back(text.substr(0, blank));
+            text.remove_prefix(blank + 1);
+        } else {
+            lines.emplace_back(text.substr(0, end));
+            text.remove_prefix(end);
+        }
     }
-    std::vector<size_t> widths(table[0].size(), 0);
-    for (const auto& cells : table)
-        for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], displayWidth(cells[c]));
-    for (const auto& cells : table) {
+    lines.emplace_back(text);
+    return lines;
+}
+
+void printTableRow(const std::vector<std::string>& cells, std::ostream& out) {
+    std::vector<std::vector<std::string>> columns;
+    size_t height = 0;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        columns.push_back(wrapped(cells[c], kTableColumns[c].width));
+        height = std::max(height, columns.back().size());
+    }
+    for (size_t row = 0; row < height; ++row) {
         std::string line;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const std::string padding(widths[c] - displayWidth(cells[c]), ' ');
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const std::string piece = row < columns[c].size() ? columns[c][row] : std::string();
+            const std::string padding(kTableColumns[c].width - displayWidth(piece), ' ');
             if (c > 0) line += "  ";
-            line += c == 1 ? padding + cells[c] : cells[c] + padding;  // the slot on the right
+            line += kTableColumns[c].right ? padding + piece : piece + padding;
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
+    }
+}
+
+// One row per save: the local date and time to the minute, the slot, the
+// vehicle, the event and what it changed.
+void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
+    printTableRow({"time", "slot", "vehicle", "event", "change"}, out);
+    for (const CsvRecord& row : rows) {
+        const std::string& t = row[kTime];
+        const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
+        printTableRow({printable(when), row[kSlot], printable(row[kVehicle]), row[kEvent], printable(details(row))}, out);
     }
 }
 
