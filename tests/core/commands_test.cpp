@@ -228,6 +228,21 @@ size_t charactersOf(const std::string& line) {
     return static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
+// A history.csv of one save of `vehicle`, and the table made of it.
+std::string tableOfOneSave(const char* slot, const char* vehicle, const char* event,
+                           const std::function<void(core::CsvRecord&)>& amounts = {}) {
+    core::CsvRecord row(core::kHistoryColumns);
+    row[core::kTime] = "2026-03-07T13:05:09+00:00";
+    row[core::kSlot] = slot;
+    row[core::kVehicle] = vehicle;
+    row[core::kEvent] = event;
+    if (amounts) amounts(row);
+    writeFile("history.csv", core::csvLine(row));
+    return run([](std::ostream& out, std::ostream& err) {
+               return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
+           }).out;
+}
+
 TEST_F(Commands, TableLinesFitEightyColumnsWhateverTheNames) {
     struct Case {
         const char* vehicle;   // as history.csv holds it
@@ -242,23 +257,16 @@ TEST_F(Commands, TableLinesFitEightyColumnsWhateverTheNames) {
         {"Kraftfahrzeugzulassung", "3", {"Kraftfahrzeugzu", "lassung"}},       // no blank: cut at the width
     };
     for (const Case& c : cases) {
-        core::CsvRecord row(core::kHistoryColumns);
-        row[core::kTime] = "2026-03-07T13:05:09+00:00";
-        row[core::kSlot] = "3";
-        row[core::kVehicle] = c.vehicle;
-        row[core::kEvent] = "added";
-        for (size_t column : {core::kFuel, core::kMaintenance, core::kMisc, core::kBusinessMiles, core::kPersonalMiles,
-                              core::kTotalMiles})
-            row[column] = "123456789";
-        row[core::kOdometer] = c.odometer;
-        writeFile("history.csv", core::csvLine(row));
-        const Output o = run([](std::ostream& out, std::ostream& err) {
-            return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
+        const std::string table = tableOfOneSave("3", c.vehicle, "added", [&](core::CsvRecord& row) {
+            for (size_t column : {core::kFuel, core::kMaintenance, core::kMisc, core::kBusinessMiles,
+                                  core::kPersonalMiles, core::kTotalMiles})
+                row[column] = "123456789";
+            row[core::kOdometer] = c.odometer;
         });
         std::vector<std::string> lines;
-        for (size_t start = 0, end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1)
-            lines.push_back(o.out.substr(start, end - start));
-        ASSERT_GE(lines.size(), c.shown.size() + 1) << o.out;
+        for (size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(table.substr(start, end - start));
+        ASSERT_GE(lines.size(), c.shown.size() + 1) << table;
         for (const std::string& line : lines) EXPECT_LE(charactersOf(line), 80u) << line;
         for (size_t i = 0; i < c.shown.size(); ++i) {
             const std::string& line = lines[i + 1];
@@ -268,7 +276,7 @@ TEST_F(Commands, TableLinesFitEightyColumnsWhateverTheNames) {
                         line[at + c.shown[i].size()] == ' ')
                 << line;
         }
-        EXPECT_NE(o.out.find("odometer " + std::string(c.odometer) + "\n"), std::string::npos) << o.out;
+        EXPECT_NE(table.find("odometer " + std::string(c.odometer) + "\n"), std::string::npos) << table;
     }
 }
 
@@ -285,16 +293,8 @@ TEST_F(Commands, TableSendsNoControlCharactersToTheTerminal) {
         {"Cut\xe2\x82", "Cut??"},                            // a character cut short
     };
     for (const Case& c : cases) {
-        core::CsvRecord row(core::kHistoryColumns);
-        row[core::kTime] = "2026-03-07T13:05:09+00:00";
-        row[core::kSlot] = "1";
-        row[core::kVehicle] = c.vehicle;
-        row[core::kEvent] = "deleted";
-        writeFile("history.csv", core::csvLine(row));
-        const Output o = run([](std::ostream& out, std::ostream& err) {
-            return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
-        });
-        const std::string line = o.out.substr(o.out.find('\n') + 1);
+        const std::string table = tableOfOneSave("1", c.vehicle, "deleted");
+        const std::string line = table.substr(table.find('\n') + 1);
         EXPECT_TRUE(line.starts_with("2026-03-07 13:05     1  " + std::string(c.shown) + "  ")) << line;
         EXPECT_TRUE(line.ends_with("  deleted\n")) << line;
     }
