@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,11 @@
 #include <string>
 
 #include "app/options.h"
+#include "core/close_year.h"
 #include "core/commands.h"
+#include "core/data_dir_lock.h"
+#include "core/report.h"
+#include "core/verify.h"
 
 namespace app {
 
@@ -31,7 +36,31 @@ core::CalendarDate today() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-// --summary, --export or --history, from the data directory now current.
+// --verify, --report and --close-year, under the data directory's lock.
+int lockedOutput(const Options& o) {
+    const core::DataDirLock lock(".");
+    if (!lock.mayRun()) {
+        std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
+        return 1;
+    }
+    switch (o.output) {
+        case Options::Output::Verify:
+            return core::printVerify("", std::cout, std::cerr);
+        case Options::Output::Report: {
+            core::ReportStyle style;
+            if (o.csv || !::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
+            style.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+            return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
+        }
+        case Options::Output::CloseYear:
+            return core::closeYear("", o.year, today(), std::time(nullptr), std::cout, std::cerr);
+        default:
+            return 2;
+    }
+}
+
+// The figures printed instead of taking the screen, from the data
+// directory now current.
 int printOutput(const Options& o) {
     int status = 0;
     switch (o.output) {
@@ -41,11 +70,14 @@ int printOutput(const Options& o) {
         case Options::Output::Export:
             status = core::printExport("", std::cout, std::cerr);
             break;
-        default: {
+        case Options::Output::History: {
             const bool forPerson = !o.csv && ::isatty(STDOUT_FILENO);
             status = core::printHistory("", o.slot, forPerson ? core::HistoryLayout::Table : core::HistoryLayout::Csv,
                                         std::cout, std::cerr);
+            break;
         }
+        default:
+            status = lockedOutput(o);
     }
     if (std::cout.flush()) return status;
     std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));

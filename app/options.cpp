@@ -12,11 +12,22 @@ namespace app {
 
 namespace {
 
-// --summary, --export or --history, one of them, with the slot N of =N.
-std::string chooseOutput(Options& o, Options::Output output, const std::string* slot) {
-    if (o.output != Options::Output::Screen && o.output != output)
-        return "only one of '--summary', '--export' and '--history' at a time";
+bool isFirstOutput(Options::Output output) { return output <= Options::Output::History; }
+
+// One of the outputs, the last given; two different ones are an error.
+std::string chooseOutput(Options& o, Options::Output output) {
+    if (o.output != Options::Output::Screen && o.output != output) {
+        if (isFirstOutput(o.output) && isFirstOutput(output))
+            return "only one of '--summary', '--export' and '--history' at a time";
+        return "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time";
+    }
     o.output = output;
+    return {};
+}
+
+// --summary, --export, --history or --report, with the slot N of =N.
+std::string chooseOutput(Options& o, Options::Output output, const std::string* slot) {
+    if (std::string error = chooseOutput(o, output); !error.empty()) return error;
     if (slot == nullptr) return {};
     if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot '" + *slot + "' (1 to 5)";
     o.slot = (*slot)[0] - '0';
@@ -47,7 +58,21 @@ constexpr OptionRow kOptions[] = {
     {0, "history", Takes::OptionalValue, "N",
      "print the history of saves (of slot N only) and exit:\na table on a terminal, else CSV",
      [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::History, value); }},
-    {0, "csv", Takes::Nothing, "", "with --history: CSV on a terminal too",
+    {0, "verify", Takes::Nothing, "", "check that the history and the vehicle files are as\npxm left them, and exit",
+     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::Verify); }},
+    {0, "report", Takes::OptionalValue, "N",
+     "print each month's costs and miles (of slot N only) and\nexit: a table and a chart on a terminal, else CSV",
+     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Report, value); }},
+    {0, "close-year", Takes::Value, "YYYY",
+     "close the year YYYY: move its records into the folder\nYYYY, start the new year with the odometers carried",
+     [](Options& o, const std::string* value) {
+         if (std::string error = chooseOutput(o, Options::Output::CloseYear); !error.empty()) return error;
+         if (value->size() != 4 || value->find_first_not_of("0123456789") != std::string::npos || (*value)[0] == '0')
+             return "invalid year '" + *value + "' (four digits, such as 2025)";
+         o.year = std::stoi(*value);
+         return std::string();
+     }},
+    {0, "csv", Takes::Nothing, "", "with --history or --report: CSV on a terminal too",
      [](Options& o, const std::string*) {
          o.csv = true;
          return std::string();
@@ -174,8 +199,12 @@ std::span<const OptionRow> programOptions() { return kOptions; }
 
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
-    if (line.error.empty() && line.options.csv && line.options.output != Options::Output::History)
-        line.error = "option '--csv' goes with '--history'";
+    const Options::Output output = line.options.output;
+    if (line.error.empty() && line.options.csv && output != Options::Output::History &&
+        output != Options::Output::Report) {
+        line.error = isFirstOutput(output) ? "option '--csv' goes with '--history'"
+                                           : "option '--csv' goes with '--history' or '--report'";
+    }
     return line;
 }
 

@@ -17,11 +17,13 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<std::string> dataDir;  // -d / --data-dir
-    // What the program does: take the screen, or print and exit.
-    enum class Output { Screen, Summary, Export, History };
+    // What the program does: take the screen, or print (or close a year)
+    // and exit.
+    enum class Output { Screen, Summary, Export, History, Verify, Report, CloseYear };
     Output output = Output::Screen;
-    std::optional<int> slot;  // --summary=N, --history=N
+    std::optional<int> slot;  // --summary=N, --history=N, --report=N
     bool csv = false;         // --csv
+    int year = 0;             // --close-year=YYYY
 };
 
 struct ParsedCommandLine {
@@ -48,7 +50,7 @@ std::span<const OptionRow> programOptions();
 // Parses the words after the program's name against `table`. Every word
 // is looked at, so --help and --version are seen wherever they stand.
 // Options that do not go together are an error too (--csv without
-// --history).
+// --history or --report).
 ParsedCommandLine parseCommandLine(std::span<const char* const> words,
                                    std::span<const OptionRow> table = programOptions());
 

@@ -1,16 +1,13 @@
 // The command-line outputs: summary, export and history.
 #include "core/commands.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "core/cp437.h"
 #include "core/csv.h"
+#include "core/data_dir_files.h"
 #include "core/datafile.h"
 #include "core/file_failure.h"
 #include "core/history.h"
@@ -19,44 +16,6 @@
 
 namespace core {
 namespace {
-
-std::string inDirectory(const std::string& dataDir, const std::string& name) {
-    if (dataDir.empty() || dataDir == ".") return name;
-    return dataDir.back() == '/' ? dataDir + name : dataDir + "/" + name;
-}
-
-// The vehicle stored in `file`; nothing when the slot is empty (no file,
-// or length 0). Unlike the start-up probe this creates and deletes nothing.
-std::optional<VehicleRecord> storedVehicle(const std::string& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        failFile(file, errno);
-    }
-    if (!S_ISREG(info.st_mode)) failFile(file, "Path/File access error");
-    if (info.st_size == 0) return std::nullopt;
-    VehicleRecord record;
-    readrecord(file, record);
-    return record;
-}
-
-// The data directory must exist: without it every slot would look empty.
-bool usableDirectory(const std::string& dataDir, std::ostream& err) {
-    struct stat info {};
-    const std::string dir = dataDir.empty() ? "." : dataDir;
-    if (::stat(dir.c_str(), &info) != 0) {
-        err << "pxm: " << dir << ": " << std::strerror(errno) << '\n';
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) return true;
-    err << "pxm: " << dir << ": not a directory\n";
-    return false;
-}
-
-int report(std::ostream& err, const DataFileError& e) {
-    err << "pxm: " << e.failure() << ": " << e.file() << '\n';
-    return 1;
-}
 
 CsvRecord exportRow(int slot, const VehicleRecord& v) {
     const int64_t expenses = int64_t{v.fueltotal} + v.mainttotal + v.misctotal;

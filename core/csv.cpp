@@ -3,7 +3,11 @@
 namespace core {
 namespace {
 
-bool needsQuotes(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+bool needsQuotes(std::string_view field) {
+    for (char c : field)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
 
 // Consumes a line end at `pos` (CR LF or LF); false when there is none.
 bool takeLineEnd(std::string_view text, std::size_t& pos) {
@@ -64,9 +68,12 @@ std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) 
             if (!quoted) return std::nullopt;
             field = std::move(*quoted);
         } else {
-            while (at < text.size() && text[at] != ',' && text[at] != '\n' && text.compare(at, 2, "\r\n") != 0) {
-                field += text[at++];
-            }
+            // Up to the next comma or line end, taken in one piece.
+            std::size_t end = at;
+            while (end < text.size() && text[end] != ',' && text[end] != '\n') ++end;
+            if (end > at && end < text.size() && text[end] == '\n' && text[end - 1] == '\r') --end;
+            field.assign(text.substr(at, end - at));
+            at = end;
         }
         fields.push_back(std::move(field));
         if (at < text.size() && text[at] == ',') {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/cp437.h"
+#include "core/history_chain.h"
 #include "core/file_failure.h"
 #include "core/file_ops.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr size_t kLongestLine = 4096;
 
-constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted"};
+constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted", "closed", "opened"};
 
 std::string eventName(HistoryEvent event) { return kEventNames[static_cast<int>(event)]; }
 
@@ -75,11 +76,6 @@ void syncDirectory(const std::string& file) {
     ::close(fd);
 }
 
-bool isHistoryRow(const CsvRecord& row) {
-    return row.size() == kHistoryColumns && row[kSlot].size() == 1 && row[kSlot][0] >= '1' &&
-           row[kSlot][0] <= '0' + kSlotCount && isEventName(row[kEvent]);
-}
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -93,6 +89,26 @@ const CsvRecord& historyHeader() {
         "personal_miles", "odometer", "total_miles"};
     return header;
 }
+
+const CsvRecord& chainedHistoryHeader() {
+    static const CsvRecord header = [] {
+        CsvRecord fields = historyHeader();
+        fields.push_back("chain");
+        return fields;
+    }();
+    return header;
+}
+
+bool isHistoryHeader(const CsvRecord& fields) { return fields == historyHeader() || fields == chainedHistoryHeader(); }
+
+bool isHistoryRow(const CsvRecord& row) {
+    const bool columns = row.size() == kHistoryColumns || row.size() == kHistoryColumns + 1 ||
+                         (row.size() == kOpenedColumns + 1 && row[kEvent] == "opened");
+    return columns && row[kSlot].size() == 1 && row[kSlot][0] >= '1' && row[kSlot][0] <= '0' + kSlotCount &&
+           isEventName(row[kEvent]);
+}
+
+std::string chainOf(const CsvRecord& row) { return row.size() > kHistoryColumns ? row.back() : std::string(); }
 
 std::string localTimestamp(std::time_t when) {
     std::tm local{};
@@ -143,6 +159,18 @@ CsvRecord vehicleRow(HistoryEvent event, const std::string& file, const std::opt
     return row;
 }
 
+CsvRecord closedRow(const std::string& file, const VehicleRecord& vehicle, std::time_t when) {
+    return vehicleRow(HistoryEvent::Closed, file, vehicle, when);
+}
+
+CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const std::string& continues,
+                    const std::string& continuesChain, std::time_t when) {
+    CsvRecord row = vehicleRow(HistoryEvent::Opened, file, vehicle, when);
+    row.push_back(continues);
+    row.push_back(continuesChain);
+    return row;
+}
+
 void appendHistory(const std::string& historyFile, const CsvRecord& row) {
     const FileOps& ops = currentFileOps();
     // Not blocking in open: a FIFO put in the file's place must fail, not hang.
@@ -156,12 +184,19 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row) {
         failFile(historyFile, "Path/File access error");
     }
     std::string text;
+    std::string previous;
+    try {
+        previous = lastChainValue(fd, info.st_size, historyFile);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (info.st_size == 0) {
-        text = csvLine(historyHeader());
+        text = csvLine(chainedHistoryHeader());
     } else if (!endsWithLineEnd(fd, info.st_size)) {
         text = "\r\n";
     }
-    text += csvLine(row);
+    text += chainedLine(previous, row);
     int error = writeAll(ops, fd, text);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
     if (error != 0) {
@@ -204,6 +239,7 @@ std::vector<CsvRecord> readHistory(const std::string& historyFile) {
         const std::string_view window = std::string_view(text).substr(0, start + kLongestLine);
         std::optional<CsvRecord> row = readCsvRecord(window, pos);
         if (row && isHistoryRow(*row)) {
+            row->resize(kHistoryColumns);
             rows.push_back(std::move(*row));
             continue;
         }

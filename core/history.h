@@ -1,7 +1,9 @@
 #pragma once
 // The history of saves: history.csv beside the vehicle files, one CSV line
 // appended after each save that changed a vehicle file. The file is only
-// ever appended to; a missing one is started again with its header.
+// ever appended to; a missing one is started again with its header. Each
+// line ends in its chain value (history_chain.h); lines written before the
+// chain have none.
 #include <cstddef>
 #include <ctime>
 #include <optional>
@@ -13,18 +15,37 @@
 
 namespace core {
 
-enum class HistoryEvent { Expenses, Mileage, Added, Deleted };
+// Closed ends a vehicle's year in the archive of a closed year, Opened
+// starts its next year in the live history.
+enum class HistoryEvent { Expenses, Mileage, Added, Deleted, Closed, Opened };
 
 // The columns of every history line, in order.
 enum HistoryColumn : std::size_t {
     kTime, kSlot, kVehicle, kEvent,
     kFuelAdded, kMaintenanceAdded, kMiscAdded, kBusinessAdded, kPersonalAdded, kOdometerStart, kOdometerEnd,
     kFuel, kMaintenance, kMisc, kBusinessMiles, kPersonalMiles, kOdometer, kTotalMiles,
-    kHistoryColumns
+    kHistoryColumns,
+    // An opened line's link to the closed year it continues: the archive's
+    // folder name and the chain value of its last line.
+    kContinues = kHistoryColumns, kContinuesChain,
+    kOpenedColumns
 };
 
-// The header line's fields.
+// The header line's fields, without the chain: --history --csv prints these.
 const CsvRecord& historyHeader();
+
+// The header line of history.csv: the fields above, then "chain".
+const CsvRecord& chainedHistoryHeader();
+
+bool isHistoryHeader(const CsvRecord& fields);
+
+// True for a history line: the columns above, without a chain (written
+// before the chain was kept) or with it as the last field; an opened line
+// may carry its link before the chain.
+bool isHistoryRow(const CsvRecord& fields);
+
+// The chain value a history line ends in; empty for a line without one.
+std::string chainOf(const CsvRecord& row);
 
 // Local time in ISO 8601 with its offset from UTC: 2026-03-07T14:05:09+01:00.
 std::string localTimestamp(std::time_t when);
@@ -47,14 +68,22 @@ std::optional<CsvRecord> changeRow(HistoryEvent event, const std::string& file, 
 CsvRecord vehicleRow(HistoryEvent event, const std::string& file, const std::optional<VehicleRecord>& vehicle,
                      std::time_t when);
 
+// The lines a close writes for `vehicle` in `file`: Closed in the archive
+// with the totals archived, Opened in the live history with the new year's
+// totals and the link to the archive `continues` ending in `continuesChain`.
+CsvRecord closedRow(const std::string& file, const VehicleRecord& vehicle, std::time_t when);
+CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const std::string& continues,
+                    const std::string& continuesChain, std::time_t when);
+
 // Appends `row` (and the header first when the file is new or empty) in one
-// write, flushed to disk. A line left unfinished by a crash is ended first,
+// write, flushed to disk, its chain value computed from the last history
+// line before it. A line left unfinished by a crash is ended first,
 // so it stays a line of its own. A failure is a DataFileError naming
 // `historyFile`; the file then holds at most an unfinished last line.
 void appendHistory(const std::string& historyFile, const CsvRecord& row);
 
-// Every complete line of the history, oldest first, without the header. A
-// missing file has none; lines that are not history lines (an unfinished
+// Every complete line of the history, oldest first, without the header,
+// each as its kHistoryColumns fields (no chain, no link). A missing file has none; lines that are not history lines (an unfinished
 // last one, one a crash cut short) are skipped. A file that cannot be read
 // is a DataFileError.
 std::vector<CsvRecord> readHistory(const std::string& historyFile);

@@ -524,10 +524,9 @@ def exit_behind_calculator(p):
     p.assert_restored()
 
 
-def history_and_export(p):
-    """A vehicle added, an expense and a mileage visit saved; then the
-    history and the export read by the command line, as a person and as a
-    script would."""
+def van_with_a_season(p):
+    """A new vehicle (Van, blue), 25 more for fuel and a mileage visit saved;
+    then the program is left."""
     p.start()
     past_splash(p)
     add_in_empty_slot_1(p, ("Van, blue", "1234.56", "56", "789", "4500", "1200", "35200"))
@@ -555,6 +554,13 @@ def history_and_export(p):
     p.keys("Enter")
     p.wait_gone("Save new Totals?")
     leave(p)
+
+
+def history_and_export(p):
+    """A vehicle added, an expense and a mileage visit saved; then the
+    history and the export read by the command line, as a person and as a
+    script would."""
+    van_with_a_season(p)
     # The vehicle file stays exactly as the program has always written it.
     assert p.file("VEH.001") == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
 
@@ -585,7 +591,10 @@ def history_and_export(p):
         time.strptime(r["time"][:19], "%Y-%m-%dT%H:%M:%S")
         assert r["time"][19] in "+-" and r["time"][22] == ":", r["time"]
     with open(os.path.join(p.dir, "history.csv"), newline="", encoding="utf-8") as f:
-        assert list(csv.DictReader(f)) == rows
+        stored = list(csv.DictReader(f))
+    # The file's lines end in their chain value, which --history leaves out.
+    assert all(re.fullmatch("[0-9a-f]{64}", r.pop("chain")) for r in stored), stored
+    assert stored == rows
 
     export = run("--export")
     assert export.returncode == 0 and export.stderr == b"", export
@@ -611,6 +620,58 @@ def history_and_export(p):
         assert result.returncode == status and message in result.stderr and result.stdout == b"", (args, result)
 
 
+def close_year(p):
+    """A vehicle added, an expense and a mileage visit saved, the year closed
+    from the shell: the archive shows the old totals and refuses a save; the
+    live directory has the odometer carried and zero totals."""
+    van_with_a_season(p)
+
+    year = time.localtime().tm_year
+    p.type_line("clear; %s --close-year=%d; echo PXM-EXIT=$?" % (p.binary, year))
+    assert p.wait_exit() == 0
+    p.wait_for("Closed %d into %d: 1 vehicle" % (year, year))
+    archive = os.path.join(p.dir, str(year))
+    sums = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=archive, capture_output=True, timeout=10)
+    assert sums.returncode == 0, sums
+    exported = subprocess.run([p.binary, "-d", archive, "--export"], capture_output=True, timeout=10)
+    assert b"1,Van, blue,1260,56,789,2105,4600,1350,5950,35450," in exported.stdout.replace(b'"', b""), exported
+
+    # The closed year: its totals on the screen, and no save.
+    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (archive, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Van, blue")
+    p.keys("1")
+    p.wait_for("$1,260.00")
+    p.text("5")
+    p.keys("Enter")
+    p.wait_for("$1,265.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("This is the closed year %d: its records cannot be changed." % year)
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Van, blue")
+    leave(p)
+    with open(os.path.join(archive, "VEH.001"), "rb") as f:
+        assert f.read() == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n'
+
+    # The new year: the name and the odometer kept, every total 0.
+    assert p.file("VEH.001") == b'"Van, blue",0,0,0,0,0,35450,0\r\n', p.file("VEH.001")
+    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Van, blue")
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.wait_for("$0.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Escape")
+    p.wait_gone("Save new Totals?")
+    leave(p)
+    verified = subprocess.run([p.binary, "--verify"], cwd=p.dir, capture_output=True, timeout=10)
+    assert verified.returncode == 0 and b"chain intact" in verified.stdout, verified
+
+
 def history_not_written(p):
     """A history that cannot be written is told; the save stands and the
     program goes on."""
@@ -631,7 +692,7 @@ JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expe
                                      viewer_linux_manual, viewer_huge_manual,
                                      about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
                                      printing_without_printer, delete_current,
-                                     exit_behind_calculator, history_and_export, history_not_written)}
+                                     exit_behind_calculator, history_and_export, close_year, history_not_written)}
 
 
 if __name__ == "__main__":

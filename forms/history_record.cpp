@@ -39,7 +39,10 @@ void recordSave(Env& env, core::HistoryEvent event, const std::string& file, con
 }
 
 void recordAdded(Env& env, const std::string& file, const core::VehicleRecord& vehicle) {
-    append(env, file, core::vehicleRow(core::HistoryEvent::Added, file, vehicle, std::time(nullptr)));
+    // The totals as the file reads back, which a typed value may not be
+    // (12345678 is stored as 1.234568E+07): the line must agree with the file.
+    const core::VehicleRecord stored = heldIn(file).value_or(vehicle);
+    append(env, file, core::vehicleRow(core::HistoryEvent::Added, file, stored, std::time(nullptr)));
 }
 
 void deleteRecorded(Env& env, const std::string& file) {

@@ -14,7 +14,7 @@ namespace forms {
 void recordSave(Env& env, core::HistoryEvent event, const std::string& file, const core::VehicleRecord& before,
                 const core::VehicleRecord& after);
 
-// After a new vehicle was stored in `file`.
+// After a new vehicle was stored in `file`: its totals as they read back.
 void recordAdded(Env& env, const std::string& file, const core::VehicleRecord& vehicle);
 
 // The file manager's delete of `file`, then the history line with the

@@ -5,6 +5,7 @@
 #include "core/datafile.h"
 #include "forms/amount_entry.h"
 #include "forms/history_record.h"
+#include "forms/vehicle_save.h"
 
 namespace forms {
 namespace {
@@ -99,6 +100,7 @@ int32_t held(float value) { return *core::toInt32(value); }
 }  // namespace
 
 std::optional<int> newVehicleEntry(Env& env) {
+    if (refusedInClosedYear(env)) return std::nullopt;
     core::ProgramState& s = env.state;
     s.filemode = 2;
     if (firstEmptySlot(s) == 0) {

@@ -4,6 +4,7 @@
 #include "forms/forms.h"
 #include "forms/history_record.h"
 #include "forms/newvehicle.h"
+#include "forms/vehicle_save.h"
 
 namespace forms {
 namespace {
@@ -88,6 +89,7 @@ void loadSlot(Env& env, int slot) {
 
 void deleteSlot(Env& env, int slot) {
     auto& s = env.state;
+    if (refusedInClosedYear(env)) return;
     if (env.tk.msgBox("Selected File will be deleted...", 1, "Delete") != 1) return;
     const std::string file = core::slotFileName(slot);
     if (s.datafile == file) {

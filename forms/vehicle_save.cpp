@@ -1,10 +1,18 @@
 #include "forms/vehicle_save.h"
 
+#include "core/closed_year.h"
 #include "core/datafile.h"
 
 namespace forms {
 
+bool refusedInClosedYear(Env& env) {
+    const std::optional<int> year = core::closedYearOf(".");
+    if (year) env.tk.msgBox(core::closedYearRefusal(*year), 0, "");
+    return year.has_value();
+}
+
 bool mayOverwrite(Env& env) {
+    if (refusedInClosedYear(env)) return false;
     const core::ProgramState& s = env.state;
     if (core::stampOf(s.datafile) == s.datastamp) return true;
     return env.tk.msgBox(s.datafile + " has been changed by another program since pxm read it.\r"

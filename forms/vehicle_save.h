@@ -4,7 +4,11 @@
 
 namespace forms {
 
-// True when `datafile` is as pxm last read or wrote it, or when the user,
+// True, after saying so in a message box, when the data directory is a
+// closed year, in which nothing may be changed.
+bool refusedInClosedYear(Env& env);
+
+// False in a closed year (see above). Else true when `datafile` is as pxm last read or wrote it, or when the user,
 // asked, agrees to overwrite what another program has made of it. False
 // leaves the file as the other program wrote it.
 bool mayOverwrite(Env& env);

@@ -4,7 +4,7 @@
 # apt's own chatter is kept in a log that is shown only when it fails.
 set -eu
 
-packages="cmake g++ make libncurses-dev libcups2-dev"
+packages="cmake g++ make libncurses-dev libcups2-dev nettle-dev"
 missing=""
 if [ "${1:-}" != run ]; then
     packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client cups-filters poppler-utils tmux locales"

@@ -105,6 +105,21 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
          "only one of '--summary', '--export' and '--history' at a time"},
         {{"--csv"}, Output::Screen, std::nullopt, true, "option '--csv' goes with '--history'"},
         {{"--csv", "--export"}, Output::Export, std::nullopt, true, "option '--csv' goes with '--history'"},
+        {{"--verify"}, Output::Verify, std::nullopt, false, ""},
+        {{"--verify=1"}, Output::Screen, std::nullopt, false, "option '--verify' doesn't allow an argument"},
+        {{"--report"}, Output::Report, std::nullopt, false, ""},
+        {{"--report=5", "--csv"}, Output::Report, 5, true, ""},
+        {{"--rep=0"}, Output::Report, std::nullopt, false, "invalid slot '0' (1 to 5)"},
+        {{"--close-year=2025"}, Output::CloseYear, std::nullopt, false, ""},
+        {{"--close-year", "2025"}, Output::CloseYear, std::nullopt, false, ""},
+        {{"--close-year"}, Output::Screen, std::nullopt, false, "option '--close-year' requires an argument"},
+        {{"--verify", "--report"}, Output::Verify, std::nullopt, false,
+         "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time"},
+        {{"--history", "--close-year=2025"}, Output::History, std::nullopt, false,
+         "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time"},
+        {{"--verify", "--csv"}, Output::Verify, std::nullopt, true, "option '--csv' goes with '--history' or '--report'"},
+        {{"--close-year=2025", "--csv"}, Output::CloseYear, std::nullopt, true,
+         "option '--csv' goes with '--history' or '--report'"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -114,6 +129,29 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
         EXPECT_EQ(line.options.output, c.output) << shown;
         EXPECT_EQ(line.options.slot, c.slot) << shown;
         EXPECT_EQ(line.options.csv, c.csv) << shown;
+    }
+}
+
+TEST(CommandLine, TheYearToCloseHasFourDigits) {
+    struct Case {
+        const char* word;
+        int year;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"--close-year=2025", 2025, ""},
+        {"--close-year=1999", 1999, ""},
+        {"--close-year=25", 0, "invalid year '25' (four digits, such as 2025)"},
+        {"--close-year=20255", 0, "invalid year '20255' (four digits, such as 2025)"},
+        {"--close-year=0999", 0, "invalid year '0999' (four digits, such as 2025)"},
+        {"--close-year=20x5", 0, "invalid year '20x5' (four digits, such as 2025)"},
+        {"--close-year=+202", 0, "invalid year '+202' (four digits, such as 2025)"},
+        {"--close-year=", 0, "invalid year '' (four digits, such as 2025)"},
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine line = parse({c.word});
+        EXPECT_EQ(line.error, c.error) << c.word;
+        EXPECT_EQ(line.options.year, c.year) << c.word;
     }
 }
 
@@ -197,7 +235,8 @@ TEST(CommandLine, AmbiguousPrefixNamesTheCandidates) {
 TEST(CommandLine, UsageTextListsEveryOptionInBothForms) {
     const std::string usage = usageText();
     for (const char* form : {"-d, --data-dir=DIR", "-h, --help", "-V, --version", "PXM_DATA_DIR", "--summary[=N]",
-                             "--export", "--history[=N]", "--csv"})
+                             "--export", "--history[=N]", "--csv",
+                             "--verify", "--report[=N]", "--close-year=YYYY"})
         EXPECT_NE(usage.find(form), std::string::npos) << form;
     EXPECT_EQ(usage.back(), '\n');
     size_t start = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +155,9 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
          "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
         {{"--csv"}, {}, 2, "", "pxm: option '--csv' goes with '--history'\n" + kHint},
         {{"--summary=9"}, {}, 2, "", "pxm: invalid slot '9' (1 to 5)\n" + kHint},
+        {{"-d", "cars", "--verify"}, {}, 0,
+         "warning: VEH.001: no history line, unverified\n"
+         "history: 0 lines, chain intact; VEH.001..VEH.005 agree, 1 unverified\n", ""},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -169,6 +173,24 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
     const Outcome full = runPxm({"-d", "cars", "--export"}, {}, "/dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "pxm: write error: No space left on device\n");
+}
+
+TEST(Program, TheDataDirectorysLockHoldsOffVerifyReportAndClose) {
+    ScopedTempDir dir;
+    ASSERT_EQ(mkdir("cars", 0755), 0);
+    writeFile("cars/VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
+    const int held = open("cars", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    for (const char* command : {"--verify", "--report", "--close-year=2025"}) {
+        const Outcome run = runPxm({"-d", "cars", command}, {});
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_NE(run.err.find("is already working with the data files in"), std::string::npos) << command << run.err;
+    }
+    close(held);
+    EXPECT_EQ(readFile("cars/VEH.001"), "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
+    EXPECT_FALSE(testing_support::fileExists("cars/2025"));
 }
 
 }  // namespace

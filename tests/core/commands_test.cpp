@@ -164,11 +164,14 @@ protected:
         std::string text = testing_support::readFile("history.csv");
         writeFile("history.csv", text + text.substr(text.find("\r\n") + 2, 50));
     }
-    std::string line(size_t n) {  // line n of history.csv, from 0
+    // Line n of history.csv, from 0, without its last field, the chain,
+    // which --history --csv leaves out.
+    std::string line(size_t n) {
         std::string text = testing_support::readFile("history.csv");
         size_t start = 0;
         for (size_t i = 0; i < n; ++i) start = text.find("\r\n", start) + 2;
-        return text.substr(start, text.find("\r\n", start) + 2 - start);
+        const size_t end = text.find("\r\n", start);
+        return text.substr(start, text.rfind(',', end) - start) + "\r\n";
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "core/datafile.h"
 #include "core/file_ops.h"
+#include "core/history_chain.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -30,6 +31,16 @@ const VehicleRecord kVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
 const std::string kHeader =
     "time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"
     "odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,total_miles\r\n";
+
+const std::string kChainedHeader = kHeader.substr(0, kHeader.size() - 2) + ",chain\r\n";
+
+// `rows` as history.csv holds them after one another, each ending in its
+// chain value, the first after `previous`.
+std::string chained(const std::vector<CsvRecord>& rows, std::string previous = "") {
+    std::string text;
+    for (const CsvRecord& row : rows) text += core::chainedLine(previous, row);
+    return text;
+}
 
 // 2026-03-07 13:05:09 UTC.
 constexpr std::time_t kWhen = 1772888709;
@@ -121,8 +132,8 @@ protected:
 TEST_F(HistoryFile, HeaderOnlyWhenNewAndLinesAppendedInOrder) {
     core::appendHistory("history.csv", row("VEH.001", kVan));
     core::appendHistory("history.csv", row("VEH.002", {"Car", 1, 2, 3, 4, 5, 6, 7}, kWhen + 60));
-    EXPECT_EQ(readFile("history.csv"), kHeader + core::csvLine(row("VEH.001", kVan)) +
-                                           core::csvLine(row("VEH.002", {"Car", 1, 2, 3, 4, 5, 6, 7}, kWhen + 60)));
+    EXPECT_EQ(readFile("history.csv"),
+              kChainedHeader + chained({row("VEH.001", kVan), row("VEH.002", {"Car", 1, 2, 3, 4, 5, 6, 7}, kWhen + 60)}));
     const auto rows = core::readHistory("history.csv");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], row("VEH.001", kVan));
@@ -132,7 +143,7 @@ TEST_F(HistoryFile, HeaderOnlyWhenNewAndLinesAppendedInOrder) {
 TEST_F(HistoryFile, EmptyOrMissingFileIsStartedAgainWithItsHeader) {
     writeFile("history.csv", "");
     core::appendHistory("history.csv", row("VEH.001", kVan));
-    EXPECT_EQ(readFile("history.csv"), kHeader + core::csvLine(row("VEH.001", kVan)));
+    EXPECT_EQ(readFile("history.csv"), kChainedHeader + chained({row("VEH.001", kVan)}));
     EXPECT_TRUE(core::readHistory("nothing.csv").empty());
 }
 
@@ -182,7 +193,7 @@ TEST_F(HistoryFile, AnAppendAfterATornLineStartsALineOfItsOwn) {
     const std::string good = core::csvLine(row("VEH.001", kVan));
     writeFile("history.csv", kHeader + good.substr(0, 30));
     core::appendHistory("history.csv", row("VEH.002", kVan));
-    EXPECT_EQ(readFile("history.csv"), kHeader + good.substr(0, 30) + "\r\n" + core::csvLine(row("VEH.002", kVan)));
+    EXPECT_EQ(readFile("history.csv"), kHeader + good.substr(0, 30) + "\r\n" + chained({row("VEH.002", kVan)}));
     const auto rows = core::readHistory("history.csv");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][core::kSlot], "2");
@@ -224,7 +235,9 @@ TEST_F(HistoryFile, FailuresNameTheFileAndLeaveWhatWasStored) {
             core::ScopedFileOps scoped(ops);
             EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", row("VEH.002", kVan)); }), f.failure) << f.what;
         }
-        EXPECT_EQ(readFile("history.csv"), f.lineWritten ? stored + core::csvLine(row("VEH.002", kVan)) : stored) << f.what;
+        EXPECT_EQ(readFile("history.csv"),
+                  f.lineWritten ? stored + chained({row("VEH.002", kVan)}, core::chainValue("", row("VEH.001", kVan))) : stored)
+            << f.what;
         writeFile("history.csv", stored);
     }
 }

@@ -2,6 +2,8 @@
 // save that was cancelled, failed or changed nothing, and the message when
 // the history cannot be written while the save itself goes through.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +36,8 @@ struct Save {
 void expenses(FormsHarness& h) { h.type("125\r\t7\r\t-9\r").key(toolkit::InputEvent::altChar('e')).type("\r"); }
 void mileage(FormsHarness& h) { h.type("235450\r100\r50\r\r\r\r"); }
 void addCar(FormsHarness& h) { h.type("5aCar\r1\r2\r3\r4\r5\r99\r\r"); }
+// Fuel typed as 12345678 is stored as 1.234568E+07, which reads back as 12345680.
+void addBigCar(FormsHarness& h) { h.type("5aBig\r12345678\r2\r3\r4\r5\r99\r\r"); }
 void deleteFirst(FormsHarness& h) { h.type("5d1\r"); }
 
 std::vector<CsvRecord> historyWithoutTimes() {
@@ -61,6 +65,8 @@ TEST(HistoryThroughTheForms, EachKindOfSaveWritesItsLine) {
          row({"1", "Blue van", "mileage", "", "", "", "150", "100", "35200", "35450", "1234", "56", "789", "4650",
               "1300", "35450", "5950"})},
         {{"added", addCar}, row({"2", "Car", "added", "", "", "", "", "", "", "", "1", "2", "3", "4", "5", "99", "9"})},
+        {{"added, its totals as the file reads back", addBigCar},
+         row({"2", "Big", "added", "", "", "", "", "", "", "", "12345680", "2", "3", "4", "5", "99", "9"})},
         {{"deleted", deleteFirst},
          row({"1", "Blue van", "deleted", "", "", "", "", "", "", "", "1234", "56", "789", "4500", "1200", "35200",
               "5700"})},
@@ -141,6 +147,27 @@ TEST(HistoryThroughTheForms, NoLineForAFailedSave) {
     h.type("1\r");
     EXPECT_THROW(h.run(), core::DataFileError);
     EXPECT_EQ(readFile("history.csv"), "<missing>");
+}
+
+TEST(HistoryThroughTheForms, NothingChangesInAClosedYear) {
+    const char* refusal = "This is the closed year 2025: its records cannot be changed.";
+    const Save cases[] = {
+        {"expenses", expenses}, {"mileage", mileage}, {"add", [](FormsHarness& h) { h.type("5a"); }},
+        {"delete", [](FormsHarness& h) { h.type("5d1"); }}};
+    for (const Save& save : cases) {
+        SCOPED_TRACE(save.name);
+        FormsHarness h;
+        writeFile("VEH.001", kBlueVan);
+        writeFile("CLOSED", "2025\n");
+        h.startMainMenu();
+        save.keys(h);
+        h.type("\r").run();  // OK on the refusal
+        const auto& boxes = h.boxes();
+        EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.text == refusal; }), 1);
+        EXPECT_EQ(readFile("VEH.001"), kBlueVan);
+        EXPECT_EQ(readFile("history.csv"), "<missing>");
+        EXPECT_FALSE(testing_support::fileExists("VEH.002"));
+    }
 }
 
 // Writes to history.csv fail with ENOSPC; every other file is written.

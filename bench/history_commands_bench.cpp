@@ -1,0 +1,111 @@
+// --verify, --report and --close-year on a history of ten years' size:
+// 22,000 lines of five vehicles, 2017 to 2026, every line chained.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/close_year.h"
+#include "core/datafile.h"
+#include "core/history.h"
+#include "core/history_chain.h"
+#include "core/report.h"
+#include "core/verify.h"
+
+namespace {
+
+constexpr int kLines = 22000;
+constexpr std::time_t kStart = 1483272000;  // 2017-01-01 12:00 UTC
+constexpr std::time_t kStep = 10 * 365 * 86400 / kLines;
+
+// A data directory with the ten years' history and the five vehicles as
+// its last lines leave them.
+struct TenYears {
+    std::string path;
+    std::size_t bytes = 0;
+    TenYears() {
+        char name[] = "/tmp/pxm-bench-history-XXXXXX";
+        if (!::mkdtemp(name)) std::abort();
+        path = name;
+        ::setenv("TZ", "UTC0", 1);
+        core::VehicleRecord vehicles[5];
+        std::string text = core::csvLine(core::chainedHistoryHeader());
+        std::string chain;
+        std::time_t when = kStart;
+        for (int slot = 1; slot <= 5; ++slot) {
+            vehicles[slot - 1] = {"Vehicle " + std::to_string(slot), 100, 20, 300, 1000, 500, 20000, 1500};
+            text += core::chainedLine(chain, core::vehicleRow(core::HistoryEvent::Added, core::slotFileName(slot),
+                                                              vehicles[slot - 1], when));
+        }
+        for (int i = 5; i < kLines; ++i) {
+            const int slot = i % 5 + 1;
+            core::VehicleRecord& v = vehicles[slot - 1];
+            const core::VehicleRecord before = v;
+            const bool expenses = i % 2 == 0;
+            if (expenses) {
+                v.fueltotal += 45, v.mainttotal += i % 7, v.misctotal += 3;
+            } else {
+                v.busmiles += 120, v.persmiles += 30, v.totmiles += 150, v.vehmileage += 150;
+            }
+            when += kStep;
+            text += core::chainedLine(chain, *core::changeRow(expenses ? core::HistoryEvent::Expenses
+                                                                       : core::HistoryEvent::Mileage,
+                                                              core::slotFileName(slot), before, v, when));
+        }
+        std::ofstream(path + "/history.csv", std::ios::binary) << text;
+        bytes = text.size();
+        for (int slot = 1; slot <= 5; ++slot) core::writerecord(path + "/" + core::slotFileName(slot), vehicles[slot - 1]);
+    }
+    ~TenYears() { std::filesystem::remove_all(path); }
+};
+
+const TenYears& tenYears() {
+    static const TenYears data;
+    return data;
+}
+
+void BM_Verify(benchmark::State& state) {
+    const TenYears& data = tenYears();
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        if (core::printVerify(data.path, out, err) != 0) state.SkipWithError(out.str().c_str());
+    }
+    state.counters["lines"] = kLines;
+    state.counters["MB"] = static_cast<double>(data.bytes) / 1e6;
+}
+BENCHMARK(BM_Verify)->Unit(benchmark::kMillisecond);
+
+void BM_Report(benchmark::State& state) {
+    const TenYears& data = tenYears();
+    const core::ReportStyle style{core::ReportLayout::Table, true};
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        core::printReport(data.path, std::nullopt, style, {2026, 12, 31}, out, err);
+        benchmark::DoNotOptimize(out.str());
+    }
+}
+BENCHMARK(BM_Report)->Unit(benchmark::kMillisecond);
+
+// Each close on a fresh copy of the ten years; the copy is not timed.
+void BM_CloseYear(benchmark::State& state) {
+    const TenYears& data = tenYears();
+    const std::string copy = data.path + "-close";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(data.path, copy);
+        state.ResumeTiming();
+        std::ostringstream out, err;
+        if (core::closeYear(copy, 2026, {2026, 12, 31}, kStart + 10 * 365 * 86400L, out, err) != 0)
+            state.SkipWithError(err.str().c_str());
+    }
+    std::filesystem::permissions(copy + "/2026", std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(copy);
+}
+BENCHMARK(BM_CloseYear)->Unit(benchmark::kMillisecond);
+
+}  // namespace
