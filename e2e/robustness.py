@@ -61,15 +61,25 @@ def disk_full(p):
     ends_with_report(p, "pxm: Disk full: VEH.001", before)
 
 
+def in_private_mounts(directory, command):
+    """A shell command line that runs `command` in a mount namespace of its
+    own. The namespace keeps the mounts' propagation as it is (inside a
+    chroot the root is no mount point, and unshare cannot make it private);
+    the mount that holds `directory` is made private first, so that a mount
+    on it stays inside."""
+    inner = 'mount --make-rprivate "$(findmnt -n -o TARGET -T %s)" && { %s; }' % (shlex.quote(directory), command)
+    return "unshare -m --propagation unchanged sh -c %s" % shlex.quote(inner)
+
+
 def private_mounts_work():
     probe = tempfile.mkdtemp(prefix="pxm-ro-probe-")
     try:
         result = subprocess.run(
-            ["unshare", "-m", "sh", "-c", "mount --bind -o ro %s %s && ! touch %s/x 2>/dev/null" % ((probe,) * 3)],
+            ["sh", "-c", in_private_mounts(probe, "mount --bind -o ro %s %s && ! touch %s/x 2>/dev/null" % ((probe,) * 3))],
             capture_output=True, text=True)
         if result.returncode != 0:
-            return "unshare -m with a read-only bind mount is not allowed here: %s" % (result.stderr.strip() or
-                                                                                        "status %d" % result.returncode)
+            return "a private read-only bind mount is not allowed here: %s" % (result.stderr.strip() or
+                                                                              "status %d" % result.returncode)
         return None
     except FileNotFoundError:
         return "no unshare command"
@@ -87,7 +97,7 @@ def read_only_directory(p):
     d = shlex.quote(p.dir)
     p.put_file("VEH.001", BLUE_VAN)
     before = listing(p)
-    run_in_pane(p, "unshare -m sh -c 'mount --bind -o ro %s %s && cd %s && exec %s'" % (d, d, d, p.binary))
+    run_in_pane(p, in_private_mounts(p.dir, "mount --bind -o ro %s %s && cd %s && exec %s" % (d, d, d, p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p)
@@ -95,8 +105,8 @@ def read_only_directory(p):
 
     p.type_line("clear")
     pidfile = os.path.join(tempfile.mkdtemp(prefix="pxm-pid-"), "pid")
-    run_in_pane(p, "unshare -m sh -c 'echo $$ > %s; mount --bind %s %s && cd %s && exec %s'"
-                % (pidfile, d, d, d, p.binary))
+    run_in_pane(p, in_private_mounts(p.dir, "echo $$ > %s; mount --bind %s %s && cd %s && exec %s"
+                                     % (pidfile, d, d, d, p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     with open(pidfile) as f:
