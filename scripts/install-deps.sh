@@ -8,9 +8,10 @@ packages="cmake g++ make libncurses-dev libcups2-dev nettle-dev"
 missing=""
 if [ "${1:-}" != run ]; then
     packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client cups-filters poppler-utils tmux locales"
-    packages="$packages clang libclang-rt-14-dev dialog whiptail mount"  # sanitizers, fuzzing, benchmark peers, hiding
-    packages="$packages dpkg-dev file lintian groff-base man-db"        # the package and man page checks
-    packages="$packages mmdebstrap git"                                  # the fresh-machine check
+    packages="$packages clang libclang-rt-14-dev llvm"  # the sanitizer and fuzz builds, their reports' symbolizer
+    packages="$packages dialog whiptail mount"          # the benchmark's peers, the bare build's hiding
+    packages="$packages dpkg-dev file lintian groff-base man-db"  # the package and man page checks
+    packages="$packages mmdebstrap git"                            # the fresh-machine check
     command -v python3 >/dev/null 2>&1 || missing=" python3"
 fi
 for p in $packages; do
