@@ -112,7 +112,9 @@ def read_only_directory(p):
     with open(pidfile) as f:
         pid = f.read().strip()
     shutil.rmtree(os.path.dirname(pidfile))
-    subprocess.run(["nsenter", "-t", pid, "-m", "mount", "-o", "remount,bind,ro", p.dir], check=True)
+    # In pxm's namespace and under its root (entering a mount namespace
+    # alone would leave a chroot for the namespace's own root).
+    subprocess.run(["nsenter", "-t", pid, "-m", "-r", "mount", "-o", "remount,bind,ro", p.dir], check=True)
     save_an_expense(p)
     ends_with_report(p, "pxm: Permission denied: VEH.001", before)
 

@@ -39,7 +39,11 @@ def closed_with_entries_pending(p):
                 before = listing(pane)
                 err = os.path.join(results, "err-" + opened.replace(" ", "-"))
                 status = os.path.join(results, "status-" + opened.replace(" ", "-"))
-                pane.type_line("cd %s && sh -c 'trap \"\" HUP; %s 2>%s; echo $? >%s'"
+                # Without the sanitizers' leak check at exit: it stops the
+                # process with ptrace, and the kernel's SIGCONT to the process
+                # group that the closed terminal orphans may undo that stop,
+                # after which the check waits for ever.
+                pane.type_line("cd %s && sh -c 'trap \"\" HUP; ASAN_OPTIONS=detect_leaks=0 %s 2>%s; echo $? >%s'"
                                % (pane.dir, pane.binary, err, status))
                 past_splash(pane)
                 pane.wait_for("Current Vehicle: Blue van")
