@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <signal.h>
 #include <stdexcept>
+#include <string>
 
 #include "cpu_modes.h"
 #include "pty_session.h"
@@ -27,6 +29,12 @@ constexpr std::string_view kCtrlHome = "\x1b[1;5H";
 constexpr std::string_view kCtrlEnd = "\x1b[1;5F";
 constexpr std::string_view kAltF = "\x1b" "f";
 constexpr std::string_view kBackspace = "\x7f";
+constexpr std::string_view kLeft = "\x1b[D";
+constexpr std::string_view kRight = "\x1b[C";
+constexpr std::string_view kUp = "\x1b[A";
+constexpr std::string_view kDown = "\x1b[B";
+constexpr std::string_view kHome = "\x1b[H";
+constexpr std::string_view kEnd = "\x1b[F";
 // How long the output must pause before a key's answer counts as complete.
 constexpr Duration kKeyQuiet = 3ms;
 // How often the typed keys' CPU time is sampled for its user / kernel split.
@@ -105,7 +113,66 @@ void startAdding(PtySession& s) {
     press(s, "a");
 }
 
+// The total of instructions callgrind counted, from its output file.
+double callgrindTotal(const fs::path& out) {
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        for (const char* tag : {"summary: ", "totals: "})
+            if (line.rfind(tag, 0) == 0) return std::stod(line.substr(std::string_view(tag).size()));
+    return -1;
+}
+
+// One run under callgrind with `keys` keys typed; its instruction total.
+double countedRun(const std::string& valgrind, const EntryProgram& program, int keys) {
+    // Valgrind runs the program some fifty times slower: every wait is longer.
+    constexpr Duration kSlowStart = 60s;
+    constexpr Duration kSlowQuiet = 30ms;
+    TempDir dir;
+    for (const auto& [name, bytes] : program.files) dir.put(name, bytes);
+    if (program.isPxm) dir.put("VEH.001", kBlueVan);
+    const fs::path out = dir.path() / "callgrind.out";
+    std::vector<std::string> argv = {valgrind, "--tool=callgrind", "-q", "--callgrind-out-file=" + out.string()};
+    argv.insert(argv.end(), program.argv.begin(), program.argv.end());
+    PtySession s(optionsFor(argv, dir));
+    s.waitFor(program.ready, kSlowStart);
+    if (program.isPxm) {
+        s.send("a");
+        s.waitFor("Current Vehicle: Blue van", kSlowStart);
+        s.settle(kSlowQuiet * 5);
+        s.send("1");
+        s.waitFor("Current Fuel Total:", kSlowStart);
+    }
+    s.settle(kSlowQuiet * 5, kSlowStart);
+    for (int i = 0; i < keys; ++i) {
+        const char digit = static_cast<char>('0' + i / 2 % 10);
+        s.send(i % 2 == 0 ? std::string_view(&digit, 1) : kBackspace);
+        s.await(kSlowQuiet, kSlowStart);
+    }
+    if (program.isPxm) {
+        // The Exit button, Cancel on "Save new Totals?", then Exit on the main menu.
+        s.send(kAltE);
+        s.waitFor("Save new Totals?", kSlowStart);
+        s.settle(kSlowQuiet * 5, kSlowStart);
+        s.send("\x1b");
+        s.waitFor(">>> Main Menu <<<", kSlowStart);
+        s.settle(kSlowQuiet * 5, kSlowStart);
+        s.send(kAltE);
+    } else {
+        kill(s.pid(), SIGTERM);
+    }
+    s.waitExit(kSlowStart);
+    return callgrindTotal(out);
+}
+
 }  // namespace
+
+double instructionsPerKey(const std::string& valgrind, const EntryProgram& program, int keys) {
+    const double once = countedRun(valgrind, program, keys);
+    const double twice = countedRun(valgrind, program, 2 * keys);
+    if (once < 0 || twice < 0) return -1;
+    return (twice - once) / keys;
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -325,6 +392,83 @@ ViewerStats measureViewer(const std::string& pxm, const std::string& manual, siz
     Burst reopened = s.settle(30ms);
     stats.reopenMs = ms(reopened.last - again);
     stats.reopenPeakKb = static_cast<double>(s.peakRssKb());
+    return stats;
+}
+
+LongLineStats measureLongLine(const std::string& pxm, size_t bytes) {
+    TempDir dir;
+    dir.put("VEH.001", kBlueVan);
+    {
+        std::ofstream out(dir.path() / "instruct.doc", std::ios::binary);
+        const std::string words = "the vehicle mileage expense fuel record business personal total year ";
+        std::string chunk;
+        while (chunk.size() < 1024 * 1024) chunk += words;
+        for (size_t written = 0; written < bytes; written += chunk.size())
+            out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), bytes - written)));
+        if (!out) throw SessionError("cannot write the long manual");
+    }
+    PtySession s(optionsFor({pxm}, dir));
+    pastSplash(s, "Blue van");
+    s.send(kAltI);
+    s.waitFor("Information", 20s);
+    s.settle(30ms);
+
+    LongLineStats stats;
+    auto timed = [&](std::string_view key) {
+        const auto sent = Clock::now();
+        s.send(key);
+        const Burst b = s.await(kKeyQuiet, 60s);
+        return ms(b.last - sent);
+    };
+    stats.endMs = timed(kEnd);
+    std::vector<double> keys;
+    // Each moves the caret: off the line's end to the empty line after it and back, too.
+    const std::string_view moves[] = {kLeft, kLeft, kLeft, kRight, kRight, kRight, kRight, kLeft,
+                                      kLeft, kDown, kUp, kHome, kEnd, kLeft, kRight};
+    for (std::string_view key : moves) keys.push_back(timed(key));
+    stats.keyMs = median(keys);
+    stats.slowestKeyMs = *std::max_element(keys.begin(), keys.end());
+    return stats;
+}
+
+PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std::chrono::seconds timeout) {
+    TempDir dir;
+    if (box == PasteBox::Fuel) dir.put("VEH.001", kBlueVan);
+    PtySession s(optionsFor({pxm}, dir));
+    std::string_view answer;
+    if (box == PasteBox::Fuel) {
+        pastSplash(s, "Blue van");
+        press(s, "1");
+        s.waitFor("Current Fuel Total:");
+        answer = "Number is too large";
+    } else {
+        s.waitFor(" Press Any Key");
+        startAdding(s);
+        s.waitFor("Enter Vehicle Name");
+        // Too long a name is refused with a beep and asked again: the
+        // marker typed after Enter shows in the fresh box.
+        answer = "Done!";
+    }
+    s.settle(50ms);
+
+    PasteStats stats;
+    const std::string text(bytes, box == PasteBox::Fuel ? '1' : 'a');
+    const auto cpu0 = s.cpuTime();
+    const auto start = Clock::now();
+    const auto deadline = start + timeout;
+    constexpr size_t kPiece = 4096;
+    for (size_t at = 0; at < text.size(); at += kPiece) {
+        s.send(std::string_view(text).substr(at, kPiece));
+        if (Clock::now() > deadline) return stats;
+    }
+    s.send(box == PasteBox::Fuel ? "\r" : "\rDone!");
+    try {
+        s.waitFor(answer, std::max<Duration>(deadline - Clock::now(), 1ms));
+    } catch (const SessionError&) {
+        return stats;
+    }
+    stats.ms = ms(s.lastByteTime() - start);
+    stats.cpuMs = ms(s.cpuTime() - cpu0);
     return stats;
 }
 

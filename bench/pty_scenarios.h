@@ -1,6 +1,7 @@
 #pragma once
 // The measured runs: each starts its program afresh in an 80 x 25 pty, in a
 // new temporary directory, drives it with keys and returns the numbers.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -51,6 +52,21 @@ struct ViewerStats {
     double reopenPeakKb = 0; // after the second opening
 };
 
+struct LongLineStats {
+    double endMs = 0;         // End sent to the last byte of its answer
+    double keyMs = 0;         // median of the keys after it
+    double slowestKeyMs = 0;  // the slowest of them
+};
+
+struct PasteStats {
+    double ms = -1;  // the first byte sent to the answer to the Enter after the paste; -1: not within the timeout
+    double cpuMs = -1;
+};
+
+// The text boxes a paste goes into: the expense form's fuel box (its
+// handler reads the box at every key) and the new vehicle's name box.
+enum class PasteBox { Fuel, Name };
+
 struct IdleStats {
     double cpuUs = 0;
     double bytes = 0;
@@ -61,7 +77,21 @@ EntryStats measureEntryBox(const EntryProgram& program, int pairs);
 JourneyStats measureJourney(const std::string& pxm);
 // `manual` is the text of instruct.doc; `lines` its number of lines.
 ViewerStats measureViewer(const std::string& pxm, const std::string& manual, size_t lines, int pageDowns);
+// instruct.doc of one line of `bytes` bytes: End, then keys that move
+// about the line's far end (Left, Right, Down, Up, Home and End again).
+LongLineStats measureLongLine(const std::string& pxm, size_t bytes);
+// `bytes` characters pasted at once into `box`, then Enter.
+PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std::chrono::seconds timeout);
 IdleStats measureIdle(const std::string& pxm, int seconds);
+
+// User-space instructions per typed key, counted by callgrind: the program
+// runs under `valgrind` (--tool=callgrind) in the same pty, once with `keys`
+// keys and once with twice as many (a digit, then Backspace, and so on);
+// the difference of the two totals over `keys` is what one key costs, the
+// start-up and the exit cancelled out. pxm types into the expense box of a
+// vehicle (main menu, "1"), the others into their entry box. -1 when
+// callgrind counted nothing.
+double instructionsPerKey(const std::string& valgrind, const EntryProgram& program, int keys);
 
 double median(std::vector<double> values);
 

@@ -2,6 +2,8 @@
 #include "core/commands.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -11,8 +13,10 @@
 #include "core/datafile.h"
 #include "core/file_failure.h"
 #include "core/history.h"
+#include "core/history_lines.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
+#include "core/terminal_text.h"
 
 namespace core {
 namespace {
@@ -39,29 +43,6 @@ CsvRecord exportRow(int slot, const VehicleRecord& v) {
 // Characters, not bytes, of UTF-8 text: its bytes that start a character.
 size_t displayWidth(const std::string& text) {
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// Text from history.csv made safe for a terminal: control characters show
-// as their code page 437 glyphs, C1 controls and bytes that are not UTF-8
-// as "?", so a hand-edited file cannot send escape sequences.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += cp437::toUtf8(text.substr(i++, 1));
-            continue;
-        }
-        const size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte < 0xE0 ? 2 : byte >= 0xE0 && byte < 0xF0 ? 3
-                              : byte >= 0xF0 && byte < 0xF5 ? 4 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        const bool c1 = valid && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (valid && !c1) out.append(text, i, length);
-        else out += '?';
-        i += valid ? length : 1;
-    }
-    return out;
 }
 
 std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
@@ -93,6 +74,20 @@ std::string details(const CsvRecord& row) {
     return text;
 }
 
+constexpr size_t kOutputBlock = 1 << 16;
+
+// The rows of the history, of one slot or of all, each given to `each`.
+using HistoryRows = std::function<void(const std::function<void(const CsvRecord&)>& each)>;
+
+using TableRow = std::array<std::string, 5>;
+
+TableRow tableRow(const CsvRecord& row) {
+    const std::string& t = row[kTime];
+    const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
+    return {terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]), terminalSafe(row[kEvent]),
+            terminalSafe(details(row))};
+}
+
 // The person's table fits an 80-column terminal: each column has its width,
 // two blanks apart, and a text wider than its column goes on in the lines
 // below. The vehicle column holds the 15 characters a name is entered with.
@@ -100,7 +95,7 @@ struct TableColumn {
     size_t width;
     bool right;
 };
-constexpr TableColumn kTableColumns[] = {{16, false}, {4, true}, {15, false}, {8, false}, {29, false}};
+constexpr std::array<TableColumn, 5> kTableColumns = {{{16, false}, {4, true}, {15, false}, {8, false}, {29, false}}};
 
 // `text` in lines of at most `width` characters, each ended after the last
 // ", " or else at the last blank that lets it fit, else cut at the width.
@@ -128,12 +123,12 @@ std::vector<std::string> wrapped(std::string_view text, size_t width) {
     return lines;
 }
 
-void printTableRow(const std::vector<std::string>& cells, std::ostream& out) {
-    std::vector<std::vector<std::string>> columns;
+void printTableRow(const TableRow& cells, std::ostream& out) {
+    std::array<std::vector<std::string>, 5> columns;
     size_t height = 0;
     for (size_t c = 0; c < cells.size(); ++c) {
-        columns.push_back(wrapped(cells[c], kTableColumns[c].width));
-        height = std::max(height, columns.back().size());
+        columns[c] = wrapped(cells[c], kTableColumns[c].width);
+        height = std::max(height, columns[c].size());
     }
     for (size_t row = 0; row < height; ++row) {
         std::string line;
@@ -149,14 +144,17 @@ void printTableRow(const std::vector<std::string>& cells, std::ostream& out) {
 }
 
 // One row per save: the local date and time to the minute, the slot, the
-// vehicle, the event and what it changed.
-void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
-    printTableRow({"time", "slot", "vehicle", "event", "change"}, out);
-    for (const CsvRecord& row : rows) {
-        const std::string& t = row[kTime];
-        const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
-        printTableRow({printable(when), row[kSlot], printable(row[kVehicle]), row[kEvent], printable(details(row))}, out);
-    }
+// vehicle, the event and what it changed; the columns' widths are fixed, so
+// the history is read once and none of it held. False, with nothing
+// printed, when there are no lines.
+bool printTable(const HistoryRows& rows, std::ostream& out) {
+    bool any = false;
+    rows([&](const CsvRecord& row) {
+        if (!any) printTableRow({"time", "slot", "vehicle", "event", "change"}, out);
+        any = true;
+        printTableRow(tableRow(row), out);
+    });
+    return any;
 }
 
 }  // namespace
@@ -197,20 +195,34 @@ int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLay
                  std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return 1;
     const std::string file = inDirectory(dataDir, "history.csv");
-    std::vector<CsvRecord> rows;
+    const std::string slotText = slot ? std::to_string(*slot) : std::string();
     try {
-        rows = readHistory(file);
+        const OpenHistory history(file);
+        const HistoryRows rows = [&](const std::function<void(const CsvRecord&)>& each) {
+            history.forEachRow([&](const CsvRecord& row) {
+                if (!slot || row[kSlot] == slotText) each(row);
+            });
+        };
+        if (layout != HistoryLayout::Table) {
+            // Written out in blocks: a line at a time costs more than the line.
+            std::string block = csvLine(historyHeader());
+            CsvRecord safe;
+            rows([&](const CsvRecord& row) {
+                if (layout == HistoryLayout::CsvOnTerminal) {
+                    safe = row;
+                    std::ranges::for_each(safe, [](auto& f) { f = terminalSafe(f); });
+                }
+                appendCsvLine(block, layout == HistoryLayout::CsvOnTerminal ? safe : row);
+                if (block.size() < kOutputBlock) return;
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            });
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        } else if (!printTable(rows, out)) {
+            out << "No saves recorded in " << file << (slot ? " for slot " + slotText : "") << ".\n";
+        }
     } catch (const DataFileError& e) {
         return report(err, e);
-    }
-    if (slot) std::erase_if(rows, [&](const CsvRecord& row) { return row[kSlot] != std::to_string(*slot); });
-    if (layout == HistoryLayout::Csv) {
-        out << csvLine(historyHeader());
-        for (const CsvRecord& row : rows) out << csvLine(row);
-    } else if (rows.empty()) {
-        out << "No saves recorded in " << file << (slot ? " for slot " + std::to_string(*slot) : "") << ".\n";
-    } else {
-        printTable(rows, out);
     }
     return 0;
 }

@@ -30,6 +30,10 @@ public:
     virtual size_t widest() const = 0;
     // Where line `index` starts, as a share of the text from 0 to below 1.
     virtual double place(size_t index) const = 0;
+    // Whether what the text is read from has changed since it was opened.
+    // The text never mixes in the new version: it goes on with what it read
+    // of the old one.
+    virtual bool sourceChanged() const { return false; }
 };
 
 }  // namespace core

@@ -19,7 +19,7 @@ import tempfile
 import termios
 import time
 
-from journeys import BLUE_VAN, past_splash, save_an_expense
+from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
 from tmux_pane import ROOT, Skip, run_journey
 
 
@@ -59,6 +59,45 @@ def disk_full(p):
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p)
     ends_with_report(p, "pxm: Disk full: VEH.001", before)
+
+
+HISTORY_HEADER = (b"time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"
+                  b"odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,"
+                  b"total_miles\r\n")
+
+
+def history_disk_full(p):
+    """A file-size limit stops the history's append inside its last total
+    (5700 cut to 57): the save stands, the message says the history could
+    not be written, and no part of the line is left; the next save's line
+    reads back with its own figures."""
+    limit = 4096  # ulimit -f 8: the pane's sh counts in 512-byte blocks
+    cut = len("2026-03-07T14:05:09+01:00,1,Blue van,expenses,25,0,0,,,,,1259,56,789,4500,1200,35200,57")
+    history = HISTORY_HEADER + b"x" * (limit - cut - len(HISTORY_HEADER) - 2) + b"\r\n"
+    p.put_file("VEH.001", BLUE_VAN)
+    p.put_file("history.csv", history)
+    run_in_pane(p, "cd %s && (ulimit -f 8; %s)" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_without_history(p, "Disk full")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+    assert p.file("history.csv") == history, "left after the failed append: %r" % p.file("history.csv")[len(history):]
+
+    p.type_line("clear")
+    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_an_expense(p, "$1,284.00")
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    listed = subprocess.run([p.binary, "--history", "--csv"], cwd=p.dir, capture_output=True, timeout=10)
+    assert listed.returncode == 0 and listed.stderr == b"", listed
+    lines = listed.stdout.split(b"\r\n")
+    assert len(lines) == 3 and lines[2] == b"", lines
+    assert lines[1].endswith(b",expenses,25,0,0,,,,,1284,56,789,4500,1200,35200,5700"), lines[1]
 
 
 def in_private_mounts(directory, command):
@@ -260,18 +299,22 @@ def blocked_in_write(pid):
 
 def terminated_while_output_blocked(p):
     """A terminal that has stopped reading (a pseudo-terminal whose other end
-    reads nothing while the manual is paged): SIGTERM and SIGINT still end
-    pxm at once, with the tty modes given back and, once the terminal reads
-    again, the screen reset as the last thing it gets."""
+    reads nothing while the manual is paged): SIGTERM, SIGINT and SIGHUP
+    still end pxm at once, also after a SIGCONT or a SIGTSTP came first,
+    with the tty modes given back and, once the terminal reads again, the
+    screen reset as the last thing it gets."""
     p.put_file("VEH.001", BLUE_VAN)
     shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
     env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-    for sig in (signal.SIGTERM, signal.SIGINT):
+    # The signal sent first, if any, then the one that must end pxm.
+    for first, sig in ((None, signal.SIGTERM), (None, signal.SIGINT), (signal.SIGCONT, signal.SIGTERM),
+                       (signal.SIGTSTP, signal.SIGTERM), (signal.SIGCONT, signal.SIGHUP)):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         mode = termios.tcgetattr(slave)
+        # The pty is its controlling terminal, as a shell's would be.
         child = subprocess.Popen([p.binary], stdin=slave, stdout=slave, stderr=slave, cwd=p.dir, env=env,
-                                 start_new_session=True)
+                                 start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         try:
             out = bytearray()
 
@@ -297,13 +340,19 @@ def terminated_while_output_blocked(p):
                     break
             time.sleep(0.3)
             assert blocked_in_write(child.pid) is not False, "pxm never blocked writing"
+            what = sig.name if first is None else "%s after %s" % (sig.name, first.name)
+            if first is not None:
+                os.kill(child.pid, first)
+                time.sleep(0.2)
             os.kill(child.pid, sig)
+            if first == signal.SIGTSTP:
+                os.kill(child.pid, signal.SIGCONT)  # as a shell's kill does for a stopped job
             try:
-                status = child.wait(5.0)
+                status = child.wait(1.5)
             except subprocess.TimeoutExpired:
-                raise AssertionError("%s did not end pxm while its output was blocked" % sig.name)
-            assert status == -sig or status == 128 + sig, "%s: status %r" % (sig.name, status)
-            assert termios.tcgetattr(slave) == mode, "%s: tty modes not given back" % sig.name
+                raise AssertionError("%s did not end pxm while its output was blocked" % what)
+            assert status == -sig or status == 128 + sig, "%s: status %r" % (what, status)
+            assert termios.tcgetattr(slave) == mode, "%s: tty modes not given back" % what
             tail = bytearray()
             os.set_blocking(master, True)
             while select.select([master], [], [], 0.5)[0]:
@@ -317,7 +366,7 @@ def terminated_while_output_blocked(p):
             # The handler's reset: CAN, mouse reports off, ..., the normal screen.
             reset = tail.rfind(b"\x18\x1b[?1006l\x1b[?1000l")
             assert reset >= 0 and b"\x1b[?1049l" in tail[reset:] and len(tail) - reset < 100, \
-                "%s: the reset is not the last output: %r" % (sig.name, bytes(tail[-100:]))
+                "%s: the reset is not the last output: %r" % (what, bytes(tail[-100:]))
         finally:
             if child.poll() is None:
                 child.kill()
@@ -477,7 +526,7 @@ def escape_injection_screen(p):
     assert p._tmux("list-buffers").strip() == "", "the data reached the clipboard"
 
 
-JOURNEYS = {f.__name__: f for f in (disk_full, read_only_directory, unreadable_vehicle,
+JOURNEYS = {f.__name__: f for f in (disk_full, history_disk_full, read_only_directory, unreadable_vehicle,
                                      killed_by(signal.SIGINT), killed_by(signal.SIGTERM), killed_by(signal.SIGHUP),
                                      killed_by_any_fatal_signal, pipe_signal_ignored, stopped_and_continued,
                                      terminated_while_output_blocked,

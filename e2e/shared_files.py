@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from journeys import BLUE_VAN, past_splash, save_an_expense
+from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
 from robustness import ends_with_report, listing, run_in_pane
 from tmux_pane import Skip, run_journey
 
@@ -199,6 +199,40 @@ def writable_file_in_read_only_directory(p):
     assert sorted(os.listdir(p.dir)) == ["VEH.001"], os.listdir(p.dir)
 
 
+def planted_links(p):
+    """As root, in a data directory nobody may write: links nobody has put
+    there are refused. history.csv leading to a file that does not exist,
+    in a place only root may write, is not made there (the history is said
+    not to be written); VEH.002 leading to a file of root's is unreadable:
+    pxm stops at it, and that file stays as it was."""
+    prefix = as_nobody(p)
+    os.chmod(p.dir, 0o777)
+    ghosts = tempfile.mkdtemp(prefix="pxm-root-only-")
+    try:
+        secret = os.path.join(ghosts, "secret")
+        with open(secret, "wb") as f:
+            f.write(BLUE_VAN)
+        for target, name in ((os.path.join(ghosts, "planted.sh"), "history.csv"), (secret, "VEH.002")):
+            subprocess.run(prefix.split() + ["ln", "-s", target, os.path.join(p.dir, name)], check=True)
+        p.put_file("VEH.001", BLUE_VAN)
+        run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+        past_splash(p)
+        p.wait_for("Current Vehicle: Blue van")
+        save_without_history(p, "Permission denied")
+        assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+        p.keys("5")
+        p.wait_for("pxm: Permission denied: VEH.002")
+        assert p.wait_exit(5.0) == 1
+        p.assert_restored()
+        assert sorted(os.listdir(ghosts)) == ["secret"], os.listdir(ghosts)
+        with open(secret, "rb") as f:
+            assert f.read() == BLUE_VAN
+        for name in ("history.csv", "VEH.002"):
+            assert os.path.islink(os.path.join(p.dir, name)), "%s is no longer a link" % name
+    finally:
+        shutil.rmtree(ghosts, ignore_errors=True)
+
+
 def huge_vehicle(p):
     """A 2 GB sparse VEH.001 is no record: said as soon as it is read."""
     with open(os.path.join(p.dir, "VEH.001"), "wb") as f:
@@ -212,7 +246,7 @@ def huge_vehicle(p):
 
 
 JOURNEYS = {f.__name__: f for f in (second_pxm, fifo_vehicle, fifo_manual, dangling_links, read_only_file,
-                                     writable_file_in_read_only_directory, huge_vehicle)}
+                                     writable_file_in_read_only_directory, planted_links, huge_vehicle)}
 
 
 if __name__ == "__main__":

@@ -20,29 +20,48 @@ namespace {
 constexpr int kEsc = 27;
 
 toolkit::FormLayout layout() {
-    using toolkit::Align;
     using toolkit::Kind;
     using toolkit::LineStyle;
-    toolkit::FormLayout f;
-    f.name = "Docs";
-    f.caption = "Information";
-    f.top = 1;
-    f.left = 0;
-    f.height = 24;
-    f.width = 80;
-    f.back = 7;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Text1", -1, Kind::TextBox, "", 0, 0, 21, 78, 15, 0, LineStyle::Single, Align::Left, "", true, true, 0, true},
+    return {
+        .name = "Docs",
+        .caption = "Information",
+        .top = 1,
+        .left = 0,
+        .height = 24,
+        .width = 80,
+        .back = 7,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "Text1", .kind = Kind::TextBox, .top = 0, .left = 0, .height = 21, .width = 78,
+             .back = 15, .fore = 0, .border = LineStyle::Single, .multiLine = true, .readOnly = true},
+        },
+        .menu = {{.name = "fileinfo",
+                  .caption = "&File",
+                  .items = {{.name = "printfile", .caption = "&Print"}, {.name = "quit", .caption = "E&xit"}}}},
     };
-    f.menu = {{"fileinfo", "&File", {{"printfile", "&Print"}, {"quit", "E&xit"}}}};
-    return f;
 }
 
-// The whole manual as one job, once the printer answers that it is ready.
+// What the viewer says when the manual on disk is no longer the one it shows.
+void sayChanged(Env& env) {
+    env.tk.msgBox(env.state.docfile + " has changed: close and reopen the viewer to see the new text", 0, "");
+}
+
+// Says so once for each opening, at the first key or click after the change.
+void tellIfChanged(Env& env, std::weak_ptr<const core::TextLines>& told) {
+    const std::shared_ptr<const core::TextLines>& shown = env.state.doctext;
+    if (!shown || told.lock() == shown || !shown->sourceChanged()) return;
+    told = shown;
+    sayChanged(env);
+}
+
+// The whole manual as one job, once the printer answers that it is ready;
+// none when the manual has changed since it was opened.
 void printManual(Env& env) {
+    if (env.state.doctext->sourceChanged()) {
+        sayChanged(env);
+        return;
+    }
     try {
         if (env.printer.ready() && env.printer.print({"pxm manual", printJob(*env.state.doctext)})) return;
     } catch (const std::bad_alloc&) {  // the job is the whole manual at once
@@ -59,9 +78,10 @@ void openManual(Env& env) {
     s.docfile = "instruct.doc";
     const std::string source = core::manualToShow(s.docfile, core::installedManual());
     if (source == s.docfile) {
+        // Only ever read, the manual may be anyone's, through any link.
         const bool holdsText = core::probeslot(s.docfile, [&] {
             env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
-        });
+        }, core::Links::Any);
         if (!holdsText) return;
     }
     std::shared_ptr<const ManualText> text;
@@ -76,26 +96,33 @@ void openManual(Env& env) {
         return;
     }
     s.doctext = std::move(text);
-    env.tk.load("Docs");
-    env.tk.form("Docs").control("Text1").setLines(s.doctext);  // shared, never copied
+    // Shared, never copied; the viewer's one control, found once per opening.
+    env.tk.load("Docs").control("Text1").setLines(s.doctext);
     env.tk.show("Docs");
 }
 
 toolkit::FormDefinition docsForm(Env& env) {
     auto& tk = env.tk;
-    return {layout(), {
-        {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
-        {"quit", toolkit::Event::Click, [&tk](toolkit::EventArgs&) {
-             tk.hide("Docs");
-             tk.show("Pxm1");
-         }},
-        // Esc closes the viewer as its close command does; nothing is lost.
-        {"Text1", toolkit::Event::KeyPress, [&tk](toolkit::EventArgs& a) {
-             if (a.key != kEsc) return;
-             a.key = 0;
-             tk.closeCommand("Docs");
-         }},
-    }};
+    auto viewer = std::make_shared<toolkit::Form*>();
+    // The opening whose change has been told.
+    auto told = std::make_shared<std::weak_ptr<const core::TextLines>>();
+    return {.layout = layout(),
+            .bindings = {
+                {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
+                {"quit", toolkit::Event::Click, [&tk, viewer](toolkit::EventArgs&) {
+                     tk.hide(**viewer);
+                     tk.show("Pxm1");
+                 }},
+                // Esc closes the viewer as its close command does; nothing is lost.
+                {"Text1", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
+                     tellIfChanged(env, *told);
+                     if (a.key != kEsc) return;
+                     a.key = 0;
+                     env.tk.closeCommand(**viewer);
+                 }},
+                {"Text1", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+            },
+            .bind = [viewer](toolkit::Form& f) { *viewer = &f; }};
 }
 
 }  // namespace forms

@@ -1,5 +1,8 @@
 // Pxm5 — the file manager: the five vehicle slots, with Load, Add and
 // Delete of the vehicle in a slot.
+#include <array>
+#include <memory>
+
 #include "core/datafile.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
@@ -10,37 +13,48 @@ namespace forms {
 namespace {
 
 using toolkit::Align;
-using toolkit::Kind;
 using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Pxm5";
-    f.caption = "Load/Add/Delete Vehicle";
-    f.top = 1;
-    f.left = 8;
-    f.height = 23;
-    f.width = 63;
-    f.back = 5;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"V1load", -1, Kind::Label, "", 3, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 0},
-        {"V2load", -1, Kind::Label, "", 6, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 1},
-        {"V3load", -1, Kind::Label, "", 9, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 2},
-        {"V4load", -1, Kind::Label, "", 12, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 3},
-        {"V5load", -1, Kind::Label, "", 15, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 4},
-        {"Label1", -1, Kind::Label, "", 0, 7, 3, 46, 5, 11, LineStyle::Double, Align::Center, "", false, false, 5},
-        {"Loadfile", -1, Kind::Label, "", 18, 5, 3, 15, 5, 14, LineStyle::Double, Align::Center, "[L]oad File", false, false, 6},
-        {"Addfile", -1, Kind::Label, "", 18, 23, 3, 15, 5, 14, LineStyle::Double, Align::Center, "[A]dd File", false, false, 7},
-        {"Delfile", -1, Kind::Label, "", 18, 41, 3, 14, 5, 14, LineStyle::Double, Align::Center, "[D]elete", false, false, 8},
-        {"Label2", -1, Kind::Label, "", 10, 52, 3, 8, 7, 0, LineStyle::Double, Align::Left, "[E]xit", false, false, 9},
+    return {
+        .name = "Pxm5",
+        .caption = "Load/Add/Delete Vehicle",
+        .top = 1,
+        .left = 8,
+        .height = 23,
+        .width = 63,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "V1load", .top = 3, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single},
+            {.name = "V2load", .top = 6, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single, .tabIndex = 1},
+            {.name = "V3load", .top = 9, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single, .tabIndex = 2},
+            {.name = "V4load", .top = 12, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single, .tabIndex = 3},
+            {.name = "V5load", .top = 15, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single, .tabIndex = 4},
+            {.name = "Label1", .top = 0, .left = 7, .height = 3, .width = 46, .back = 5, .fore = 11,
+             .border = LineStyle::Double, .align = Align::Center, .tabIndex = 5},
+            {.name = "Loadfile", .top = 18, .left = 5, .height = 3, .width = 15, .back = 5, .fore = 14,
+             .border = LineStyle::Double, .align = Align::Center, .caption = "[L]oad File", .tabIndex = 6},
+            {.name = "Addfile", .top = 18, .left = 23, .height = 3, .width = 15, .back = 5, .fore = 14,
+             .border = LineStyle::Double, .align = Align::Center, .caption = "[A]dd File", .tabIndex = 7},
+            {.name = "Delfile", .top = 18, .left = 41, .height = 3, .width = 14, .back = 5, .fore = 14,
+             .border = LineStyle::Double, .align = Align::Center, .caption = "[D]elete", .tabIndex = 8},
+            {.name = "Label2", .top = 10, .left = 52, .height = 3, .width = 8, .back = 7, .fore = 0,
+             .border = LineStyle::Double, .caption = "[E]xit", .tabIndex = 9},
+        },
     };
-    return f;
 }
 
 constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};
+
+// Each slot's file as the form last read or wrote it, by slot number.
+using SlotStamps = std::array<core::FileStamp, core::kSlotCount + 1>;
 
 toolkit::Control& slotLine(Env& env, int slot) { return env.tk.form("Pxm5").control(kSlotLines[slot - 1]); }
 
@@ -50,6 +64,11 @@ void showSlot(Env& env, int slot, const std::string& name) {
 }
 
 void showEmptySlot(Env& env, int slot) { showSlot(env, slot, "Empty"); }
+
+// The slot's line with the name its file holds now.
+void showStoredSlot(Env& env, SlotStamps& seen, int slot) {
+    showSlot(env, slot, core::readname(core::slotFileName(slot), &seen[slot]));
+}
 
 void showCurrentVehicle(Env& env) {
     env.tk.form("Pxm5").control("Label1").setCaption("Current Vehicle : " + env.state.vehicle.vehname);
@@ -61,12 +80,11 @@ void dropEntryForms(Env& env) {
     for (const char* name : {"Pxm2", "Pxm3", "Pxm4"}) env.tk.unload(name);
 }
 
-void scanSlots(Env& env) {
+void scanSlots(Env& env, SlotStamps& seen) {
     showCurrentVehicle(env);
     for (int slot = 1; slot <= core::kSlotCount; ++slot) {
-        const std::string file = core::slotFileName(slot);
-        if (core::probeslot(file)) {
-            showSlot(env, slot, core::readname(file));
+        if (core::probeslot(core::slotFileName(slot))) {
+            showStoredSlot(env, seen, slot);
             env.state.emptyFlag(slot) = 0;
         } else {
             showEmptySlot(env, slot);
@@ -75,22 +93,38 @@ void scanSlots(Env& env) {
     }
 }
 
-void loadSlot(Env& env, int slot) {
+void loadSlot(Env& env, SlotStamps& seen, int slot) {
     auto& s = env.state;
     const std::string file = core::slotFileName(slot);
     const bool otherVehicle = s.datafile != file;
     s.datafile = file;
-    s.datastamp = core::readrecord(file, s.vehicle);
+    s.datastamp = seen[slot] = core::readrecord(file, s.vehicle);
     s.clearMileageRun();
     if (otherVehicle) dropEntryForms(env);
     env.tk.msgBox(s.vehicle.vehname + " Now loaded", 0, "");
     showCurrentVehicle(env);
 }
 
-void deleteSlot(Env& env, int slot) {
+// True when the slot's file is as pxm last read or wrote it (or gone, which
+// the delete reports), or when the user agrees to delete what another
+// program has made of it.
+bool mayDelete(Env& env, const SlotStamps& seen, int slot) {
+    const std::string file = core::slotFileName(slot);
+    const core::FileStamp now = core::stampOf(file);
+    if (!now.exists || now == seen[slot] || (file == env.state.datafile && now == env.state.datastamp)) return true;
+    return env.tk.msgBox(file + " has been changed by another program since pxm read it.\r"
+                         "Delete it all the same?",
+                         1, "Delete") == 1;
+}
+
+void deleteSlot(Env& env, SlotStamps& seen, int slot) {
     auto& s = env.state;
     if (refusedInClosedYear(env)) return;
     if (env.tk.msgBox("Selected File will be deleted...", 1, "Delete") != 1) return;
+    if (!mayDelete(env, seen, slot)) {
+        showStoredSlot(env, seen, slot);
+        return;
+    }
     const std::string file = core::slotFileName(slot);
     if (s.datafile == file) {
         s.vehicle.vehname = "None";
@@ -102,7 +136,7 @@ void deleteSlot(Env& env, int slot) {
     showEmptySlot(env, slot);
 }
 
-void pickSlot(Env& env, int slot) {
+void pickSlot(Env& env, SlotStamps& seen, int slot) {
     auto& s = env.state;
     if (s.filemode == 0) {
         env.tk.msgBox("Press [L]oad, [A]dd, or [D]elete first...", 0, "");
@@ -113,21 +147,20 @@ void pickSlot(Env& env, int slot) {
         env.tk.msgBox("No data in selected file, please re-choose", 0, "");
         return;
     }
-    if (s.filemode == 1) loadSlot(env, slot);
-    else if (s.filemode == 3) deleteSlot(env, slot);
+    if (s.filemode == 1) loadSlot(env, seen, slot);
+    else if (s.filemode == 3) deleteSlot(env, seen, slot);
 }
 
-void addVehicle(Env& env) {
+void addVehicle(Env& env, SlotStamps& seen) {
     int16_t wasEmpty[core::kSlotCount + 1] = {};
     for (int slot = 1; slot <= core::kSlotCount; ++slot) wasEmpty[slot] = env.state.emptyFlag(slot);
     const auto slot = newVehicleEntry(env);
     // Slots the entry found filled by another program show their vehicles.
     for (int other = 1; other <= core::kSlotCount; ++other) {
-        if (wasEmpty[other] == 1 && env.state.emptyFlag(other) == 0 && other != slot) {
-            showSlot(env, other, core::readname(core::slotFileName(other)));
-        }
+        if (wasEmpty[other] == 1 && env.state.emptyFlag(other) == 0 && other != slot) showStoredSlot(env, seen, other);
     }
     if (!slot) return;
+    seen[*slot] = env.state.datastamp;
     dropEntryForms(env);
     showSlot(env, *slot, env.state.vehicle.vehname);
     showCurrentVehicle(env);
@@ -142,21 +175,26 @@ void exitFileManager(Env& env) {
 }  // namespace
 
 toolkit::FormDefinition pxm5Form(Env& env) {
-    auto slotClick = [&env](int slot) { return [&env, slot](toolkit::EventArgs&) { pickSlot(env, slot); }; };
-    auto run = [&env](void (*action)(Env&)) { return [&env, action](toolkit::EventArgs&) { action(env); }; };
+    // One per loaded instance: each load scans the slots afresh.
+    auto seen = std::make_shared<SlotStamps>();
+    auto slotClick = [&env, seen](int slot) { return [&env, seen, slot](toolkit::EventArgs&) { pickSlot(env, *seen, slot); }; };
+    auto run = [&env, seen](void (*action)(Env&, SlotStamps&)) {
+        return [&env, seen, action](toolkit::EventArgs&) { action(env, *seen); };
+    };
     auto setMode = [&env](int16_t mode) { return [&env, mode](toolkit::EventArgs&) { env.state.filemode = mode; }; };
+    auto leave = [&env](toolkit::EventArgs&) { exitFileManager(env); };
     return {layout(), {
         {"", toolkit::Event::Load, run(scanSlots)},
-        {"", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) {
+        {"", toolkit::Event::KeyPress, [&env, seen](toolkit::EventArgs& a) {
              switch (a.key) {
-                 case '1': case '2': case '3': case '4': case '5': pickSlot(env, a.key - '0'); break;
+                 case '1': case '2': case '3': case '4': case '5': pickSlot(env, *seen, a.key - '0'); break;
                  case 'L': case 'l': env.state.filemode = 1; break;
-                 case 'A': case 'a': addVehicle(env); break;
+                 case 'A': case 'a': addVehicle(env, *seen); break;
                  case 'D': case 'd': env.state.filemode = 3; break;
                  case 'E': case 'e': exitFileManager(env); break;
              }
          }},
-        {"", toolkit::Event::CloseCommand, run(exitFileManager)},
+        {"", toolkit::Event::CloseCommand, leave},
         {"V1load", toolkit::Event::Click, slotClick(1)},
         {"V2load", toolkit::Event::Click, slotClick(2)},
         {"V3load", toolkit::Event::Click, slotClick(3)},
@@ -165,7 +203,7 @@ toolkit::FormDefinition pxm5Form(Env& env) {
         {"Loadfile", toolkit::Event::Click, setMode(1)},
         {"Addfile", toolkit::Event::Click, run(addVehicle)},
         {"Delfile", toolkit::Event::Click, setMode(3)},
-        {"Label2", toolkit::Event::Click, run(exitFileManager)},
+        {"Label2", toolkit::Event::Click, leave},
     }};
 }
 
