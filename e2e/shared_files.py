@@ -136,16 +136,22 @@ def dangling_links(p):
         shutil.rmtree(ghosts, ignore_errors=True)
 
 
+def nobody_prefix():
+    """The command words that run what follows them as nobody."""
+    if shutil.which("setpriv") is None:
+        raise Skip("no setpriv command")
+    if os.geteuid() != 0:
+        raise Skip("becoming nobody needs root")
+    return "setpriv --reuid=%d --regid=%d --clear-groups " % (NOBODY, NOBODY)
+
+
 @contextlib.contextmanager
 def as_nobody(p):
     """The command that runs pxm as nobody, in a directory nobody may not
     write. The checkout may lie under a directory only root may enter (as
     /root is), so nobody runs a copy of the program, and reads a copy of the
     leak suppressions the sanitizers are told of, from a scratch directory."""
-    if shutil.which("setpriv") is None:
-        raise Skip("no setpriv command")
-    if os.geteuid() != 0:
-        raise Skip("becoming nobody needs root")
+    prefix = nobody_prefix()
     os.chmod(p.dir, 0o755)
     scratch = tempfile.mkdtemp(prefix="pxm-nobody-")
     try:
@@ -156,8 +162,7 @@ def as_nobody(p):
         if found:
             copy = shutil.copy(found.group(1), scratch)
             options = options.replace(found.group(0), "suppressions=" + copy)
-        yield "LSAN_OPTIONS=%s setpriv --reuid=%d --regid=%d --clear-groups %s" % (
-            shlex.quote(options), NOBODY, NOBODY, binary)
+        yield "LSAN_OPTIONS=%s %s%s" % (shlex.quote(options), prefix, binary)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -205,7 +210,7 @@ def planted_links(p):
     in a place only root may write, is not made there (the history is said
     not to be written); VEH.002 leading to a file of root's is unreadable:
     pxm stops at it, and that file stays as it was."""
-    prefix = as_nobody(p)
+    prefix = nobody_prefix()
     os.chmod(p.dir, 0o777)
     ghosts = tempfile.mkdtemp(prefix="pxm-root-only-")
     try:
