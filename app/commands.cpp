@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/files/file_failure.h"
@@ -91,42 +92,73 @@ TableRow tableRow(const CsvRecord& row) {
             terminalSafe(details(row))};
 }
 
-void printTableRow(const TableRow& cells, const TableRow& widths, std::ostream& out) {
-    std::string line;
-    for (size_t c = 0; c < cells.size(); ++c) {
-        const size_t width = displayWidth(cells[c]);
-        const std::string padding(std::max(width, widths[c].size()) - width, ' ');
-        if (c > 0) line += "  ";
-        line += c == 1 ? padding + cells[c] : cells[c] + padding;  // the slot on the right
+// The person's table fits an 80-column terminal: each column has its width,
+// two blanks apart, and a text wider than its column goes on in the lines
+// below. The vehicle column holds the 15 characters a name is entered with.
+struct TableColumn {
+    size_t width;
+    bool right;
+};
+constexpr std::array<TableColumn, 5> kTableColumns = {{{16, false}, {4, true}, {15, false}, {8, false}, {29, false}}};
+
+// `text` in lines of at most `width` characters, each ended after the last
+// ", " or else at the last blank that lets it fit, else cut at the width.
+std::vector<std::string> wrapped(std::string_view text, size_t width) {
+    std::vector<std::string> lines;
+    while (displayWidth(std::string(text)) > width) {
+        size_t end = 0;  // the bytes of `width` characters
+        for (size_t characters = 0; characters < width; ++characters)
+            do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        const std::string_view room = text.substr(0, end + 1);
+        const size_t comma = room.rfind(", ");
+        const size_t blank = room.rfind(' ');
+        if (comma != std::string_view::npos && comma > 0) {
+            lines.emplace_back(text.substr(0, comma + 1));
+            text.remove_prefix(comma + 2);
+        } else if (blank != std::string_view::npos && blank > 0) {
+            lines.emplace_back(text.substr(0, blank));
+            text.remove_prefix(blank + 1);
+        } else {
+            lines.emplace_back(text.substr(0, end));
+            text.remove_prefix(end);
+        }
     }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
+    lines.emplace_back(text);
+    return lines;
 }
 
-// One line per save, its columns two blanks apart: the local date and time
-// to the minute, the slot, the vehicle, the event and what it changed. Read
-// twice, for the columns' widths and then for the lines, so that no size of
-// history is held in memory; lines that arrive in between are left out.
-// False, with nothing printed, when there are no lines.
+void printTableRow(const TableRow& cells, std::ostream& out) {
+    std::array<std::vector<std::string>, 5> columns;
+    size_t height = 0;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        columns[c] = wrapped(cells[c], kTableColumns[c].width);
+        height = std::max(height, columns[c].size());
+    }
+    for (size_t row = 0; row < height; ++row) {
+        std::string line;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const std::string piece = row < columns[c].size() ? columns[c][row] : std::string();
+            const std::string padding(kTableColumns[c].width - displayWidth(piece), ' ');
+            if (c > 0) line += "  ";
+            line += kTableColumns[c].right ? padding + piece : piece + padding;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
+// One row per save: the local date and time to the minute, the slot, the
+// vehicle, the event and what it changed; the columns' widths are fixed, so
+// the history is read once and none of it held. False, with nothing
+// printed, when there are no lines.
 bool printTable(const HistoryRows& rows, std::ostream& out) {
-    const TableRow heading = {"time", "slot", "vehicle", "event", "change"};
-    TableRow widths;  // each a string of blanks as wide as its column
-    auto widen = [&](const TableRow& cells) {
-        for (size_t c = 0; c < cells.size(); ++c) widths[c].resize(std::max(widths[c].size(), displayWidth(cells[c])), ' ');
-    };
-    widen(heading);
-    size_t count = 0;
+    bool any = false;
     rows([&](const CsvRecord& row) {
-        widen(tableRow(row));
-        ++count;
+        if (!any) printTableRow({"time", "slot", "vehicle", "event", "change"}, out);
+        any = true;
+        printTableRow(tableRow(row), out);
     });
-    if (count == 0) return false;
-    printTableRow(heading, widths, out);
-    rows([&](const CsvRecord& row) {
-        if (count > 0) printTableRow(tableRow(row), widths, out);
-        count -= count > 0;
-    });
-    return true;
+    return any;
 }
 
 }  // namespace
