@@ -1,10 +1,11 @@
 // pxm --history --csv on a history of 100 MB, beside cat of the same file:
-// the wall time and the peak memory of each process, and the time the
-// listing takes inside one process with its output thrown away (reading
-// and formatting, no writing), medians over the runs.
+// the wall and CPU time and the peak memory of each process, and the time
+// the listing takes inside one process with its output thrown away
+// (reading and formatting, no writing), medians over the runs.
 //
 //     pxm_bench_listing [--runs N] [--pxm PATH] [--megabytes N]
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,16 +24,27 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/history.h"
-#include "core/history_chain.h"
+#include "app/commands.h"
+#include "core/history/history.h"
+#include "core/history/history_chain.h"
 
 namespace {
 
 struct Run {
     double ms = 0;
+    double cpuMs = 0;  // user and system
     long peakKb = 0;
 };
+
+double cpuMs(const rusage& usage) {
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double processCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -54,7 +66,7 @@ Run runProcess(const std::vector<std::string>& argv) {
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
-    Run run{since(start), usage.ru_maxrss};
+    Run run{since(start), cpuMs(usage), usage.ru_maxrss};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "pxm_bench_listing: %s failed (status %d)\n", argv[0].c_str(), status);
         std::exit(1);
@@ -68,12 +80,14 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-double inProcess(const std::string& dir, core::HistoryLayout layout) {
+// The listing inside this process, its output thrown away.
+Run inProcess(const std::string& dir, app::HistoryLayout layout) {
     Discard discard;
     std::ostream out(&discard);
     const auto start = std::chrono::steady_clock::now();
-    if (core::printHistory(dir, std::nullopt, layout, out, out) != 0) std::exit(1);
-    return since(start);
+    const double cpuStart = processCpuMs();
+    if (app::printHistory(dir, std::nullopt, layout, out, out) != 0) std::exit(1);
+    return {since(start), processCpuMs() - cpuStart, 0};
 }
 
 // history.csv as pxm writes it, of at least `bytes`: a year's saves of a
@@ -107,6 +121,13 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+template <typename Field>
+std::vector<double> select(const std::vector<Run>& runs, Field field) {
+    std::vector<double> values;
+    for (const Run& r : runs) values.push_back(std::invoke(field, r));
+    return values;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,34 +146,35 @@ int main(int argc, char** argv) {
     writeHistory(file, megabytes << 20);
     const auto size = std::filesystem::file_size(file);
 
-    std::vector<double> catMs, pxmMs, csvMs, tableMs, catKb, pxmKb;
+    std::vector<Run> cat, listed, csv, table;
     runProcess({"cat", file});  // the file in the page cache for every run alike
     for (int r = 0; r < runs; ++r) {
-        const Run cat = runProcess({"cat", file});
-        const Run listed = runProcess({pxm, "-d", dir, "--history", "--csv"});
-        catMs.push_back(cat.ms);
-        catKb.push_back(static_cast<double>(cat.peakKb));
-        pxmMs.push_back(listed.ms);
-        pxmKb.push_back(static_cast<double>(listed.peakKb));
-        csvMs.push_back(inProcess(dir, core::HistoryLayout::Csv));
-        tableMs.push_back(inProcess(dir, core::HistoryLayout::Table));
+        cat.push_back(runProcess({"cat", file}));
+        listed.push_back(runProcess({pxm, "-d", dir, "--history", "--csv"}));
+        csv.push_back(inProcess(dir, app::HistoryLayout::Csv));
+        table.push_back(inProcess(dir, app::HistoryLayout::Table));
     }
     std::filesystem::remove_all(dir);
 
     const double mb = static_cast<double>(size) / (1 << 20);
+    auto wall = [](const std::vector<Run>& runs) { return median(select(runs, &Run::ms)); };
+    auto cpu = [](const std::vector<Run>& runs) { return median(select(runs, &Run::cpuMs)); };
+    const double peak = median(select(listed, [](const Run& r) { return static_cast<double>(r.peakKb); }));
+    const double catPeak = median(select(cat, [](const Run& r) { return static_cast<double>(r.peakKb); }));
     std::printf("history of %.1f MB, %d runs, %s\n\n", mb, runs, pxm.c_str());
-    std::printf("| measure (median)                               |      value |\n");
-    std::printf("|------------------------------------------------|------------|\n");
-    std::printf("| pxm --history --csv: wall time (ms)            | %10.1f |\n", median(pxmMs));
-    std::printf("| pxm --history --csv: peak memory (kB)          | %10.0f |\n", median(pxmKb));
-    std::printf("| cat of the same file: wall time (ms)           | %10.1f |\n", median(catMs));
-    std::printf("| cat of the same file: peak memory (kB)         | %10.0f |\n", median(catKb));
-    std::printf("| CSV in process, output thrown away (ms)        | %10.1f |\n", median(csvMs));
-    std::printf("| table in process (two readings), same (ms)     | %10.1f |\n", median(tableMs));
-    const double limit = 2 * median(catMs) + median(csvMs);
+    std::printf("| measure (median)                               |  wall (ms) |   CPU (ms) |\n");
+    std::printf("|------------------------------------------------|------------|------------|\n");
+    std::printf("| pxm --history --csv                            | %10.1f | %10.1f |\n", wall(listed), cpu(listed));
+    std::printf("| cat of the same file                           | %10.1f | %10.1f |\n", wall(cat), cpu(cat));
+    std::printf("| CSV in process, output thrown away             | %10.1f | %10.1f |\n", wall(csv), cpu(csv));
+    std::printf("| table in process (two readings), same          | %10.1f | %10.1f |\n", wall(table), cpu(table));
+    std::printf("\npeak memory: pxm --history --csv %.0f kB, cat %.0f kB\n", peak, catPeak);
     std::printf("\nTargets (none is a test):\n");
-    std::printf("- [%s] peak memory %.0f kB <= 16384 kB\n", median(pxmKb) <= 16384 ? "met" : "MISSED", median(pxmKb));
-    std::printf("- [%s] time %.1f ms <= 2 x cat %.1f ms + the formatting %.1f ms = %.1f ms\n",
-                median(pxmMs) <= limit ? "met" : "MISSED", median(pxmMs), median(catMs), median(csvMs), limit);
+    std::printf("- [%s] peak memory %.0f kB <= 16384 kB\n", peak <= 16384 ? "met" : "MISSED", peak);
+    for (const auto& [name, of] : {std::pair{"wall", +wall}, std::pair{"CPU", +cpu}}) {
+        const double limit = 2 * of(cat) + of(csv);
+        std::printf("- [%s] %s time %.1f ms <= 2 x cat %.1f ms + the formatting %.1f ms = %.1f ms\n",
+                    of(listed) <= limit ? "met" : "MISSED", name, of(listed), of(cat), of(csv), limit);
+    }
     return 0;
 }

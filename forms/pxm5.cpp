@@ -3,7 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/slot_probe.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
 #include "forms/newvehicle.h"
@@ -51,28 +52,34 @@ toolkit::FormLayout layout() {
     };
 }
 
-constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};
-
 // Each slot's file as the form last read or wrote it, by slot number.
 using SlotStamps = std::array<core::FileStamp, core::kSlotCount + 1>;
 
-toolkit::Control& slotLine(Env& env, int slot) { return env.tk.form("Pxm5").control(kSlotLines[slot - 1]); }
+// One per loaded instance (each load scans the slots afresh): the slots'
+// stamps, and the controls the handlers work on, taken once the form is made.
+struct View {
+    SlotStamps seen{};
+    std::array<toolkit::Control*, core::kSlotCount + 1> slotLines{};  // by slot number
+    toolkit::Control* vehicle = nullptr;
+
+    void take(toolkit::Form& f) {
+        static constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};
+        for (int slot = 1; slot <= core::kSlotCount; ++slot) slotLines[slot] = &f.control(kSlotLines[slot - 1]);
+        vehicle = &f.control("Label1");
+    }
+};
 
 // "  3. VEH.003: " followed by the name, or by "Empty".
-void showSlot(Env& env, int slot, const std::string& name) {
-    slotLine(env, slot).setCaption("  " + std::to_string(slot) + ". " + core::slotFileName(slot) + ": " + name);
+void showSlot(View& v, int slot, const std::string& name) {
+    v.slotLines[slot]->setCaption("  " + std::to_string(slot) + ". " + core::slotFileName(slot) + ": " + name);
 }
 
-void showEmptySlot(Env& env, int slot) { showSlot(env, slot, "Empty"); }
+void showEmptySlot(View& v, int slot) { showSlot(v, slot, "Empty"); }
 
 // The slot's line with the name its file holds now.
-void showStoredSlot(Env& env, SlotStamps& seen, int slot) {
-    showSlot(env, slot, core::readname(core::slotFileName(slot), &seen[slot]));
-}
+void showStoredSlot(View& v, int slot) { showSlot(v, slot, core::readname(core::slotFileName(slot), &v.seen[slot])); }
 
-void showCurrentVehicle(Env& env) {
-    env.tk.form("Pxm5").control("Label1").setCaption("Current Vehicle : " + env.state.vehicle.vehname);
-}
+void showCurrentVehicle(Env& env, View& v) { v.vehicle->setCaption("Current Vehicle : " + env.state.vehicle.vehname); }
 
 // Another vehicle has become current: the entry forms' running values
 // belong to the one before, so those forms go.
@@ -80,29 +87,29 @@ void dropEntryForms(Env& env) {
     for (const char* name : {"Pxm2", "Pxm3", "Pxm4"}) env.tk.unload(name);
 }
 
-void scanSlots(Env& env, SlotStamps& seen) {
-    showCurrentVehicle(env);
+void scanSlots(Env& env, View& v) {
+    showCurrentVehicle(env, v);
     for (int slot = 1; slot <= core::kSlotCount; ++slot) {
         if (core::probeslot(core::slotFileName(slot))) {
-            showStoredSlot(env, seen, slot);
+            showStoredSlot(v, slot);
             env.state.emptyFlag(slot) = 0;
         } else {
-            showEmptySlot(env, slot);
+            showEmptySlot(v, slot);
             env.state.emptyFlag(slot) = 1;
         }
     }
 }
 
-void loadSlot(Env& env, SlotStamps& seen, int slot) {
+void loadSlot(Env& env, View& v, int slot) {
     auto& s = env.state;
     const std::string file = core::slotFileName(slot);
     const bool otherVehicle = s.datafile != file;
     s.datafile = file;
-    s.datastamp = seen[slot] = core::readrecord(file, s.vehicle);
+    s.datastamp = v.seen[slot] = core::readrecord(file, s.vehicle);
     s.clearMileageRun();
     if (otherVehicle) dropEntryForms(env);
     env.tk.msgBox(s.vehicle.vehname + " Now loaded", 0, "");
-    showCurrentVehicle(env);
+    showCurrentVehicle(env, v);
 }
 
 // True when the slot's file is as pxm last read or wrote it (or gone, which
@@ -117,12 +124,12 @@ bool mayDelete(Env& env, const SlotStamps& seen, int slot) {
                          1, "Delete") == 1;
 }
 
-void deleteSlot(Env& env, SlotStamps& seen, int slot) {
+void deleteSlot(Env& env, View& v, int slot) {
     auto& s = env.state;
     if (refusedInClosedYear(env)) return;
     if (env.tk.msgBox("Selected File will be deleted...", 1, "Delete") != 1) return;
-    if (!mayDelete(env, seen, slot)) {
-        showStoredSlot(env, seen, slot);
+    if (!mayDelete(env, v.seen, slot)) {
+        showStoredSlot(v, slot);
         return;
     }
     const std::string file = core::slotFileName(slot);
@@ -130,13 +137,13 @@ void deleteSlot(Env& env, SlotStamps& seen, int slot) {
         s.vehicle.vehname = "None";
         dropEntryForms(env);
     }
-    showCurrentVehicle(env);
+    showCurrentVehicle(env, v);
     deleteRecorded(env, file);
     s.emptyFlag(slot) = 1;
-    showEmptySlot(env, slot);
+    showEmptySlot(v, slot);
 }
 
-void pickSlot(Env& env, SlotStamps& seen, int slot) {
+void pickSlot(Env& env, View& v, int slot) {
     auto& s = env.state;
     if (s.filemode == 0) {
         env.tk.msgBox("Press [L]oad, [A]dd, or [D]elete first...", 0, "");
@@ -147,23 +154,23 @@ void pickSlot(Env& env, SlotStamps& seen, int slot) {
         env.tk.msgBox("No data in selected file, please re-choose", 0, "");
         return;
     }
-    if (s.filemode == 1) loadSlot(env, seen, slot);
-    else if (s.filemode == 3) deleteSlot(env, seen, slot);
+    if (s.filemode == 1) loadSlot(env, v, slot);
+    else if (s.filemode == 3) deleteSlot(env, v, slot);
 }
 
-void addVehicle(Env& env, SlotStamps& seen) {
+void addVehicle(Env& env, View& v) {
     int16_t wasEmpty[core::kSlotCount + 1] = {};
     for (int slot = 1; slot <= core::kSlotCount; ++slot) wasEmpty[slot] = env.state.emptyFlag(slot);
     const auto slot = newVehicleEntry(env);
     // Slots the entry found filled by another program show their vehicles.
     for (int other = 1; other <= core::kSlotCount; ++other) {
-        if (wasEmpty[other] == 1 && env.state.emptyFlag(other) == 0 && other != slot) showStoredSlot(env, seen, other);
+        if (wasEmpty[other] == 1 && env.state.emptyFlag(other) == 0 && other != slot) showStoredSlot(v, other);
     }
     if (!slot) return;
-    seen[*slot] = env.state.datastamp;
+    v.seen[*slot] = env.state.datastamp;
     dropEntryForms(env);
-    showSlot(env, *slot, env.state.vehicle.vehname);
-    showCurrentVehicle(env);
+    showSlot(v, *slot, env.state.vehicle.vehname);
+    showCurrentVehicle(env, v);
 }
 
 void exitFileManager(Env& env) {
@@ -175,21 +182,20 @@ void exitFileManager(Env& env) {
 }  // namespace
 
 toolkit::FormDefinition pxm5Form(Env& env) {
-    // One per loaded instance: each load scans the slots afresh.
-    auto seen = std::make_shared<SlotStamps>();
-    auto slotClick = [&env, seen](int slot) { return [&env, seen, slot](toolkit::EventArgs&) { pickSlot(env, *seen, slot); }; };
-    auto run = [&env, seen](void (*action)(Env&, SlotStamps&)) {
-        return [&env, seen, action](toolkit::EventArgs&) { action(env, *seen); };
+    auto v = std::make_shared<View>();
+    auto slotClick = [&env, v](int slot) { return [&env, v, slot](toolkit::EventArgs&) { pickSlot(env, *v, slot); }; };
+    auto run = [&env, v](void (*action)(Env&, View&)) {
+        return [&env, v, action](toolkit::EventArgs&) { action(env, *v); };
     };
     auto setMode = [&env](int16_t mode) { return [&env, mode](toolkit::EventArgs&) { env.state.filemode = mode; }; };
     auto leave = [&env](toolkit::EventArgs&) { exitFileManager(env); };
-    return {layout(), {
+    return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, run(scanSlots)},
-        {"", toolkit::Event::KeyPress, [&env, seen](toolkit::EventArgs& a) {
+        {"", toolkit::Event::KeyPress, [&env, v](toolkit::EventArgs& a) {
              switch (a.key) {
-                 case '1': case '2': case '3': case '4': case '5': pickSlot(env, *seen, a.key - '0'); break;
+                 case '1': case '2': case '3': case '4': case '5': pickSlot(env, *v, a.key - '0'); break;
                  case 'L': case 'l': env.state.filemode = 1; break;
-                 case 'A': case 'a': addVehicle(env, *seen); break;
+                 case 'A': case 'a': addVehicle(env, *v); break;
                  case 'D': case 'd': env.state.filemode = 3; break;
                  case 'E': case 'e': exitFileManager(env); break;
              }
@@ -204,7 +210,7 @@ toolkit::FormDefinition pxm5Form(Env& env) {
         {"Addfile", toolkit::Event::Click, run(addVehicle)},
         {"Delfile", toolkit::Event::Click, setMode(3)},
         {"Label2", toolkit::Event::Click, leave},
-    }};
+    }, .bind = [v](toolkit::Form& f) { v->take(f); }};
 }
 
 }  // namespace forms

@@ -72,6 +72,7 @@ private:
     Screen& screen_;
     Drawn drawn_;
     std::vector<Damage> damage_;
+    bool activeShows_ = false;  // the active form lies under no form above it
 };
 
 }  // namespace toolkit

@@ -1,4 +1,4 @@
-#include "core/number_scan.h"
+#include "core/numbers/number_scan.h"
 
 #include <gtest/gtest.h>
 

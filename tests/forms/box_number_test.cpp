@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
 #include "support/forms_harness.h"
 
 namespace {
