@@ -111,8 +111,10 @@ void Backend::take(bool dropTyped) {
     signals_->takeWake();
     // Held first: a signal from here on gives the terminal back.
     signals_->hold(true);
-    if (tcsetattr(STDIN_FILENO, dropTyped ? TCSAFLUSH : TCSADRAIN, &ours_) != 0)
+    if (tcsetattr(STDIN_FILENO, dropTyped ? TCSAFLUSH : TCSADRAIN, &ours_) != 0) {
+        if (errno == EIO) throw TerminalGone();  // hung up, which may itself look like a job change
         throw std::system_error(errno, std::generic_category(), "setting the terminal mode");
+    }
     if (dropTyped) decoder_.dropPending();
     resized();
     out_ = enter_;  // goes out with the next frame, which draws everything
