@@ -114,7 +114,7 @@ void Backend::take(bool dropTyped) {
     // Held first: a signal from here on gives the terminal back.
     signals_->hold(true);
     if (tcsetattr(STDIN_FILENO, dropTyped ? TCSAFLUSH : TCSADRAIN, &ours_) != 0) {
-        if (errno == EIO) throw TerminalGone();
+        if (errno == EIO) throw TerminalGone();  // hung up, which may itself look like a job change
         throw std::system_error(errno, std::generic_category(), "setting the terminal mode");
     }
     if (dropTyped) decoder_.dropPending();
