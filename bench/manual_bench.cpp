@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "forms/manual_text.h"
+#include "core/manual/manual_text.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string manualFile(const std::string& lineEnd, const std::string& text) {
 
 void run(benchmark::State& state, const std::string& path, bool count) {
     for (auto _ : state) {
-        const auto text = forms::openManualFile(path);
+        const auto text = core::openManualFile(path);
         std::string scratch;
         benchmark::DoNotOptimize(text->cells(0, 0, 75, scratch).data());
         if (count) benchmark::DoNotOptimize(text->count());

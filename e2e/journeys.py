@@ -610,10 +610,12 @@ def history_and_export(p):
     p.type_line("clear; %s --history=1; echo PXM-EXIT=$?" % p.binary)
     assert p.wait_exit() == 0
     shown = p.screen()
-    for part in ("time              slot  vehicle    event     change",
-                 "     1  Van, blue  added     fuel 1235, maint. 56, misc. 789,",
-                 "     1  Van, blue  expenses  fuel +25\n",
-                 "     1  Van, blue  mileage   odometer 35200 to 35450, business +"):  # 80 columns wrap
+    # Within 80 columns: what is too long for its column goes on below it.
+    for part in ("time              slot  vehicle          event     change\n",
+                 "     1  Van, blue        added     fuel 1235, maint. 56,\n" + " " * 51 +
+                 "misc. 789, business 4500 mi,\n",
+                 "     1  Van, blue        expenses  fuel +25\n",
+                 "     1  Van, blue        mileage   odometer 35200 to 35450,\n" + " " * 51 + "business +100 mi,\n"):
         assert part in shown, part
     assert "time,slot" not in shown
 

@@ -100,15 +100,25 @@ def history_disk_full(p):
     assert lines[1].endswith(b",expenses,25,0,0,,,,,1284,56,789,4500,1200,35200,5700"), lines[1]
 
 
+def in_private_mounts(directory, command):
+    """A shell command line that runs `command` in a mount namespace of its
+    own. The namespace keeps the mounts' propagation as it is (inside a
+    chroot the root is no mount point, and unshare cannot make it private);
+    the mount that holds `directory` is made private first, so that a mount
+    on it stays inside."""
+    inner = 'mount --make-rprivate "$(findmnt -n -o TARGET -T %s)" && { %s; }' % (shlex.quote(directory), command)
+    return "unshare -m --propagation unchanged sh -c %s" % shlex.quote(inner)
+
+
 def private_mounts_work():
     probe = tempfile.mkdtemp(prefix="pxm-ro-probe-")
     try:
         result = subprocess.run(
-            ["unshare", "-m", "sh", "-c", "mount --bind -o ro %s %s && ! touch %s/x 2>/dev/null" % ((probe,) * 3)],
+            ["sh", "-c", in_private_mounts(probe, "mount --bind -o ro %s %s && ! touch %s/x 2>/dev/null" % ((probe,) * 3))],
             capture_output=True, text=True)
         if result.returncode != 0:
-            return "unshare -m with a read-only bind mount is not allowed here: %s" % (result.stderr.strip() or
-                                                                                        "status %d" % result.returncode)
+            return "a private read-only bind mount is not allowed here: %s" % (result.stderr.strip() or
+                                                                              "status %d" % result.returncode)
         return None
     except FileNotFoundError:
         return "no unshare command"
@@ -126,7 +136,7 @@ def read_only_directory(p):
     d = shlex.quote(p.dir)
     p.put_file("VEH.001", BLUE_VAN)
     before = listing(p)
-    run_in_pane(p, "unshare -m sh -c 'mount --bind -o ro %s %s && cd %s && exec %s'" % (d, d, d, p.binary))
+    run_in_pane(p, in_private_mounts(p.dir, "mount --bind -o ro %s %s && cd %s && exec %s" % (d, d, d, p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p)
@@ -134,14 +144,16 @@ def read_only_directory(p):
 
     p.type_line("clear")
     pidfile = os.path.join(tempfile.mkdtemp(prefix="pxm-pid-"), "pid")
-    run_in_pane(p, "unshare -m sh -c 'echo $$ > %s; mount --bind %s %s && cd %s && exec %s'"
-                % (pidfile, d, d, d, p.binary))
+    run_in_pane(p, in_private_mounts(p.dir, "echo $$ > %s; mount --bind %s %s && cd %s && exec %s"
+                                     % (pidfile, d, d, d, p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     with open(pidfile) as f:
         pid = f.read().strip()
     shutil.rmtree(os.path.dirname(pidfile))
-    subprocess.run(["nsenter", "-t", pid, "-m", "mount", "-o", "remount,bind,ro", p.dir], check=True)
+    # In pxm's namespace and under its root (entering a mount namespace
+    # alone would leave a chroot for the namespace's own root).
+    subprocess.run(["nsenter", "-t", pid, "-m", "-r", "mount", "-o", "remount,bind,ro", p.dir], check=True)
     save_an_expense(p)
     ends_with_report(p, "pxm: Permission denied: VEH.001", before)
 
@@ -318,12 +330,15 @@ def terminated_while_output_blocked(p):
             assert "Information".encode() in out, "the viewer did not open"
             # From now on nothing is read: page until pxm waits to write.
             os.set_blocking(master, False)
+            # One key at a time: keys read together are drawn once, and a
+            # PgDn with its PgUp would draw nothing.
             for _ in range(400):
-                try:
-                    os.write(master, b"\x1b[6~\x1b[5~")
-                except BlockingIOError:
-                    pass  # pxm reads no more keys either
-                time.sleep(0.005)
+                for key in (b"\x1b[6~", b"\x1b[5~"):
+                    try:
+                        os.write(master, key)
+                    except BlockingIOError:
+                        pass  # pxm reads no more keys either
+                    time.sleep(0.003)
                 if blocked_in_write(child.pid):
                     break
             time.sleep(0.3)

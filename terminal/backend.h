@@ -7,6 +7,7 @@
 // big enough.
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ using toolkit::Screen;
 using toolkit::kRows;
 using toolkit::kCols;
 
+// The terminal went away under the program (its window was closed, the line
+// hung up while the hangup was ignored): nothing more can be shown or read.
+class TerminalGone : public std::runtime_error {
+public:
+    TerminalGone() : std::runtime_error("the terminal has gone away") {}
+};
+
 class Backend : public EventSource, public Bell {
 public:
     // Takes over the terminal on standard input and output: full screen,
@@ -42,7 +50,8 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     // Shows the screen's visible page and cursor, then waits for a key or
-    // click; an idle wait uses no processor time. In the background it
+    // click; an idle wait uses no processor time. Keys read together are
+    // handed out one by one before the screen is shown again. In the background it
     // neither draws nor reads: it takes the terminal again, redraws all of
     // it and drops the keys typed meanwhile once it is in the foreground.
     InputEvent next(const Screen& screen) override;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -182,9 +183,8 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
 // A history far larger than the memory the program may take (a sparse
 // stretch of 600 MB between its lines) is listed all the same.
 TEST(Program, HistoryLargerThanTheProgramsMemoryIsListed) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#endif
+    if (testing_support::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
     ScopedTempDir dir;
     const std::string header =
         "time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"

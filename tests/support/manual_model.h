@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cp437.h"
+#include "core/text/cp437.h"
 
 namespace manual_model {
 
