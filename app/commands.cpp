@@ -16,6 +16,7 @@
 #include "core/text/cp437.h"
 #include "core/text/csv.h"
 #include "core/text/terminal_text.h"
+#include "core/text/utf8.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/datafile.h"
 
@@ -42,11 +43,6 @@ CsvRecord exportRow(int slot, const VehicleRecord& v) {
             std::to_string(v.vehmileage),
             formatPicture(percent, "###"),
             costPerMile};
-}
-
-// Characters, not bytes, of UTF-8 text: its bytes that start a character.
-size_t displayWidth(const std::string& text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
@@ -105,10 +101,10 @@ constexpr std::array<TableColumn, 5> kTableColumns = {{{16, false}, {4, true}, {
 // ", " or else at the last blank that lets it fit, else cut at the width.
 std::vector<std::string> wrapped(std::string_view text, size_t width) {
     std::vector<std::string> lines;
-    while (displayWidth(std::string(text)) > width) {
+    while (utf8Length(text) > width) {
         size_t end = 0;  // the bytes of `width` characters
         for (size_t characters = 0; characters < width; ++characters)
-            do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+            do ++end; while (end < text.size() && isUtf8Continuation(static_cast<unsigned char>(text[end])));
         const std::string_view room = text.substr(0, end + 1);
         const size_t comma = room.rfind(", ");
         const size_t blank = room.rfind(' ');
@@ -138,7 +134,7 @@ void printTableRow(const TableRow& cells, std::ostream& out) {
         std::string line;
         for (size_t c = 0; c < columns.size(); ++c) {
             const std::string piece = row < columns[c].size() ? columns[c][row] : std::string();
-            const std::string padding(kTableColumns[c].width - displayWidth(piece), ' ');
+            const std::string padding(kTableColumns[c].width - utf8Length(piece), ' ');
             if (c > 0) line += "  ";
             line += kTableColumns[c].right ? padding + piece : piece + padding;
         }

@@ -176,15 +176,14 @@ ManualText::Coding ManualText::coding() const {
         const std::string_view bytes(chunk.data(), n);
         size_t i = nextHighByte(chunk.data(), n, 0);
         while (i < n) {
-            char32_t code;
-            const size_t length = multiByteCharacter(bytes.substr(i), code);
-            if (length == 0) {
-                if (at < end_ && n - i < 4) break;  // judged with the next chunk
+            const Utf8Character c = readUtf8(bytes.substr(i));
+            if (c.kind == Utf8Character::Kind::CutShort && at < end_) break;  // judged with the next chunk
+            if (c.kind != Utf8Character::Kind::Character) {
                 valid = false;
                 break;
             }
             multiByte = true;
-            i = nextHighByte(chunk.data(), n, i + length);
+            i = nextHighByte(chunk.data(), n, i + c.length);
         }
         carried = i < n ? n - i : 0;
         std::memmove(chunk.data(), chunk.data() + i, carried);
@@ -212,7 +211,7 @@ size_t ManualText::columnsOf(Slot& slot, const char* bytes, size_t n, size_t col
     for (size_t i = 0; i < n; ++i) {
         const auto c = static_cast<uint8_t>(bytes[i]);
         if (c == '\t') column = nextTabStop(column);
-        else if (!utf8 || (c & 0xC0) != 0x80) ++column;  // a continuation byte adds nothing
+        else if (!utf8 || !isUtf8Continuation(c)) ++column;  // a continuation byte adds nothing
     }
     return column;
 }
@@ -312,10 +311,10 @@ void ManualText::forEachGlyph(uint64_t start, F&& glyph) const {
             char bytes[4];
             size_t have = 0;
             for (; have < 4 && p + k + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + k + have));
-            char32_t code;
-            const size_t length = multiByteCharacter(std::string_view(bytes, have), code);
-            if (!glyph(length ? glyphOf(code) : '?', false)) return;
-            k += length ? length : 1;  // not UTF-8 only when the file changed since it was judged
+            const Utf8Character character = readUtf8(std::string_view(bytes, have));
+            const bool whole = character.kind == Utf8Character::Kind::Character;
+            if (!glyph(whole ? glyphOf(character.code) : '?', false)) return;
+            k += whole ? character.length : 1;  // not UTF-8 only when the file changed since it was judged
         }
         p += k;
     }
