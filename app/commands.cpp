@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/file_failure.h"
+#include "core/files/paths.h"
 #include "core/history/history.h"
 #include "core/history/history_lines.h"
 #include "core/numbers/numbers.h"
@@ -19,6 +20,7 @@
 #include "core/text/utf8.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 
 namespace app {
 
@@ -194,7 +196,7 @@ int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err
 int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
                  std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return 1;
-    const std::string file = inDirectory(dataDir, "history.csv");
+    const std::string file = inDirectory(dataDir, kHistoryFileName);
     const std::string slotText = slot ? std::to_string(*slot) : std::string();
     try {
         const OpenHistory history(file);

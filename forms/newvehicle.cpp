@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/history_record.h"
 #include "forms/money_and_miles.h"

@@ -30,4 +30,11 @@ enum class SavePath {
 // ("Disk full") instead of killing the program.
 FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken = nullptr);
 
+// The mkstemp template of the temporary file that replaces `path`: beside
+// it, "." and its name, ".tmp" and six letters or digits.
+std::string temporaryTemplate(const std::string& path);
+
+// True for the names such templates give beside `file`.
+bool isTemporaryOf(const std::string& name, std::string_view file);
+
 }  // namespace core

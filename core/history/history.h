@@ -50,10 +50,6 @@ std::string chainOf(const CsvRecord& row);
 // Local time in ISO 8601 with its offset from UTC: 2026-03-07T14:05:09+01:00.
 std::string localTimestamp(std::time_t when);
 
-// The slot 1..5 of a vehicle file named VEH.001..VEH.005 (with or without
-// a directory in front); 0 for any other name.
-int slotOfFile(const std::string& file);
-
 // history.csv in the directory of `dataFile`.
 std::string historyFileBeside(const std::string& dataFile);
 

@@ -16,6 +16,7 @@
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 

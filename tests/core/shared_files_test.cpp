@@ -27,6 +27,7 @@
 #include "core/vehicles/data_dir_lock.h"
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/field_reader.h"
+#include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "support/as_nobody.h"
 #include "support/failure_of.h"
