@@ -181,8 +181,6 @@ TerminalSignals::TerminalSignals(int fd) {
     for (int sig : kTerminating) take(sig, onTerminate, 0);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take(sig, onTerminate, 0);
     for (int sig : kCrashing) take(sig, onCrash, SA_RESETHAND);
-    // A terminal that has gone makes the next write fail instead.
-    take(SIGPIPE, SIG_IGN, 0);
     take(SIGWINCH, onResize, SA_RESTART);
     for (int sig : kStopping) take(sig, onStop, SA_RESTART, false);
     take(SIGCONT, onContinue, SA_RESTART);

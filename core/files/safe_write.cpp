@@ -173,8 +173,7 @@ bool isTemporaryOf(const std::string& name, std::string_view file) {
     return true;
 }
 
-FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken) {
-    const FileOps& ops = currentFileOps();
+FileStamp replaceFile(const std::string& file, std::string_view content, const FileOps& ops, SavePath* taken) {
     // A link that leads nowhere is replaced by a plain file rather than made
     // to create its target, which could lie anywhere.
     const DataPath t = resolveDataPath(file);

@@ -53,8 +53,7 @@ std::string readWhole(const std::string& file) {
 }
 
 // Writes `content` as the new file `path`, flushed, read-only.
-void writeArchived(const std::string& path, const std::string& content) {
-    const FileOps& ops = currentFileOps();
+void writeArchived(const FileOps& ops, const std::string& path, const std::string& content) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
     if (fd < 0) failFile(path, errno);
     int error = writeAll(ops, fd, content);
@@ -78,8 +77,8 @@ void removeArchive(const std::string& dir, const std::vector<std::string>& names
 
 class Closer {
 public:
-    Closer(const std::string& dataDir, int year, std::time_t now)
-        : dataDir_(dataDir), year_(year), now_(now), archiveName_(std::to_string(year)) {}
+    Closer(const std::string& dataDir, int year, std::time_t now, const FileOps& ops)
+        : dataDir_(dataDir), year_(year), now_(now), ops_(ops), archiveName_(std::to_string(year)) {}
 
     // The reason the close may not be made, or empty.
     std::string refusal(CalendarDate today) {
@@ -131,7 +130,7 @@ public:
             removeArchive(temp, written_);
             throw StepFailed{"writing the archive", e};
         }
-        if (currentFileOps().rename(temp.c_str(), archive.c_str()) != 0) {
+        if (ops_.rename(temp.c_str(), archive.c_str()) != 0) {
             const int error = errno;
             removeArchive(temp, written_);
             throw StepFailed{"putting the archive in place", DataFileError(failureName(error), archive)};
@@ -167,7 +166,7 @@ private:
         files.emplace_back("SHA256SUMS", sums);
         for (const auto& [name, content] : files) {
             written_.push_back(name);
-            writeArchived(inDirectory(dir, name), content);
+            writeArchived(ops_, inDirectory(dir, name), content);
         }
         syncDirectory(dir);
     }
@@ -183,17 +182,17 @@ private:
         for (const Slot& s : slots_) {
             const VehicleRecord& v = s.vehicle;
             replaceFile(inDirectory(dataDir_, slotFileName(s.number)),
-                        recordLine({v.vehname, 0, 0, 0, 0, 0, v.vehmileage, 0}));
+                        recordLine({v.vehname, 0, 0, 0, 0, 0, v.vehmileage, 0}), ops_);
             replaced_.push_back(&s);
         }
-        replaceFile(historyFile(), history);  // last: a failure here leaves the old history whole
+        replaceFile(historyFile(), history, ops_);  // last: a failure here leaves the old history whole
     }
 
     // Puts back the vehicle files already replaced, as they were.
     void undoNewYear() {
         for (const Slot* s : replaced_) {
             try {
-                replaceFile(inDirectory(dataDir_, slotFileName(s->number)), s->bytes);
+                replaceFile(inDirectory(dataDir_, slotFileName(s->number)), s->bytes, ops_);
             } catch (const DataFileError&) {
             }
         }
@@ -202,6 +201,7 @@ private:
     const std::string& dataDir_;
     int year_;
     std::time_t now_;
+    const FileOps& ops_;
     std::string archiveName_;
     std::vector<Slot> slots_;
     std::string kept_;  // the history's whole lines, as they are
@@ -215,9 +215,9 @@ private:
 }  // namespace
 
 int closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, const FileOps& ops) {
     if (!usableDirectory(dataDir, err)) return 1;
-    Closer closer(dataDir, year, now);
+    Closer closer(dataDir, year, now, ops);
     std::string refusal = closer.refusal(today);
     try {
         if (refusal.empty()) refusal = closer.read();

@@ -18,6 +18,7 @@
 #include "core/files/file_io.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
+#include "core/numbers/calendar.h"
 #include "core/text/cp437.h"
 #include "core/vehicles/file_names.h"
 
@@ -100,18 +101,6 @@ bool isHistoryRow(const CsvRecord& row) {
 
 std::string chainOf(const CsvRecord& row) { return row.size() > kHistoryColumns ? row.back() : std::string(); }
 
-std::string localTimestamp(std::time_t when) {
-    std::tm local{};
-    ::localtime_r(&when, &local);
-    char text[40];
-    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    const long offset = local.tm_gmtoff / 60;
-    const long magnitude = offset < 0 ? -offset : offset;
-    std::snprintf(text + length, sizeof text - length, "%c%02ld:%02ld", offset < 0 ? '-' : '+', magnitude / 60,
-                  magnitude % 60);
-    return text;
-}
-
 std::string historyFileBeside(const std::string& dataFile) {
     return inDirectory(directoryOf(dataFile), kHistoryFileName);
 }
@@ -153,8 +142,7 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
     return row;
 }
 
-void appendHistory(const std::string& historyFile, const CsvRecord& row) {
-    const FileOps& ops = currentFileOps();
+void appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops) {
     // Not blocking in open: a FIFO put in the file's place must fail, not hang.
     Descriptor file(openDataFile(historyFile, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK));
     const int fd = file.get();

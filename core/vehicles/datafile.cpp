@@ -67,14 +67,15 @@ std::string recordLine(const VehicleRecord& record) {
     return line + "\r\n";
 }
 
-FileStamp writerecord(const std::string& file, const VehicleRecord& record) {
-    return replaceFile(file, recordLine(record));
+FileStamp writerecord(const std::string& file, const VehicleRecord& record, const FileOps& ops) {
+    return replaceFile(file, recordLine(record), ops);
 }
 
-FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values) {
+FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values,
+                     const FileOps& ops) {
     std::string line = quotedName(name);
     for (float value : values) line += ',' + typedForm(value);
-    return replaceFile(file, line + "\r\n");
+    return replaceFile(file, line + "\r\n", ops);
 }
 
 void deletefile(const std::string& file) {
