@@ -10,11 +10,10 @@
 #include <span>
 
 #include "app/command_line.h"
+#include "app/exit_status.h"
 
 #include "core/numbers/locale.h"
-#include "core/text/terminal_text.h"
 #include "core/vehicles/data_dir_lock.h"
-#include "core/vehicles/datafile.h"
 #include "core/vehicles/splash.h"
 #include "core/vehicles/state.h"
 #include "forms/env.h"
@@ -30,45 +29,37 @@ int main(int argc, char** argv) {
     // data directory is told on a screen still as it was.
     const std::span<const char* const> words(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0));
     if (const std::optional<int> status = app::settleCommandLine(words, std::getenv("PXM_DATA_DIR"))) return *status;
-    // A file-size limit must fail the save ("Disk full"), not kill the program.
+    // A file-size limit must fail the save ("Disk full"), not kill the
+    // program; a terminal or print server that hangs up fails the write.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 
     core::Separators separators = core::systemSeparators();
     const core::DataDirLock lock(".");
-    if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), 1;
+    if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
     std::unique_ptr<terminal::Backend> terminal;
     try {
         terminal = terminal::Backend::open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "pxm: %s\n", e.what());
-        return 1;
+    } catch (...) {
+        return app::reportFailure(std::current_exception(), stderr);
     }
 
     toolkit::Screen screen;
     toolkit::Desktop toolkit(screen, *terminal);
     core::ProgramState state;
-    forms::Env env{state, toolkit, *terminal, *printer, separators, forms::systemDate};
+    forms::Env env{state, toolkit, *terminal, *printer, separators, [] { return std::time(nullptr); }, core::systemFileOps()};
     forms::registerForms(env);
 
     try {
         toolkit::TextScreenAdapter textScreen(screen, *terminal);
         core::startUp(textScreen, state, [&] { toolkit.show("Pxm1"); });
         toolkit.run();
-    } catch (const core::DataFileError& e) {
+    } catch (...) {
+        // Told once the terminal is given back; what was not confirmed stays unsaved.
         terminal->restore();
-        std::fprintf(stderr, "pxm: %s: %s\n", e.failure().c_str(), core::terminalSafe(e.file()).c_str());
-        return 1;
-    } catch (const terminal::TerminalGone& e) {
-        // Left as when no terminal was found; what was not confirmed stays unsaved.
-        terminal->restore();
-        std::fprintf(stderr, "pxm: %s\n", e.what());
-        return 1;
-    } catch (const std::exception& e) {
-        terminal->restore();
-        std::fprintf(stderr, "pxm: internal error: %s\n", e.what());
-        return 2;
+        return app::reportFailure(std::current_exception(), stderr);
     }
     terminal->restore();
-    return 0;
+    return app::kDone;
 }

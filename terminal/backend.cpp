@@ -6,7 +6,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 #include <langinfo.h>
 #include <poll.h>
@@ -14,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "core/files/file_io.h"
 #include "terminal/enlarge_notice.h"
 #include "terminal/escape_delay.h"
 
@@ -39,21 +39,12 @@ bool inForeground() {
     return group < 0 || group == getpgrp();
 }
 
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<Backend> Backend::open() {
     if (active) throw std::logic_error("the terminal is already open");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw std::runtime_error("standard input and output must be a terminal");
+        throw TerminalError("standard input and output must be a terminal");
     std::unique_ptr<Backend> terminal(new Backend);
     active = true;
     terminal->start();
@@ -62,18 +53,18 @@ std::unique_ptr<Backend> Backend::open() {
 
 void Backend::start() {
     if (tcgetattr(STDIN_FILENO, &savedMode_) != 0)
-        throw std::system_error(errno, std::generic_category(), "reading the terminal mode");
+        throw TerminalError::ofErrno("reading the terminal mode");
     haveSavedMode_ = true;
     signals_ = std::make_unique<TerminalSignals>(STDOUT_FILENO);
     // Waits on the keyboard and the wake pipe, registered once.
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    if (epoll_ < 0) throw std::system_error(errno, std::generic_category(), "epoll");
+    if (epoll_ < 0) throw TerminalError::ofErrno("epoll");
     for (int fd : {STDIN_FILENO, signals_->wakeFd()}) {
         epoll_event watch{};
         watch.events = EPOLLIN;
         watch.data.fd = fd;
         if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &watch) != 0)
-            throw std::system_error(errno, std::generic_category(), "epoll");
+            throw TerminalError::ofErrno("epoll");
     }
 
     caps_ = TerminalCaps::load(nullptr, STDOUT_FILENO);
@@ -115,7 +106,7 @@ void Backend::take(bool dropTyped) {
     signals_->hold(true);
     if (tcsetattr(STDIN_FILENO, dropTyped ? TCSAFLUSH : TCSADRAIN, &ours_) != 0) {
         if (errno == EIO) throw TerminalGone();  // hung up, which may itself look like a job change
-        throw std::system_error(errno, std::generic_category(), "setting the terminal mode");
+        throw TerminalError::ofErrno("setting the terminal mode");
     }
     if (dropTyped) decoder_.dropPending();
     resized();
@@ -145,14 +136,14 @@ void Backend::restore() {
     restored_ = true;
     if (signals_ && signals_->holding()) {
         signals_->hold(false);
-        writeAll(STDOUT_FILENO, leave_);
+        core::writeAll(STDOUT_FILENO, leave_);
         if (haveSavedMode_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedMode_);
     }
     if (signals_) signals_->uninstall();
 }
 
 void Backend::beep() {
-    if (!restored_ && mine()) writeAll(STDOUT_FILENO, caps_.bel.empty() ? "\a" : caps_.bel);
+    if (!restored_ && mine()) core::writeAll(STDOUT_FILENO, caps_.bel.empty() ? "\a" : caps_.bel);
 }
 
 InputEvent Backend::next(const Screen& screen) {
@@ -176,7 +167,7 @@ void Backend::present(const Screen& screen) {
     if (!tooSmall_) writer_->frame(screen, out_);
     else if (!noticeShown_) showNotice();
     if (out_.empty()) return;
-    writeAll(STDOUT_FILENO, out_);
+    core::writeAll(STDOUT_FILENO, out_);
     out_.clear();
 }
 
@@ -205,7 +196,7 @@ void Backend::waitForInput() {
     if (!mine()) return;  // stopped or continued meanwhile: the terminal is taken again first
     if (ready < 0) {
         if (errno == EINTR) return;
-        throw std::system_error(errno, std::generic_category(), "waiting for input");
+        throw TerminalError::ofErrno("waiting for input");
     }
     if (ready == 0) {
         const size_t from = queue_.size();

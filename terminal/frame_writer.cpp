@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "core/text/cp437.h"
+#include "core/text/utf8.h"
 
 namespace terminal {
 
@@ -27,26 +28,7 @@ constexpr int kShortestErase = 6;
 
 Glyph encode(char32_t code) {
     Glyph glyph;
-    auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
-    if (code < 0x80) {
-        glyph.bytes[0] = byte(code);
-        glyph.size = 1;
-    } else if (code < 0x800) {
-        glyph.bytes[0] = byte(0xC0 | (code >> 6));
-        glyph.bytes[1] = byte(0x80 | (code & 0x3F));
-        glyph.size = 2;
-    } else if (code < 0x10000) {
-        glyph.bytes[0] = byte(0xE0 | (code >> 12));
-        glyph.bytes[1] = byte(0x80 | ((code >> 6) & 0x3F));
-        glyph.bytes[2] = byte(0x80 | (code & 0x3F));
-        glyph.size = 3;
-    } else {
-        glyph.bytes[0] = byte(0xF0 | (code >> 18));
-        glyph.bytes[1] = byte(0x80 | ((code >> 12) & 0x3F));
-        glyph.bytes[2] = byte(0x80 | ((code >> 6) & 0x3F));
-        glyph.bytes[3] = byte(0x80 | (code & 0x3F));
-        glyph.size = 4;
-    }
+    glyph.size = static_cast<uint8_t>(core::encodeUtf8(code, glyph.bytes));
     return glyph;
 }
 

@@ -5,11 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include "terminal/terminal_error.h"
 
 namespace terminal {
 
@@ -49,6 +50,8 @@ bool g_replaced[NSIG];
 // Writes without blocking, waiting for room a bounded time. When the
 // terminal takes nothing, the output it never read is thrown away to make
 // room: what it shows is about to be given back or redrawn anyway.
+// Not core::writeAll: this one runs inside signal handlers, so it calls
+// only async-signal-safe functions and never waits without a bound.
 void writeBounded(const char* p, size_t left) {
     // The flag belongs to the open file, which the shell shares: it is set
     // back to what it was when armed, even after a handler that set it was
@@ -162,7 +165,7 @@ void take(int sig, void (*handler)(int), int flags, bool blocking = true) {
 TerminalSignals::TerminalSignals(int fd) {
     if (g_exists) throw std::logic_error("the terminal's signal handlers are already installed");
     int pipeFds[2];
-    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) throw TerminalError::ofErrno("pipe");
     wakeRead_ = pipeFds[0];
     wakeWrite_ = pipeFds[1];
     g_exists = true;
@@ -179,8 +182,6 @@ TerminalSignals::TerminalSignals(int fd) {
     for (int sig : kTerminating) take(sig, onTerminate, 0);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take(sig, onTerminate, 0);
     for (int sig : kCrashing) take(sig, onCrash, SA_RESETHAND);
-    // A terminal that has gone makes the next write fail instead.
-    take(SIGPIPE, SIG_IGN, 0);
     take(SIGWINCH, onResize, SA_RESTART);
     for (int sig : kStopping) take(sig, onStop, SA_RESTART, false);
     take(SIGCONT, onContinue, SA_RESTART);

@@ -9,9 +9,6 @@
 
 namespace core {
 
-// `name` in `dataDir` ("" or "." for the current directory).
-std::string inDirectory(const std::string& dataDir, const std::string& name);
-
 // The vehicle stored in `file`; nothing when the slot is empty (no file,
 // or length 0). Unlike the start-up probe this creates and deletes nothing.
 std::optional<VehicleRecord> storedVehicle(const std::string& file);
@@ -20,7 +17,8 @@ std::optional<VehicleRecord> storedVehicle(const std::string& file);
 // False, told on `err`, when it does not.
 bool usableDirectory(const std::string& dataDir, std::ostream& err);
 
-// Tells `e` on `err` as "pxm: failure: file" and returns the exit status 1.
-int report(std::ostream& err, const DataFileError& e);
+// Tells `e` on `err` as "pxm: failure: file" and returns false, as an
+// output that failed does.
+bool report(std::ostream& err, const DataFileError& e);
 
 }  // namespace core
