@@ -22,7 +22,7 @@ void Painter::render(const Scene& scene) {
         for (const Damage& d : damage_)
             if (!paintAlone(scene, d)) paint(scene, d.area);
         placeCursor(scene);
-        rememberChanges(scene);
+        drawn_.screenWrites = screen_.writes();
     } else {
         paint(scene, {0, 0, kRows, kCols});
         // Damage alone is drawn only while the forms, their places and the
