@@ -36,20 +36,23 @@ bool sameFrame(const DrawnForm& was, const Form& f) {
 
 // The controls changed since the form was drawn: those of the latest few
 // changes when no more came, else every control whose revision moved.
-void Painter::addControlChanges(size_t index, const Form& f, const DrawnForm& was) {
+// Their revisions are remembered as drawn.
+void Painter::addControlChanges(size_t index, const Form& f, DrawnForm& was) {
     const Control::Changes& changes = f.controlChanges();
     const std::vector<Control>& controls = f.controls();
     auto add = [&](size_t k) {
         const Control& c = controls[k];
+        was.revisions[k] = changes.revisions[k];
         if (damage_.empty() || damage_.back().control != &c) addDamage({f.changeExtent(c), index, &c});
     };
     if (changes.count - was.controlChanges <= Control::Changes::kRecent) {
         for (uint64_t n = was.controlChanges + 1; n <= changes.count; ++n)
             add(static_cast<size_t>(changes.recent[n % Control::Changes::kRecent]));
-        return;
+    } else {
+        for (size_t k = 0; k < controls.size(); ++k)
+            if (changes.revisions[k] != was.revisions[k]) add(k);
     }
-    for (size_t k = 0; k < controls.size(); ++k)
-        if (changes.revisions[k] != was.revisions[k]) add(k);
+    was.controlChanges = changes.count;
 }
 
 void Painter::addDamage(const Damage& d) {
@@ -69,17 +72,15 @@ bool Painter::collectDamage(const Scene& scene) {
         const Form& f = *scene.forms[i];
         DrawnForm& was = d.forms[i];
         if (!sameFrame(was, f)) return false;
+        const Control::Changes& changes = f.controlChanges();
         if (was.revision != f.revision() || was.focus != f.focusIndex()) {
             addDamage({f.outer()});
             was.revision = f.revision();
             was.focus = f.focusIndex();
-        } else if (was.controlChanges != f.controlChanges().count) {
-            addControlChanges(i, f, was);
-        }
-        const Control::Changes& changes = f.controlChanges();
-        if (was.controlChanges != changes.count) {
             std::copy(changes.revisions.begin(), changes.revisions.end(), was.revisions.begin());
             was.controlChanges = changes.count;
+        } else if (was.controlChanges != changes.count) {
+            addControlChanges(i, f, was);
         }
     }
     if (damage_.size() > kSeparateAreas) damage_.assign(1, {around(damage_)});

@@ -59,7 +59,7 @@ private:
     // The areas to draw again into damage_ (damage.cpp), the forms' changes
     // then remembered as drawn; false when it must be all.
     bool collectDamage(const Scene& scene);
-    void addControlChanges(size_t index, const Form& form, const DrawnForm& was);
+    void addControlChanges(size_t index, const Form& form, DrawnForm& was);
     void addDamage(const Damage& damage);
     void rememberDrawn(const Scene& scene);
     // Draws what lies in `area` as a drawing of the whole screen would, and nothing outside it.
