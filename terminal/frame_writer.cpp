@@ -277,7 +277,7 @@ void FrameWriter::drawRow(const Page& page, int row, int from, int to) {
             shown_[row][col] = cell;  // so that the row compares equal next time
             continue;
         }
-        if (eraseBlanks_ && isBlank(cell) && !style(cell).reverse) {
+        if (eraseBlanks_ && last - col >= kShortestErase && isBlank(cell) && !style(cell).reverse) {
             int erased = eraseRun(page, row, col, last);
             if (erased > 0) {
                 col += erased - 1;
