@@ -27,6 +27,14 @@ char asciiFallback(uint8_t byte);
 // terminal speaks Unicode, else the ASCII look-alike.
 char32_t displayGlyph(uint8_t byte, bool unicode);
 
+// Letter case by the glyph: ASCII, the accented Latin letters and the
+// Greek ones. An upper-case letter's lower-case byte where the code page has
+// one (A-Z, Ç Ü É Ä Å Æ Ö Ñ, Σ Φ); any other byte is returned as it is.
+uint8_t lowerCase(uint8_t byte);
+// Whether the glyph is an upper-case letter, with or without a lower-case
+// byte (Γ Θ Ω have none).
+bool isUpperCase(uint8_t byte);
+
 // Appends the UTF-8 of one glyph's code point (all lie in the Basic
 // Multilingual Plane).
 void appendUtf8(std::string& out, char32_t code);

@@ -301,22 +301,25 @@ void ManualText::forEachGlyph(uint64_t start, F&& glyph) const {
         while (k < v.size) {
             const auto c = static_cast<uint8_t>(v.data[k]);
             if (c == static_cast<uint8_t>(lineEnd_)) return;
-            if (c < 0x80 || coding() != Coding::Utf8) {
-                if (!glyph(c, c == '\t')) return;
-                ++k;
-                continue;
-            }
-            // A character may run into the next block: its bytes one by one.
-            char bytes[4];
-            size_t have = 0;
-            for (; have < 4 && p + k + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + k + have));
-            char32_t code;
-            const size_t length = decode(std::string_view(bytes, have), code);
-            if (!glyph(length ? glyphOf(code) : '?', false)) return;
-            k += length ? length : 1;  // not UTF-8 only when the file changed since it was judged
+            const auto [shown, length] = glyphAt(p + k, v.data + k);
+            if (!glyph(shown, c == '\t')) return;
+            k += length;
         }
         p += k;
     }
+}
+
+std::pair<uint8_t, size_t> ManualText::glyphAt(uint64_t p, const char* data) const {
+    const auto c = static_cast<uint8_t>(*data);
+    if (c < 0x80 || coding() != Coding::Utf8) return {c, 1};
+    // A character may run into the next block: its bytes one by one.
+    char bytes[4];
+    size_t have = 0;
+    for (; have < 4 && p + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + have));
+    char32_t code;
+    const size_t length = decode(std::string_view(bytes, have), code);
+    if (length == 0) return {'?', 1};  // not UTF-8 only when the file changed since it was judged
+    return {glyphOf(code), length};
 }
 
 bool ManualText::has(size_t index) const {
@@ -383,6 +386,58 @@ size_t ManualText::widest() const { return std::max(widest_, scanColumns_); }
 double ManualText::place(size_t index) const {
     if (!has(index) || complete_) return static_cast<double>(index) / static_cast<double>(indexed_);
     return static_cast<double>(startOf(index) - begin_) / static_cast<double>(end_ - begin_ + 1);
+}
+
+size_t ManualText::decodeCells(uint64_t p, const char* data, size_t n, size_t& column, std::string& cells) const {
+    size_t k = 0;
+    while (k < n) {
+        const auto [shown, length] = glyphAt(p + k, data + k);
+        if (data[k] == '\t') {
+            const size_t next = nextTabStop(column);
+            cells.append(next - column, ' ');
+            column = next;
+        } else {
+            cells.push_back(static_cast<char>(shown));
+            ++column;
+        }
+        k += length;
+    }
+    return k;
+}
+
+void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(const CellRun&)>& visit) const {
+    // Decoded cells are handed on in pieces of about this many bytes' worth.
+    constexpr size_t kPiece = 16 * 1024;
+    if (first >= last || !has(first)) return;
+    std::string scratch;
+    uint64_t p = startOf(first);
+    for (size_t line = first; line < last && p < end_; ++line) {
+        size_t column = 0;
+        for (;;) {
+            const View v = at(p);
+            const void* hit = std::memchr(v.data, lineEnd_, v.size);
+            const size_t n = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : v.size;
+            size_t k = 0;
+            if (counted(*v.slot)) {
+                // A byte is a cell: the stretch is the cached bytes themselves.
+                if (n > 0 && !visit({line, column, std::string_view(v.data, n)})) return;
+                column += n;
+                k = n;
+            }
+            while (k < n) {
+                // Beyond n only where the last character runs into the next block.
+                const size_t from = column;
+                scratch.clear();
+                k += decodeCells(p + k, v.data + k, std::min(n - k, kPiece), column, scratch);
+                if (!visit({line, from, scratch})) return;
+            }
+            p += k;
+            if (hit || p >= end_) break;
+        }
+        if (p >= end_) break;
+        ++p;  // the line end
+        if (lineEnd_ == '\r' && p < end_ && byteAt(p) == '\n') ++p;
+    }
 }
 
 std::shared_ptr<const ManualText> openManualFile(const std::string& file) {

@@ -19,6 +19,7 @@
 //   widths; it stays a tab in a line as stored (what Print sends).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ std::unique_ptr<ManualBytes> bytesInMemory(std::string bytes);
 // The bytes of an open regular file of `size` bytes; owns `fd` and closes it.
 std::unique_ptr<ManualBytes> bytesOfFile(int fd, uint64_t size);
 
+// A stretch of one line's screen cells, as `cells` gives them; it never
+// runs past the line's end.
+struct CellRun {
+    size_t line;
+    size_t column;  // of its first cell
+    std::string_view cells;
+};
+
 class ManualText final : public core::TextLines {
 public:
     static constexpr size_t kBlock = 64 * 1024;
@@ -60,6 +69,12 @@ public:
     std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const override;
     size_t widest() const override;
     double place(size_t index) const override;
+
+    // Calls `visit` with the cells of lines [first, last) in order, a stretch
+    // at a time, until it returns false: one pass through the bytes, however
+    // long the lines. An empty line gives no stretch. A stretch lies in the
+    // text's own storage or in a buffer of its own and lasts until `visit` returns.
+    void forEachRun(size_t first, size_t last, const std::function<bool(const CellRun&)>& visit) const;
 
 private:
     static constexpr size_t kSlots = 32;
@@ -107,6 +122,12 @@ private:
     // until the line ends or it returns false.
     template <class F>
     void forEachGlyph(uint64_t start, F&& glyph) const;
+    // The glyph of the character at `p` and its length in bytes.
+    std::pair<uint8_t, size_t> glyphAt(uint64_t p, const char* data) const;
+    // Appends the cells of the `n` bytes at `p` (`data` holds them) to
+    // `cells` from `column` on; returns the bytes taken, more than `n` where
+    // the last character runs into the next block.
+    size_t decodeCells(uint64_t p, const char* data, size_t n, size_t& column, std::string& cells) const;
 
     std::unique_ptr<ManualBytes> bytes_;
     size_t block_;
