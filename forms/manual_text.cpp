@@ -388,9 +388,17 @@ double ManualText::place(size_t index) const {
     return static_cast<double>(startOf(index) - begin_) / static_cast<double>(end_ - begin_ + 1);
 }
 
-size_t ManualText::decodeCells(uint64_t p, const char* data, size_t n, size_t& column, std::string& cells) const {
+size_t ManualText::decodeCells(uint64_t p, const char* data, size_t n, bool utf8, size_t& column,
+                               std::string& cells) const {
     size_t k = 0;
     while (k < n) {
+        // Bytes that are a cell each, at once.
+        size_t plain = k;
+        while (plain < n && data[plain] != '\t' && (!utf8 || static_cast<uint8_t>(data[plain]) < 0x80)) ++plain;
+        cells.append(data + k, plain - k);
+        column += plain - k;
+        k = plain;
+        if (k == n) break;
         const auto [shown, length] = glyphAt(p + k, data + k);
         if (data[k] == '\t') {
             const size_t next = nextTabStop(column);
@@ -424,11 +432,12 @@ void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(
                 column += n;
                 k = n;
             }
+            const bool utf8 = v.slot->high && coding() == Coding::Utf8;
             while (k < n) {
                 // Beyond n only where the last character runs into the next block.
                 const size_t from = column;
                 scratch.clear();
-                k += decodeCells(p + k, v.data + k, std::min(n - k, kPiece), column, scratch);
+                k += decodeCells(p + k, v.data + k, std::min(n - k, kPiece), utf8, column, scratch);
                 if (!visit({line, from, scratch})) return;
             }
             p += k;

@@ -124,10 +124,11 @@ private:
     void forEachGlyph(uint64_t start, F&& glyph) const;
     // The glyph of the character at `p` and its length in bytes.
     std::pair<uint8_t, size_t> glyphAt(uint64_t p, const char* data) const;
-    // Appends the cells of the `n` bytes at `p` (`data` holds them) to
-    // `cells` from `column` on; returns the bytes taken, more than `n` where
-    // the last character runs into the next block.
-    size_t decodeCells(uint64_t p, const char* data, size_t n, size_t& column, std::string& cells) const;
+    // Appends the cells of the `n` bytes at `p` (`data` holds them, of a
+    // block holding UTF-8 characters where `utf8`) to `cells` from `column`
+    // on; returns the bytes taken, more than `n` where the last character
+    // runs into the next block.
+    size_t decodeCells(uint64_t p, const char* data, size_t n, bool utf8, size_t& column, std::string& cells) const;
 
     std::unique_ptr<ManualBytes> bytes_;
     size_t block_;
