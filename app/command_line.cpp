@@ -48,7 +48,8 @@ int lockedOutput(const Options& o) {
             return core::printVerify("", std::cout, std::cerr);
         case Options::Output::Report: {
             core::ReportStyle style;
-            if (o.csv || !::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
+            if (!::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
+            else if (o.csv) style.layout = core::ReportLayout::CsvOnTerminal;
             style.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
             return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
         }
@@ -71,9 +72,11 @@ int printOutput(const Options& o) {
             status = core::printExport("", std::cout, std::cerr);
             break;
         case Options::Output::History: {
-            const bool forPerson = !o.csv && ::isatty(STDOUT_FILENO);
-            status = core::printHistory("", o.slot, forPerson ? core::HistoryLayout::Table : core::HistoryLayout::Csv,
-                                        std::cout, std::cerr);
+            const bool onTerminal = ::isatty(STDOUT_FILENO);
+            const core::HistoryLayout layout = !onTerminal ? core::HistoryLayout::Csv
+                                               : o.csv    ? core::HistoryLayout::CsvOnTerminal
+                                                          : core::HistoryLayout::Table;
+            status = core::printHistory("", o.slot, layout, std::cout, std::cerr);
             break;
         }
         default:

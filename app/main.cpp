@@ -15,6 +15,7 @@
 #include "core/datafile.h"
 #include "core/splash.h"
 #include "core/state.h"
+#include "core/terminal_text.h"
 #include "forms/env.h"
 #include "core/locale.h"
 #include "printing/printer.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
         toolkit.run();
     } catch (const core::DataFileError& e) {
         terminal->restore();
-        std::fprintf(stderr, "pxm: %s: %s\n", e.failure().c_str(), e.file().c_str());
+        std::fprintf(stderr, "pxm: %s: %s\n", e.failure().c_str(), core::terminalSafe(e.file()).c_str());
         return 1;
     } catch (const std::exception& e) {
         terminal->restore();

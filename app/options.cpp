@@ -8,9 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/terminal_text.h"
+
 namespace app {
 
 namespace {
+
+// A word from the command line in a message: in quotes, or in the shell's
+// $'...' form when it holds a control character.
+std::string quoted(std::string_view text) {
+    std::string safe = core::terminalSafe(text);
+    return safe == text ? "'" + safe + "'" : safe;
+}
 
 bool isFirstOutput(Options::Output output) { return output <= Options::Output::History; }
 
@@ -29,7 +38,7 @@ std::string chooseOutput(Options& o, Options::Output output) {
 std::string chooseOutput(Options& o, Options::Output output, const std::string* slot) {
     if (std::string error = chooseOutput(o, output); !error.empty()) return error;
     if (slot == nullptr) return {};
-    if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot '" + *slot + "' (1 to 5)";
+    if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot " + quoted(*slot) + " (1 to 5)";
     o.slot = (*slot)[0] - '0';
     return {};
 }
@@ -68,7 +77,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string* value) {
          if (std::string error = chooseOutput(o, Options::Output::CloseYear); !error.empty()) return error;
          if (value->size() != 4 || value->find_first_not_of("0123456789") != std::string::npos || (*value)[0] == '0')
-             return "invalid year '" + *value + "' (four digits, such as 2025)";
+             return "invalid year " + quoted(*value) + " (four digits, such as 2025)";
          o.year = std::stoi(*value);
          return std::string();
      }},
@@ -78,8 +87,6 @@ constexpr OptionRow kOptions[] = {
          return std::string();
      }},
 };
-
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 const OptionRow* shortOption(std::span<const OptionRow> table, char name) {
     for (const OptionRow& row : table)

@@ -86,8 +86,7 @@ void BM_RedrawTypedKey(benchmark::State& state) {
     }
     bool digit = true;
     for (auto _ : state) {
-        if (digit) entry->buffer().insert('7');
-        else entry->buffer().backspace();
+        entry->editText([digit](toolkit::TextBuffer& b) { digit ? b.insert('7') : b.backspace(); });
         digit = !digit;
         five.tk.render();
         benchmark::ClobberMemory();

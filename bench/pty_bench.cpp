@@ -4,6 +4,7 @@
 // writes pxm's own first screen and key answers and does nothing else.
 //
 //     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]
+//                   [--callgrind-keys N] [--callgrind-only]
 //
 // Prints a table of medians over the runs and how pxm stands against its
 // targets. The numbers are reported, never judged by the exit status.
@@ -36,6 +37,8 @@ struct Options {
     int pageDowns = 200;
     int idleSeconds = 5;
     bool viewerOnly = false;  // only the manual viewer's runs
+    int callgrindKeys = 200;  // N of the instruction count's runs of N and 2N keys; 0: none
+    bool callgrindOnly = false;
     std::string pxm;
 };
 
@@ -102,7 +105,8 @@ std::optional<std::string> onPath(const std::string& name) {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]\n");
+    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]\n"
+                         "                     [--callgrind-keys N] [--callgrind-only]\n");
     std::exit(2);
 }
 
@@ -123,6 +127,8 @@ Options parse(int argc, char** argv) {
         else if (arg == "--pxm") o.pxm = value();
         else if (arg == "--pairs") o.pairs = count(1);
         else if (arg == "--viewer-only") o.viewerOnly = true;
+        else if (arg == "--callgrind-keys") o.callgrindKeys = count(0);
+        else if (arg == "--callgrind-only") o.callgrindOnly = true;
         else usage();
     }
     if (o.pxm.empty()) o.pxm = defaultPxm();
@@ -193,6 +199,24 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
     s["idleBytes/pxm"].push_back(idle.bytes);
 }
 
+// Callgrind's counts do not vary from run to run: one count per program.
+void countInstructions(const Options& o, const std::vector<EntryProgram>& programs, Samples& s) {
+    if (o.callgrindKeys == 0) return;
+    const std::optional<std::string> valgrind = onPath("valgrind");
+    if (!valgrind) {
+        std::fprintf(stderr, "pxm_pty_bench: valgrind is not installed; no instruction counts\n");
+        return;
+    }
+    for (EntryProgram p : programs) {
+        progress(p.name + ": instructions per key under callgrind, " + std::to_string(o.callgrindKeys) + " and " +
+                 std::to_string(2 * o.callgrindKeys) + " keys");
+        // The floor's answers do not depend on what it shows first.
+        if (p.name == kFloor) p.files = {{"screen", " Press Any Key"}, {"erase", "\b \b"}};
+        const double perKey = instructionsPerKey(*valgrind, p, o.callgrindKeys);
+        if (perKey >= 0) s["instructions/" + p.name].push_back(perKey);
+    }
+}
+
 class Report {
 public:
     Report(const Samples& s, std::vector<std::string> peers) : s_(s), peers_(std::move(peers)) {}
@@ -261,6 +285,7 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
     r.compared("bytes per digit", "digit", "%.0f");
     r.compared("bytes per Backspace", "backspace", "%.0f");
     r.compared("CPU per key (us)", "cpuKey", "%.1f");
+    r.compared("user instructions per key", "instructions", "%.0f");
     r.compared("user CPU per key (us)", "userKey", "%.1f");
     r.compared("system CPU per key (us)", "systemKey", "%.1f");
     r.compared("key latency (us)", "latency", "%.0f");
@@ -284,6 +309,11 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
 
     std::printf("\nTargets:\n");
     char line[256];
+    if (r.has("instructions/pxm")) {
+        std::snprintf(line, sizeof line, "user instructions per key %.0f <= 2,000 (callgrind)",
+                      r.get("instructions/pxm"));
+        r.target(r.get("instructions/pxm") <= 2000, line);
+    }
     if (r.has("userKey/" + std::string(kFloor))) {
         const std::string floor = kFloor;
         std::snprintf(line, sizeof line, "user CPU per key %.1f us <= 2 x the floor's %.1f us", r.get("userKey/pxm"),
@@ -377,7 +407,8 @@ int main(int argc, char** argv) {
     Samples samples;
     bool sharedRuntime = false;
     try {
-        for (int run = 1; run <= o.runs; ++run) {
+        if (!o.viewerOnly) countInstructions(o, programs, samples);
+        for (int run = 1; run <= o.runs && !o.callgrindOnly; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
             runOnce(o, programs, manuals, samples, sharedRuntime);
         }

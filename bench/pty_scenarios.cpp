@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <signal.h>
 #include <stdexcept>
+#include <string>
 
 #include "cpu_modes.h"
 #include "pty_session.h"
@@ -105,7 +107,66 @@ void startAdding(PtySession& s) {
     press(s, "a");
 }
 
+// The total of instructions callgrind counted, from its output file.
+double callgrindTotal(const fs::path& out) {
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        for (const char* tag : {"summary: ", "totals: "})
+            if (line.rfind(tag, 0) == 0) return std::stod(line.substr(std::string_view(tag).size()));
+    return -1;
+}
+
+// One run under callgrind with `keys` keys typed; its instruction total.
+double countedRun(const std::string& valgrind, const EntryProgram& program, int keys) {
+    // Valgrind runs the program some fifty times slower: every wait is longer.
+    constexpr Duration kSlowStart = 60s;
+    constexpr Duration kSlowQuiet = 30ms;
+    TempDir dir;
+    for (const auto& [name, bytes] : program.files) dir.put(name, bytes);
+    if (program.isPxm) dir.put("VEH.001", kBlueVan);
+    const fs::path out = dir.path() / "callgrind.out";
+    std::vector<std::string> argv = {valgrind, "--tool=callgrind", "-q", "--callgrind-out-file=" + out.string()};
+    argv.insert(argv.end(), program.argv.begin(), program.argv.end());
+    PtySession s(optionsFor(argv, dir));
+    s.waitFor(program.ready, kSlowStart);
+    if (program.isPxm) {
+        s.send("a");
+        s.waitFor("Current Vehicle: Blue van", kSlowStart);
+        s.settle(kSlowQuiet * 5);
+        s.send("1");
+        s.waitFor("Current Fuel Total:", kSlowStart);
+    }
+    s.settle(kSlowQuiet * 5, kSlowStart);
+    for (int i = 0; i < keys; ++i) {
+        const char digit = static_cast<char>('0' + i / 2 % 10);
+        s.send(i % 2 == 0 ? std::string_view(&digit, 1) : kBackspace);
+        s.await(kSlowQuiet, kSlowStart);
+    }
+    if (program.isPxm) {
+        // The Exit button, Cancel on "Save new Totals?", then Exit on the main menu.
+        s.send(kAltE);
+        s.waitFor("Save new Totals?", kSlowStart);
+        s.settle(kSlowQuiet * 5, kSlowStart);
+        s.send("\x1b");
+        s.waitFor(">>> Main Menu <<<", kSlowStart);
+        s.settle(kSlowQuiet * 5, kSlowStart);
+        s.send(kAltE);
+    } else {
+        kill(s.pid(), SIGTERM);
+    }
+    s.waitExit(kSlowStart);
+    return callgrindTotal(out);
+}
+
 }  // namespace
+
+double instructionsPerKey(const std::string& valgrind, const EntryProgram& program, int keys) {
+    const double once = countedRun(valgrind, program, keys);
+    const double twice = countedRun(valgrind, program, 2 * keys);
+    if (once < 0 || twice < 0) return -1;
+    return (twice - once) / keys;
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;

@@ -63,6 +63,15 @@ JourneyStats measureJourney(const std::string& pxm);
 ViewerStats measureViewer(const std::string& pxm, const std::string& manual, size_t lines, int pageDowns);
 IdleStats measureIdle(const std::string& pxm, int seconds);
 
+// User-space instructions per typed key, counted by callgrind: the program
+// runs under `valgrind` (--tool=callgrind) in the same pty, once with `keys`
+// keys and once with twice as many (a digit, then Backspace, and so on);
+// the difference of the two totals over `keys` is what one key costs, the
+// start-up and the exit cancelled out. pxm types into the expense box of a
+// vehicle (main menu, "1"), the others into their entry box. -1 when
+// callgrind counted nothing.
+double instructionsPerKey(const std::string& valgrind, const EntryProgram& program, int keys);
+
 double median(std::vector<double> values);
 
 // Lines of prose with CR LF, `bytes` long or a line more; counts the lines.

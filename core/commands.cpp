@@ -12,6 +12,7 @@
 #include "core/history.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
+#include "core/terminal_text.h"
 
 namespace core {
 namespace {
@@ -38,29 +39,6 @@ CsvRecord exportRow(int slot, const VehicleRecord& v) {
 // Characters, not bytes, of UTF-8 text: its bytes that start a character.
 size_t displayWidth(const std::string& text) {
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-// Text from history.csv made safe for a terminal: control characters show
-// as their code page 437 glyphs, C1 controls and bytes that are not UTF-8
-// as "?", so a hand-edited file cannot send escape sequences.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += cp437::toUtf8(text.substr(i++, 1));
-            continue;
-        }
-        const size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte < 0xE0 ? 2 : byte >= 0xE0 && byte < 0xF0 ? 3
-                              : byte >= 0xF0 && byte < 0xF5 ? 4 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        const bool c1 = valid && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (valid && !c1) out.append(text, i, length);
-        else out += '?';
-        i += valid ? length : 1;
-    }
-    return out;
 }
 
 std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
@@ -99,7 +77,8 @@ void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
     for (const CsvRecord& row : rows) {
         const std::string& t = row[kTime];
         const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
-        table.push_back({printable(when), row[kSlot], printable(row[kVehicle]), row[kEvent], printable(details(row))});
+        table.push_back({terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]),
+                         terminalSafe(row[kEvent]), terminalSafe(details(row))});
     }
     std::vector<size_t> widths(table[0].size(), 0);
     for (const auto& cells : table)
@@ -161,9 +140,12 @@ int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLay
         return report(err, e);
     }
     if (slot) std::erase_if(rows, [&](const CsvRecord& row) { return row[kSlot] != std::to_string(*slot); });
-    if (layout == HistoryLayout::Csv) {
+    if (layout != HistoryLayout::Table) {
         out << csvLine(historyHeader());
-        for (const CsvRecord& row : rows) out << csvLine(row);
+        for (CsvRecord& row : rows) {
+            if (layout == HistoryLayout::CsvOnTerminal) std::ranges::for_each(row, [](auto& f) { f = terminalSafe(f); });
+            out << csvLine(row);
+        }
     } else if (rows.empty()) {
         out << "No saves recorded in " << file << (slot ? " for slot " + std::to_string(*slot) : "") << ".\n";
     } else {

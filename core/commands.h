@@ -21,9 +21,12 @@ int printSummary(const std::string& dataDir, int slot, CalendarDate today, std::
 // business share the statistics show and the cost per mile.
 int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err);
 
+// Text from history.csv reaches a terminal with its control characters
+// quoted (core/terminal_text.h); CSV for a file or a pipe stays as it is.
 enum class HistoryLayout {
-    Table,  // for a person: time to the minute, slot, vehicle, event, what changed
-    Csv,    // history.csv's own columns, header first
+    Table,          // for a person: time to the minute, slot, vehicle, event, what changed
+    Csv,            // history.csv's own columns, header first
+    CsvOnTerminal,  // the same on a terminal
 };
 
 // The history of slot `slot`, or of every slot.

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/terminal_text.h"
+
 namespace core {
 namespace {
 
@@ -32,7 +34,7 @@ std::string busyMessage(int fd, const std::string& directory) {
     long holder = 0;
     if (::fstat(fd, &info) == 0) holder = flockHolder(readLocksTable(), major(info.st_dev), minor(info.st_dev), info.st_ino);
     const std::string who = holder > 0 ? "another pxm (process " + std::to_string(holder) + ")" : "another pxm";
-    return who + " is already working with the data files in " + absolute(directory);
+    return who + " is already working with the data files in " + terminalSafe(absolute(directory));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/history_lines.h"
 #include "core/month_totals.h"
 #include "core/numbers.h"
+#include "core/terminal_text.h"
 
 namespace core {
 namespace {
@@ -43,13 +44,13 @@ void eachRow(const VehicleYear& v, int months, Row&& row) {
     row("total", v.total());
 }
 
-void printCsv(const std::vector<VehicleYear>& vehicles, int year, int months, std::ostream& out) {
+void printCsv(const std::vector<VehicleYear>& vehicles, int year, int months, bool onTerminal, std::ostream& out) {
     out << csvLine({"slot", "vehicle", "month", "fuel", "maintenance", "misc", "total", "business_miles",
                     "personal_miles", "cost_per_mile"});
     for (const VehicleYear& v : vehicles) {
         auto row = [&](const std::string& month, const MonthFigures& m) {
             CsvRecord fields = figures(month, m);
-            fields.insert(fields.begin(), {std::to_string(v.slot), v.vehicle});
+            fields.insert(fields.begin(), {std::to_string(v.slot), onTerminal ? terminalSafe(v.vehicle) : v.vehicle});
             out << csvLine(fields);
         };
         eachRow(v, months, [&](auto label, const MonthFigures& m) {
@@ -82,7 +83,7 @@ void printTable(const VehicleYear& v, int year, int months, bool unicode, std::o
     std::vector<size_t> widths(table[0].size(), 0);
     for (const auto& cells : table)
         for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], cells[c].size());
-    out << "Slot " << v.slot << ": " << v.vehicle << ", " << year << "\n";
+    out << "Slot " << v.slot << ": " << terminalSafe(v.vehicle) << ", " << year << "\n";
     for (const auto& cells : table) {
         std::string line = cells[0] + std::string(widths[0] - cells[0].size(), ' ');
         for (size_t c = 1; c < cells.size(); ++c) line += std::string(widths[c] + 2 - cells[c].size(), ' ') + cells[c];
@@ -128,8 +129,8 @@ int printReport(const std::string& dataDir, std::optional<int> slot, ReportStyle
         return report(err, e);
     }
     const int months = closed ? 12 : std::max(today.month, totals.lastMonth());
-    if (style.layout == ReportLayout::Csv) {
-        printCsv(totals.vehicles(), year, months, out);
+    if (style.layout != ReportLayout::Table) {
+        printCsv(totals.vehicles(), year, months, style.layout == ReportLayout::CsvOnTerminal, out);
         return 0;
     }
     if (totals.vehicles().empty()) {

@@ -11,6 +11,7 @@
 #include "core/history.h"
 #include "core/history_chain.h"
 #include "core/history_lines.h"
+#include "core/terminal_text.h"
 
 namespace core {
 namespace {
@@ -47,7 +48,9 @@ std::string firstDifference(const VehicleRecord& v, const CsvRecord& row) {
                                    kTotalMiles};
     for (std::size_t i = 0; i < std::size(columns); ++i) {
         const std::string& there = i == 0 ? named : row[columns[i]];
-        if (fields[i].first != there) return std::string(fields[i].second) + " " + fields[i].first + " here, " + there + " there";
+        if (fields[i].first != there)
+            return std::string(fields[i].second) + " " + terminalSafe(fields[i].first) + " here, " + terminalSafe(there) +
+                   " there";
     }
     return "";
 }
@@ -106,7 +109,7 @@ private:
         auto found = archiveChains_.find(archive);
         if (found == archiveChains_.end()) found = archiveChains_.emplace(archive, archiveChain(archive)).first;
         if (found->second && *found->second != fields[kContinuesChain])
-            problem(lineOfSlot(number, fields[kSlot]) + ": does not continue " + archive +
+            problem(lineOfSlot(number, fields[kSlot]) + ": does not continue " + terminalSafe(archive) +
                     "/history.csv, whose last chain value differs");
     }
 

@@ -248,18 +248,22 @@ def blocked_in_write(pid):
 
 def terminated_while_output_blocked(p):
     """A terminal that has stopped reading (a pseudo-terminal whose other end
-    reads nothing while the manual is paged): SIGTERM and SIGINT still end
-    pxm at once, with the tty modes given back and, once the terminal reads
-    again, the screen reset as the last thing it gets."""
+    reads nothing while the manual is paged): SIGTERM, SIGINT and SIGHUP
+    still end pxm at once, also after a SIGCONT or a SIGTSTP came first,
+    with the tty modes given back and, once the terminal reads again, the
+    screen reset as the last thing it gets."""
     p.put_file("VEH.001", BLUE_VAN)
     shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
     env = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-    for sig in (signal.SIGTERM, signal.SIGINT):
+    # The signal sent first, if any, then the one that must end pxm.
+    for first, sig in ((None, signal.SIGTERM), (None, signal.SIGINT), (signal.SIGCONT, signal.SIGTERM),
+                       (signal.SIGTSTP, signal.SIGTERM), (signal.SIGCONT, signal.SIGHUP)):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         mode = termios.tcgetattr(slave)
+        # The pty is its controlling terminal, as a shell's would be.
         child = subprocess.Popen([p.binary], stdin=slave, stdout=slave, stderr=slave, cwd=p.dir, env=env,
-                                 start_new_session=True)
+                                 start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         try:
             out = bytearray()
 
@@ -285,13 +289,19 @@ def terminated_while_output_blocked(p):
                     break
             time.sleep(0.3)
             assert blocked_in_write(child.pid) is not False, "pxm never blocked writing"
+            what = sig.name if first is None else "%s after %s" % (sig.name, first.name)
+            if first is not None:
+                os.kill(child.pid, first)
+                time.sleep(0.2)
             os.kill(child.pid, sig)
+            if first == signal.SIGTSTP:
+                os.kill(child.pid, signal.SIGCONT)  # as a shell's kill does for a stopped job
             try:
-                status = child.wait(5.0)
+                status = child.wait(1.5)
             except subprocess.TimeoutExpired:
-                raise AssertionError("%s did not end pxm while its output was blocked" % sig.name)
-            assert status == -sig or status == 128 + sig, "%s: status %r" % (sig.name, status)
-            assert termios.tcgetattr(slave) == mode, "%s: tty modes not given back" % sig.name
+                raise AssertionError("%s did not end pxm while its output was blocked" % what)
+            assert status == -sig or status == 128 + sig, "%s: status %r" % (what, status)
+            assert termios.tcgetattr(slave) == mode, "%s: tty modes not given back" % what
             tail = bytearray()
             os.set_blocking(master, True)
             while select.select([master], [], [], 0.5)[0]:
@@ -305,7 +315,7 @@ def terminated_while_output_blocked(p):
             # The handler's reset: CAN, mouse reports off, ..., the normal screen.
             reset = tail.rfind(b"\x18\x1b[?1006l\x1b[?1000l")
             assert reset >= 0 and b"\x1b[?1049l" in tail[reset:] and len(tail) - reset < 100, \
-                "%s: the reset is not the last output: %r" % (sig.name, bytes(tail[-100:]))
+                "%s: the reset is not the last output: %r" % (what, bytes(tail[-100:]))
         finally:
             if child.poll() is None:
                 child.kill()

@@ -5,6 +5,7 @@
 import re
 import subprocess
 import sys
+import time
 
 from tmux_pane import Pane, Skip, run_journey
 
@@ -136,7 +137,28 @@ def colour_control(p):
     assert p.wait_exit() == 0
 
 
+def small_terminal(p):
+    """Shrunk below 80 x 25 the pane shows the enlarge notice, wrapped at
+    words to its width, or only the size where even that does not fit;
+    back at 80 x 25 the program's screen returns."""
+    start_at_menu(p)
+    for (width, height), lines in (((20, 5), ["Please enlarge the", "terminal to 80 x 25"]),
+                                   ((12, 8), ["Please", "enlarge the", "terminal to", "80 x 25"]),
+                                   ((9, 3), ["80 x 25"])):
+        p._tmux("resize-window", "-t", "e2e", "-x", str(width), "-y", str(height))
+        deadline = time.time() + 5
+        while [row.strip() for row in p.rows() if row.strip()] != lines and time.time() < deadline:
+            time.sleep(0.05)
+        shown = [row.strip() for row in p.rows() if row.strip()]
+        assert shown == lines, "%d x %d shows %r, not %r" % (width, height, shown, lines)
+    p._tmux("resize-window", "-t", "e2e", "-x", "80", "-y", "25")
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+
+
 JOURNEYS = {
+    "small_terminal": small_terminal,
     "leave_linux": leave_without_alternate_screen("linux"),
     "leave_vt100": leave_without_alternate_screen("vt100"),
     "no_color": monochrome("xterm-256color", "1"),

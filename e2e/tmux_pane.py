@@ -10,6 +10,10 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
+# Longer than the program's default escape delay.
+ESCAPE_DELAY = 0.2
+
+
 class PaneError(AssertionError):
     pass
 
@@ -19,12 +23,12 @@ class Skip(Exception):
 
 
 class Pane:
-    def __init__(self, binary, width=80, height=25, env=None):
+    def __init__(self, binary, width=80, height=25, env=None, shell="sh"):
         self.binary = os.path.abspath(binary)
         self.socket = "pxm-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
         self.dir = tempfile.mkdtemp(prefix="pxm-e2e-")
         self.env = env or {}
-        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "e2e", "env PS1='$ ' sh")
+        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "e2e", "env PS1='$ ' " + shell)
         self._tmux("set-option", "-g", "status", "off")
         self.wait_for("$", timeout=5)
         self.before = self.flags()
@@ -52,7 +56,8 @@ class Pane:
         """tmux key names: 'Enter', 'Escape', 'C-F4', 'M-e', 'PageDown', or literal text with literal=True."""
         for name in names:
             self._tmux("send-keys", "-t", "e2e", name)
-            time.sleep(0.05)
+            # A key right after Escape would make it Alt+key: wait out the escape delay.
+            time.sleep(ESCAPE_DELAY if name == "Escape" else 0.05)
 
     def text(self, literal):
         self._tmux("send-keys", "-t", "e2e", "-l", literal)
@@ -149,10 +154,11 @@ class Pane:
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for the journeys
 
 
-def run_journey(journeys, argv):
-    """`argv`: the pxm binary and a journey's name. Returns the exit status for CTest."""
+def run_journey(journeys, argv, shell="sh"):
+    """`argv`: the pxm binary and a journey's name; `shell` runs in the pane.
+    Returns the exit status for CTest."""
     binary, name = argv[1], argv[2]
-    pane = Pane(binary)
+    pane = Pane(binary, shell=shell)
     try:
         journeys[name](pane)
     except Skip as e:

@@ -1,5 +1,7 @@
 // forms/aboutpxm.cpp — the About box: the maker's notice, what a complete
 // copy of the program is, and how to close the box. All printed text.
+#include <memory>
+
 #include "forms/forms.h"
 
 namespace forms {
@@ -36,36 +38,39 @@ constexpr AboutLine kLines[] = {
 };
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Aboutpxm";
-    f.caption = "About...";
-    f.top = 2;
-    f.left = 6;
-    f.height = 20;
-    f.width = 66;
-    f.back = 7;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.keepPrinted = true;
-    return f;
+    return {
+        .name = "Aboutpxm",
+        .caption = "About...",
+        .top = 2,
+        .left = 6,
+        .height = 20,
+        .width = 66,
+        .back = 7,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .keepPrinted = true,
+    };
 }
 
 }  // namespace
 
 toolkit::FormDefinition aboutpxmForm(Env& env) {
     auto& tk = env.tk;
-    return {layout(), {
-        // Printed afresh over a cleared area each time the box gets the focus.
-        {"", toolkit::Event::GotFocus, [&tk](toolkit::EventArgs&) {
-             toolkit::Form& box = tk.form("Aboutpxm");
-             box.clear();
-             for (const AboutLine& line : kLines) box.print(std::string(static_cast<size_t>(line.indent), ' ') + line.text);
-         }},
-        // Esc closes the box as its close command does.
-        {"", toolkit::Event::KeyPress, [&tk](toolkit::EventArgs& a) {
-             if (a.key == kEsc) tk.closeCommand("Aboutpxm");
-         }},
-    }};
+    auto box = std::make_shared<toolkit::Form*>();
+    return {.layout = layout(),
+            .bindings = {
+                // Printed afresh over a cleared area each time the box gets the focus.
+                {"", toolkit::Event::GotFocus, [box](toolkit::EventArgs&) {
+                     (*box)->clear();
+                     for (const AboutLine& line : kLines)
+                         (*box)->print(std::string(static_cast<size_t>(line.indent), ' ') + line.text);
+                 }},
+                // Esc closes the box as its close command does.
+                {"", toolkit::Event::KeyPress, [&tk, box](toolkit::EventArgs& a) {
+                     if (a.key == kEsc) tk.closeCommand(**box);
+                 }},
+            },
+            .bind = [box](toolkit::Form& f) { *box = &f; }};
 }
 
 }  // namespace forms

@@ -20,25 +20,26 @@ namespace {
 constexpr int kEsc = 27;
 
 toolkit::FormLayout layout() {
-    using toolkit::Align;
     using toolkit::Kind;
     using toolkit::LineStyle;
-    toolkit::FormLayout f;
-    f.name = "Docs";
-    f.caption = "Information";
-    f.top = 1;
-    f.left = 0;
-    f.height = 24;
-    f.width = 80;
-    f.back = 7;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Text1", -1, Kind::TextBox, "", 0, 0, 21, 78, 15, 0, LineStyle::Single, Align::Left, "", true, true, 0, true},
+    return {
+        .name = "Docs",
+        .caption = "Information",
+        .top = 1,
+        .left = 0,
+        .height = 24,
+        .width = 80,
+        .back = 7,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "Text1", .kind = Kind::TextBox, .top = 0, .left = 0, .height = 21, .width = 78,
+             .back = 15, .fore = 0, .border = LineStyle::Single, .multiLine = true, .readOnly = true},
+        },
+        .menu = {{.name = "fileinfo",
+                  .caption = "&File",
+                  .items = {{.name = "printfile", .caption = "&Print"}, {.name = "quit", .caption = "E&xit"}}}},
     };
-    f.menu = {{"fileinfo", "&File", {{"printfile", "&Print"}, {"quit", "E&xit"}}}};
-    return f;
 }
 
 // The whole manual as one job, once the printer answers that it is ready.
@@ -76,26 +77,29 @@ void openManual(Env& env) {
         return;
     }
     s.doctext = std::move(text);
-    env.tk.load("Docs");
-    env.tk.form("Docs").control("Text1").setLines(s.doctext);  // shared, never copied
+    // Shared, never copied; the viewer's one control, found once per opening.
+    env.tk.load("Docs").control("Text1").setLines(s.doctext);
     env.tk.show("Docs");
 }
 
 toolkit::FormDefinition docsForm(Env& env) {
     auto& tk = env.tk;
-    return {layout(), {
-        {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
-        {"quit", toolkit::Event::Click, [&tk](toolkit::EventArgs&) {
-             tk.hide("Docs");
-             tk.show("Pxm1");
-         }},
-        // Esc closes the viewer as its close command does; nothing is lost.
-        {"Text1", toolkit::Event::KeyPress, [&tk](toolkit::EventArgs& a) {
-             if (a.key != kEsc) return;
-             a.key = 0;
-             tk.closeCommand("Docs");
-         }},
-    }};
+    auto viewer = std::make_shared<toolkit::Form*>();
+    return {.layout = layout(),
+            .bindings = {
+                {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
+                {"quit", toolkit::Event::Click, [&tk, viewer](toolkit::EventArgs&) {
+                     tk.hide(**viewer);
+                     tk.show("Pxm1");
+                 }},
+                // Esc closes the viewer as its close command does; nothing is lost.
+                {"Text1", toolkit::Event::KeyPress, [&tk, viewer](toolkit::EventArgs& a) {
+                     if (a.key != kEsc) return;
+                     a.key = 0;
+                     tk.closeCommand(**viewer);
+                 }},
+            },
+            .bind = [viewer](toolkit::Form& f) { *viewer = &f; }};
 }
 
 }  // namespace forms

@@ -13,6 +13,7 @@
 #include "core/cp437.h"
 #include "core/file_failure.h"
 #include "core/regular_file.h"
+#include "core/utf8.h"
 
 namespace forms {
 
@@ -52,27 +53,6 @@ bool anyHighByte(const char* bytes, size_t size) {
     }
     for (; i < size; ++i) any |= static_cast<uint8_t>(bytes[i]);
     return (any & 0x8080808080808080) != 0;
-}
-
-// The multi-byte character at the start of `bytes`: its length and its code
-// point in `code`, or 0 when it is not well-formed UTF-8 (an overlong form,
-// a surrogate, above U+10FFFF, cut short).
-size_t decode(std::string_view bytes, char32_t& code) {
-    const auto lead = static_cast<uint8_t>(bytes[0]);
-    size_t length;
-    char32_t least;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1F; least = 0x80; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0F; least = 0x800; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07; least = 0x10000; }
-    else return 0;
-    if (length > bytes.size()) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<uint8_t>(bytes[k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
 }
 
 // The code page 437 byte shown for a character; one whose glyph sits on CR
@@ -175,7 +155,7 @@ ManualText::Coding ManualText::coding() const {
         size_t i = nextHighByte(chunk.data(), n, 0);
         while (i < n) {
             char32_t code;
-            const size_t length = decode(bytes.substr(i), code);
+            const size_t length = core::multiByteCharacter(bytes.substr(i), code);
             if (length == 0) {
                 if (at < end_ && n - i < 4) break;  // judged with the next chunk
                 valid = false;
@@ -317,7 +297,7 @@ std::pair<uint8_t, size_t> ManualText::glyphAt(uint64_t p, const char* data) con
     size_t have = 0;
     for (; have < 4 && p + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + have));
     char32_t code;
-    const size_t length = decode(std::string_view(bytes, have), code);
+    const size_t length = core::multiByteCharacter(std::string_view(bytes, have), code);
     if (length == 0) return {'?', 1};  // not UTF-8 only when the file changed since it was judged
     return {glyphOf(code), length};
 }

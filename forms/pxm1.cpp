@@ -1,4 +1,6 @@
 // forms/pxm1.cpp — the main menu: the hub every function is reached from.
+#include <memory>
+
 #include "core/datafile.h"
 #include "forms/docs.h"
 #include "forms/forms.h"
@@ -10,32 +12,39 @@ namespace {
 
 toolkit::FormLayout layout() {
     using toolkit::Align;
-    using toolkit::Kind;
     using toolkit::LineStyle;
-    toolkit::FormLayout f;
-    f.name = "Pxm1";
-    f.caption = "PXM 1.0";
-    f.top = 4;
-    f.left = 15;
-    f.height = 16;
-    f.width = 46;
-    f.back = 5;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::None;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Label8", -1, Kind::Label, "", 0, 10, 1, 24, 5, 14, LineStyle::None, Align::Center, ">>> Main Menu <<<", false, false, 0},
-        {"Label7", -1, Kind::Label, "", 1, 1, 3, 44, 5, 11, LineStyle::Single, Align::Center, "", false, false, 1},
-        {"Label1", -1, Kind::Label, "", 4, 11, 1, 25, 5, 15, LineStyle::None, Align::Left, "1. Add Expenses", false, false, 2},
-        {"Label2", -1, Kind::Label, "", 5, 11, 1, 25, 5, 15, LineStyle::None, Align::Left, "2. Compute Mileage", false, false, 3},
-        {"Label3", -1, Kind::Label, "", 6, 11, 1, 25, 5, 15, LineStyle::None, Align::Left, "3. View Totals", false, false, 4},
-        {"Label4", -1, Kind::Label, "", 7, 11, 1, 25, 5, 15, LineStyle::None, Align::Left, "4. Print Summary", false, false, 5},
-        {"Label5", -1, Kind::Label, "", 8, 11, 1, 31, 5, 15, LineStyle::None, Align::Left, "5. Load/Add/Delete Vehicle", false, false, 6},
-        {"Label9", -1, Kind::Label, "", 11, 7, 2, 32, 5, 7, LineStyle::None, Align::Center,
-         " Press Number or Click Choice with Mouse", false, false, 7},
+    return {
+        .name = "Pxm1",
+        .caption = "PXM 1.0",
+        .top = 4,
+        .left = 15,
+        .height = 16,
+        .width = 46,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::None,
+        .controls = {
+            {.name = "Label8", .top = 0, .left = 10, .height = 1, .width = 24, .back = 5, .fore = 14,
+             .align = Align::Center, .caption = ">>> Main Menu <<<"},
+            {.name = "Label7", .top = 1, .left = 1, .height = 3, .width = 44, .back = 5, .fore = 11,
+             .border = LineStyle::Single, .align = Align::Center, .tabIndex = 1},
+            {.name = "Label1", .top = 4, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+             .caption = "1. Add Expenses", .tabIndex = 2},
+            {.name = "Label2", .top = 5, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+             .caption = "2. Compute Mileage", .tabIndex = 3},
+            {.name = "Label3", .top = 6, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+             .caption = "3. View Totals", .tabIndex = 4},
+            {.name = "Label4", .top = 7, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+             .caption = "4. Print Summary", .tabIndex = 5},
+            {.name = "Label5", .top = 8, .left = 11, .height = 1, .width = 31, .back = 5, .fore = 15,
+             .caption = "5. Load/Add/Delete Vehicle", .tabIndex = 6},
+            {.name = "Label9", .top = 11, .left = 7, .height = 2, .width = 32, .back = 5, .fore = 7,
+             .align = Align::Center, .caption = " Press Number or Click Choice with Mouse", .tabIndex = 7},
+        },
+        .menu = {{.name = "infofrm", .caption = "&Info"},
+                 {.name = "aboutscr", .caption = "&About"},
+                 {.name = "exitchoice", .caption = "&Exit"}},
     };
-    f.menu = {{"infofrm", "&Info", {}}, {"aboutscr", "&About", {}}, {"exitchoice", "&Exit", {}}};
-    return f;
 }
 
 // First load only: desktop, first data file, its probe and its vehicle.
@@ -80,10 +89,12 @@ toolkit::FormDefinition pxm1Form(Env& env) {
         }
     };
     auto click = [choice](int n) { return [choice, n](toolkit::EventArgs&) { choice(n); }; };
-    return {layout(), {
-        {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) {
+    // The vehicle's line, taken once the form is made.
+    auto vehicle = std::make_shared<toolkit::Control*>();
+    return {.layout = layout(), .bindings = {
+        {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
              if (env.state.datafile.empty()) prepareRun(env);
-             env.tk.form("Pxm1").control("Label7").setCaption("Current Vehicle: " + env.state.vehicle.vehname);
+             (*vehicle)->setCaption("Current Vehicle: " + env.state.vehicle.vehname);
              env.tk.show("Copyr");
          }},
         {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
@@ -97,7 +108,7 @@ toolkit::FormDefinition pxm1Form(Env& env) {
         {"infofrm", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
         {"aboutscr", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show("Aboutpxm"); }},
         {"exitchoice", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
-    }};
+    }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("Label7"); }};
 }
 
 }  // namespace forms

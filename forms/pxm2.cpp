@@ -1,5 +1,7 @@
 // Pxm2 — the expense form: fuel, maintenance and miscellaneous amounts added
 // to the current vehicle's year totals, stored when the user saves on Exit.
+#include <memory>
+
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
@@ -13,65 +15,103 @@ using toolkit::Kind;
 using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Pxm2";
-    f.caption = "Expenses";
-    f.top = 2;
-    f.left = 8;
-    f.height = 19;
-    f.width = 63;
-    f.back = 5;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Label1", -1, Kind::Label, "", 0, 9, 3, 43, 5, 11, LineStyle::Single, Align::Center, "Current Vehicle:", false, false, 0},
-        {"Label2", -1, Kind::Label, "", 3, 4, 1, 14, 5, 14, LineStyle::None, Align::Left, "Fuel Expense:", false, false, 0},
-        {"Label3", -1, Kind::Label, "", 7, 4, 1, 15, 5, 14, LineStyle::None, Align::Left, "Maint. Expense:", false, false, 0},
-        {"Label4", -1, Kind::Label, "", 11, 4, 1, 16, 5, 14, LineStyle::None, Align::Left, "Misc. Expense:", false, false, 0},
-        {"Label5", -1, Kind::Label, "", 3, 37, 1, 20, 5, 14, LineStyle::None, Align::Left, "Current Fuel Total:", false, false, 0},
-        {"Label6", -1, Kind::Label, "", 7, 37, 1, 21, 5, 14, LineStyle::None, Align::Left, "Current Maint. Total:", false, false, 0},
-        {"Label7", -1, Kind::Label, "", 11, 37, 1, 21, 5, 14, LineStyle::None, Align::Left, "Current Misc. Total:", false, false, 0},
-        {"Text1", -1, Kind::TextBox, "", 4, 4, 3, 16, 1, 15, LineStyle::Single, Align::Left, " ", false, true, 0},
-        {"Text2", -1, Kind::TextBox, "", 8, 4, 3, 16, 1, 15, LineStyle::Single, Align::Left, "", false, true, 1},
-        {"Text3", -1, Kind::TextBox, "", 12, 4, 3, 16, 1, 15, LineStyle::Single, Align::Left, "", false, true, 2},
-        {"fueltotbox", -1, Kind::Label, "", 4, 37, 3, 20, 1, 15, LineStyle::Double, Align::Left, " ", false, false, 0},
-        {"maintotbox", -1, Kind::Label, "", 8, 37, 3, 20, 1, 15, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Misctotbox", -1, Kind::Label, "", 12, 37, 3, 20, 1, 15, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Command1", -1, Kind::Button, "", 12, 22, 3, 13, 7, 0, LineStyle::None, Align::Left, "&Exit", false, true, 3},
+    return {
+        .name = "Pxm2",
+        .caption = "Expenses",
+        .top = 2,
+        .left = 8,
+        .height = 19,
+        .width = 63,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "Label1", .top = 0, .left = 9, .height = 3, .width = 43, .back = 5, .fore = 11,
+             .border = LineStyle::Single, .align = Align::Center, .caption = "Current Vehicle:"},
+            {.name = "Label2", .top = 3, .left = 4, .height = 1, .width = 14, .back = 5, .fore = 14,
+             .caption = "Fuel Expense:"},
+            {.name = "Label3", .top = 7, .left = 4, .height = 1, .width = 15, .back = 5, .fore = 14,
+             .caption = "Maint. Expense:"},
+            {.name = "Label4", .top = 11, .left = 4, .height = 1, .width = 16, .back = 5, .fore = 14,
+             .caption = "Misc. Expense:"},
+            {.name = "Label5", .top = 3, .left = 37, .height = 1, .width = 20, .back = 5, .fore = 14,
+             .caption = "Current Fuel Total:"},
+            {.name = "Label6", .top = 7, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
+             .caption = "Current Maint. Total:"},
+            {.name = "Label7", .top = 11, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
+             .caption = "Current Misc. Total:"},
+            {.name = "Text1", .kind = Kind::TextBox, .top = 4, .left = 4, .height = 3, .width = 16,
+             .back = 1, .fore = 15, .border = LineStyle::Single, .caption = " "},
+            {.name = "Text2", .kind = Kind::TextBox, .top = 8, .left = 4, .height = 3, .width = 16,
+             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 1},
+            {.name = "Text3", .kind = Kind::TextBox, .top = 12, .left = 4, .height = 3, .width = 16,
+             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 2},
+            {.name = "fueltotbox", .top = 4, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+             .border = LineStyle::Double, .caption = " "},
+            {.name = "maintotbox", .top = 8, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+             .border = LineStyle::Double},
+            {.name = "Misctotbox", .top = 12, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+             .border = LineStyle::Double},
+            {.name = "Command1", .kind = Kind::Button, .top = 12, .left = 22, .height = 3, .width = 13,
+             .back = 7, .fore = 0, .caption = "&Exit", .tabIndex = 3},
+        },
+        .menu = {{.name = "calcup", .caption = "&Calculator"}},
     };
-    f.menu = {{"calcup", "&Calculator", {}}};
-    return f;
 }
+
+// The controls the handlers work on, taken once when the form is made.
+struct View {
+    toolkit::Form* form = nullptr;
+    toolkit::Control* vehicle = nullptr;
+    toolkit::Control* fuel = nullptr;
+    toolkit::Control* maint = nullptr;
+    toolkit::Control* misc = nullptr;
+    toolkit::Control* fuelTotal = nullptr;
+    toolkit::Control* maintTotal = nullptr;
+    toolkit::Control* miscTotal = nullptr;
+    toolkit::Control* exit = nullptr;
+
+    void take(toolkit::Form& f) {
+        form = &f;
+        vehicle = &f.control("Label1");
+        fuel = &f.control("Text1");
+        maint = &f.control("Text2");
+        misc = &f.control("Text3");
+        fuelTotal = &f.control("fueltotbox");
+        maintTotal = &f.control("maintotbox");
+        miscTotal = &f.control("Misctotbox");
+        exit = &f.control("Command1");
+    }
+};
 
 // One expense category: its entry box, its total label, where the focus goes
 // when nothing is entered, and the program-state fields it works on.
 struct Category {
-    const char* box;
-    const char* label;
-    const char* next;
+    toolkit::Control* View::*box;
+    toolkit::Control* View::*label;
+    toolkit::Control* View::*next;
     int32_t core::VehicleRecord::*total;
     int32_t core::ProgramState::*accum;
     int32_t core::ProgramState::*pending;
 };
 
-constexpr Category kFuel{"Text1", "fueltotbox", "Text2", &core::VehicleRecord::fueltotal,
+constexpr Category kFuel{&View::fuel, &View::fuelTotal, &View::maint, &core::VehicleRecord::fueltotal,
                          &core::ProgramState::fuelaccum, &core::ProgramState::newfueltotal};
-constexpr Category kMaint{"Text2", "maintotbox", "Text3", &core::VehicleRecord::mainttotal,
+constexpr Category kMaint{&View::maint, &View::maintTotal, &View::misc, &core::VehicleRecord::mainttotal,
                           &core::ProgramState::maintaccum, &core::ProgramState::newmainttotal};
-constexpr Category kMisc{"Text3", "Misctotbox", "Command1", &core::VehicleRecord::misctotal,
+constexpr Category kMisc{&View::misc, &View::miscTotal, &View::exit, &core::VehicleRecord::misctotal,
                          &core::ProgramState::miscaccum, &core::ProgramState::newmisctotal};
 
 constexpr int kEnter = 13;
 
-std::string boxText(Env& env, const Category& c) { return env.tk.form("Pxm2").control(c.box).text(); }
+std::string boxText(const View& v, const Category& c) { return (v.*c.box)->text(); }
 
 // Enter in a category's box: the amount becomes the pending total on top of
 // the record's total, replacing any earlier amount of this visit.
-void enterAmount(Env& env, const Category& c, double amount, bool nothingEntered) {
+void enterAmount(Env& env, const View& v, const Category& c, double amount, bool nothingEntered) {
     auto& s = env.state;
     if (nothingEntered) {
-        env.tk.setFocus("Pxm2", c.next);
+        v.form->setFocus(*(v.*c.next));
         return;
     }
     const auto rounded = core::toInt32(s.*c.accum + amount);
@@ -82,38 +122,36 @@ void enterAmount(Env& env, const Category& c, double amount, bool nothingEntered
     }
     s.*c.accum = *rounded;
     s.*c.pending = *pending;
-    toolkit::Form& f = env.tk.form("Pxm2");
-    f.control(c.label).setCaption(moneyText(s.*c.pending, env.separators));
+    (v.*c.label)->setCaption(moneyText(s.*c.pending, env.separators));
     s.*c.accum = 0;
-    f.control(c.box).setText("");
+    (v.*c.box)->setText("");
 }
 
 // Fuel: the box is read and rounded into `fuelentry` on every key.
-void fuelKey(Env& env, toolkit::EventArgs& a) {
-    const auto amount = core::toInt32(core::parseTypedNumber(boxText(env, kFuel), env.separators));
+void fuelKey(Env& env, const View& v, toolkit::EventArgs& a) {
+    const auto amount = core::toInt32(core::parseTypedNumber(boxText(v, kFuel), env.separators));
     if (amount) env.state.fuelentry = *amount;
     if (a.key != kEnter) return;
     if (!amount) {
         refuseTooLarge(env.tk);
         return;
     }
-    enterAmount(env, kFuel, env.state.fuelentry, env.state.fuelentry == 0);
+    enterAmount(env, v, kFuel, env.state.fuelentry, env.state.fuelentry == 0);
 }
 
 // Maintenance and miscellaneous: a single-precision amount, rounded when added.
-void singleKey(Env& env, const Category& c, toolkit::EventArgs& a) {
-    const float amount = core::toSingle(core::parseTypedNumber(boxText(env, c), env.separators));
+void singleKey(Env& env, const View& v, const Category& c, toolkit::EventArgs& a) {
+    const float amount = core::toSingle(core::parseTypedNumber(boxText(v, c), env.separators));
     if (a.key != kEnter) return;
-    enterAmount(env, c, amount, amount == 0);
+    enterAmount(env, v, c, amount, amount == 0);
 }
 
-void load(Env& env) {
+void load(Env& env, const View& v) {
     auto& s = env.state;
-    toolkit::Form& f = env.tk.form("Pxm2");
-    f.control("Label1").setCaption("Current Vehicle: " + s.vehicle.vehname);
-    f.control("fueltotbox").setCaption(moneyText(s.vehicle.fueltotal, env.separators));
-    f.control("maintotbox").setCaption(moneyText(s.vehicle.mainttotal, env.separators));
-    f.control("Misctotbox").setCaption(moneyText(s.vehicle.misctotal, env.separators));
+    v.vehicle->setCaption("Current Vehicle: " + s.vehicle.vehname);
+    v.fuelTotal->setCaption(moneyText(s.vehicle.fueltotal, env.separators));
+    v.maintTotal->setCaption(moneyText(s.vehicle.mainttotal, env.separators));
+    v.miscTotal->setCaption(moneyText(s.vehicle.misctotal, env.separators));
     s.newfueltotal = s.vehicle.fueltotal;
     s.newmainttotal = s.vehicle.mainttotal;
     s.newmisctotal = s.vehicle.misctotal;
@@ -121,7 +159,7 @@ void load(Env& env) {
 
 // Exit: anything but Cancel stores the pending totals and rewrites the file,
 // unless it changed behind pxm's back and the user keeps that change.
-void saveAndExit(Env& env) {
+void saveAndExit(Env& env, const View& v) {
     auto& s = env.state;
     if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && mayOverwrite(env)) {
         const core::VehicleRecord before = s.vehicle;
@@ -131,23 +169,27 @@ void saveAndExit(Env& env) {
         storeVehicle(env);
         recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
     }
-    env.tk.setFocus("Pxm2", "Text1");
-    env.tk.hide("Pxm2");
+    v.form->setFocus(*v.fuel);
+    env.tk.hide(*v.form);
     env.tk.show("Pxm1");
 }
 
 }  // namespace
 
 toolkit::FormDefinition pxm2Form(Env& env) {
-    return {layout(),
-            {
-                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
-                {"Text1", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { fuelKey(env, a); }},
-                {"Text2", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { singleKey(env, kMaint, a); }},
-                {"Text3", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { singleKey(env, kMisc, a); }},
-                {"Command1", toolkit::Event::Click, [&env](toolkit::EventArgs&) { saveAndExit(env); }},
-                {"calcup", toolkit::Event::Click, [&env](toolkit::EventArgs&) { env.tk.show("frmCalc"); }},
-            }};
+    auto v = std::make_shared<View>();
+    auto on = [&env, v](auto handler) { return [&env, v, handler](toolkit::EventArgs& a) { handler(env, *v, a); }; };
+    return {.layout = layout(),
+            .bindings =
+                {
+                    {"", toolkit::Event::Load, on([](Env& e, View& v, auto&) { load(e, v); })},
+                    {"Text1", toolkit::Event::KeyPress, on(fuelKey)},
+                    {"Text2", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMaint, a); })},
+                    {"Text3", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMisc, a); })},
+                    {"Command1", toolkit::Event::Click, on([](Env& e, View& v, auto&) { saveAndExit(e, v); })},
+                    {"calcup", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show("frmCalc"); })},
+                },
+            .bind = [v](toolkit::Form& f) { v->take(f); }};
 }
 
 }  // namespace forms

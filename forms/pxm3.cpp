@@ -15,31 +15,40 @@ using toolkit::Kind;
 using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Pxm3";
-    f.caption = "Mileage Calculator";
-    f.top = 3;
-    f.left = 9;
-    f.height = 17;
-    f.width = 60;
-    f.back = 5;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Label1", -1, Kind::Label, "", 0, 7, 3, 41, 5, 11, LineStyle::Single, Align::Center, "", false, false, 0},
-        {"Label2", -1, Kind::Label, "", 3, 4, 1, 19, 5, 14, LineStyle::None, Align::Left, "Start Mileage:", false, false, 0},
-        {"Label3", -1, Kind::Label, "", 3, 34, 1, 20, 5, 14, LineStyle::None, Align::Left, "Ending Mileage:", false, false, 0},
-        {"Label4", -1, Kind::Label, "", 8, 4, 2, 27, 5, 14, LineStyle::None, Align::Left, "Input New Business Mileage:", false, false, 0},
-        {"Startmibox", -1, Kind::Label, "", 4, 4, 3, 21, 1, 15, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Endmibox", -1, Kind::TextBox, "", 4, 34, 3, 21, 1, 15, LineStyle::Single, Align::Left, "", false, true, 0},
-        {"Newbusmibox", -1, Kind::TextBox, "", 7, 34, 3, 21, 1, 15, LineStyle::Single, Align::Left, "", false, true, 1},
-        {"Command1", -1, Kind::Button, "", 11, 3, 3, 14, 7, 0, LineStyle::None, Align::Left, "&Exit", false, true, 2},
-        {"Label5", -1, Kind::Label, "", 11, 19, 1, 13, 5, 14, LineStyle::None, Align::Left, "Accumulated:", false, false, 0},
-        {"Accumnewmi", -1, Kind::Label, "", 10, 34, 3, 21, 1, 15, LineStyle::Double, Align::Left, "", false, false, 0},
+    return {
+        .name = "Pxm3",
+        .caption = "Mileage Calculator",
+        .top = 3,
+        .left = 9,
+        .height = 17,
+        .width = 60,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "Label1", .top = 0, .left = 7, .height = 3, .width = 41, .back = 5, .fore = 11,
+             .border = LineStyle::Single, .align = Align::Center},
+            {.name = "Label2", .top = 3, .left = 4, .height = 1, .width = 19, .back = 5, .fore = 14,
+             .caption = "Start Mileage:"},
+            {.name = "Label3", .top = 3, .left = 34, .height = 1, .width = 20, .back = 5, .fore = 14,
+             .caption = "Ending Mileage:"},
+            {.name = "Label4", .top = 8, .left = 4, .height = 2, .width = 27, .back = 5, .fore = 14,
+             .caption = "Input New Business Mileage:"},
+            {.name = "Startmibox", .top = 4, .left = 4, .height = 3, .width = 21, .back = 1, .fore = 15,
+             .border = LineStyle::Double},
+            {.name = "Endmibox", .kind = Kind::TextBox, .top = 4, .left = 34, .height = 3, .width = 21,
+             .back = 1, .fore = 15, .border = LineStyle::Single},
+            {.name = "Newbusmibox", .kind = Kind::TextBox, .top = 7, .left = 34, .height = 3, .width = 21,
+             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 1},
+            {.name = "Command1", .kind = Kind::Button, .top = 11, .left = 3, .height = 3, .width = 14,
+             .back = 7, .fore = 0, .caption = "&Exit", .tabIndex = 2},
+            {.name = "Label5", .top = 11, .left = 19, .height = 1, .width = 13, .back = 5, .fore = 14,
+             .caption = "Accumulated:"},
+            {.name = "Accumnewmi", .top = 10, .left = 34, .height = 3, .width = 21, .back = 1, .fore = 15,
+             .border = LineStyle::Double},
+        },
+        .menu = {{.name = "callcalc", .caption = "&Calculator"}},
     };
-    f.menu = {{"callcalc", "&Calculator", {}}};
-    return f;
 }
 
 constexpr int kEnter = 13;
@@ -53,19 +62,42 @@ struct AcceptedEnding {
     int32_t reading = 0;
 };
 
-void load(Env& env) {
+// The controls the handlers work on, taken once when the form is made, and
+// this visit's accepted ending (every visit starts with nothing accepted).
+struct View {
+    toolkit::Form* form = nullptr;
+    toolkit::Control* vehicle = nullptr;
+    toolkit::Control* start = nullptr;
+    toolkit::Control* ending = nullptr;
+    toolkit::Control* business = nullptr;
+    toolkit::Control* exit = nullptr;
+    toolkit::Control* accumulated = nullptr;
+    AcceptedEnding accepted;
+
+    void take(toolkit::Form& f) {
+        form = &f;
+        vehicle = &f.control("Label1");
+        start = &f.control("Startmibox");
+        ending = &f.control("Endmibox");
+        business = &f.control("Newbusmibox");
+        exit = &f.control("Command1");
+        accumulated = &f.control("Accumnewmi");
+    }
+};
+
+void load(Env& env, View& v) {
     auto& s = env.state;
-    toolkit::Form& f = env.tk.form("Pxm3");
-    f.control("Label1").setCaption("Current Vehicle: " + s.vehicle.vehname);
-    f.control("Startmibox").setCaption(milesText(s.vehicle.vehmileage, env.separators));
+    v.vehicle->setCaption("Current Vehicle: " + s.vehicle.vehname);
+    v.start->setCaption(milesText(s.vehicle.vehmileage, env.separators));
     s.clearMileageRun();
 }
 
 // The ending reading is read from the box on every key; Enter checks it
 // against the starting mileage.
-void endingKey(Env& env, AcceptedEnding& ending, toolkit::EventArgs& a) {
+void endingKey(Env& env, View& v, toolkit::EventArgs& a) {
     auto& s = env.state;
-    toolkit::Control& box = env.tk.form("Pxm3").control("Endmibox");
+    AcceptedEnding& ending = v.accepted;
+    toolkit::Control& box = *v.ending;
     const auto reading = core::toInt32(core::parseTypedNumber(box.text(), env.separators));
     if (reading) s.endmileage = *reading;
     if (a.key != kEnter) return;
@@ -77,23 +109,22 @@ void endingKey(Env& env, AcceptedEnding& ending, toolkit::EventArgs& a) {
     if (s.endmileage < s.vehicle.vehmileage) {
         env.tk.msgBox(kBelowStart, 0, "");
         box.setText("");
-        env.tk.setFocus("Pxm3", "Endmibox");
+        v.form->setFocus(box);
         return;
     }
     ending = {true, box.text(), s.endmileage};
-    env.tk.setFocus("Pxm3", "Newbusmibox");
+    v.form->setFocus(*v.business);
 }
 
 // Each business amount adds to this visit's sum; a sum beyond the distance
 // driven throws away every amount of the visit.
-void businessKey(Env& env, toolkit::EventArgs& a) {
+void businessKey(Env& env, View& v, toolkit::EventArgs& a) {
     auto& s = env.state;
-    toolkit::Form& f = env.tk.form("Pxm3");
-    toolkit::Control& box = f.control("Newbusmibox");
+    toolkit::Control& box = *v.business;
     const float amount = core::toSingle(core::parseTypedNumber(box.text(), env.separators));
     if (a.key != kEnter) return;
     if (amount == 0) {
-        env.tk.setFocus("Pxm3", "Command1");
+        v.form->setFocus(*v.exit);
         return;
     }
     const auto sum = core::toInt32(s.newbusmiles + static_cast<double>(amount));
@@ -102,7 +133,7 @@ void businessKey(Env& env, toolkit::EventArgs& a) {
         return;
     }
     s.newbusmiles = *sum;
-    f.control("Accumnewmi").setCaption(milesText(s.newbusmiles, env.separators));
+    v.accumulated->setCaption(milesText(s.newbusmiles, env.separators));
     box.setText("");
     if (int64_t{s.endmileage} - s.vehicle.vehmileage >= s.newbusmiles) return;
     s.newbusmiles = 0;
@@ -110,7 +141,7 @@ void businessKey(Env& env, toolkit::EventArgs& a) {
     env.tk.msgBox(std::string("Invalid Entry: These business miles would ") + "\r" +
                       " cause you to exceed your ending mileage.",
                   0, "");
-    f.control("Accumnewmi").setCaption("");
+    v.accumulated->setCaption("");
     box.setText("");
 }
 
@@ -119,16 +150,17 @@ void businessKey(Env& env, toolkit::EventArgs& a) {
 // Enter and its box still shows it, when that reading does not cover the
 // start plus the business miles, or when a total would not fit 32 bits.
 // Left out, as on Cancel, when the user keeps a change another program made.
-bool saveMiles(Env& env, const AcceptedEnding& ending) {
+bool saveMiles(Env& env, View& view) {
     auto& s = env.state;
     auto& v = s.vehicle;
-    const bool shown = ending.accepted && env.tk.form("Pxm3").control("Endmibox").text() == ending.text;
+    const AcceptedEnding& ending = view.accepted;
+    const bool shown = ending.accepted && view.ending->text() == ending.text;
     // Keys in the box since (an edit undone again) left their reading behind.
     if (shown) s.endmileage = ending.reading;
     const int64_t distance = int64_t{s.endmileage} - v.vehmileage;
     if (!shown || distance < s.newbusmiles) {
         env.tk.msgBox(kBelowStart, 0, "");
-        env.tk.setFocus("Pxm3", "Endmibox");
+        view.form->setFocus(*view.ending);
         return false;
     }
     const int64_t personal = distance - s.newbusmiles;
@@ -152,26 +184,27 @@ bool saveMiles(Env& env, const AcceptedEnding& ending) {
     return true;
 }
 
-void saveAndExit(Env& env, const AcceptedEnding& ending) {
-    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && !saveMiles(env, ending)) return;
-    env.tk.unload("Pxm3");
+void saveAndExit(Env& env, View& v) {
+    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && !saveMiles(env, v)) return;
+    env.tk.unload(*v.form);
     env.tk.show("Pxm1");
 }
 
 }  // namespace
 
 toolkit::FormDefinition pxm3Form(Env& env) {
-    // One per loaded instance: every visit starts with nothing accepted.
-    auto ending = std::make_shared<AcceptedEnding>();
-    return {layout(),
-            {
-                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
-                {"Endmibox", toolkit::Event::KeyPress,
-                 [&env, ending](toolkit::EventArgs& a) { endingKey(env, *ending, a); }},
-                {"Newbusmibox", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) { businessKey(env, a); }},
-                {"Command1", toolkit::Event::Click, [&env, ending](toolkit::EventArgs&) { saveAndExit(env, *ending); }},
-                {"callcalc", toolkit::Event::Click, [&env](toolkit::EventArgs&) { env.tk.show("frmCalc"); }},
-            }};
+    auto v = std::make_shared<View>();
+    auto on = [&env, v](auto handler) { return [&env, v, handler](toolkit::EventArgs& a) { handler(env, *v, a); }; };
+    return {.layout = layout(),
+            .bindings =
+                {
+                    {"", toolkit::Event::Load, on([](Env& e, View& v, auto&) { load(e, v); })},
+                    {"Endmibox", toolkit::Event::KeyPress, on(endingKey)},
+                    {"Newbusmibox", toolkit::Event::KeyPress, on(businessKey)},
+                    {"Command1", toolkit::Event::Click, on([](Env& e, View& v, auto&) { saveAndExit(e, v); })},
+                    {"callcalc", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show("frmCalc"); })},
+                },
+            .bind = [v](toolkit::Form& f) { v->take(f); }};
 }
 
 }  // namespace forms

@@ -1,5 +1,7 @@
 // Pxm4 — the statistics form: the latest mileage visit, the year-to-date
 // miles and the business share of them, worked out at load. Changes no data.
+#include <memory>
+
 #include "core/statistics.h"
 #include "forms/amount_entry.h"
 #include "forms/forms.h"
@@ -12,48 +14,66 @@ using toolkit::Kind;
 using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Pxm4";
-    f.caption = "Statistics";
-    f.top = 1;
-    f.left = 2;
-    f.height = 23;
-    f.width = 73;
-    f.back = 5;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"Label1", -1, Kind::Label, "", 0, 14, 3, 41, 5, 11, LineStyle::Single, Align::Center, "", false, false, 0},
-        {"Frame1", -1, Kind::Frame, "", 3, 1, 17, 49, 7, 0, LineStyle::None, Align::Left, "Mileages", false, false, 0},
-        {"Label2", -1, Kind::Label, "Frame1", 0, 2, 1, 16, 7, 0, LineStyle::None, Align::Left, "New Business Mi:", false, false, 0},
-        {"Newbusmi", -1, Kind::Label, "Frame1", 1, 2, 3, 21, 7, 0, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Label3", -1, Kind::Label, "Frame1", 4, 2, 1, 19, 7, 0, LineStyle::None, Align::Left, "New Personal Mi:", false, false, 0},
-        {"Newpersmi", -1, Kind::Label, "Frame1", 5, 2, 3, 21, 7, 0, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Label7", -1, Kind::Label, "Frame1", 8, 2, 1, 17, 7, 0, LineStyle::None, Align::Left, "New Total Mi:", false, false, 0},
-        {"Totnewmi", -1, Kind::Label, "Frame1", 9, 2, 3, 21, 7, 0, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Label4", -1, Kind::Label, "Frame1", 0, 25, 1, 19, 7, 0, LineStyle::None, Align::Left, "YTD Business Mi:", false, false, 0},
-        {"YTDBusmi", -1, Kind::Label, "Frame1", 1, 25, 3, 21, 7, 0, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Label5", -1, Kind::Label, "Frame1", 4, 25, 1, 18, 7, 0, LineStyle::None, Align::Left, "YTD Personal Mi:", false, false, 0},
-        {"YTDpersmi", -1, Kind::Label, "Frame1", 5, 25, 3, 21, 7, 0, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Label6", -1, Kind::Label, "Frame1", 8, 25, 1, 17, 7, 0, LineStyle::None, Align::Left, "YTD Total Mi:", false, false, 0},
-        {"YTDtotals", -1, Kind::Label, "Frame1", 9, 25, 3, 21, 7, 0, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Label8", -1, Kind::Label, "Frame1", 13, 4, 1, 20, 7, 0, LineStyle::None, Align::Left, "New Mi. on Vehicle:", false, false, 0},
-        {"Newvehmi", -1, Kind::Label, "Frame1", 12, 25, 3, 21, 7, 0, LineStyle::Double, Align::Left, "", false, false, 0},
-        {"Showexp", -1, Kind::Button, "", 4, 52, 3, 18, 7, 0, LineStyle::None, Align::Left, "Show &Expenses", false, true, 0},
-        {"Exitbutton", -1, Kind::Button, "", 8, 52, 3, 18, 7, 0, LineStyle::None, Align::Left, "E&xit", false, true, 1},
-        {"Label9", -1, Kind::Label, "", 12, 51, 1, 19, 5, 14, LineStyle::None, Align::Left, "Percent Business:", false, false, 0},
-        {"Buspercent", -1, Kind::Label, "", 13, 52, 3, 18, 7, 4, LineStyle::Double, Align::Center, "", false, false, 0},
+    return {
+        .name = "Pxm4",
+        .caption = "Statistics",
+        .top = 1,
+        .left = 2,
+        .height = 23,
+        .width = 73,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "Label1", .top = 0, .left = 14, .height = 3, .width = 41, .back = 5, .fore = 11,
+             .border = LineStyle::Single, .align = Align::Center},
+            {.name = "Frame1", .kind = Kind::Frame, .top = 3, .left = 1, .height = 17, .width = 49,
+             .back = 7, .fore = 0, .caption = "Mileages"},
+            {.name = "Label2", .container = "Frame1", .top = 0, .left = 2, .height = 1, .width = 16,
+             .back = 7, .fore = 0, .caption = "New Business Mi:"},
+            {.name = "Newbusmi", .container = "Frame1", .top = 1, .left = 2, .height = 3, .width = 21,
+             .back = 7, .fore = 0, .border = LineStyle::Double},
+            {.name = "Label3", .container = "Frame1", .top = 4, .left = 2, .height = 1, .width = 19,
+             .back = 7, .fore = 0, .caption = "New Personal Mi:"},
+            {.name = "Newpersmi", .container = "Frame1", .top = 5, .left = 2, .height = 3, .width = 21,
+             .back = 7, .fore = 0, .border = LineStyle::Double},
+            {.name = "Label7", .container = "Frame1", .top = 8, .left = 2, .height = 1, .width = 17,
+             .back = 7, .fore = 0, .caption = "New Total Mi:"},
+            {.name = "Totnewmi", .container = "Frame1", .top = 9, .left = 2, .height = 3, .width = 21,
+             .back = 7, .fore = 0, .border = LineStyle::Double},
+            {.name = "Label4", .container = "Frame1", .top = 0, .left = 25, .height = 1, .width = 19,
+             .back = 7, .fore = 0, .caption = "YTD Business Mi:"},
+            {.name = "YTDBusmi", .container = "Frame1", .top = 1, .left = 25, .height = 3, .width = 21,
+             .back = 7, .fore = 0, .border = LineStyle::Double},
+            {.name = "Label5", .container = "Frame1", .top = 4, .left = 25, .height = 1, .width = 18,
+             .back = 7, .fore = 0, .caption = "YTD Personal Mi:"},
+            {.name = "YTDpersmi", .container = "Frame1", .top = 5, .left = 25, .height = 3, .width = 21,
+             .back = 7, .fore = 0, .border = LineStyle::Double},
+            {.name = "Label6", .container = "Frame1", .top = 8, .left = 25, .height = 1, .width = 17,
+             .back = 7, .fore = 0, .caption = "YTD Total Mi:"},
+            {.name = "YTDtotals", .container = "Frame1", .top = 9, .left = 25, .height = 3, .width = 21,
+             .back = 7, .fore = 0, .border = LineStyle::Double},
+            {.name = "Label8", .container = "Frame1", .top = 13, .left = 4, .height = 1, .width = 20,
+             .back = 7, .fore = 0, .caption = "New Mi. on Vehicle:"},
+            {.name = "Newvehmi", .container = "Frame1", .top = 12, .left = 25, .height = 3, .width = 21,
+             .back = 7, .fore = 0, .border = LineStyle::Double},
+            {.name = "Showexp", .kind = Kind::Button, .top = 4, .left = 52, .height = 3, .width = 18,
+             .back = 7, .fore = 0, .caption = "Show &Expenses"},
+            {.name = "Exitbutton", .kind = Kind::Button, .top = 8, .left = 52, .height = 3, .width = 18,
+             .back = 7, .fore = 0, .caption = "E&xit", .tabIndex = 1},
+            {.name = "Label9", .top = 12, .left = 51, .height = 1, .width = 19, .back = 5, .fore = 14,
+             .caption = "Percent Business:"},
+            {.name = "Buspercent", .top = 13, .left = 52, .height = 3, .width = 18, .back = 7, .fore = 4,
+             .border = LineStyle::Double, .align = Align::Center},
+        },
     };
-    return f;
 }
 
-void load(Env& env) {
+void fill(Env& env, toolkit::Form& f) {
     const auto& s = env.state;
     const auto& v = s.vehicle;
     const float newTotal = core::singleSum(s.newpersmiles, s.newbusmiles);
     const float ytdTotal = core::singleSum(v.persmiles, v.busmiles);
-    toolkit::Form& f = env.tk.form("Pxm4");
     auto show = [&](const char* label, double miles) { f.control(label).setCaption(milesText(miles, env.separators)); };
     f.control("Label1").setCaption("Current Vehicle: " + v.vehname);
     show("Newbusmi", s.newbusmiles);
@@ -67,20 +87,26 @@ void load(Env& env) {
         .setCaption(core::formatPicture(core::businessPercent(v.busmiles, ytdTotal), "###", env.separators) + "%");
 }
 
-void leaveFor(Env& env, const char* next) {
-    env.tk.unload("Pxm4");
+void leaveFor(Env& env, toolkit::Form& f, const char* next) {
+    env.tk.unload(f);
     env.tk.show(next);
 }
 
 }  // namespace
 
 toolkit::FormDefinition pxm4Form(Env& env) {
-    return {layout(),
-            {
-                {"", toolkit::Event::Load, [&env](toolkit::EventArgs&) { load(env); }},
-                {"Exitbutton", toolkit::Event::Click, [&env](toolkit::EventArgs&) { leaveFor(env, "Pxm1"); }},
-                {"Showexp", toolkit::Event::Click, [&env](toolkit::EventArgs&) { leaveFor(env, "Pxm2"); }},
-            }};
+    auto form = std::make_shared<toolkit::Form*>();
+    auto leave = [&env, form](const char* next) {
+        return [&env, form, next](toolkit::EventArgs&) { leaveFor(env, **form, next); };
+    };
+    return {.layout = layout(),
+            .bindings =
+                {
+                    {"", toolkit::Event::Load, [&env, form](toolkit::EventArgs&) { fill(env, **form); }},
+                    {"Exitbutton", toolkit::Event::Click, leave("Pxm1")},
+                    {"Showexp", toolkit::Event::Click, leave("Pxm2")},
+                },
+            .bind = [form](toolkit::Form& f) { *form = &f; }};
 }
 
 }  // namespace forms

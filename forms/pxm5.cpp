@@ -10,34 +10,42 @@ namespace forms {
 namespace {
 
 using toolkit::Align;
-using toolkit::Kind;
 using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
-    toolkit::FormLayout f;
-    f.name = "Pxm5";
-    f.caption = "Load/Add/Delete Vehicle";
-    f.top = 1;
-    f.left = 8;
-    f.height = 23;
-    f.width = 63;
-    f.back = 5;
-    f.fore = 0;
-    f.border = toolkit::FormBorder::Sizable;
-    f.controls = {
-        // name, index, kind, container, top, left, height, width, back, fore, border, align, caption, multiLine, tabStop, tabIndex
-        {"V1load", -1, Kind::Label, "", 3, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 0},
-        {"V2load", -1, Kind::Label, "", 6, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 1},
-        {"V3load", -1, Kind::Label, "", 9, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 2},
-        {"V4load", -1, Kind::Label, "", 12, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 3},
-        {"V5load", -1, Kind::Label, "", 15, 9, 3, 42, 1, 15, LineStyle::Single, Align::Left, "", false, false, 4},
-        {"Label1", -1, Kind::Label, "", 0, 7, 3, 46, 5, 11, LineStyle::Double, Align::Center, "", false, false, 5},
-        {"Loadfile", -1, Kind::Label, "", 18, 5, 3, 15, 5, 14, LineStyle::Double, Align::Center, "[L]oad File", false, false, 6},
-        {"Addfile", -1, Kind::Label, "", 18, 23, 3, 15, 5, 14, LineStyle::Double, Align::Center, "[A]dd File", false, false, 7},
-        {"Delfile", -1, Kind::Label, "", 18, 41, 3, 14, 5, 14, LineStyle::Double, Align::Center, "[D]elete", false, false, 8},
-        {"Label2", -1, Kind::Label, "", 10, 52, 3, 8, 7, 0, LineStyle::Double, Align::Left, "[E]xit", false, false, 9},
+    return {
+        .name = "Pxm5",
+        .caption = "Load/Add/Delete Vehicle",
+        .top = 1,
+        .left = 8,
+        .height = 23,
+        .width = 63,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "V1load", .top = 3, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single},
+            {.name = "V2load", .top = 6, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single, .tabIndex = 1},
+            {.name = "V3load", .top = 9, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single, .tabIndex = 2},
+            {.name = "V4load", .top = 12, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single, .tabIndex = 3},
+            {.name = "V5load", .top = 15, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+             .border = LineStyle::Single, .tabIndex = 4},
+            {.name = "Label1", .top = 0, .left = 7, .height = 3, .width = 46, .back = 5, .fore = 11,
+             .border = LineStyle::Double, .align = Align::Center, .tabIndex = 5},
+            {.name = "Loadfile", .top = 18, .left = 5, .height = 3, .width = 15, .back = 5, .fore = 14,
+             .border = LineStyle::Double, .align = Align::Center, .caption = "[L]oad File", .tabIndex = 6},
+            {.name = "Addfile", .top = 18, .left = 23, .height = 3, .width = 15, .back = 5, .fore = 14,
+             .border = LineStyle::Double, .align = Align::Center, .caption = "[A]dd File", .tabIndex = 7},
+            {.name = "Delfile", .top = 18, .left = 41, .height = 3, .width = 14, .back = 5, .fore = 14,
+             .border = LineStyle::Double, .align = Align::Center, .caption = "[D]elete", .tabIndex = 8},
+            {.name = "Label2", .top = 10, .left = 52, .height = 3, .width = 8, .back = 7, .fore = 0,
+             .border = LineStyle::Double, .caption = "[E]xit", .tabIndex = 9},
+        },
     };
-    return f;
 }
 
 constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};

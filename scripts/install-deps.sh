@@ -6,7 +6,7 @@ set -eu
 packages="cmake g++ make libncurses-dev libcups2-dev nettle-dev"
 missing=""
 if [ "${1:-}" != run ]; then
-    packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client cups-filters poppler-utils tmux locales clang dialog whiptail"
+    packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client cups-filters poppler-utils tmux locales clang dialog whiptail valgrind"
     packages="$packages dpkg-dev groff-base man-db"  # the package and man page checks
     command -v python3 >/dev/null 2>&1 || missing=" python3"
 fi

@@ -9,20 +9,33 @@
 #include <system_error>
 
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "terminal/enlarge_notice.h"
+#include "terminal/escape_delay.h"
 
 namespace terminal {
 
 namespace {
 
-constexpr int kEscapeDelayMs = 25;
+// In the background the program looks this often whether it has been
+// brought to the foreground: a shell sends no signal for that when the
+// program was running there.
+constexpr long kForegroundCheckMs = 100;
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
-constexpr std::string_view kNotice = "Please enlarge the terminal to 80 x 25";
 
 bool active = false;  // a Backend owns the tty
+
+// Whether the program's process group has the terminal. A terminal that is
+// not the controlling one knows no job control: it is always the program's.
+bool inForeground() {
+    const pid_t group = tcgetpgrp(STDIN_FILENO);
+    return group < 0 || group == getpgrp();
+}
 
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -50,10 +63,10 @@ void Backend::start() {
         throw std::system_error(errno, std::generic_category(), "reading the terminal mode");
     haveSavedMode_ = true;
     signals_ = std::make_unique<TerminalSignals>(STDOUT_FILENO);
-    // Waits on the keyboard and the resize pipe, registered once.
+    // Waits on the keyboard and the wake pipe, registered once.
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) throw std::system_error(errno, std::generic_category(), "epoll");
-    for (int fd : {STDIN_FILENO, signals_->resizeFd()}) {
+    for (int fd : {STDIN_FILENO, signals_->wakeFd()}) {
         epoll_event watch{};
         watch.events = EPOLLIN;
         watch.data.fd = fd;
@@ -66,28 +79,55 @@ void Backend::start() {
     const bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     writer_.emplace(caps_, makeGlyphTable(unicode));
     decoder_ = KeyDecoder(unicode);
+    escapeDelayMs_ = escapeDelayMs(std::getenv("ESCDELAY"));
 
     // Keys arrive byte by byte, unechoed, with no signals; output goes out
     // as it is.
-    termios ours = savedMode_;
-    cfmakeraw(&ours);
-    ours.c_cc[VMIN] = 1;
-    ours.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &ours) != 0)
-        throw std::system_error(errno, std::generic_category(), "setting the terminal mode");
+    ours_ = savedMode_;
+    cfmakeraw(&ours_);
+    ours_.c_cc[VMIN] = 1;
+    ours_.c_cc[VTIME] = 0;
 
     // Cursor keys in their plain form, no insert mode, margins as terminfo
     // describes them.
-    std::string enter = caps_.smcup + caps_.rmkx + caps_.rmir;
-    if (caps_.am) enter += caps_.smam;
-    enter += kMouseOn;
+    enter_ = caps_.smcup + caps_.rmkx + caps_.rmir;
+    if (caps_.am) enter_ += caps_.smam;
+    enter_ += kMouseOn;
     lines_ = caps_.height > 0 ? caps_.height : kRows;
     cols_ = caps_.width > 0 ? caps_.width : kCols;
     resized();
 
     leave_ = std::string(kMouseOff) + leaveSequence(caps_, lines_);
-    signals_->arm(leave_, savedMode_, enter, ours);
-    out_ = enter;  // goes out with the first frame
+    signals_->arm(leave_, savedMode_);
+    // Started in the background, the program waits to be brought forward.
+    // Keys typed ahead of the start are kept.
+    if (inForeground()) take(false);
+}
+
+bool Backend::mine() const { return signals_->holding() && signals_->jobChanges() == jobChanges_; }
+
+void Backend::take(bool dropTyped) {
+    jobChanges_ = signals_->jobChanges();
+    signals_->takeWake();
+    // Held first: a signal from here on gives the terminal back.
+    signals_->hold(true);
+    if (tcsetattr(STDIN_FILENO, dropTyped ? TCSAFLUSH : TCSADRAIN, &ours_) != 0)
+        throw std::system_error(errno, std::generic_category(), "setting the terminal mode");
+    if (dropTyped) decoder_.dropPending();
+    resized();
+    out_ = enter_;  // goes out with the next frame, which draws everything
+}
+
+void Backend::awaitForeground() {
+    if (inForeground()) {
+        take(true);
+        return;
+    }
+    // The terminal is the shell's now: nothing to give back to it.
+    signals_->hold(false);
+    pollfd wake{signals_->wakeFd(), POLLIN, 0};
+    const timespec interval{0, kForegroundCheckMs * 1000 * 1000};
+    if (ppoll(&wake, 1, &interval, &signals_->waitMask()) > 0) signals_->takeWake();
 }
 
 Backend::~Backend() {
@@ -99,25 +139,31 @@ Backend::~Backend() {
 void Backend::restore() {
     if (restored_) return;
     restored_ = true;
-    if (signals_) signals_->disarm();
-    writeAll(STDOUT_FILENO, leave_);
-    if (haveSavedMode_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedMode_);
+    if (signals_ && signals_->holding()) {
+        signals_->hold(false);
+        writeAll(STDOUT_FILENO, leave_);
+        if (haveSavedMode_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedMode_);
+    }
     if (signals_) signals_->uninstall();
 }
 
 void Backend::beep() {
-    if (!restored_) writeAll(STDOUT_FILENO, caps_.bel.empty() ? "\a" : caps_.bel);
+    if (!restored_ && mine()) writeAll(STDOUT_FILENO, caps_.bel.empty() ? "\a" : caps_.bel);
 }
 
 InputEvent Backend::next(const Screen& screen) {
     if (restored_) throw std::logic_error("the terminal has been given back");
-    present(screen);
-    if (queueHead_ == queue_.size()) {
+    for (;;) {
+        if (!mine()) {
+            awaitForeground();
+            continue;
+        }
+        present(screen);
+        if (queueHead_ < queue_.size()) return queue_[queueHead_++];
         queue_.clear();
         queueHead_ = 0;
-        while (queue_.empty()) waitForInput(screen);
+        waitForInput();
     }
-    return queue_[queueHead_++];
 }
 
 void Backend::present(const Screen& screen) {
@@ -129,15 +175,9 @@ void Backend::present(const Screen& screen) {
 }
 
 void Backend::showNotice() {
-    std::string_view lines[2] = {kNotice, {}};
-    size_t count = 1;
-    if (static_cast<int>(kNotice.size()) > cols_) {  // too narrow even for the notice: two lines
-        size_t split = kNotice.rfind(" to ");
-        lines[0] = kNotice.substr(0, split);
-        lines[1] = kNotice.substr(split + 1);
-        count = 2;
-    }
-    writer_->message(std::span(lines, count), out_);
+    const std::vector<std::string> notice = enlargeNotice(lines_, cols_);
+    const std::vector<std::string_view> lines(notice.begin(), notice.end());
+    writer_->message(lines, out_);
     noticeShown_ = true;
 }
 
@@ -152,9 +192,11 @@ void Backend::resized() {
     writer_->resize(lines_, cols_);
 }
 
-void Backend::waitForInput(const Screen& screen) {
+void Backend::waitForInput() {
     epoll_event events[2];
-    int ready = epoll_wait(epoll_, events, 2, decoder_.hasPending() ? kEscapeDelayMs : -1);
+    const int ready =
+        epoll_pwait(epoll_, events, 2, decoder_.hasPending() ? escapeDelayMs_ : -1, &signals_->waitMask());
+    if (!mine()) return;  // stopped or continued meanwhile: the terminal is taken again first
     if (ready < 0) {
         if (errno == EINTR) return;
         throw std::system_error(errno, std::generic_category(), "waiting for input");
@@ -168,14 +210,12 @@ void Backend::waitForInput(const Screen& screen) {
     bool keys = false;
     for (int i = 0; i < ready; ++i) {
         if (events[i].data.fd == STDIN_FILENO) keys = true;
-        else if (signals_->takeResize()) {
-            resized();
-            present(screen);
-        }
+        else if (signals_->takeWake()) resized();
     }
     if (keys) {
         char buffer[4096];
         ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (!mine()) return;  // stopped before the read: typed at the shell, not at this screen
         if (got > 0) {
             const size_t from = queue_.size();
             decoder_.feed(std::string_view(buffer, static_cast<size_t>(got)), queue_);

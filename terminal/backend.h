@@ -42,7 +42,9 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     // Shows the screen's visible page and cursor, then waits for a key or
-    // click; an idle wait uses no processor time.
+    // click; an idle wait uses no processor time. In the background it
+    // neither draws nor reads: it takes the terminal again, redraws all of
+    // it and drops the keys typed meanwhile once it is in the foreground.
     InputEvent next(const Screen& screen) override;
 
     void beep() override;
@@ -53,10 +55,20 @@ public:
 private:
     Backend() = default;
     void start();
+    // Whether the terminal is the program's, with nothing changed behind
+    // its back since it took it.
+    bool mine() const;
+    // Puts the terminal in the program's mode and redraws all of it;
+    // `dropTyped`: keys typed before are thrown away.
+    void take(bool dropTyped);
+    // Takes the terminal when the program is in the foreground, else waits a
+    // while without reading or drawing.
+    void awaitForeground();
     void present(const Screen& screen);
     void showNotice();
     void resized();
-    void waitForInput(const Screen& screen);
+    // Waits for keys, a resize, a stop or a continue, or the end of the escape delay.
+    void waitForInput();
     // Keeps the events decoded into queue_ from `from` on that may be acted on.
     void accept(size_t from);
 
@@ -65,8 +77,12 @@ private:
     TerminalCaps caps_;
     std::optional<FrameWriter> writer_;
     termios savedMode_{};
+    termios ours_{};
     bool haveSavedMode_ = false;
     bool restored_ = false;
+    unsigned jobChanges_ = 0;  // the signals' count when the terminal was taken
+    int escapeDelayMs_ = 0;
+    std::string enter_;  // takes the terminal
     std::string leave_;  // gives the terminal back
     std::string out_;    // the frame being built
 

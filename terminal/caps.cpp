@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/terminal_text.h"
+
 // Last: term.h defines a macro for every capability name.
 #include <curses.h>
 #include <term.h>
@@ -45,7 +47,7 @@ int numberCap(const char* name) { return std::max(tigetnum(name), 0); }
 
 TerminalCaps TerminalCaps::load(const char* term, int fd) {
     const char* name = term != nullptr ? term : std::getenv("TERM");
-    const std::runtime_error unusable(std::string("cannot drive this terminal (TERM=") + (name ? name : "") + ")");
+    const std::runtime_error unusable("cannot drive this terminal (TERM=" + core::terminalSafe(name ? name : "") + ")");
     int error = 0;
     if (setupterm(term, fd, &error) != OK || cur_term == nullptr) throw unusable;
     TerminalCaps caps;

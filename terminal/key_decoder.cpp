@@ -137,11 +137,16 @@ std::optional<InputEvent> mouse(int button, int x, int y, bool press) {
     return std::nullopt;
 }
 
+// The part of an escape sequence that came before the escape delay ran out
+// (or too long a sequence): dropped, and the rest of it with it when it
+// comes late.
+Step cutShort(size_t length) { return {length, std::nullopt, false, true}; }
+
 // An escape sequence without its final byte so far: wait for more, unless
-// the input has ended or the sequence is too long to be a real one.
+// the delay has run out or the sequence is too long to be a real one.
 Result unfinished(std::string_view in, bool final) {
-    if (in.size() >= kMaxSequence) return Step{kMaxSequence, std::nullopt, false, true};
-    if (final) return drop(in.size());
+    if (in.size() >= kMaxSequence) return cutShort(kMaxSequence);
+    if (final) return cutShort(in.size());
     return std::nullopt;
 }
 
@@ -236,15 +241,15 @@ Step csiKey(std::string_view params, uint8_t final, size_t length) {
 // ESC [ ...: CSI sequences, the X10 mouse report and the Linux console's
 // ESC [ [ A-E function keys.
 Result csi(std::string_view in, bool final) {
-    if (in.size() == 2) return final ? Result{emit(2, InputEvent::altChar('['))} : std::nullopt;
+    if (in.size() == 2) return final ? Result{cutShort(2)} : std::nullopt;
     if (in[2] == '[') {
-        if (in.size() == 3) return final ? Result{drop(3)} : std::nullopt;
+        if (in.size() == 3) return final ? Result{cutShort(3)} : std::nullopt;
         uint8_t f = byteAt(in, 3);
         if (f >= 'A' && f <= 'E') return emit(4, InputEvent::named(functionKey(f - 'A' + 1)));
         return drop(isFinalByte(f) ? 4 : 3);
     }
     if (in[2] == 'M') {
-        if (in.size() < 6) return final ? Result{drop(in.size())} : std::nullopt;
+        if (in.size() < 6) return final ? Result{cutShort(in.size())} : std::nullopt;
         return Step{6, mouse(byteAt(in, 3) - 32, byteAt(in, 4) - 32, byteAt(in, 5) - 32, true)};
     }
     const size_t end = std::min(in.size(), kMaxSequence);
@@ -267,7 +272,7 @@ Result csi(std::string_view in, bool final) {
 // ESC O ...: SS3 sequences, from terminals in application cursor or keypad
 // mode. A modifier may come as "1;m" or as a lone "m".
 Result ss3(std::string_view in, bool final) {
-    if (in.size() == 2) return final ? Result{emit(2, InputEvent::altChar('O'))} : std::nullopt;
+    if (in.size() == 2) return final ? Result{cutShort(2)} : std::nullopt;
     const size_t end = std::min(in.size(), kMaxSequence);
     size_t i = 2;
     while (i < end && isParameterByte(byteAt(in, i))) ++i;
@@ -333,6 +338,9 @@ void KeyDecoder::flushPending(std::vector<InputEvent>& out) {
 int KeyDecoder::takeRefused() { return std::exchange(refused_, 0); }
 
 std::string_view KeyDecoder::decode(std::string_view in, bool final, std::vector<InputEvent>& out) {
+    // The rest of a sequence cut short is skipped for one more delay; what
+    // comes after that is new input.
+    if (final) skipping_ = false;
     std::string_view rest = in;
     while (!rest.empty()) {
         if (skipping_) {
@@ -351,7 +359,6 @@ std::string_view KeyDecoder::decode(std::string_view in, bool final, std::vector
         skipping_ = step->overlong;
         rest.remove_prefix(step->length);
     }
-    if (final) skipping_ = false;
     return rest;
 }
 

@@ -33,8 +33,9 @@ public:
     }
 
     // Called when no more bytes came within the escape delay: a lone ESC is
-    // the Escape key, ESC [ and ESC O are Alt+'[' and Alt+'O', any other
-    // unfinished sequence is dropped.
+    // the Escape key; any other unfinished sequence (ESC [ and ESC O
+    // included) is dropped, and so is the rest of it if that comes before
+    // the next call.
     void flushPending(std::vector<InputEvent>& out);
     std::vector<InputEvent> flushPending() {
         std::vector<InputEvent> events;
@@ -43,6 +44,12 @@ public:
     }
 
     bool hasPending() const { return !pending_.empty() || skipping_; }
+
+    // Forgets the bytes held back.
+    void dropPending() {
+        pending_.clear();
+        skipping_ = false;
+    }
 
     // Characters refused since the last call: UTF-8 without a code page 437
     // glyph, glyphs that would arrive as control codes, malformed UTF-8.
@@ -54,7 +61,7 @@ private:
 
     bool utf8_;
     std::string pending_;
-    bool skipping_ = false;  // inside the tail of an overlong sequence
+    bool skipping_ = false;  // inside the tail of an overlong or cut-short sequence
     int refused_ = 0;
 };
 

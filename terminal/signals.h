@@ -1,14 +1,20 @@
 #pragma once
-// Signals while the terminal is ours: a window resize wakes the input wait
-// through a pipe. Every signal whose default action ends the process puts
-// the terminal back first: a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGABRT) then dies of the signal as it would have, any other ends the
-// program with status 128 + signal. Putting back on the way out never
-// blocks on a terminal that stopped reading. SIGPIPE is ignored. SIGTSTP
-// puts the terminal back and stops; continuing after any stop takes it
-// again and asks for a full redraw through the resize pipe. Putting back
-// and taking again only write fixed strings and set saved tty modes, which
-// is safe inside a signal handler.
+// Signals while the terminal is ours. A window resize, and a continue after
+// a stop, wake the input wait through a pipe. Every signal whose default
+// action ends the process puts the terminal back first: a crash (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT) then dies of the signal as it would have,
+// any other ends the program with status 128 + signal. SIGPIPE is ignored.
+//
+// The stop signals (SIGTSTP, SIGTTIN, SIGTTOU) are blocked except while the
+// program waits for input with waitMask(), so a stop never falls in the
+// middle of a frame or a read: it puts the terminal back and stops. What
+// happens after a continue is the event loop's business: it takes the
+// terminal again once it is in the foreground.
+//
+// Putting the terminal back in a handler writes without blocking and waits
+// for room a bounded time, and no handler holds a terminating signal back:
+// a terminal that stopped reading never keeps the program alive.
+#include <csignal>
 #include <string_view>
 
 #include <termios.h>
@@ -17,31 +23,43 @@ namespace terminal {
 
 class TerminalSignals {
 public:
-    // Installs the handlers for the terminal on `fd`; signals found ignored
-    // stay ignored. One at a time.
+    // Installs the handlers for the terminal on `fd` and blocks the stop
+    // signals; signals found ignored stay ignored. One at a time.
     explicit TerminalSignals(int fd);
     ~TerminalSignals();
     TerminalSignals(const TerminalSignals&) = delete;
     TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-    // From now on a fatal signal writes `reset` to the terminal and sets
-    // `mode`; continuing after a stop writes `resume` and sets `ours`.
-    // Before, and after disarm(), handlers leave the terminal alone.
-    void arm(std::string_view reset, const termios& mode, std::string_view resume, const termios& ours);
-    void disarm();
+    // What puts the terminal back: `reset` written to it, then `mode` set.
+    void arm(std::string_view reset, const termios& mode);
 
-    // Puts back the handlers found at construction. Idempotent.
+    // Whether the terminal is in the program's hands (its mode, its
+    // screen): only then does a signal put it back. A stop clears it.
+    void hold(bool held);
+    bool holding() const;
+
+    // Counts the stops and continues: when it has moved, the terminal may
+    // have changed hands and been changed meanwhile.
+    unsigned jobChanges() const;
+
+    // The signal mask to wait for input with: the stop signals let through.
+    const sigset_t& waitMask() const { return waitMask_; }
+
+    // Puts back the handlers and the signal mask found at construction.
+    // Idempotent.
     void uninstall();
 
-    // Readable after a resize or a continue; takeResize() empties it and
+    // Readable after a resize or a continue; takeWake() empties it and
     // says whether one came.
-    int resizeFd() const { return resizeRead_; }
-    bool takeResize();
+    int wakeFd() const { return wakeRead_; }
+    bool takeWake();
 
 private:
-    int resizeRead_ = -1;
-    int resizeWrite_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
     bool installed_ = false;
+    sigset_t previousMask_{};
+    sigset_t waitMask_{};
 };
 
 }  // namespace terminal

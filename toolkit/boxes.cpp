@@ -1,134 +1,88 @@
-// The modal message box and input box: small forms of their own, run in a
-// nested event loop inside the handler that asked.
+#include "toolkit/boxes.h"
+
 #include <algorithm>
+#include <string>
 
 #include "toolkit/label_text.h"
-#include "toolkit/desktop.h"
+#include "toolkit/screen.h"
 
 namespace toolkit {
 
 namespace {
 
 constexpr int kMessageWidth = 70;
+constexpr int kPromptWidth = 58;
 constexpr int kButtonWidth = 10;
 
-ControlLayout boxButton(const std::string& name, const std::string& caption, int top, int left, int tabIndex) {
-    ControlLayout b;
-    b.name = name;
-    b.kind = Kind::Button;
-    b.top = top;
-    b.left = left;
-    b.height = 1;
-    b.width = kButtonWidth;
-    b.back = 7;
-    b.fore = 0;
-    b.caption = caption;
-    b.tabIndex = tabIndex;
-    return b;
+FormLayout boxFrame(std::string_view title, int height, int width) {
+    return {
+        .name = "",
+        .caption = std::string(title),
+        .top = std::max(0, (kRows - height) / 2),
+        .left = std::max(0, (kCols - width) / 2),
+        .height = height,
+        .width = width,
+        .back = 7,
+        .fore = 0,
+        .border = FormBorder::FixedSingle,
+        .controlBox = false,
+        .minButton = false,
+        .maxButton = false,
+    };
 }
 
 // The box's text, one blank row below its title bar.
-ControlLayout boxText(const std::string& name, std::string_view caption, int lines, int width) {
-    ControlLayout text;
-    text.name = name;
-    text.kind = Kind::Label;
-    text.top = 1;
-    text.left = 1;
-    text.height = lines;
-    text.width = width;
-    text.back = 7;
-    text.fore = 0;
-    text.caption = std::string(caption);
-    return text;
+ControlLayout boxText(const char* name, std::string_view caption, int lines, int width) {
+    return {.name = name, .top = 1, .left = 1, .height = lines, .width = width, .back = 7, .fore = 0,
+            .caption = std::string(caption)};
 }
 
-FormLayout boxFrame(std::string_view title, int height, int width) {
-    FormLayout L;
-    L.name = "";
-    L.caption = std::string(title);
-    L.height = height;
-    L.width = width;
-    L.top = std::max(0, (kRows - height) / 2);
-    L.left = std::max(0, (kCols - width) / 2);
-    L.back = 7;
-    L.fore = 0;
-    L.border = FormBorder::FixedSingle;
-    L.controlBox = false;
-    L.minButton = false;
-    L.maxButton = false;
-    return L;
+// OK, and Cancel beside it, centred in a row of `inner` columns; Esc presses
+// Cancel, or OK where it stands alone.
+void addButtons(FormLayout& box, int row, int inner, bool withCancel) {
+    const int count = withCancel ? 2 : 1;
+    const int left = (inner - (count * kButtonWidth + (count - 1) * 2)) / 2;
+    box.controls.push_back({.name = "OK", .kind = Kind::Button, .top = row, .left = left, .height = 1,
+                            .width = kButtonWidth, .back = 7, .fore = 0, .caption = "OK", .tabIndex = 1,
+                            .isDefault = true, .isCancel = !withCancel});
+    if (withCancel)
+        box.controls.push_back({.name = "Cancel", .kind = Kind::Button, .top = row, .left = left + kButtonWidth + 2,
+                                .height = 1, .width = kButtonWidth, .back = 7, .fore = 0, .caption = "Cancel",
+                                .tabIndex = 2, .isCancel = true});
 }
 
-// Places the buttons centred in a row of `inner` columns.
-void addButtons(FormLayout& L, int row, int inner, bool withCancel) {
-    int count = withCancel ? 2 : 1;
-    int total = count * kButtonWidth + (count - 1) * 2;
-    int left = (inner - total) / 2;
-    L.controls.push_back(boxButton("OK", "OK", row, left, 1));
-    if (withCancel) L.controls.push_back(boxButton("Cancel", "Cancel", row, left + kButtonWidth + 2, 2));
+std::vector<Binding> answers(int& outcome, bool withCancel) {
+    std::vector<Binding> bindings = {{"OK", Event::Click, [&outcome](EventArgs&) { outcome = 1; }}};
+    if (withCancel) bindings.push_back({"Cancel", Event::Click, [&outcome](EventArgs&) { outcome = 2; }});
+    return bindings;
 }
 
 }  // namespace
 
-int Desktop::msgBox(std::string_view message, int type, std::string_view title) {
-    std::vector<CaptionLine> lines = wrapCaption(message, kMessageWidth);
+FormDefinition messageBox(std::string_view message, int type, std::string_view title, int& outcome) {
+    const std::vector<CaptionLine> lines = wrapCaption(message, kMessageWidth);
     int textWidth = 1;
     for (const CaptionLine& l : lines) textWidth = std::max(textWidth, static_cast<int>(l.text.size()));
-    int buttonsWidth = type == 1 ? 2 * kButtonWidth + 2 : kButtonWidth;
-    int inner = std::max({textWidth, buttonsWidth, static_cast<int>(title.size()) + 2});
-    int lineCount = static_cast<int>(lines.size());
+    const bool withCancel = type == 1;
+    const int buttonsWidth = withCancel ? 2 * kButtonWidth + 2 : kButtonWidth;
+    const int inner = std::max({textWidth, buttonsWidth, static_cast<int>(title.size()) + 2});
+    const int lineCount = static_cast<int>(lines.size());
 
-    FormDefinition def;
-    def.layout = boxFrame(title, lineCount + 5, inner + 4);
-    def.layout.controls.push_back(boxText("Message", message, lineCount, inner));
-    addButtons(def.layout, lineCount + 2, inner + 2, type == 1);
-
-    int outcome = 0;
-    def.bindings.push_back({"OK", Event::Click, [&](EventArgs&) { outcome = 1; }});
-    def.bindings.push_back({"Cancel", Event::Click, [&](EventArgs&) { outcome = 2; }});
-    auto box = std::make_shared<Form>(std::move(def));
-    box->onEscape_ = [&, type] { outcome = type == 1 ? 2 : 1; };
-    box->focus_ = 1;
-    runModal(box, [&] { return outcome != 0; });
-    return outcome == 0 ? (type == 1 ? 2 : 1) : outcome;
+    FormLayout box = boxFrame(title, lineCount + 5, inner + 4);
+    box.controls.push_back(boxText("Message", message, lineCount, inner));
+    addButtons(box, lineCount + 2, inner + 2, withCancel);
+    return {.layout = std::move(box), .bindings = answers(outcome, withCancel)};
 }
 
-std::string Desktop::inputBox(std::string_view prompt, std::string_view title) {
-    constexpr int inner = 58;
-    std::vector<CaptionLine> lines = wrapCaption(prompt, inner);
-    int lineCount = std::max(1, static_cast<int>(lines.size()));
-
-    FormDefinition def;
-    def.layout = boxFrame(title, lineCount + 8, inner + 4);
-    def.layout.controls.push_back(boxText("Prompt", prompt, lineCount, inner));
-    ControlLayout entry;
-    entry.name = "Entry";
-    entry.kind = Kind::TextBox;
-    entry.top = lineCount + 2;
-    entry.left = 1;
-    entry.height = 3;
-    entry.width = inner;
-    entry.back = 1;
-    entry.fore = 15;
-    entry.border = LineStyle::Single;
-    entry.tabIndex = 0;
-    def.layout.controls.push_back(entry);
-    addButtons(def.layout, lineCount + 5, inner + 2, true);
-
-    int outcome = 0;
-    def.bindings.push_back({"OK", Event::Click, [&](EventArgs&) { outcome = 1; }});
-    def.bindings.push_back({"Cancel", Event::Click, [&](EventArgs&) { outcome = 2; }});
-    def.bindings.push_back({"Entry", Event::KeyPress, [&](EventArgs& a) {
-                                if (a.key == 13) {
-                                    outcome = 1;
-                                    a.key = 0;
-                                }
-                            }});
-    auto box = std::make_shared<Form>(std::move(def));
-    box->onEscape_ = [&] { outcome = 2; };
-    box->focus_ = 1;
-    runModal(box, [&] { return outcome != 0; });
-    return outcome == 1 ? box->control("Entry").text() : std::string();
+FormDefinition inputBox(std::string_view prompt, std::string_view title, int& outcome) {
+    const int lineCount = std::max(1, static_cast<int>(wrapCaption(prompt, kPromptWidth).size()));
+    FormLayout box = boxFrame(title, lineCount + 8, kPromptWidth + 4);
+    box.controls.push_back(boxText("Prompt", prompt, lineCount, kPromptWidth));
+    box.controls.push_back({.name = "Entry", .kind = Kind::TextBox, .top = lineCount + 2, .left = 1, .height = 3,
+                            .width = kPromptWidth, .back = 1, .fore = 15, .border = LineStyle::Single,
+                            .tabIndex = 0});
+    addButtons(box, lineCount + 5, kPromptWidth + 2, true);
+    return {.layout = std::move(box), .bindings = answers(outcome, true)};
 }
 
 }  // namespace toolkit

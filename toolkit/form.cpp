@@ -1,56 +1,131 @@
-#include <algorithm>
-#include <utility>
-
 #include "toolkit/form.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace toolkit {
 
-Control::Control(ControlLayout layout)
-    : layout_(std::move(layout)), buffer_(layout_.kind == Kind::TextBox && layout_.multiLine) {
-    if (layout_.kind == Kind::TextBox) buffer_.setText(layout_.caption);
-    else caption_ = layout_.caption;
+namespace {
+
+uint64_t nextInstanceId() {
+    static uint64_t next = 0;
+    return ++next;
 }
 
-void Control::setCaption(std::string caption) {
-    changed();
-    caption_ = std::move(caption);
-    wrappedWidth_ = -1;
-    plain_.reset();
-}
-
-const std::vector<CaptionLine>& Control::wrappedCaption(int width) const {
-    if (wrappedWidth_ != width) {
-        wrapped_ = wrapCaption(caption_, width);
-        wrappedWidth_ = width;
-    }
-    return wrapped_;
-}
-
-const PlainCaption& Control::plainCaption() const {
-    if (!plain_) plain_ = stripAccessKeys(caption_);
-    return *plain_;
-}
-
-bool Control::focusable() const {
-    return layout_.tabStop && (layout_.kind == Kind::TextBox || layout_.kind == Kind::Button ||
-                               layout_.kind == Kind::PictureBox);
-}
+}  // namespace
 
 Form::Form(FormDefinition definition)
     : layout_(std::move(definition.layout)),
-      instanceId_([] {
-          static uint64_t next = 0;
-          return ++next;
-      }()),
+      instanceId_(nextInstanceId()),
       bindings_(std::move(definition.bindings)),
       caption_(layout_.caption),
       top_(layout_.top),
       left_(layout_.left) {
     controls_.reserve(layout_.controls.size());
-    for (const ControlLayout& c : layout_.controls) controls_.emplace_back(c);
-    for (Control& c : controls_) c.formChanges_ = &controlChanges_;
-    Rect area = client();
+    controlRevisions_.assign(layout_.controls.size(), 0);
+    for (const ControlLayout& c : layout_.controls)
+        controls_.emplace_back(c, containerIndex(c), &controlRevisions_[controls_.size()], &controlChanges_);
+    placeControls();
+    controlHandlers_.assign(controls_.size(), Handlers{});
+    for (const MenuLayout& title : layout_.menu) menuHandlers_.emplace_back(title.items.size() + 1, nullptr);
+    for (const Binding& b : bindings_) resolve(b);
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (default_ < 0 && controls_[i].layout().isDefault) default_ = static_cast<int>(i);
+        if (cancel_ < 0 && controls_[i].layout().isCancel) cancel_ = static_cast<int>(i);
+    }
+    // The first tab stop in tab order holds the focus until a handler moves it.
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (isTabStop(controls_[i]) &&
+            (focus_ < 0 || controls_[i].layout().tabIndex < controls_[static_cast<size_t>(focus_)].layout().tabIndex))
+            focus_ = static_cast<int>(i);
+    const Rect area = client();
     printed_.assign(static_cast<size_t>(std::max(0, area.height * area.width)), Cell{0, 0, 0});
+    if (definition.bind) definition.bind(*this);
+}
+
+int Form::containerIndex(const ControlLayout& c) const {
+    if (c.container.empty()) return -1;
+    for (size_t i = 0; i < layout_.controls.size(); ++i) {
+        const ControlLayout& frame = layout_.controls[i];
+        if (frame.name != c.container || frame.index != -1) continue;
+        if (!behaviourOf(frame.kind).container)
+            throw std::logic_error("form " + layout_.name + ": " + c.container + " holds no controls");
+        return static_cast<int>(i);
+    }
+    throw std::logic_error("form " + layout_.name + " has no frame " + c.container);
+}
+
+// Each control's rectangle and extents once, from the form's corner: inside
+// its container's client area, which is the form's or a frame's inside.
+void Form::placeControls() {
+    const Rect area = client();
+    const Rect clientArea{area.top - top_, area.left - left_, area.height, area.width};
+    rects_.assign(controls_.size(), Rect{});
+    std::vector<int> state(controls_.size(), 0);  // 0 not placed, 1 being placed, 2 placed
+    auto place = [&](auto& self, size_t i) -> const Rect& {
+        if (state[i] == 1) throw std::logic_error("form " + layout_.name + ": a frame holds itself");
+        if (state[i] == 0) {
+            state[i] = 1;
+            const int frame = controls_[i].container();
+            const Rect in = frame < 0 ? clientArea : inset(self(self, static_cast<size_t>(frame)), 1);
+            const ControlLayout& c = controls_[i].layout();
+            rects_[i] = {in.top + c.top, in.left + c.left, c.height, c.width};
+            state[i] = 2;
+        }
+        return rects_[i];
+    };
+    const Rect outer{0, 0, layout_.height, layout_.width};
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const KindBehaviour& kind = controls_[i].behaviour();
+        const Rect& r = place(place, i);
+        extents_.push_back(kind.extent(controls_[i].layout(), r, outer));
+        changes_.push_back(kind.changeExtent(controls_[i].layout(), r, outer));
+    }
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        const int frame = controls_[i].container();
+        // Controls inside a frame that is itself framed are not drawn at all.
+        bool alone = covers(rects_[i], changes_[i]) && !controls_[i].behaviour().container &&
+                     (frame < 0 || controls_[static_cast<size_t>(frame)].container() < 0);
+        for (size_t j = 0; j < controls_.size() && alone; ++j)
+            alone = j == i || static_cast<int>(j) == frame || !meets(extents_[j], changes_[i]);
+        alone_.push_back(alone);
+    }
+}
+
+void Form::resolve(const Binding& b) {
+    const auto event = static_cast<size_t>(b.event);
+    auto take = [&b](const Handler*& slot) {
+        if (!slot) slot = &b.handler;  // the first binding of a pair counts
+    };
+    if (b.control.empty()) {
+        take(formHandlers_[event]);
+        return;
+    }
+    bool found = false;
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i].name() == b.control) {
+            take(controlHandlers_[i][event]);
+            found = true;
+        }
+    for (size_t t = 0; t < layout_.menu.size(); ++t) {
+        const MenuLayout& title = layout_.menu[t];
+        for (size_t k = 0; k <= title.items.size(); ++k) {
+            if ((k == 0 ? title.name : title.items[k - 1].name) != b.control) continue;
+            if (b.event == Event::Click) take(menuHandlers_[t][k]);
+            found = true;
+        }
+    }
+    if (!found) throw std::logic_error("form " + layout_.name + " binds " + b.control + ", which it does not have");
+}
+
+const Handler* Form::menuHandler(int title, int item) const {
+    return menuHandlers_[static_cast<size_t>(title)][static_cast<size_t>(item + 1)];
+}
+
+void Form::setCaption(std::string caption) {
+    ++revision_;
+    caption_ = std::move(caption);
 }
 
 void Form::move(int top, int left) {
@@ -60,22 +135,14 @@ void Form::move(int top, int left) {
 }
 
 Rect Form::client() const {
-    int menuRows = layout_.menu.empty() ? 0 : 1;
-    if (!hasTitleBar())
-        return {top_ + menuRows, left_, layout_.height - menuRows, layout_.width};
+    const int menuRows = layout_.menu.empty() ? 0 : 1;
+    if (!hasTitleBar()) return {top_ + menuRows, left_, layout_.height - menuRows, layout_.width};
     return {top_ + 1 + menuRows, left_ + 1, layout_.height - 2 - menuRows, layout_.width - 2};
 }
 
-Rect Form::containerClient(const std::string& container) const {
-    if (container.empty()) return client();
-    const Control& frame = control(container);
-    Rect outer = controlRect(frame);
-    return {outer.top + 1, outer.left + 1, outer.height - 2, outer.width - 2};
-}
-
-Rect Form::controlRect(const Control& c) const {
-    Rect area = containerClient(c.layout().container);
-    return {area.top + c.layout().top, area.left + c.layout().left, c.layout().height, c.layout().width};
+Rect Form::containerClient(const Control& c) const {
+    if (c.container() < 0) return client();
+    return inset(controlRect(controls_[static_cast<size_t>(c.container())]), 1);
 }
 
 Control& Form::control(std::string_view name, int index) {
@@ -94,6 +161,31 @@ bool Form::hasControl(std::string_view name, int index) const {
                        [&](const Control& c) { return c.name() == name && c.index() == index; });
 }
 
+void Form::setFocus(Control& c) {
+    if (!holdsFocus(c)) throw std::logic_error("form " + layout_.name + ": " + c.name() + " cannot take the focus");
+    focus_ = indexOf(c);
+}
+
+void Form::moveFocus(int direction) {
+    // Tab order: by tab index, then by place in the layout. From a control
+    // that is no tab stop, the next tab stop is the one after it in that order.
+    if (focus_ < 0) return;
+    auto key = [this](int i) { return std::pair(controls_[static_cast<size_t>(i)].layout().tabIndex, i); };
+    const auto from = key(focus_);
+    int next = -1, wrap = -1;
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
+        if (!isTabStop(controls_[static_cast<size_t>(i)]) || i == focus_) continue;
+        const bool ahead = direction > 0 ? key(i) > from : key(i) < from;
+        auto better = [&](int other) {
+            return other < 0 || (direction > 0 ? key(i) < key(other) : key(i) > key(other));
+        };
+        if (ahead && better(next)) next = i;
+        if (!ahead && better(wrap)) wrap = i;
+    }
+    if (next >= 0) focus_ = next;
+    else if (wrap >= 0) focus_ = wrap;
+}
+
 void Form::clear() {
     ++revision_;
     std::fill(printed_.begin(), printed_.end(), Cell{0, 0, 0});
@@ -102,19 +194,13 @@ void Form::clear() {
 
 void Form::print(std::string_view cp437) {
     ++revision_;
-    Rect area = client();
+    const Rect area = client();
     if (printRow_ < area.height) {
         for (int col = 0; col < area.width && col < static_cast<int>(cp437.size()); ++col)
             printed_[static_cast<size_t>(printRow_ * area.width + col)] =
                 Cell{static_cast<uint8_t>(cp437[static_cast<size_t>(col)]), layout_.fore, layout_.back};
     }
     ++printRow_;
-}
-
-const Handler* Form::handler(std::string_view control, Event event) const {
-    for (const Binding& b : bindings_)
-        if (b.control == control && b.event == event) return &b.handler;
-    return nullptr;
 }
 
 }  // namespace toolkit

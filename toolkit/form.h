@@ -1,136 +1,23 @@
 #pragma once
-// Forms and their controls: a layout, the handlers bound to (control, event),
-// the captions and text a handler changes, and the geometry drawing needs.
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <stdexcept>
+// A form: its controls, the handlers its definition bound to them (resolved
+// to indices when it is made), its caption, position and printed text, the
+// geometry drawing and clicks need, and the rules of its focus.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "toolkit/input.h"
-#include "toolkit/label_text.h"
-#include "toolkit/layout.h"
+#include "toolkit/control.h"
+#include "toolkit/form_definition.h"
+#include "toolkit/rect.h"
 #include "toolkit/screen.h"
-#include "toolkit/text_buffer.h"
 
 namespace toolkit {
 
-enum class Event {
-    Load,
-    Click,
-    KeyPress,
-    GotFocus,
-    CloseCommand,  // the window's close command (Ctrl+F4, control box); unloads when unbound
-};
-
-// The text area of a text box, inside its border and scroll bars.
-struct TextView {
-    int inset = 0;  // border width
-    int height = 1;
-    int width = 1;
-};
-TextView textViewOf(const ControlLayout& layout);
-
-struct EventArgs {
-    int index = -1;  // element of a control array
-    int key = 0;     // KeyPress: the character code; a handler may change it (0 swallows it)
-};
-
-using Handler = std::function<void(EventArgs&)>;
-
-struct Binding {
-    std::string control;  // "" binds to the form itself; menu titles and items by name
-    Event event;
-    Handler handler;
-};
-
-struct FormDefinition {
-    FormLayout layout;
-    std::vector<Binding> bindings;
-};
-
-// Raised when a modal box waits for input that a scripted source cannot give.
-class InputStarved : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Thrown by an EventSource that has no more input (scripted sources).
-class EndOfInput : public std::runtime_error {
-public:
-    EndOfInput() : std::runtime_error("no more input") {}
-};
-
-class Control {
-public:
-    explicit Control(ControlLayout layout);
-
-    const ControlLayout& layout() const { return layout_; }
-    const std::string& name() const { return layout_.name; }
-    int index() const { return layout_.index; }
-    Kind kind() const { return layout_.kind; }
-
-    const std::string& caption() const { return caption_; }
-    void setCaption(std::string caption);
-    // The caption as drawn, worked out once per caption (drawing runs at every key).
-    const std::vector<CaptionLine>& wrappedCaption(int width) const;
-    const PlainCaption& plainCaption() const;
-    std::string text() const { return buffer_.text(); }
-    void setText(std::string text) {
-        changed();
-        buffer_.setText(std::move(text));
-    }
-    // Read-only lines shared with their owner: the box shows them without a copy.
-    void setLines(std::shared_ptr<const core::TextLines> lines) {
-        changed();
-        buffer_.setLines(std::move(lines));
-    }
-
-    bool focusable() const;
-    // Whoever takes the buffer to change it changes what the control shows.
-    TextBuffer& buffer() {
-        changed();
-        return buffer_;
-    }
-    const TextBuffer& buffer() const { return buffer_; }
-
-private:
-    friend class Desktop;
-    friend class Form;
-
-    void changed() {
-        ++revision_;
-        if (formChanges_) ++*formChanges_;
-    }
-
-    ControlLayout layout_;
-    std::string caption_;
-    TextBuffer buffer_;
-    mutable std::vector<CaptionLine> wrapped_;
-    mutable int wrappedWidth_ = -1;
-    mutable std::optional<PlainCaption> plain_;
-    // Counts the changes to what the control shows: its caption, its text,
-    // its caret and scroll position.
-    uint64_t revision_ = 0;
-    uint64_t drawnRevision_ = 0;  // the revision the screen shows
-    uint64_t* formChanges_ = nullptr;  // its form's count of changed controls
-};
-
-// Screen rectangle in cells.
-struct Rect {
-    int top = 0, left = 0, height = 0, width = 0;
-    bool contains(int row, int col) const {
-        return row >= top && row < top + height && col >= left && col < left + width;
-    }
-    bool empty() const { return height <= 0 || width <= 0; }
-    bool operator==(const Rect&) const = default;
-};
-
 class Form {
 public:
+    // Throws std::logic_error for a binding or a container the layout does not have.
     explicit Form(FormDefinition definition);
     // Its controls count their changes in it.
     Form(const Form&) = delete;
@@ -142,19 +29,18 @@ public:
     uint64_t instanceId() const { return instanceId_; }
 
     const std::string& caption() const { return caption_; }
-    void setCaption(std::string caption) {
-        ++revision_;
-        caption_ = std::move(caption);
-    }
+    void setCaption(std::string caption);
     int top() const { return top_; }
     int left() const { return left_; }
     void move(int top, int left);
 
+    // By name, for binding handles at load and for tests; throws std::out_of_range.
     Control& control(std::string_view name, int index = -1);
     const Control& control(std::string_view name, int index = -1) const;
     bool hasControl(std::string_view name, int index = -1) const;
     std::vector<Control>& controls() { return controls_; }
     const std::vector<Control>& controls() const { return controls_; }
+    int indexOf(const Control& control) const { return static_cast<int>(&control - controls_.data()); }
 
     // Printed text in the client area.
     void clear();
@@ -162,22 +48,68 @@ public:
     const std::vector<Cell>& printed() const { return printed_; }
     bool hasPrinted() const { return printRow_ > 0; }
 
-    bool visible() const { return visible_; }
+    // Focus. A control of a kind that holds the focus gets it from a click or
+    // a handler; Tab and the first focus go only to the tab stops among them,
+    // in tab index order.
+    static bool holdsFocus(const Control& control) { return control.behaviour().holdsFocus; }
+    static bool isTabStop(const Control& control) { return holdsFocus(control) && control.layout().tabStop; }
     Control* focused() { return focus_ < 0 ? nullptr : &controls_[static_cast<size_t>(focus_)]; }
     const Control* focused() const { return focus_ < 0 ? nullptr : &controls_[static_cast<size_t>(focus_)]; }
+    int focusIndex() const { return focus_; }
+    // Throws std::logic_error for a control that cannot hold the focus.
+    void setFocus(Control& control);
+    // The tab stop after (direction 1) or before (-1) the focused control in
+    // tab order, around the end; the focus stays where no tab stop is.
+    void moveFocus(int direction);
+    // The button Enter presses from a control that is no button, the one
+    // Esc and the close keys press; nullptr when the layout flags none.
+    Control* defaultButton() { return at(default_); }
+    Control* cancelButton() { return at(cancel_); }
 
     // Geometry on the screen.
     Rect outer() const { return {top_, left_, layout_.height, layout_.width}; }
     bool hasTitleBar() const { return layout_.border != FormBorder::None; }
     int menuRow() const { return top_ + (hasTitleBar() ? 1 : 0); }
     Rect client() const;
-    Rect containerClient(const std::string& container) const;
-    Rect controlRect(const Control& control) const;
+    Rect controlRect(const Control& control) const { return moved(rects_[static_cast<size_t>(indexOf(control))]); }
+    // The area a control shows in: the client area, or its frame's inside.
+    Rect containerClient(const Control& control) const;
+    // Every cell drawing the control may touch, and the cells a change of
+    // what it shows may touch (its kind's extents, worked out once).
+    Rect controlExtent(const Control& control) const { return moved(extents_[static_cast<size_t>(indexOf(control))]); }
+    Rect changeExtent(const Control& control) const { return moved(changes_[static_cast<size_t>(indexOf(control))]); }
+    // A change of the control touches only cells it draws itself, over
+    // whatever lies below (its rectangle holds the change's extent) and
+    // under nothing else of the form: drawing it alone redraws the change.
+    bool drawsAlone(const Control& control) const { return alone_[static_cast<size_t>(indexOf(control))]; }
 
-    const Handler* handler(std::string_view control, Event event) const;
+    // The handlers bound to the form, to a control, to a menu title (item -1) or item.
+    const Handler* handler(Event event) const { return formHandlers_[static_cast<size_t>(event)]; }
+    const Handler* handler(const Control& control, Event event) const {
+        return controlHandlers_[static_cast<size_t>(indexOf(control))][static_cast<size_t>(event)];
+    }
+    const Handler* menuHandler(int title, int item) const;
+
+    // Counts the changes to its caption, position and printed text; and
+    // the changes of its controls.
+    uint64_t revision() const { return revision_; }
+    uint64_t controlChanges() const { return controlChanges_; }
+    // Each control's revision, in layout order.
+    const std::vector<uint64_t>& controlRevisions() const { return controlRevisions_; }
+
+    // Set by the window stack.
+    bool modal() const { return modal_; }
+    void setModal(bool modal) { modal_ = modal; }
+    bool loaded() const { return loaded_; }
+    void markUnloaded() { loaded_ = false; }
 
 private:
-    friend class Desktop;
+    using Handlers = std::array<const Handler*, kEventCount>;
+    Control* at(int index) { return index < 0 ? nullptr : &controls_[static_cast<size_t>(index)]; }
+    Rect moved(const Rect& r) const { return {r.top + top_, r.left + left_, r.height, r.width}; }
+    int containerIndex(const ControlLayout& layout) const;
+    void placeControls();
+    void resolve(const Binding& binding);
 
     FormLayout layout_;
     uint64_t instanceId_;
@@ -185,16 +117,22 @@ private:
     std::string caption_;
     int top_, left_;
     std::vector<Control> controls_;
+    // Each control's rectangle and extents, from the form's top left corner.
+    std::vector<Rect> rects_, extents_, changes_;
+    std::vector<bool> alone_;
+    Handlers formHandlers_{};
+    std::vector<Handlers> controlHandlers_;
+    std::vector<std::vector<const Handler*>> menuHandlers_;  // per title: the title's, then its items'
     std::vector<Cell> printed_;  // client-area cells; ch 0 = nothing printed there
     int printRow_ = 0;
-    uint64_t revision_ = 0;  // counts the changes to its caption, position and printed text
-    uint64_t controlChanges_ = 0;  // counts the changes of its controls
-    bool visible_ = false;
+    uint64_t revision_ = 0;
+    uint64_t controlChanges_ = 0;
+    std::vector<uint64_t> controlRevisions_;
     int focus_ = -1;
-
-    // Modal boxes: Esc and the close keys answer through onEscape_.
+    int default_ = -1;
+    int cancel_ = -1;
     bool modal_ = false;
-    std::function<void()> onEscape_;
+    bool loaded_ = true;
 };
 
 }  // namespace toolkit

@@ -3,6 +3,7 @@
 // with modifiers), a left mouse click at a screen cell, or a notch of the
 // mouse wheel with the pointer at a cell.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace toolkit {
@@ -74,6 +75,18 @@ struct InputEvent {
 
 // Human-readable form of an event, for test messages and logs.
 std::string describe(const InputEvent& event);
+
+// Thrown by an EventSource that has no more input (scripted sources).
+class EndOfInput : public std::runtime_error {
+public:
+    EndOfInput() : std::runtime_error("no more input") {}
+};
+
+// Raised when a modal box waits for input that a scripted source cannot give.
+class InputStarved : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Where the toolkit gets its input. `next` draws nothing itself: the
 // toolkit presents the screen before it asks.

@@ -1,16 +1,24 @@
 #pragma once
-// Where a form's menu bar titles and drop-down lists lie on the screen.
+// A form's menus: which is open, and where the bar's titles and a
+// drop-down's entries lie on the screen.
 #include <string>
 #include <vector>
 
-#include "toolkit/desktop.h"
+#include "toolkit/form.h"
 
 namespace toolkit {
+
+struct MenuState {
+    Form* form = nullptr;
+    int title = -1;     // index in the form's menu; -1 for the control menu
+    int item = -1;      // highlighted item of an open drop-down
+    bool open = false;  // a drop-down is open (else: the bar is selected)
+    bool operator==(const MenuState&) const = default;
+};
 
 struct MenuEntry {
     std::string caption;   // with its "&" access mark
     std::string shortcut;  // shown at the right, e.g. "Ctrl+F4"
-    std::string name;      // the handler's control name
 };
 
 // Screen column where title `t` starts (its highlight includes one blank on each side).

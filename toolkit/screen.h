@@ -46,6 +46,11 @@ public:
     void put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg);
     void write(int row, int col, std::string_view cp437, uint8_t fg, uint8_t bg);
     void fill(int row, int col, int height, int width, uint8_t ch, uint8_t fg, uint8_t bg);
+    // The cells of a row to write; the row counts as written.
+    Cell* rowToWrite(int row) {
+        touch(row);
+        return pages_[active_][row].data();
+    }
     // `count` copies of `cell` from (row, col) on; the caller keeps them on the row.
     void fillRow(int row, int col, int count, Cell cell) {
         uint32_t word;

@@ -16,6 +16,7 @@ void TextBuffer::reset() {
 void TextBuffer::setText(std::string text) {
     lines_.reset();
     text_ = std::move(text);
+    ++edits_;
     reset();
     rebuildIndex();
 }
@@ -24,6 +25,7 @@ void TextBuffer::setLines(std::shared_ptr<const core::TextLines> lines) {
     lines_ = std::move(lines);
     text_.clear();
     text_.shrink_to_fit();
+    ++edits_;
     reset();
     rebuildIndex();
 }
@@ -90,6 +92,7 @@ void TextBuffer::placeCaret(size_t lineIndex, size_t column) {
 void TextBuffer::insert(char c) {
     if (lines_ || (c == '\r' && !multiLine_)) return;
     const size_t at = offset();
+    ++edits_;
     text_.insert(text_.begin() + static_cast<long>(at), c);
     for (size_t i = line_ + 1; i < starts_.size(); ++i) ++starts_[i];
     if (c == '\r') {
@@ -114,6 +117,7 @@ void TextBuffer::deleteForward() {
     const size_t at = offset();
     if (at >= text_.size()) return;
     const bool joined = text_[at] == '\r';
+    ++edits_;
     text_.erase(at, 1);
     if (joined) starts_.erase(starts_.begin() + static_cast<long>(line_) + 1);
     for (size_t i = line_ + 1; i < starts_.size(); ++i) --starts_[i];

@@ -6,6 +6,7 @@
 // the lines the caret reaches. Moving and drawing cost the same whatever the
 // text's length.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ public:
     std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const;
     // Where the top line lies in the text, 0 to below 1 (the scroll bar's thumb).
     double topPlace() const;
+
+    // Counts the changes to the text itself.
+    uint64_t edits() const { return edits_; }
 
     size_t caretLine() const { return line_; }
     size_t caretColumn() const { return column_; }
@@ -79,6 +83,7 @@ private:
     size_t topLine_ = 0;
     size_t leftColumn_ = 0;
     size_t longest_ = 0;
+    uint64_t edits_ = 0;
 };
 
 }  // namespace toolkit

@@ -226,11 +226,11 @@ TEST_F(Commands, TableSendsNoControlCharactersToTheTerminal) {
         const char* shown;
     };
     const Case cases[] = {
-        {"Van\x1b]0;x\x07", "Van\u2190]0;x\u2022"},           // ESC and BEL as their glyphs
-        {"Van\xc2\x9b" "2J", "Van?2J"},                       // the C1 control CSI
-        {"Van\x9b" "2J", "Van?2J"},                           // a lone byte that is not UTF-8
+        {"Van\x1b]0;x\x07", "$'Van\\e]0;x\\a'"},              // ESC and BEL quoted
+        {"Van\xc2\x9b" "2J", "$'Van\\xC2\\x9B2J'"},             // the C1 control CSI
+        {"Van\x9b" "2J", "$'Van\\x9B2J'"},                     // a lone byte that is not UTF-8
         {"Caf\xc3\xa9 \xe2\x82\xac", "Caf\u00e9 \u20ac"},   // UTF-8 stays
-        {"Cut\xe2\x82", "Cut??"},                            // a character cut short
+        {"Cut\xe2\x82", "$'Cut\\xE2\\x82'"},                  // a character cut short
     };
     for (const Case& c : cases) {
         core::CsvRecord row(core::kHistoryColumns);
@@ -246,6 +246,27 @@ TEST_F(Commands, TableSendsNoControlCharactersToTheTerminal) {
         EXPECT_TRUE(line.starts_with("2026-03-07 13:05     1  " + std::string(c.shown) + "  ")) << line;
         EXPECT_TRUE(line.ends_with("  deleted\n")) << line;
     }
+}
+
+// CSV on a terminal has the control characters of its fields quoted; to a
+// file or a pipe it is history.csv's bytes.
+TEST_F(Commands, CsvIsQuotedOnATerminalOnly) {
+    core::CsvRecord row(core::kHistoryColumns);
+    row[core::kTime] = "2026-03-07T13:05:09+00:00\x1b[2J";
+    row[core::kSlot] = "1";
+    row[core::kVehicle] = "Van\x1b]0;x\x07, \"red\"";
+    row[core::kEvent] = "deleted";
+    writeFile("history.csv", core::csvLine(core::historyHeader()) + core::csvLine(row));
+    auto csv = [](core::HistoryLayout layout) {
+        return run([&](std::ostream& out, std::ostream& err) {
+            return core::printHistory(".", std::nullopt, layout, out, err);
+        }).out;
+    };
+    EXPECT_EQ(csv(core::HistoryLayout::Csv), testing_support::readFile("history.csv"));
+    core::CsvRecord quoted = row;
+    quoted[core::kTime] = "$'2026-03-07T13:05:09+00:00\\e[2J'";
+    quoted[core::kVehicle] = "$'Van\\e]0;x\\a, \"red\"'";
+    EXPECT_EQ(csv(core::HistoryLayout::CsvOnTerminal), core::csvLine(core::historyHeader()) + core::csvLine(quoted));
 }
 
 TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {

@@ -21,10 +21,16 @@ std::string show(const Events& events) {
     return text;
 }
 
+// The escape delay runs out as long as something is held back.
+void flushAll(KeyDecoder& decoder, Events& events) {
+    while (decoder.hasPending())
+        for (const auto& e : decoder.flushPending()) events.push_back(e);
+}
+
 // Everything the bytes mean once no more input follows.
 Events decodeAll(KeyDecoder& decoder, const std::string& bytes) {
     Events events = decoder.feed(bytes);
-    for (const auto& e : decoder.flushPending()) events.push_back(e);
+    flushAll(decoder, events);
     return events;
 }
 
@@ -86,8 +92,8 @@ const std::vector<Case>& cases() {
         {"Alt+letter", "\x1bx\x1bX", {InputEvent::altChar('x'), InputEvent::altChar('X')}},
         {"Alt+Backspace", "\x1b\x7f", {InputEvent::named(KeyCode::Backspace, false, true)}},
         {"ESC then ESC+letter", "\x1b\x1bq", {key(KeyCode::Escape), InputEvent::altChar('q')}},
-        {"ESC [ alone is Alt+[", "\x1b[", {InputEvent::altChar('[')}},
-        {"ESC O alone is Alt+O", "\x1bO", {InputEvent::altChar('O')}},
+        {"ESC [ alone is nothing", "\x1b[", {}},
+        {"ESC O alone is nothing", "\x1bO", {}},
         {"modifyOtherKeys Ctrl+W", "\x1b[27;5;119~", {InputEvent::ctrlChar('w')}},
         {"CSI u Ctrl+W and Shift+Tab", "\x1b[87;5u\x1b[9;2u", {InputEvent::ctrlChar('w'), key(KeyCode::BackTab)}},
 
@@ -152,7 +158,7 @@ TEST(KeyDecoder, SameEventsWhenFedOneByteAtATime) {
         Events events;
         for (char b : c.bytes)
             for (const auto& e : decoder.feed(std::string(1, b))) events.push_back(e);
-        for (const auto& e : decoder.flushPending()) events.push_back(e);
+        flushAll(decoder, events);
         EXPECT_EQ(show(events), show(c.expected)) << c.what;
         EXPECT_EQ(decoder.takeRefused(), c.refused) << c.what;
     }
@@ -177,6 +183,42 @@ TEST(KeyDecoder, LoneEscapeWaitsForTheDelay) {
     EXPECT_EQ(decoder.flushPending(), Events{key(KeyCode::Escape)});
     EXPECT_FALSE(decoder.hasPending());
     EXPECT_TRUE(decoder.flushPending().empty());
+}
+
+// A slow link delivers a key's sequence in two parts, the second after the
+// escape delay has run out: the key is lost, but neither part becomes
+// typed text or an Alt key. Input after one more delay is new input.
+TEST(KeyDecoder, ASequenceCutShortByTheDelayIsDroppedWhole) {
+    struct Split {
+        const char* what;
+        std::string before, after;
+    };
+    const Split splits[] = {
+        {"PgDn after CSI", "\x1b[", "6~"},
+        {"PgDn after its number", "\x1b[6", "~"},
+        {"F1 after SS3", "\x1bO", "P"},
+        {"Ctrl+F4 after its modifier", "\x1b[1;5", "S"},
+        {"an SGR click", "\x1b[<0;1", "0;5M"},
+        {"a Linux console F1", "\x1b[[", "A"},
+        {"rxvt Alt+Up", "\x1b\x1b[", "A"},
+    };
+    for (const Split& split : splits) {
+        KeyDecoder decoder;
+        Events events = decoder.feed(split.before);
+        for (const auto& e : decoder.flushPending()) events.push_back(e);
+        for (const auto& e : decoder.feed(split.after)) events.push_back(e);
+        flushAll(decoder, events);
+        EXPECT_EQ(show(events), "") << split.what;
+        EXPECT_EQ(decoder.feed("x"), Events{InputEvent::character('x')}) << split.what;
+        EXPECT_EQ(decoder.takeRefused(), 0) << split.what;
+    }
+
+    KeyDecoder decoder;
+    decoder.feed("\x1b[");
+    EXPECT_TRUE(decoder.flushPending().empty());
+    EXPECT_TRUE(decoder.flushPending().empty());
+    EXPECT_FALSE(decoder.hasPending());
+    EXPECT_EQ(decoder.feed("12"), (Events{InputEvent::character('1'), InputEvent::character('2')}));
 }
 
 TEST(KeyDecoder, RefusedCountIsTakenOnce) {
@@ -220,7 +262,7 @@ TEST(KeyDecoder, RandomInputIsSafeAndSplitIndependent) {
             for (const auto& e : pieces.feed(std::string_view(bytes).substr(at, piece))) events.push_back(e);
             at += piece;
         }
-        for (const auto& e : pieces.flushPending()) events.push_back(e);
+        flushAll(pieces, events);
 
         EXPECT_EQ(show(events), show(expected));
         EXPECT_EQ(pieces.takeRefused(), whole.takeRefused());

@@ -193,6 +193,23 @@ TEST_F(Fixture, CloseCommandUnloadsAndHideKeepsLoaded) {
     EXPECT_FALSE(h.tk.isVisible("A"));
 }
 
+// Ctrl+F4, Ctrl+W and Ctrl+Shift+W close the form alike, from the form
+// and from an open drop-down of its menu.
+TEST_F(Fixture, EveryCloseKeyClosesFromTheFormAndFromAnOpenMenu) {
+    registerSample("A");
+    const InputEvent closeKeys[] = {InputEvent::named(KeyCode::F4, true), InputEvent::ctrlChar('w'),
+                                    InputEvent::ctrlChar('W')};
+    for (const InputEvent& close : closeKeys) {
+        for (const bool menuOpen : {false, true}) {
+            h.tk.show("A");
+            if (menuOpen) h.key(InputEvent::altChar('f'));
+            h.key(close).run();
+            EXPECT_FALSE(h.tk.isLoaded("A")) << describe(close) << (menuOpen ? " with the File menu open" : "");
+            EXPECT_EQ(h.tk.menuState(), nullptr) << describe(close);
+        }
+    }
+}
+
 TEST_F(Fixture, CloseCommandBindingReplacesUnload) {
     h.tk.registerForm("C", [this] {
         return FormDefinition{sampleLayout("C"), {{"", Event::CloseCommand, [this](EventArgs&) { log.push_back("close"); }}}};

@@ -122,6 +122,46 @@ TEST_P(IncrementalDrawing, AgreesWithAFreshDrawingAfterEveryStep) {
     }
 }
 
+// A key or a notch that changes neither the text, the caret nor the view
+// (the view: rows 6 to 11, columns 23 to 44)
+// draws nothing; one that does, draws.
+TEST(IncrementalDrawing, WhatChangesNothingDrawsNothing) {
+    struct Case {
+        const char* what;
+        bool readOnly;
+        InputEvent event;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"a character in a read-only box", true, InputEvent::character('x'), false},
+        {"Backspace in a read-only box", true, InputEvent::named(KeyCode::Backspace), false},
+        {"Delete in a read-only box", true, InputEvent::named(KeyCode::Delete), false},
+        {"Backspace at the start", false, InputEvent::named(KeyCode::Backspace), false},
+        {"Left at the start", false, InputEvent::named(KeyCode::Left), false},
+        {"Up on the first line", false, InputEvent::named(KeyCode::Up), false},
+        {"the wheel up at the top", false, InputEvent::wheel(8, 30, -1), false},
+        {"Down in a read-only box", true, InputEvent::named(KeyCode::Down), true},
+        {"the wheel down", true, InputEvent::wheel(8, 30, 1), true},
+        {"a character", false, InputEvent::character('x'), true},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        h.tk.registerForm("First", [&c] {
+            FormLayout L = layout("First", 1, 2);
+            L.controls[1].readOnly = c.readOnly;
+            L.controls[1].caption = "one\rtwo\rthree\rfour\rfive\rsix\rseven\reight\rnine";
+            return FormDefinition{L, {}};
+        });
+        h.tk.show("First");
+        h.tk.setFocus("First", "View");
+        h.tk.render();
+        const uint64_t before = h.screen.writes();
+        h.key(c.event).run();
+        EXPECT_EQ(h.screen.writes() != before, c.draws) << c.what;
+        EXPECT_EQ(testing_support::freshDrawingDiffers(h.tk, h.screen), "") << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, IncrementalDrawing, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              std::string name;

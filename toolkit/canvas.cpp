@@ -1,0 +1,60 @@
+#include "toolkit/canvas.h"
+
+namespace toolkit {
+
+const Lines* linesOf(LineStyle style) {
+    switch (style) {
+        case LineStyle::Single: return &kSingle;
+        case LineStyle::Double: return &kDouble;
+        default: return nullptr;
+    }
+}
+
+void Canvas::fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg) {
+    const Rect area = intersect(r, clip_);
+    const Cell cell{ch, fg, bg};
+    for (int row = area.top; row < area.top + area.height; ++row) screen_.fillRow(row, area.left, area.width, cell);
+}
+
+void Canvas::box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg) {
+    // Nothing to draw where the clip lies wholly inside the lines.
+    if (r.height < 1 || r.width < 1 || !meets(r, clip_) || covers(inset(r, 1), clip_)) return;
+    const int bottom = r.top + r.height - 1, right = r.left + r.width - 1;
+    fill({r.top, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
+    fill({bottom, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
+    const int first = std::max(r.top + 1, clip_.top), last = std::min(bottom, clip_.top + clip_.height);
+    for (int row = first; row < last; ++row) {
+        put(row, r.left, l.v, fg, bg);
+        put(row, right, l.v, fg, bg);
+    }
+    put(r.top, r.left, l.tl, fg, bg);
+    put(r.top, right, l.tr, fg, bg);
+    put(bottom, r.left, l.bl, fg, bg);
+    put(bottom, right, l.br, fg, bg);
+}
+
+void Canvas::caption(int row, int col, const PlainCaption& caption, uint8_t fg, uint8_t bg, bool plainAccess) {
+    const int len = static_cast<int>(caption.text.size());
+    for (int i = 0; i < len; ++i) {
+        const bool access = i == caption.accessPos;
+        put(row, col + i, static_cast<uint8_t>(caption.text[static_cast<size_t>(i)]), access && !plainAccess ? 4 : fg,
+            bg, access);
+    }
+}
+
+void Canvas::captionLines(const Rect& area, const std::vector<CaptionLine>& lines, Align align, uint8_t fg,
+                          uint8_t bg) {
+    for (int i = 0; i < static_cast<int>(lines.size()) && i < area.height; ++i) {
+        const std::string& t = lines[static_cast<size_t>(i)].text;
+        const int len = static_cast<int>(t.size());
+        int col = area.left;
+        if (align == Align::Right) col = area.left + area.width - len;
+        else if (align == Align::Center) col = area.left + (area.width - len) / 2;
+        text(area.top + i, col, t, fg, bg);
+        // Marked for terminals without colour; a colour screen shows labels' access letters plainly.
+        const int access = lines[static_cast<size_t>(i)].accessPos;
+        if (access >= 0) put(area.top + i, col + access, static_cast<uint8_t>(t[static_cast<size_t>(access)]), fg, bg, true);
+    }
+}
+
+}  // namespace toolkit

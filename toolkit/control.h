@@ -1,0 +1,78 @@
+#pragma once
+// One control of a form: its layout, the caption or text a handler sets,
+// and a count of the changes to what it shows, which the painter reads.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/label_text.h"
+#include "toolkit/layout.h"
+#include "toolkit/text_buffer.h"
+
+namespace toolkit {
+
+class Control {
+public:
+    // `container`: the index of its frame in the form, -1 for the form itself.
+    // `revision` counts the changes to what it shows, `formChanges` those
+    // of all the form's controls; the form keeps both.
+    Control(ControlLayout layout, int container, uint64_t* revision, uint64_t* formChanges);
+
+    const ControlLayout& layout() const { return layout_; }
+    const std::string& name() const { return layout_.name; }
+    int index() const { return layout_.index; }
+    Kind kind() const { return layout_.kind; }
+    const KindBehaviour& behaviour() const { return behaviourOf(layout_.kind); }
+    int container() const { return container_; }
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption);
+    // The caption as drawn, worked out once per caption (drawing runs at every key).
+    const std::vector<CaptionLine>& wrappedCaption(int width) const;
+    const PlainCaption& plainCaption() const;
+
+    std::string text() const { return buffer_.text(); }
+    void setText(std::string text);
+    // Read-only lines shared with their owner: the box shows them without a copy.
+    void setLines(std::shared_ptr<const core::TextLines> lines);
+
+    const TextBuffer& buffer() const { return buffer_; }
+    // Runs `change` on the text, and counts it as a change of what the
+    // control shows only when the text, the caret or the view moved.
+    template <class Change>
+    void editText(Change&& change) {
+        const auto before = viewOf(buffer_);
+        change(buffer_);
+        if (viewOf(buffer_) != before) changed();
+    }
+
+    uint64_t revision() const { return *revision_; }
+
+private:
+    struct View {
+        uint64_t edits;
+        size_t line, column, top, left;
+        bool operator==(const View&) const = default;
+    };
+    static View viewOf(const TextBuffer& b) {
+        return {b.edits(), b.caretLine(), b.caretColumn(), b.topLine(), b.leftColumn()};
+    }
+    void changed() {
+        ++*revision_;
+        ++*formChanges_;
+    }
+
+    ControlLayout layout_;
+    int container_;
+    std::string caption_;
+    TextBuffer buffer_;
+    mutable std::vector<CaptionLine> wrapped_;
+    mutable int wrappedWidth_ = -1;
+    mutable std::optional<PlainCaption> plain_;
+    uint64_t* revision_;
+    uint64_t* formChanges_;
+};
+
+}  // namespace toolkit

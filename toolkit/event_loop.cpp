@@ -1,0 +1,50 @@
+#include "toolkit/event_loop.h"
+
+#include <string>
+
+namespace toolkit {
+
+void EventLoop::run() {
+    while (!quit_) {
+        try {
+            takeOne();
+        } catch (const EndOfInput&) {
+            return;
+        }
+    }
+}
+
+void EventLoop::takeOne() {
+    render_();
+    const InputEvent event = source_.next(screen_);
+    dispatch(event);
+}
+
+void EventLoop::dispatch(const InputEvent& event) {
+    // Between events of the outer loop no handler runs: forms unloaded meanwhile can go.
+    if (modalDepth_ == 0) windows_.releaseUnloaded();
+    router_.route(event);
+}
+
+void EventLoop::runModal(const std::shared_ptr<Form>& box, const std::function<bool()>& done) {
+    windows_.openModal(box);
+    ++modalDepth_;
+    struct Leave {
+        EventLoop& loop;
+        Form& box;
+        ~Leave() {
+            --loop.modalDepth_;
+            loop.windows_.closeModal(box);
+        }
+    } leave{*this, *box};
+    while (!done() && !quit_) {
+        try {
+            takeOne();
+        } catch (const EndOfInput&) {
+            const std::string what = box->controls().empty() ? std::string() : box->controls().front().caption();
+            throw InputStarved("a modal box waits for input that will never come: \"" + what + "\"");
+        }
+    }
+}
+
+}  // namespace toolkit

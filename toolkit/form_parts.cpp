@@ -1,0 +1,122 @@
+#include "toolkit/form_parts.h"
+
+#include <array>
+
+namespace toolkit {
+
+void drawDesktop(Screen& screen, const std::vector<std::shared_ptr<Form>>& forms, Cell fill, const Rect& area) {
+    std::array<Rect, 16> local;
+    std::vector<Rect> many;
+    Rect* shown = local.data();
+    if (forms.size() > local.size()) {
+        many.resize(forms.size());
+        shown = many.data();
+    }
+    for (size_t i = 0; i < forms.size(); ++i) shown[i] = intersect(forms[i]->outer(), area);
+    const int end = area.left + area.width;
+    for (int row = area.top; row < area.top + area.height; ++row) {
+        int col = area.left;
+        while (col < end) {
+            // Skip past every form that covers `col` on this row, then fill up to the next one.
+            int next = end;
+            bool covered = false;
+            for (size_t i = 0; i < forms.size(); ++i) {
+                const Rect& r = shown[i];
+                if (row < r.top || row >= r.top + r.height || r.width == 0) continue;
+                if (col >= r.left && col < r.left + r.width) {
+                    col = r.left + r.width;
+                    covered = true;
+                } else if (r.left > col) {
+                    next = std::min(next, r.left);
+                }
+            }
+            if (covered) continue;
+            screen.fillRow(row, col, next - col, fill);
+            col = next;
+        }
+    }
+}
+
+void drawTitleBar(Canvas& canvas, const Form& f, bool active) {
+    const FormLayout& L = f.layout();
+    const Rect outer = f.outer();
+    canvas.fill(outer, ' ', L.fore, L.back);
+    if (!f.hasTitleBar()) return;
+    canvas.box(outer, kSingle, L.fore, L.back);
+    if (!meets({outer.top, outer.left, 1, outer.width}, canvas.clip())) return;
+    if (L.controlBox) canvas.text(outer.top, outer.left + 1, "[\xFE]", L.fore, L.back);
+    int buttons = outer.left + outer.width - 1;
+    if (L.maxButton) canvas.text(outer.top, buttons -= 3, "[\x18]", L.fore, L.back);
+    if (L.minButton) canvas.text(outer.top, buttons -= 3, "[\x19]", L.fore, L.back);
+    if (f.caption().empty()) return;
+    const std::string title = " " + f.caption() + " ";
+    const int col = outer.left + (outer.width - static_cast<int>(title.size())) / 2;
+    canvas.text(outer.top, col, title, active ? L.back : L.fore, active ? L.fore : L.back);
+}
+
+void drawMenuBar(Canvas& canvas, const Form& f, int selected) {
+    const std::vector<MenuLayout>& menu = f.layout().menu;
+    const int row = f.menuRow();
+    if (menu.empty() || !meets({row, f.left(), 1, f.layout().width}, canvas.clip())) return;
+    const Rect client = f.client();
+    canvas.fill({row, client.left, 1, client.width}, ' ', 0, 7);
+    for (int t = 0; t < static_cast<int>(menu.size()); ++t) {
+        const bool on = t == selected;
+        const uint8_t fg = on ? 7 : 0, bg = on ? 0 : 7;
+        const int col = menuTitleColumn(f, t);
+        const PlainCaption title = stripAccessKeys(menu[static_cast<size_t>(t)].caption);
+        canvas.put(row, col - 1, ' ', fg, bg);
+        canvas.caption(row, col, title, fg, bg, on);
+        canvas.put(row, col + static_cast<int>(title.text.size()), ' ', fg, bg);
+    }
+}
+
+void drawPrinted(Canvas& canvas, const Form& f) {
+    if (!f.hasPrinted()) return;
+    const Rect client = f.client();
+    const Rect shown = intersect(client, canvas.clip());
+    const std::vector<Cell>& printed = f.printed();
+    for (int row = shown.top; row < shown.top + shown.height; ++row)
+        for (int col = shown.left; col < shown.left + shown.width; ++col) {
+            const Cell& c = printed[static_cast<size_t>((row - client.top) * client.width + col - client.left)];
+            if (c.ch) canvas.put(row, col, c.ch, c.fg, c.bg);
+        }
+}
+
+void drawControl(Canvas& canvas, const Form& f, const Control& c, bool active) {
+    if (!meets(f.controlExtent(c), canvas.clip())) return;
+    const Control* focus = f.focused();
+    const bool onNoButton = focus && focus->kind() != Kind::Button;
+    c.behaviour().draw(canvas, {c, f.controlRect(c), active && (focus == &c || (c.layout().isDefault && onNoButton))});
+}
+
+void drawControls(Canvas& canvas, const Form& f, bool active) {
+    const std::vector<Control>& controls = f.controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Control& c = controls[i];
+        if (c.container() >= 0) continue;
+        drawControl(canvas, f, c, active);
+        if (!c.behaviour().container) continue;
+        Canvas framed = canvas.within(inset(f.controlRect(c), 1));
+        for (const Control& child : controls)
+            if (child.container() == static_cast<int>(i)) drawControl(framed, f, child, active);
+    }
+}
+
+void drawDropDown(Canvas& canvas, const MenuState& menu) {
+    const Rect r = dropDownRect(*menu.form, menu.title);
+    canvas.fill(r, ' ', 0, 7);
+    canvas.box(r, kSingle, 0, 7);
+    const std::vector<MenuEntry> entries = menuEntries(*menu.form, menu.title);
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const MenuEntry& entry = entries[static_cast<size_t>(i)];
+        const bool on = i == menu.item;
+        const uint8_t fg = on ? 7 : 0, bg = on ? 0 : 7;
+        const int row = r.top + 1 + i;
+        canvas.fill({row, r.left + 1, 1, r.width - 2}, ' ', fg, bg);
+        canvas.caption(row, r.left + 2, stripAccessKeys(entry.caption), fg, bg, on);
+        canvas.text(row, r.left + r.width - 2 - static_cast<int>(entry.shortcut.size()), entry.shortcut, fg, bg);
+    }
+}
+
+}  // namespace toolkit

@@ -1,0 +1,155 @@
+#include "toolkit/input_router.h"
+
+#include <cctype>
+
+#include "toolkit/label_text.h"
+
+namespace toolkit {
+
+bool isCloseKey(const InputEvent& e) {
+    return e.type == InputEvent::Type::Key &&
+           ((e.key == KeyCode::F4 && e.ctrl) || (e.key == KeyCode::Char && e.ctrl && (e.ch == 'w' || e.ch == 'W')));
+}
+
+int keyPressCode(const InputEvent& e) {
+    if (e.type != InputEvent::Type::Key || e.alt) return -1;
+    switch (e.key) {
+        case KeyCode::Char:
+            if (e.ctrl) {
+                if (e.ch >= 'a' && e.ch <= 'z') return e.ch - 'a' + 1;
+                if (e.ch >= 'A' && e.ch <= 'Z') return e.ch - 'A' + 1;
+                return -1;
+            }
+            return e.ch;
+        case KeyCode::Enter: return 13;
+        case KeyCode::Escape: return 27;
+        case KeyCode::Backspace: return 8;
+        case KeyCode::Tab: return 9;
+        default: return -1;
+    }
+}
+
+const MenuState* InputRouter::menu() const {
+    // A change of the active form, or a form taken off the screen, closes it.
+    return menu_.form && menuSince_ == windows_.changes() ? &menu_ : nullptr;
+}
+
+void InputRouter::route(const InputEvent& event) {
+    if (!menu()) closeMenu();
+    if (event.type == InputEvent::Type::Click) click(event);
+    else if (event.type == InputEvent::Type::Wheel) wheel(event);
+    else key(event);
+}
+
+// In this order; a new window key is one more step.
+const InputRouter::KeyStep InputRouter::kKeySteps[] = {
+    &InputRouter::closeKey,   &InputRouter::escapeKey, &InputRouter::controlMenuKey, &InputRouter::accessKey,
+    &InputRouter::menuBarKey, &InputRouter::tabKey,    &InputRouter::focusedKey,     &InputRouter::formKey,
+};
+
+void InputRouter::key(const InputEvent& e) {
+    Form* f = windows_.active();
+    if (!f) return;
+    if (menu() && menuKey(*menu_.form, e)) return;
+    for (KeyStep step : kKeySteps)
+        if ((this->*step)(*f, e)) return;
+}
+
+// The close keys press a form's cancel button, or run its close command
+// where it has a control box.
+bool InputRouter::closeKey(Form& f, const InputEvent& e) {
+    if (!isCloseKey(e)) return false;
+    if (const Control* cancel = f.cancelButton()) fireClick(f, *cancel);
+    else if (!f.modal() && f.layout().controlBox && f.hasTitleBar()) windows_.closeCommand(f);
+    return true;
+}
+
+bool InputRouter::escapeKey(Form& f, const InputEvent& e) {
+    const Control* cancel = f.cancelButton();
+    if (!e.is(KeyCode::Escape) || !cancel) return false;
+    fireClick(f, *cancel);
+    return true;
+}
+
+bool InputRouter::controlMenuKey(Form& f, const InputEvent& e) {
+    if (!e.alt || e.key != KeyCode::Char || (e.ch != ' ' && e.ch != '-')) return false;
+    if (f.layout().controlBox && f.hasTitleBar() && !f.modal()) openMenu(f, -1);
+    return true;
+}
+
+// Alt and a letter: the menu title, else the button, whose caption marks it.
+bool InputRouter::accessKey(Form& f, const InputEvent& e) {
+    if (!e.alt || e.key != KeyCode::Char) return false;
+    const char upper = static_cast<char>(std::toupper(e.ch));
+    const std::vector<MenuLayout>& titles = f.layout().menu;
+    for (size_t t = 0; t < titles.size(); ++t)
+        if (toolkit::accessKey(titles[t].caption) == upper) {
+            runMenuEntry(f, static_cast<int>(t), -1);
+            return true;
+        }
+    for (Control& c : f.controls())
+        if (c.kind() == Kind::Button && toolkit::accessKey(c.caption()) == upper) {
+            if (Form::isTabStop(c)) f.setFocus(c);
+            fireClick(f, c);
+            return true;
+        }
+    return true;
+}
+
+bool InputRouter::menuBarKey(Form& f, const InputEvent& e) {
+    if (!e.is(KeyCode::F10) || e.ctrl || f.layout().menu.empty()) return false;
+    selectBar(f);
+    return true;
+}
+
+bool InputRouter::tabKey(Form& f, const InputEvent& e) {
+    if ((!e.is(KeyCode::Tab) && !e.is(KeyCode::BackTab)) || f.focusIndex() < 0) return false;
+    f.moveFocus(e.is(KeyCode::BackTab) ? -1 : 1);
+    return true;
+}
+
+bool InputRouter::focusedKey(Form& f, const InputEvent& e) {
+    Control* c = f.focused();
+    if (!c) return false;
+    controlKey(f, *c, e);
+    return true;
+}
+
+bool InputRouter::formKey(Form& f, const InputEvent& e) {
+    const int code = keyPressCode(e);
+    if (code < 0) return true;
+    EventArgs args;
+    args.key = code;
+    fire(f.handler(Event::KeyPress), args);
+    return true;
+}
+
+// The control's KeyPress handler first, which may change the key or
+// swallow it; then Enter presses the default button from a control that is
+// no button; else the control's own behaviour.
+void InputRouter::controlKey(Form& f, Control& c, const InputEvent& e) {
+    int code = keyPressCode(e);
+    if (code >= 0) {
+        EventArgs args;
+        args.key = code;
+        args.index = c.index();
+        fire(f.handler(c, Event::KeyPress), args);
+        if (args.key == 0) return;
+        code = args.key;
+        // The handler may have moved the focus or unloaded the form.
+        if (!f.loaded() || f.focused() != &c) return;
+    }
+    if (const Control* fallback = f.defaultButton(); code == 13 && fallback && c.kind() != Kind::Button) {
+        fireClick(f, *fallback);
+        return;
+    }
+    if (c.behaviour().key(c, code, e)) fireClick(f, c);
+}
+
+void InputRouter::fireClick(Form& f, const Control& c) {
+    EventArgs args;
+    args.index = c.index();
+    fire(f.handler(c, Event::Click), args);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,69 @@
+#pragma once
+// Where each key, click and wheel notch goes: the open menu, the window
+// keys (close, Esc to a cancel button, the control menu), access keys, the
+// menu bar, Tab through the tab stops, the focused control's KeyPress
+// handler and its own behaviour, the form's KeyPress; clicks to the title
+// bar, the menu bar or the control under the pointer.
+#include <cstdint>
+
+#include "toolkit/input.h"
+#include "toolkit/menu_geometry.h"
+#include "toolkit/window_stack.h"
+
+namespace toolkit {
+
+class InputRouter {
+public:
+    explicit InputRouter(WindowStack& windows) : windows_(windows) {}
+
+    void route(const InputEvent& event);
+    // The open drop-down or the selected menu bar, or nullptr.
+    const MenuState* menu() const;
+
+private:
+    // A key for the active form; each step tells whether it took the key.
+    using KeyStep = bool (InputRouter::*)(Form&, const InputEvent&);
+    static const KeyStep kKeySteps[];
+    void key(const InputEvent& e);
+    bool closeKey(Form& f, const InputEvent& e);
+    bool escapeKey(Form& f, const InputEvent& e);
+    bool controlMenuKey(Form& f, const InputEvent& e);
+    bool accessKey(Form& f, const InputEvent& e);
+    bool menuBarKey(Form& f, const InputEvent& e);
+    bool tabKey(Form& f, const InputEvent& e);
+    bool focusedKey(Form& f, const InputEvent& e);
+    bool formKey(Form& f, const InputEvent& e);
+    void controlKey(Form& f, Control& c, const InputEvent& e);
+    void fireClick(Form& f, const Control& c);
+
+    // The pointer (pointer_input.cpp).
+    void click(const InputEvent& e);
+    bool barClick(Form& f, const InputEvent& e);
+    void wheel(const InputEvent& e);
+    // The control under the cell, shown within its container; frames last.
+    Control* controlAt(Form& f, int row, int col, bool framesToo);
+
+    // Menus (menu_input.cpp).
+    bool menuKey(Form& f, const InputEvent& e);
+    bool barKey(Form& f, const InputEvent& e);
+    bool dropDownKey(Form& f, const InputEvent& e);
+    void stepTitle(const Form& f, int delta);
+    void menuClick(const InputEvent& e);
+    void selectBar(Form& f);
+    void openMenu(Form& f, int title);
+    void runMenuEntry(Form& f, int title, int item);
+    void closeMenu() { menu_ = MenuState{}; }
+
+    WindowStack& windows_;
+    MenuState menu_;
+    uint64_t menuSince_ = 0;  // the window stack's changes when the menu opened
+};
+
+// The window close keys: Ctrl+F4 and Ctrl+W.
+bool isCloseKey(const InputEvent& event);
+
+// Key code a KeyPress handler receives for an event, or -1 for keys that
+// carry no character (arrows, function keys).
+int keyPressCode(const InputEvent& event);
+
+}  // namespace toolkit

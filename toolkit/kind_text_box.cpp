@@ -1,0 +1,179 @@
+// Text box: one line, or several with both scroll bars, in an optional
+// border. It edits its text (a read-only one only moves the caret and the
+// view), follows the caret, scrolls from its bars and the wheel, and shows
+// the caret where the cursor goes.
+#include "toolkit/canvas.h"
+#include "toolkit/control.h"
+#include "toolkit/input.h"
+
+namespace toolkit {
+
+TextView textViewOf(const ControlLayout& c) {
+    TextView v;
+    v.inset = c.border == LineStyle::None ? 0 : 1;
+    const int bars = c.multiLine ? 1 : 0;
+    v.height = c.multiLine ? std::max(1, c.height - 2 * v.inset - bars) : 1;
+    v.width = std::max(1, c.width - 2 * v.inset - bars);
+    return v;
+}
+
+namespace {
+
+void drawScrollBars(Canvas& p, const Rect& r, const TextView& v, const TextBuffer& b, uint8_t fg, uint8_t bg) {
+    const int barCol = r.left + v.inset + v.width;
+    const int top = r.top + v.inset;
+    p.put(top, barCol, 0x18, fg, bg);
+    p.put(top + v.height - 1, barCol, 0x19, fg, bg);
+    for (int row = top + 1; row < top + v.height - 1; ++row) p.put(row, barCol, 0xB0, fg, bg);
+    const int track = v.height - 2;
+    if (track > 0) {
+        const int thumb = static_cast<int>(b.topPlace() * track);
+        p.put(top + 1 + std::min(thumb, track - 1), barCol, 0xDB, fg, bg);
+    }
+    const int barRow = top + v.height;
+    const int left = r.left + v.inset;
+    p.put(barRow, left, 0x1B, fg, bg);
+    p.put(barRow, left + v.width - 1, 0x1A, fg, bg);
+    for (int col = left + 1; col < left + v.width - 1; ++col) p.put(barRow, col, 0xB0, fg, bg);
+    const int htrack = v.width - 2;
+    if (htrack > 0) {
+        const size_t widest = std::max<size_t>(1, b.longestLineHint());
+        const int thumb = static_cast<int>(static_cast<double>(b.leftColumn()) / static_cast<double>(widest) * htrack);
+        p.put(barRow, left + 1 + std::min(thumb, htrack - 1), 0xDB, fg, bg);
+    }
+}
+
+void draw(Canvas& canvas, const DrawnControl& d) {
+    const ControlLayout& l = d.control.layout();
+    const Rect& r = d.rect;
+    canvas.fill(r, ' ', l.fore, l.back);
+    if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
+    const TextView v = textViewOf(l);
+    const TextBuffer& b = d.control.buffer();
+    // Only the rows shown are asked of the text.
+    std::string scratch;
+    for (int row = 0; row < v.height; ++row) {
+        const size_t index = b.topLine() + static_cast<size_t>(row);
+        if (!b.hasLine(index)) break;
+        canvas.text(r.top + v.inset + row, r.left + v.inset,
+                    b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch), l.fore, l.back);
+    }
+    if (l.multiLine) drawScrollBars(canvas, r, v, b, l.fore, l.back);
+}
+
+// A character key: Backspace, Enter (a new line in a multi-line box) or
+// one more character.
+void typeCode(TextBuffer& b, int code, bool multiLine) {
+    if (code == 8) b.backspace();
+    else if (code == 13) {
+        if (multiLine) b.insert('\r');
+    } else if (code >= 32) b.insert(static_cast<char>(code));
+}
+
+// A key that moves the caret or deletes; false for any other.
+bool moveKey(TextBuffer& b, const InputEvent& e, size_t page) {
+    switch (e.key) {
+        case KeyCode::Left: b.left(); return true;
+        case KeyCode::Right: b.right(); return true;
+        case KeyCode::Up: b.up(); return true;
+        case KeyCode::Down: b.down(); return true;
+        case KeyCode::Home: e.ctrl ? b.textHome() : b.home(); return true;
+        case KeyCode::End: e.ctrl ? b.textEnd() : b.end(); return true;
+        case KeyCode::PageUp:
+            b.up(page);
+            b.scrollLines(-static_cast<long>(page), page);
+            return true;
+        case KeyCode::PageDown:
+            b.down(page);
+            b.scrollLines(static_cast<long>(page), page);
+            return true;
+        case KeyCode::Delete: b.deleteForward(); return true;
+        default: return false;
+    }
+}
+
+bool key(Control& c, int code, const InputEvent& e) {
+    const ControlLayout& l = c.layout();
+    if (l.readOnly && (code >= 0 || e.key == KeyCode::Delete)) return false;
+    const TextView v = textViewOf(l);
+    const auto page = static_cast<size_t>(v.height);
+    c.editText([&](TextBuffer& b) {
+        if (code >= 0) typeCode(b, code, l.multiLine);
+        else if (!moveKey(b, e, page)) return;
+        b.follow(page, static_cast<size_t>(v.width));
+    });
+    return false;
+}
+
+// On the bars of a multi-line box the arrows step a line or a column and
+// the tracks a page; in the text the click places the caret and fires.
+ClickOutcome click(Control& c, int row, int col) {
+    const ControlLayout& l = c.layout();
+    const TextView v = textViewOf(l);
+    const int r = row - v.inset, k = col - v.inset;
+    const auto page = static_cast<size_t>(v.height);
+    if (l.multiLine && k == v.width && r >= 0 && r < v.height) {
+        const long step = r == 0 ? -1 : r == v.height - 1 ? 1 : r < v.height / 2 ? -v.height : v.height;
+        c.editText([&](TextBuffer& b) { b.scrollLines(step, page); });
+        return {.focus = true, .fire = false};
+    }
+    if (l.multiLine && r == v.height && k >= 0 && k < v.width) {
+        const long step = k == 0 ? -1 : k == v.width - 1 ? 1 : k < v.width / 2 ? -v.width : v.width;
+        c.editText([&](TextBuffer& b) { b.scrollColumns(step); });
+        return {.focus = true, .fire = false};
+    }
+    if (r >= 0 && r < v.height && k >= 0 && k < v.width)
+        c.editText([&](TextBuffer& b) {
+            b.placeCaret(b.topLine() + static_cast<size_t>(r), b.leftColumn() + static_cast<size_t>(k));
+        });
+    return {.focus = true, .fire = true};
+}
+
+// Three lines a notch, in a multi-line box; the caret stays where it is.
+void wheel(Control& c, int notches) {
+    constexpr long kLinesPerNotch = 3;
+    if (!c.layout().multiLine) return;
+    const auto page = static_cast<size_t>(textViewOf(c.layout()).height);
+    c.editText([&](TextBuffer& b) { b.scrollLines(kLinesPerNotch * notches, page); });
+}
+
+// Its rectangle, and the view and bars wherever they reach past it.
+Rect extent(const ControlLayout& l, const Rect& r, const Rect& outer) {
+    const TextView v = textViewOf(l);
+    const int bars = l.multiLine ? 1 : 0;
+    return intersect({r.top, r.left, std::max({r.height, v.inset + v.height + bars, 1}),
+                      std::max({r.width, v.inset + v.width + bars, 1})},
+                     outer);
+}
+
+// A change of the text, caret or view redraws the view and bars alone.
+Rect changeExtent(const ControlLayout& l, const Rect& r, const Rect& outer) {
+    const TextView v = textViewOf(l);
+    const int bars = l.multiLine ? 1 : 0;
+    return intersect({r.top + v.inset, r.left + v.inset, v.height + bars, v.width + bars}, outer);
+}
+
+std::optional<std::pair<int, int>> caret(const Control& c, const Rect& r) {
+    const TextView v = textViewOf(c.layout());
+    const TextBuffer& b = c.buffer();
+    const long row = static_cast<long>(b.caretLine()) - static_cast<long>(b.topLine());
+    const long col = static_cast<long>(b.caretColumn()) - static_cast<long>(b.leftColumn());
+    if (row < 0 || row >= v.height || col < 0 || col >= v.width) return std::nullopt;
+    return std::pair(r.top + v.inset + static_cast<int>(row), r.left + v.inset + static_cast<int>(col));
+}
+
+}  // namespace
+
+const KindBehaviour kTextBoxKind{
+    .holdsFocus = true,
+    .container = false,
+    .draw = draw,
+    .key = key,
+    .click = click,
+    .wheel = wheel,
+    .extent = extent,
+    .changeExtent = changeExtent,
+    .caret = caret,
+};
+
+}  // namespace toolkit
