@@ -50,7 +50,7 @@ std::string_view sectionHeading(std::string_view form) {
     return {};
 }
 
-size_t sectionLine(const ManualText& manual, std::string_view heading) {
+size_t sectionLine(const core::TextLines& manual, std::string_view heading) {
     if (heading.empty()) return 0;
     // Enough of a line's start for blanks, a number and the heading; one
     // cell more tells whether the heading ends there.
@@ -64,7 +64,7 @@ size_t sectionLine(const ManualText& manual, std::string_view heading) {
         if (heads(start, heading, whole)) found = line;
         return !found;
     };
-    manual.forEachRun(0, SIZE_MAX, [&](const CellRun& run) {
+    manual.forEachRun(0, SIZE_MAX, [&](const core::CellRun& run) {
         if (run.line != line) {
             if (!judged && !judge(true)) return false;
             line = run.line;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "forms/manual_text.h"
+#include "core/text_lines.h"
 
 namespace forms {
 
@@ -14,6 +14,6 @@ std::string_view sectionHeading(std::string_view form);
 // The first line of the manual that heads the section: after any blanks
 // and a section number ("4." or "10"), `heading` as it is written, then a
 // blank or the line's end. 0, the top, when no line does.
-size_t sectionLine(const ManualText& manual, std::string_view heading);
+size_t sectionLine(const core::TextLines& manual, std::string_view heading);
 
 }  // namespace forms

@@ -44,7 +44,7 @@ void ManualSearch::scan(size_t first, size_t last, F&& found) const {
     // ends in the next stretch of the same line.
     std::string carry, joined;
     size_t carryLine = SIZE_MAX, carryColumn = 0;
-    manual_->forEachRun(first, last, [&](const CellRun& run) {
+    manual_->forEachRun(first, last, [&](const core::CellRun& run) {
         if (run.line != carryLine) {
             carry.clear();
             carryLine = run.line;
@@ -70,7 +70,7 @@ void ManualSearch::scan(size_t first, size_t last, F&& found) const {
     });
 }
 
-ManualSearch::ManualSearch(std::shared_ptr<const ManualText> manual, std::string text)
+ManualSearch::ManualSearch(std::shared_ptr<const core::TextLines> manual, std::string text)
     : manual_(std::move(manual)), text_(std::move(text)), needle_(text_) {
     const size_t lines = manual_->count();
     before_.assign((lines + kStretch - 1) / kStretch + 1, 0);

@@ -18,7 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "forms/manual_text.h"
+#include "core/text_lines.h"
+#include "toolkit/text_marks.h"
 
 namespace forms {
 
@@ -49,7 +50,8 @@ private:
     size_t shift_[256];  // how far a mismatch may move on, by the folded cell under the needle's end
 };
 
-class ManualSearch {
+// The search also marks its matches on the rows a text box shows.
+class ManualSearch final : public toolkit::TextMarks {
 public:
     struct Match {
         TextPlace at;
@@ -58,9 +60,11 @@ public:
     };
 
     // Counts the matches of `text` in the whole manual.
-    ManualSearch(std::shared_ptr<const ManualText> manual, std::string text);
+    ManualSearch(std::shared_ptr<const core::TextLines> manual, std::string text);
 
     const std::string& text() const { return text_; }
+    // The text searched.
+    const std::shared_ptr<const core::TextLines>& manual() const { return manual_; }
     // The cells a match covers.
     size_t length() const { return needle_.size(); }
     uint64_t total() const { return before_.back(); }
@@ -74,7 +78,8 @@ public:
 
     // The columns of line `line` within [from, from + columns) that matches
     // cover, as [begin, end) spans in order, touching ones joined.
-    void marks(size_t line, size_t from, size_t columns, std::vector<std::pair<size_t, size_t>>& spans) const;
+    void marks(size_t line, size_t from, size_t columns,
+               std::vector<std::pair<size_t, size_t>>& spans) const override;
 
 private:
     // Lines per stretch.
@@ -88,7 +93,7 @@ private:
     // Match number `number` (from 1).
     TextPlace numbered(uint64_t number) const;
 
-    std::shared_ptr<const ManualText> manual_;
+    std::shared_ptr<const core::TextLines> manual_;
     std::string text_;
     Needle needle_;
     // before_[k]: the matches on the lines before stretch k; the last entry is the total.

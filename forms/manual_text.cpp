@@ -393,7 +393,7 @@ size_t ManualText::decodeCells(uint64_t p, const char* data, size_t n, bool utf8
     return k;
 }
 
-void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(const CellRun&)>& visit) const {
+void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(const core::CellRun&)>& visit) const {
     // Decoded cells are handed on in pieces of about this many bytes' worth.
     constexpr size_t kPiece = 16 * 1024;
     if (first >= last || !has(first)) return;

@@ -19,7 +19,6 @@
 //   widths; it stays a tab in a line as stored (what Print sends).
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,14 +46,6 @@ std::unique_ptr<ManualBytes> bytesInMemory(std::string bytes);
 // The bytes of an open regular file of `size` bytes; owns `fd` and closes it.
 std::unique_ptr<ManualBytes> bytesOfFile(int fd, uint64_t size);
 
-// A stretch of one line's screen cells, as `cells` gives them; it never
-// runs past the line's end.
-struct CellRun {
-    size_t line;
-    size_t column;  // of its first cell
-    std::string_view cells;
-};
-
 class ManualText final : public core::TextLines {
 public:
     static constexpr size_t kBlock = 64 * 1024;
@@ -70,11 +61,10 @@ public:
     size_t widest() const override;
     double place(size_t index) const override;
 
-    // Calls `visit` with the cells of lines [first, last) in order, a stretch
-    // at a time, until it returns false: one pass through the bytes, however
-    // long the lines. An empty line gives no stretch. A stretch lies in the
-    // text's own storage or in a buffer of its own and lasts until `visit` returns.
-    void forEachRun(size_t first, size_t last, const std::function<bool(const CellRun&)>& visit) const;
+    // One pass through the bytes, however long the lines: a stretch is the
+    // cached bytes themselves where a byte is a cell, else decoded cells.
+    void forEachRun(size_t first, size_t last,
+                    const std::function<bool(const core::CellRun&)>& visit) const override;
 
 private:
     static constexpr size_t kSlots = 32;

@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include "forms/docs.h"
 #include "forms/forms.h"
 
 namespace forms {
@@ -14,6 +15,7 @@ void registerForms(Env& env) {
         {"frmCalc", calcForm}, {"Docs", docsForm}, {"Aboutpxm", aboutpxmForm}, {"Copyr", copyrForm},
     };
     for (const Entry& e : entries) env.tk.registerForm(e.name, [&env, make = e.make] { return make(env); });
+    env.tk.setHelp([&env](toolkit::Form& active) { helpOn(env, active.name()); });
 }
 
 Date systemDate() {

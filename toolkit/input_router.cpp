@@ -49,10 +49,17 @@ const InputRouter::KeyStep InputRouter::kKeySteps[] = {
 
 void InputRouter::key(const InputEvent& e) {
     Form* f = windows_.active();
-    if (!f) return;
+    if (!f || helpKey(*f, e)) return;
     if (menu() && menuKey(*menu_.form, e)) return;
     for (KeyStep step : kKeySteps)
         if ((this->*step)(*f, e)) return;
+}
+
+bool InputRouter::helpKey(Form& f, const InputEvent& e) {
+    if (!e.is(KeyCode::F1) || e.ctrl || e.alt || e.shift) return false;
+    closeMenu();
+    if (help_ && !f.modal()) help_(f);
+    return true;
 }
 
 // The close keys press a form's cancel button, or run its close command

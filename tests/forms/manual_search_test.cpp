@@ -224,7 +224,7 @@ TEST(ManualText, RunsJoinToEachLinesCells) {
             const std::vector<std::string> model = manual_model::lines(bytes);
             std::vector<std::string> joined(model.size());
             size_t expectedLine = 0, expectedColumn = 0;
-            text->forEachRun(0, SIZE_MAX, [&](const forms::CellRun& run) {
+            text->forEachRun(0, SIZE_MAX, [&](const core::CellRun& run) {
                 if (run.line != expectedLine) expectedColumn = 0;
                 EXPECT_EQ(run.column, expectedColumn) << "runs follow on without a gap";
                 expectedLine = run.line;
