@@ -51,6 +51,12 @@ struct ViewerStats {
     double reopenPeakKb = 0; // after the second opening
 };
 
+struct SearchStats {
+    double answerMs = 0;   // Enter in the Search box to the last byte of the match shown
+    double peakKb = 0;     // after it
+    bool keysTaken = false;  // Enter, n and N sent at once were all applied
+};
+
 struct IdleStats {
     double cpuUs = 0;
     double bytes = 0;
@@ -61,6 +67,9 @@ EntryStats measureEntryBox(const EntryProgram& program, int pairs);
 JourneyStats measureJourney(const std::string& pxm);
 // `manual` is the text of instruct.doc; `lines` its number of lines.
 ViewerStats measureViewer(const std::string& pxm, const std::string& manual, size_t lines, int pageDowns);
+// Searches `manual` in the viewer for the word `last`, which only its last
+// line holds; then again with n and N sent together with the Enter.
+SearchStats measureSearch(const std::string& pxm, const std::string& manual, const std::string& last);
 IdleStats measureIdle(const std::string& pxm, int seconds);
 
 // User-space instructions per typed key, counted by callgrind: the program

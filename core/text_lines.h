@@ -16,6 +16,7 @@ struct CellRun {
     size_t line;
     size_t column;  // of its first cell
     std::string_view cells;
+    bool ends = false;  // the line ends with it
 };
 
 class TextLines {

@@ -16,23 +16,31 @@ Needle::Needle(std::string_view text)
     }
     for (char c : text) folded_.push_back(static_cast<char>(fold(c)));
     const size_t m = folded_.size();
-    std::fill(std::begin(shift_), std::end(shift_), std::max<size_t>(m, 1));
-    for (size_t i = 0; i + 1 < m; ++i) shift_[static_cast<uint8_t>(folded_[i])] = m - 1 - i;
+    if (m == 0) return;
+    // Horspool's shifts, by the folded cell under the needle's last one...
+    size_t folded[256];
+    std::fill(std::begin(folded), std::end(folded), m);
+    for (size_t i = 0; i + 1 < m; ++i) folded[static_cast<uint8_t>(folded_[i])] = m - 1 - i;
+    const auto last = static_cast<uint8_t>(folded_[m - 1]);
+    lastShift_ = folded[last];
+    // ...and by the cell itself, 0 where it matches the needle's last.
+    for (int b = 0; b < 256; ++b) shift_[b] = fold_[b] == last ? 0 : folded[fold_[b]];
 }
 
 size_t Needle::find(std::string_view cells, size_t from) const {
     const size_t m = folded_.size();
     if (m == 0 || cells.size() < m) return std::string_view::npos;
-    const char* p = folded_.data();
-    const size_t lastStart = cells.size() - m;
-    for (size_t s = from; s <= lastStart;) {
-        const uint8_t tail = fold(cells[s + m - 1]);
-        if (tail == static_cast<uint8_t>(p[m - 1])) {
-            size_t j = 0;
-            while (j + 1 < m && fold(cells[s + j]) == static_cast<uint8_t>(p[j])) ++j;
-            if (j + 1 == m) return s;
+    const auto* c = reinterpret_cast<const uint8_t*>(cells.data());
+    const auto* p = reinterpret_cast<const uint8_t*>(folded_.data());
+    for (size_t s = from; s + m <= cells.size();) {
+        if (const size_t skip = shift_[c[s + m - 1]]; skip != 0) {
+            s += skip;
+            continue;
         }
-        s += shift_[tail];
+        size_t j = 0;
+        while (j + 1 < m && fold_[c[s + j]] == p[j]) ++j;
+        if (j + 1 == m) return s;
+        s += lastShift_;
     }
     return std::string_view::npos;
 }
@@ -57,7 +65,7 @@ void ManualSearch::scan(size_t first, size_t last, F&& found) const {
         }
         for (size_t i = needle_.find(run.cells); i != std::string_view::npos; i = needle_.find(run.cells, i + 1))
             if (!found(TextPlace{run.line, run.column + i})) return false;
-        if (m < 2) return true;
+        if (m < 2 || run.ends) return true;  // the next stretch is of another line
         if (run.cells.size() >= m - 1) {
             carry.assign(run.cells.substr(run.cells.size() - (m - 1)));
             carryColumn = run.column + run.cells.size() - (m - 1);

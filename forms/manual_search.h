@@ -47,7 +47,10 @@ private:
     std::string folded_;
     bool ignoreCase_;
     uint8_t fold_[256];
-    size_t shift_[256];  // how far a mismatch may move on, by the folded cell under the needle's end
+    // How far the needle may move on, by the cell under its last one: 0
+    // where that cell matches its last, which then moves it `lastShift_`.
+    size_t shift_[256];
+    size_t lastShift_ = 1;
 };
 
 // The search also marks its matches on the rows a text box shows.

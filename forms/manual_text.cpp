@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/cp437.h"
 #include "core/file_failure.h"
@@ -399,33 +400,42 @@ void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(
     if (first >= last || !has(first)) return;
     std::string scratch;
     uint64_t p = startOf(first);
-    for (size_t line = first; line < last && p < end_; ++line) {
-        size_t column = 0;
-        for (;;) {
-            const View v = at(p);
-            const void* hit = std::memchr(v.data, lineEnd_, v.size);
-            const size_t n = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : v.size;
-            size_t k = 0;
-            if (counted(*v.slot)) {
+    size_t line = first, column = 0;
+    bool skipLf = false;  // a CR ended the block before: an LF may follow it here
+    while (p < end_ && line < last) {
+        const View v = at(p);
+        if (std::exchange(skipLf, false) && v.data[0] == '\n') {
+            ++p;
+            continue;
+        }
+        const bool plain = counted(*v.slot);
+        const bool utf8 = !plain && v.slot->high && coding() == Coding::Utf8;
+        size_t k = 0;
+        while (k < v.size && line < last) {
+            const void* hit = std::memchr(v.data + k, lineEnd_, v.size - k);
+            const size_t end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : v.size;
+            if (plain) {
                 // A byte is a cell: the stretch is the cached bytes themselves.
-                if (n > 0 && !visit({line, column, std::string_view(v.data, n)})) return;
-                column += n;
-                k = n;
+                if (end > k && !visit({line, column, std::string_view(v.data + k, end - k), hit != nullptr})) return;
+                column += end - k;
+                k = end;
             }
-            const bool utf8 = v.slot->high && coding() == Coding::Utf8;
-            while (k < n) {
-                // Beyond n only where the last character runs into the next block.
+            while (k < end) {
+                // Past `end` only where the last character runs into the next block.
                 const size_t from = column;
                 scratch.clear();
-                k += decodeCells(p + k, v.data + k, std::min(n - k, kPiece), utf8, column, scratch);
-                if (!visit({line, from, scratch})) return;
+                k += decodeCells(p + k, v.data + k, std::min(end - k, kPiece), utf8, column, scratch);
+                if (!visit({line, from, scratch, hit && k >= end})) return;
             }
-            p += k;
-            if (hit || p >= end_) break;
+            if (!hit) break;
+            ++k;  // the line end
+            ++line;
+            column = 0;
+            if (lineEnd_ != '\r') continue;
+            if (k < v.size) k += v.data[k] == '\n';
+            else skipLf = true;
         }
-        if (p >= end_) break;
-        ++p;  // the line end
-        if (lineEnd_ == '\r' && p < end_ && byteAt(p) == '\n') ++p;
+        p += k;
     }
 }
 
