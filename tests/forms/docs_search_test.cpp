@@ -8,6 +8,7 @@
 
 #include "forms/docs.h"
 #include "support/forms_harness.h"
+#include "support/viewer_cells.h"
 
 namespace {
 
@@ -15,13 +16,7 @@ using testing_support::writeFile;
 using toolkit::InputEvent;
 using toolkit::KeyCode;
 
-// The viewer's text: 18 rows of 75 columns from screen row 4, column 2; its
-// bottom border is screen row 24.
-constexpr int kFirstTextRow = 4;
-constexpr int kTextColumn = 2;
-constexpr int kTextRows = 18;
-constexpr int kTextColumns = 75;
-constexpr int kBottomBorder = 24;
+using namespace viewer_cells;
 
 // A run of cells in the highlight colours: screen row, column, characters.
 struct Marked {

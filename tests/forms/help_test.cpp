@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/forms_harness.h"
+#include "support/viewer_cells.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ struct Program : testing_support::FormsHarness {
         startMainMenu();
     }
     // The viewer's first row of text.
-    std::string firstLine() { return row(4).substr(2, 75); }
+    std::string firstLine() {
+        return row(viewer_cells::kFirstTextRow).substr(viewer_cells::kTextColumn, viewer_cells::kTextColumns);
+    }
     std::string active() { return tk.activeForm() ? tk.activeForm()->name() : std::string(); }
 };
 
@@ -76,8 +79,8 @@ TEST(Help, F1OpensTheSectionOnTheForm) {
             if (form == std::string(way.form)) heading = line;
         EXPECT_EQ(p.firstLine().substr(0, heading.size()), heading) << way.form;
         EXPECT_EQ(p.firstLine().substr(heading.size()), std::string(75 - heading.size(), ' ')) << way.form;
-        EXPECT_EQ(p.screen.cursorRow(), 4) << way.form << ": the caret on the heading";
-        EXPECT_EQ(p.screen.cursorCol(), 2) << way.form;
+        EXPECT_EQ(p.screen.cursorRow(), viewer_cells::kFirstTextRow) << way.form << ": the caret on the heading";
+        EXPECT_EQ(p.screen.cursorCol(), viewer_cells::kTextColumn) << way.form;
         EXPECT_TRUE(p.boxes().empty()) << way.form;
     }
 }
@@ -117,7 +120,7 @@ TEST(Help, F1InTheViewerMovesToItsSection) {
     p.key(kF1).run();
     EXPECT_EQ(p.firstLine().substr(0, 32), "11.  THIS MANUAL VIEWER   (Info)");
     EXPECT_EQ(p.state.doctext, shown) << "not read again";
-    EXPECT_NE(p.row(24).find("match "), std::string::npos) << "the search stays";
+    EXPECT_NE(p.row(viewer_cells::kBottomBorder).find("match "), std::string::npos) << "the search stays";
     p.key(InputEvent::altChar('f')).type("x").run();
     EXPECT_EQ(p.active(), "Pxm2") << "still where F1 first came from";
 }
@@ -135,7 +138,7 @@ TEST(Help, FindsTheHeadingInAnEditedManual) {
     Program menu(edited);
     menu.key(kF1).run();
     EXPECT_EQ(menu.firstLine().substr(0, 13), "My own notes ") << "no main menu section: the top";
-    EXPECT_EQ(menu.screen.cursorRow(), 4);
+    EXPECT_EQ(menu.screen.cursorRow(), viewer_cells::kFirstTextRow);
 }
 
 // A message box or an input box keeps F1 from doing anything.
