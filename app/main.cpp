@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
         terminal->restore();
         std::fprintf(stderr, "pxm: %s: %s\n", e.failure().c_str(), core::terminalSafe(e.file()).c_str());
         return 1;
+    } catch (const terminal::TerminalGone& e) {
+        // Left as when no terminal was found; what was not confirmed stays unsaved.
+        terminal->restore();
+        std::fprintf(stderr, "pxm: %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         terminal->restore();
         std::fprintf(stderr, "pxm: internal error: %s\n", e.what());

@@ -32,6 +32,8 @@ constexpr const char* kHugeManual = "100 MB";
 // The word the search looks for, on the last line of the 100 MB manual alone.
 constexpr const char* kLastWord = "zanzibar";
 constexpr const char* kFloor = "floor";
+constexpr size_t kLongLineBytes = 300 * 1024 * 1024;
+constexpr size_t kPasteBytes = 1024 * 1024;
 
 struct Options {
     int runs = 5;
@@ -39,6 +41,8 @@ struct Options {
     int pageDowns = 200;
     int idleSeconds = 5;
     bool viewerOnly = false;  // only the manual viewer's runs
+    bool pasteOnly = false;   // only the pastes
+    int pasteTimeoutSeconds = 120;
     int callgrindKeys = 200;  // N of the instruction count's runs of N and 2N keys; 0: none
     bool callgrindOnly = false;
     std::string pxm;
@@ -107,8 +111,8 @@ std::optional<std::string> onPath(const std::string& name) {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]\n"
-                         "                     [--callgrind-keys N] [--callgrind-only]\n");
+    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only]\n"
+                         "                     [--paste-timeout SECONDS] [--callgrind-keys N] [--callgrind-only]\n");
     std::exit(2);
 }
 
@@ -129,6 +133,8 @@ Options parse(int argc, char** argv) {
         else if (arg == "--pxm") o.pxm = value();
         else if (arg == "--pairs") o.pairs = count(1);
         else if (arg == "--viewer-only") o.viewerOnly = true;
+        else if (arg == "--paste-only") o.pasteOnly = true;
+        else if (arg == "--paste-timeout") o.pasteTimeoutSeconds = count(1);
         else if (arg == "--callgrind-keys") o.callgrindKeys = count(0);
         else if (arg == "--callgrind-only") o.callgrindOnly = true;
         else usage();
@@ -160,8 +166,23 @@ void collectEntry(Samples& s, const std::string& who, const EntryStats& e) {
     s["peakEntry/" + who].push_back(e.peakKb);
 }
 
+void runPastes(const Options& o, Samples& s) {
+    for (auto [box, name] : {std::pair{PasteBox::Fuel, "fuel"}, std::pair{PasteBox::Name, "name"}}) {
+        progress(std::string("pxm: 1 MiB pasted into the ") + name + " box");
+        const PasteStats p = measurePaste(o.pxm, box, kPasteBytes, std::chrono::seconds(o.pasteTimeoutSeconds));
+        s[std::string("paste/") + name].push_back(p.ms);
+        s[std::string("pasteCpu/") + name].push_back(p.cpuMs);
+    }
+}
+
 void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const std::vector<Manual>& manuals,
              Samples& s, bool& sharedRuntime) {
+    if (o.pasteOnly) return runPastes(o, s);
+    progress("pxm: viewer on a manual of one 300 MB line");
+    const LongLineStats line = measureLongLine(o.pxm, kLongLineBytes);
+    s["longEnd/pxm"].push_back(line.endMs);
+    s["longKey/pxm"].push_back(line.keyMs);
+    s["longSlowest/pxm"].push_back(line.slowestKeyMs);
     for (const auto& m : manuals) {
         progress(std::string("pxm: viewer on ") + m.label);
         // A page of bare CRs looks like the next one: PgDn shows no change to time.
@@ -184,6 +205,7 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
         s["searchKeys/pxm"].push_back(found.keysTaken ? 1 : 0);
     }
     if (o.viewerOnly) return;
+    runPastes(o, s);
     EntryStats mine;
     for (EntryProgram p : programs) {
         progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
@@ -315,11 +337,31 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         r.alone(("viewer " + l + ": search, last line (ms)").c_str(), "search/pxm", "%.1f");
         r.alone(("viewer " + l + ": search peak (kB)").c_str(), "searchPeak/pxm", "%.0f");
     }
+    r.alone("viewer 300 MB line: End (ms)", "longEnd/pxm", "%.1f");
+    r.alone("viewer 300 MB line: key (ms)", "longKey/pxm", "%.2f");
+    r.alone("viewer 300 MB line: slowest (ms)", "longSlowest/pxm", "%.2f");
+    r.alone("paste 1 MiB, fuel box (ms)", "paste/fuel", "%.0f");
+    r.alone("paste 1 MiB, fuel box: CPU (ms)", "pasteCpu/fuel", "%.0f");
+    r.alone("paste 1 MiB, name box (ms)", "paste/name", "%.0f");
+    r.alone("paste 1 MiB, name box: CPU (ms)", "pasteCpu/name", "%.0f");
     r.alone(("idle CPU over " + std::to_string(o.idleSeconds) + " s (us)").c_str(), "idleCpu/pxm", "%.0f");
     r.alone(("idle bytes over " + std::to_string(o.idleSeconds) + " s").c_str(), "idleBytes/pxm", "%.0f");
 
     std::printf("\nTargets:\n");
     char line[256];
+    for (const char* box : {"fuel", "name"}) {
+        const double pasted = r.get(std::string("paste/") + box);
+        if (pasted < 0 && !r.has(std::string("paste/") + box)) continue;
+        if (pasted < 0) std::snprintf(line, sizeof line, "1 MiB pasted into the %s box: not done within %d s", box,
+                                      o.pasteTimeoutSeconds);
+        else std::snprintf(line, sizeof line, "1 MiB pasted into the %s box in %.0f ms <= 1000 ms", box, pasted);
+        r.target(pasted >= 0 && pasted <= 1000, line);
+    }
+    if (r.has("longSlowest/pxm")) {
+        std::snprintf(line, sizeof line, "every key after End on a 300 MB one-line manual, the slowest %.2f ms <= 10 ms",
+                      r.get("longSlowest/pxm"));
+        r.target(r.get("longSlowest/pxm") <= 10, line);
+    }
     if (r.has("instructions/pxm")) {
         std::snprintf(line, sizeof line, "user instructions per key %.0f <= 2,000 (callgrind)",
                       r.get("instructions/pxm"));
@@ -357,10 +399,11 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         std::snprintf(line, sizeof line, "start-up %.1f ms <= faster peer's %.1f ms", r.get("startup/pxm"), bestStart);
         r.target(r.get("startup/pxm") <= bestStart, line);
     }
-    if (!o.viewerOnly) {
+    if (!o.viewerOnly && !o.pasteOnly) {
         std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
         r.target(r.get("idleCpu/pxm") == 0, line);
     }
+    if (o.pasteOnly) return;
     const std::string small = manuals.front().label, huge = kHugeManual;
     for (const std::string large : {"10 MB", kHugeManual}) {
         std::snprintf(line, sizeof line, "PgDn on %s %.0f us <= 1.5 x PgDn on %s %.0f us", large.c_str(),
@@ -429,7 +472,7 @@ int main(int argc, char** argv) {
     Samples samples;
     bool sharedRuntime = false;
     try {
-        if (!o.viewerOnly) countInstructions(o, programs, samples);
+        if (!o.viewerOnly && !o.pasteOnly) countInstructions(o, programs, samples);
         for (int run = 1; run <= o.runs && !o.callgrindOnly; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
             runOnce(o, programs, manuals, samples, sharedRuntime);

@@ -29,6 +29,12 @@ constexpr std::string_view kCtrlHome = "\x1b[1;5H";
 constexpr std::string_view kCtrlEnd = "\x1b[1;5F";
 constexpr std::string_view kAltF = "\x1b" "f";
 constexpr std::string_view kBackspace = "\x7f";
+constexpr std::string_view kLeft = "\x1b[D";
+constexpr std::string_view kRight = "\x1b[C";
+constexpr std::string_view kUp = "\x1b[A";
+constexpr std::string_view kDown = "\x1b[B";
+constexpr std::string_view kHome = "\x1b[H";
+constexpr std::string_view kEnd = "\x1b[F";
 // How long the output must pause before a key's answer counts as complete.
 constexpr Duration kKeyQuiet = 3ms;
 // How often the typed keys' CPU time is sampled for its user / kernel split.
@@ -386,6 +392,83 @@ ViewerStats measureViewer(const std::string& pxm, const std::string& manual, siz
     Burst reopened = s.settle(30ms);
     stats.reopenMs = ms(reopened.last - again);
     stats.reopenPeakKb = static_cast<double>(s.peakRssKb());
+    return stats;
+}
+
+LongLineStats measureLongLine(const std::string& pxm, size_t bytes) {
+    TempDir dir;
+    dir.put("VEH.001", kBlueVan);
+    {
+        std::ofstream out(dir.path() / "instruct.doc", std::ios::binary);
+        const std::string words = "the vehicle mileage expense fuel record business personal total year ";
+        std::string chunk;
+        while (chunk.size() < 1024 * 1024) chunk += words;
+        for (size_t written = 0; written < bytes; written += chunk.size())
+            out.write(chunk.data(), static_cast<std::streamsize>(std::min(chunk.size(), bytes - written)));
+        if (!out) throw SessionError("cannot write the long manual");
+    }
+    PtySession s(optionsFor({pxm}, dir));
+    pastSplash(s, "Blue van");
+    s.send(kAltI);
+    s.waitFor("Information", 20s);
+    s.settle(30ms);
+
+    LongLineStats stats;
+    auto timed = [&](std::string_view key) {
+        const auto sent = Clock::now();
+        s.send(key);
+        const Burst b = s.await(kKeyQuiet, 60s);
+        return ms(b.last - sent);
+    };
+    stats.endMs = timed(kEnd);
+    std::vector<double> keys;
+    // Each moves the caret: off the line's end to the empty line after it and back, too.
+    const std::string_view moves[] = {kLeft, kLeft, kLeft, kRight, kRight, kRight, kRight, kLeft,
+                                      kLeft, kDown, kUp, kHome, kEnd, kLeft, kRight};
+    for (std::string_view key : moves) keys.push_back(timed(key));
+    stats.keyMs = median(keys);
+    stats.slowestKeyMs = *std::max_element(keys.begin(), keys.end());
+    return stats;
+}
+
+PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std::chrono::seconds timeout) {
+    TempDir dir;
+    if (box == PasteBox::Fuel) dir.put("VEH.001", kBlueVan);
+    PtySession s(optionsFor({pxm}, dir));
+    std::string_view answer;
+    if (box == PasteBox::Fuel) {
+        pastSplash(s, "Blue van");
+        press(s, "1");
+        s.waitFor("Current Fuel Total:");
+        answer = "Number is too large";
+    } else {
+        s.waitFor(" Press Any Key");
+        startAdding(s);
+        s.waitFor("Enter Vehicle Name");
+        // Too long a name is refused with a beep and asked again: the
+        // marker typed after Enter shows in the fresh box.
+        answer = "Done!";
+    }
+    s.settle(50ms);
+
+    PasteStats stats;
+    const std::string text(bytes, box == PasteBox::Fuel ? '1' : 'a');
+    const auto cpu0 = s.cpuTime();
+    const auto start = Clock::now();
+    const auto deadline = start + timeout;
+    constexpr size_t kPiece = 4096;
+    for (size_t at = 0; at < text.size(); at += kPiece) {
+        s.send(std::string_view(text).substr(at, kPiece));
+        if (Clock::now() > deadline) return stats;
+    }
+    s.send(box == PasteBox::Fuel ? "\r" : "\rDone!");
+    try {
+        s.waitFor(answer, std::max<Duration>(deadline - Clock::now(), 1ms));
+    } catch (const SessionError&) {
+        return stats;
+    }
+    stats.ms = ms(s.lastByteTime() - start);
+    stats.cpuMs = ms(s.cpuTime() - cpu0);
     return stats;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The measured runs: each starts its program afresh in an 80 x 25 pty, in a
 // new temporary directory, drives it with keys and returns the numbers.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -51,6 +52,21 @@ struct ViewerStats {
     double reopenPeakKb = 0; // after the second opening
 };
 
+struct LongLineStats {
+    double endMs = 0;         // End sent to the last byte of its answer
+    double keyMs = 0;         // median of the keys after it
+    double slowestKeyMs = 0;  // the slowest of them
+};
+
+struct PasteStats {
+    double ms = -1;  // the first byte sent to the answer to the Enter after the paste; -1: not within the timeout
+    double cpuMs = -1;
+};
+
+// The text boxes a paste goes into: the expense form's fuel box (its
+// handler reads the box at every key) and the new vehicle's name box.
+enum class PasteBox { Fuel, Name };
+
 struct SearchStats {
     double answerMs = 0;   // Enter in the Search box to the last byte of the match shown
     double peakKb = 0;     // after it
@@ -67,6 +83,11 @@ EntryStats measureEntryBox(const EntryProgram& program, int pairs);
 JourneyStats measureJourney(const std::string& pxm);
 // `manual` is the text of instruct.doc; `lines` its number of lines.
 ViewerStats measureViewer(const std::string& pxm, const std::string& manual, size_t lines, int pageDowns);
+// instruct.doc of one line of `bytes` bytes: End, then keys that move
+// about the line's far end (Left, Right, Down, Up, Home and End again).
+LongLineStats measureLongLine(const std::string& pxm, size_t bytes);
+// `bytes` characters pasted at once into `box`, then Enter.
+PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std::chrono::seconds timeout);
 // Searches `manual` in the viewer for the word `last`, which only its last
 // line holds; then again with n and N sent together with the Enter.
 SearchStats measureSearch(const std::string& pxm, const std::string& manual, const std::string& last);

@@ -9,8 +9,32 @@ include(GNUInstallDirs)
 
 install(TARGETS pxm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/instruct.doc DESTINATION ${CMAKE_INSTALL_DATADIR}/pxm)
-install(FILES ${PROJECT_SOURCE_DIR}/man/pxm.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The man page and the changelog are installed compressed, without a name or
+# a time in the gzip header, so that they are the same at every build.
+function(pxm_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(packed ${PROJECT_BINARY_DIR}/packed/${name}.gz)
+  add_custom_command(OUTPUT ${packed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packed
+                     COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" sh ${source} ${packed}
+                     DEPENDS ${source} VERBATIM)
+  add_custom_target(pxm_packed_${name} ALL DEPENDS ${packed})
+  install(FILES ${packed} DESTINATION ${destination})
+endfunction()
+pxm_gzipped(${PROJECT_SOURCE_DIR}/man/pxm.1 ${CMAKE_INSTALL_MANDIR}/man1)
+pxm_gzipped(${PROJECT_SOURCE_DIR}/cmake/changelog ${CMAKE_INSTALL_DOCDIR})
+
+# The package's time stamps are those of the changelog's latest entry unless
+# SOURCE_DATE_EPOCH says otherwise when cpack runs: two packages of one
+# commit are the same, byte for byte.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" released "${trailer}")
+execute_process(COMMAND date -u -d "${released}" +%s OUTPUT_VARIABLE PXM_RELEASE_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_options.cmake.in ${PROJECT_BINARY_DIR}/cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pxm)
@@ -44,5 +68,5 @@ if(BUILD_TESTING AND NOT PXM_SANITIZE AND NOT PXM_FUZZ)
   add_test(NAME man_page_lint COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/lint-man.sh ${PROJECT_SOURCE_DIR}/man/pxm.1)
   add_test(NAME package_deb
            COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
-  set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()

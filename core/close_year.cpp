@@ -13,6 +13,7 @@
 
 #include "core/closed_year.h"
 #include "core/data_dir_files.h"
+#include "core/data_path.h"
 #include "core/file_failure.h"
 #include "core/file_ops.h"
 #include "core/history.h"
@@ -37,8 +38,7 @@ struct StepFailed {
 };
 
 std::string readWhole(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) failFile(file, errno);
+    const int fd = openDataFile(file, O_RDONLY | O_NONBLOCK);
     std::string text;
     char block[65536];
     ssize_t got;

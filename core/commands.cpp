@@ -2,6 +2,9 @@
 #include "core/commands.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/cp437.h"
@@ -10,6 +13,7 @@
 #include "core/datafile.h"
 #include "core/file_failure.h"
 #include "core/history.h"
+#include "core/history_lines.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
 #include "core/terminal_text.h"
@@ -70,29 +74,87 @@ std::string details(const CsvRecord& row) {
     return text;
 }
 
-// One line per save, its columns two blanks apart: the local date and time
-// to the minute, the slot, the vehicle, the event and what it changed.
-void printTable(const std::vector<CsvRecord>& rows, std::ostream& out) {
-    std::vector<std::vector<std::string>> table = {{"time", "slot", "vehicle", "event", "change"}};
-    for (const CsvRecord& row : rows) {
-        const std::string& t = row[kTime];
-        const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
-        table.push_back({terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]),
-                         terminalSafe(row[kEvent]), terminalSafe(details(row))});
+constexpr size_t kOutputBlock = 1 << 16;
+
+// The rows of the history, of one slot or of all, each given to `each`.
+using HistoryRows = std::function<void(const std::function<void(const CsvRecord&)>& each)>;
+
+using TableRow = std::array<std::string, 5>;
+
+TableRow tableRow(const CsvRecord& row) {
+    const std::string& t = row[kTime];
+    const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
+    return {terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]), terminalSafe(row[kEvent]),
+            terminalSafe(details(row))};
+}
+
+// The person's table fits an 80-column terminal: each column has its width,
+// two blanks apart, and a text wider than its column goes on in the lines
+// below. The vehicle column holds the 15 characters a name is entered with.
+struct TableColumn {
+    size_t width;
+    bool right;
+};
+constexpr std::array<TableColumn, 5> kTableColumns = {{{16, false}, {4, true}, {15, false}, {8, false}, {29, false}}};
+
+// `text` in lines of at most `width` characters, each ended after the last
+// ", " or else at the last blank that lets it fit, else cut at the width.
+std::vector<std::string> wrapped(std::string_view text, size_t width) {
+    std::vector<std::string> lines;
+    while (displayWidth(std::string(text)) > width) {
+        size_t end = 0;  // the bytes of `width` characters
+        for (size_t characters = 0; characters < width; ++characters)
+            do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        const std::string_view room = text.substr(0, end + 1);
+        const size_t comma = room.rfind(", ");
+        const size_t blank = room.rfind(' ');
+        if (comma != std::string_view::npos && comma > 0) {
+            lines.emplace_back(text.substr(0, comma + 1));
+            text.remove_prefix(comma + 2);
+        } else if (blank != std::string_view::npos && blank > 0) {
+            lines.emplace_back(text.substr(0, blank));
+            text.remove_prefix(blank + 1);
+        } else {
+            lines.emplace_back(text.substr(0, end));
+            text.remove_prefix(end);
+        }
     }
-    std::vector<size_t> widths(table[0].size(), 0);
-    for (const auto& cells : table)
-        for (size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], displayWidth(cells[c]));
-    for (const auto& cells : table) {
+    lines.emplace_back(text);
+    return lines;
+}
+
+void printTableRow(const TableRow& cells, std::ostream& out) {
+    std::array<std::vector<std::string>, 5> columns;
+    size_t height = 0;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        columns[c] = wrapped(cells[c], kTableColumns[c].width);
+        height = std::max(height, columns[c].size());
+    }
+    for (size_t row = 0; row < height; ++row) {
         std::string line;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const std::string padding(widths[c] - displayWidth(cells[c]), ' ');
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const std::string piece = row < columns[c].size() ? columns[c][row] : std::string();
+            const std::string padding(kTableColumns[c].width - displayWidth(piece), ' ');
             if (c > 0) line += "  ";
-            line += c == 1 ? padding + cells[c] : cells[c] + padding;  // the slot on the right
+            line += kTableColumns[c].right ? padding + piece : piece + padding;
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
     }
+}
+
+// One row per save: the local date and time to the minute, the slot, the
+// vehicle, the event and what it changed; the columns' widths are fixed, so
+// the history is read once and none of it held. False, with nothing
+// printed, when there are no lines.
+bool printTable(const HistoryRows& rows, std::ostream& out) {
+    bool any = false;
+    rows([&](const CsvRecord& row) {
+        if (!any) printTableRow({"time", "slot", "vehicle", "event", "change"}, out);
+        any = true;
+        printTableRow(tableRow(row), out);
+    });
+    return any;
 }
 
 }  // namespace
@@ -133,23 +195,34 @@ int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLay
                  std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return 1;
     const std::string file = inDirectory(dataDir, "history.csv");
-    std::vector<CsvRecord> rows;
+    const std::string slotText = slot ? std::to_string(*slot) : std::string();
     try {
-        rows = readHistory(file);
+        const OpenHistory history(file);
+        const HistoryRows rows = [&](const std::function<void(const CsvRecord&)>& each) {
+            history.forEachRow([&](const CsvRecord& row) {
+                if (!slot || row[kSlot] == slotText) each(row);
+            });
+        };
+        if (layout != HistoryLayout::Table) {
+            // Written out in blocks: a line at a time costs more than the line.
+            std::string block = csvLine(historyHeader());
+            CsvRecord safe;
+            rows([&](const CsvRecord& row) {
+                if (layout == HistoryLayout::CsvOnTerminal) {
+                    safe = row;
+                    std::ranges::for_each(safe, [](auto& f) { f = terminalSafe(f); });
+                }
+                appendCsvLine(block, layout == HistoryLayout::CsvOnTerminal ? safe : row);
+                if (block.size() < kOutputBlock) return;
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            });
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        } else if (!printTable(rows, out)) {
+            out << "No saves recorded in " << file << (slot ? " for slot " + slotText : "") << ".\n";
+        }
     } catch (const DataFileError& e) {
         return report(err, e);
-    }
-    if (slot) std::erase_if(rows, [&](const CsvRecord& row) { return row[kSlot] != std::to_string(*slot); });
-    if (layout != HistoryLayout::Table) {
-        out << csvLine(historyHeader());
-        for (CsvRecord& row : rows) {
-            if (layout == HistoryLayout::CsvOnTerminal) std::ranges::for_each(row, [](auto& f) { f = terminalSafe(f); });
-            out << csvLine(row);
-        }
-    } else if (rows.empty()) {
-        out << "No saves recorded in " << file << (slot ? " for slot " + std::to_string(*slot) : "") << ".\n";
-    } else {
-        printTable(rows, out);
     }
     return 0;
 }

@@ -23,50 +23,56 @@ bool takeLineEnd(std::string_view text, std::size_t& pos) {
 }
 
 // A quoted field from just after its opening quote up to and past the
-// closing one; nothing when the quote is never closed.
-std::optional<std::string> quotedField(std::string_view text, std::size_t& pos) {
-    std::string field;
-    while (pos < text.size()) {
-        const char c = text[pos++];
-        if (c != '"') {
-            field += c;
-        } else if (pos < text.size() && text[pos] == '"') {
-            field += '"';
-            ++pos;
-        } else {
-            return field;
-        }
+// closing one, into `field`; false when the quote is never closed.
+bool quotedField(std::string_view text, std::size_t& pos, std::string& field) {
+    for (std::size_t quote; (quote = text.find('"', pos)) != std::string_view::npos;) {
+        field.append(text, pos, quote - pos);
+        pos = quote + 1;
+        if (pos == text.size() || text[pos] != '"') return true;
+        field += '"';
+        ++pos;
     }
-    return std::nullopt;
+    return false;
 }
 
 }  // namespace
 
-std::string csvLine(const CsvRecord& fields) {
-    std::string line;
+void appendCsvLine(std::string& text, const CsvRecord& fields) {
+    std::size_t length = text.size() + fields.size() + 2;
+    for (const std::string& field : fields) length += field.size() + 2;
+    text.reserve(length);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) line += ',';
+        if (i > 0) text += ',';
         if (!needsQuotes(fields[i])) {
-            line += fields[i];
+            text += fields[i];
             continue;
         }
-        line += '"';
-        for (char c : fields[i]) line += c == '"' ? std::string("\"\"") : std::string(1, c);
-        line += '"';
+        text += '"';
+        for (char c : fields[i]) {
+            if (c == '"') text += '"';
+            text += c;
+        }
+        text += '"';
     }
-    return line + "\r\n";
+    text += "\r\n";
 }
 
-std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) {
+std::string csvLine(const CsvRecord& fields) {
+    std::string line;
+    appendCsvLine(line, fields);
+    return line;
+}
+
+bool readCsvRecord(std::string_view text, std::size_t& pos, CsvRecord& fields) {
     std::size_t at = pos;
-    CsvRecord fields;
+    std::size_t count = 0;
     for (;;) {
-        std::string field;
+        if (count == fields.size()) fields.emplace_back();
+        std::string& field = fields[count++];
+        field.clear();
         if (at < text.size() && text[at] == '"') {
             ++at;
-            auto quoted = quotedField(text, at);
-            if (!quoted) return std::nullopt;
-            field = std::move(*quoted);
+            if (!quotedField(text, at, field)) return false;
         } else {
             // Up to the next comma or line end, taken in one piece.
             std::size_t end = at;
@@ -75,15 +81,21 @@ std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) 
             field.assign(text.substr(at, end - at));
             at = end;
         }
-        fields.push_back(std::move(field));
         if (at < text.size() && text[at] == ',') {
             ++at;
             continue;
         }
-        if (!takeLineEnd(text, at)) return std::nullopt;
+        if (!takeLineEnd(text, at)) return false;
+        fields.resize(count);
         pos = at;
-        return fields;
+        return true;
     }
+}
+
+std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) {
+    CsvRecord fields;
+    if (!readCsvRecord(text, pos, fields)) return std::nullopt;
+    return fields;
 }
 
 }  // namespace core

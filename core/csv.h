@@ -15,10 +15,17 @@ using CsvRecord = std::vector<std::string>;
 // One record as a line, CR LF included.
 std::string csvLine(const CsvRecord& fields);
 
+// The same line added to the end of `text`.
+void appendCsvLine(std::string& text, const CsvRecord& fields);
+
 // The record that starts at `pos`, which moves past its line end. Nothing
 // (and `pos` unchanged) when the record is malformed: a quote that is never
 // closed, text after a closing quote, or no line end before the text ends,
 // as a line cut short by a crash leaves it. A bare LF ends a record too.
 std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos);
+
+// The same into `fields`, whose strings are reused; false (`pos`
+// unchanged, `fields` in no particular state) for a malformed record.
+bool readCsvRecord(std::string_view text, std::size_t& pos, CsvRecord& fields);
 
 }  // namespace core

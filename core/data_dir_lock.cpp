@@ -10,8 +10,13 @@
 #include <cerrno>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "core/data_path.h"
+#include "core/datafile.h"
+#include "core/file_failure.h"
+#include "core/state.h"
 #include "core/terminal_text.h"
 
 namespace core {
@@ -39,13 +44,34 @@ std::string busyMessage(int fd, const std::string& directory) {
 
 }  // namespace
 
+bool mayWriteDataFiles(const std::string& directory) {
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    for (int slot = 0; slot <= kSlotCount; ++slot) {
+        const std::string name = slot == 0 ? "history.csv" : slotFileName(slot);
+        if (::faccessat(AT_FDCWD, (directory + "/" + name).c_str(), W_OK, AT_EACCESS) == 0) return true;
+    }
+    return false;
+}
+
 DataDirLock::DataDirLock(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
+    if (!mayWriteDataFiles(directory)) {
+        // Such a pxm cannot change the files: it only looks whether one that
+        // may is at work, and holds nothing that could keep that one out.
+        if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
         ::close(fd);
         return;
+    }
+    // A look as above takes a moment; only a lock held longer refuses.
+    int attempt = 0;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || ++attempt == 20) {
+            if (errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
+            ::close(fd);
+            return;
+        }
+        ::usleep(5000);
     }
     fd_ = fd;
     removeSaveLeftovers(directory);
@@ -75,13 +101,13 @@ long flockHolder(const std::string& locksTable, unsigned major, unsigned minor, 
     return 0;
 }
 
-bool isSaveLeftover(const std::string& name) {
-    constexpr std::string_view stem = ".VEH.00";
+bool isTemporaryOf(const std::string& name, std::string_view file) {
     constexpr std::string_view tmp = ".tmp";
     constexpr size_t suffix = 6;
-    if (name.size() != stem.size() + 1 + tmp.size() + suffix || !name.starts_with(stem)) return false;
-    const char slot = name[stem.size()];
-    if (slot < '1' || slot > '5' || name.compare(stem.size() + 1, tmp.size(), tmp) != 0) return false;
+    if (name.size() != 1 + file.size() + tmp.size() + suffix || name[0] != '.' ||
+        name.compare(1, file.size(), file) != 0 || name.compare(1 + file.size(), tmp.size(), tmp) != 0) {
+        return false;
+    }
     for (size_t i = name.size() - suffix; i < name.size(); ++i) {
         const char c = name[i];
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
@@ -89,19 +115,47 @@ bool isSaveLeftover(const std::string& name) {
     return true;
 }
 
-void removeSaveLeftovers(const std::string& directory) {
+bool isSaveLeftover(const std::string& name) {
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        if (isTemporaryOf(name, slotFileName(slot))) return true;
+    return false;
+}
+
+namespace {
+
+// Removes the regular files of `directory` that `leftover` names; with
+// `ownOnly`, only those of the user running pxm.
+void removeFiles(const std::string& directory, const std::function<bool(const std::string&)>& leftover, bool ownOnly) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         struct stat info {};
-        if (isSaveLeftover(name) && ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
+        if (leftover(name) && ::fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && (!ownOnly || info.st_uid == ::geteuid())) {
             ::unlinkat(dirFd, name.c_str(), 0);
         }
     }
     ::closedir(dir);
+}
+
+}  // namespace
+
+void removeSaveLeftovers(const std::string& directory) {
+    removeFiles(directory, isSaveLeftover, false);
+    // A save through a link leaves its temporary file beside the link's target.
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        DataPath target;
+        try {
+            target = resolveDataPath(directory + "/" + slotFileName(slot));
+        } catch (const DataFileError&) {
+            continue;  // a link pxm may not follow
+        }
+        if (!target.linked || !target.exists) continue;
+        const std::string name = target.path.substr(target.path.rfind('/') + 1);
+        removeFiles(directoryOf(target.path), [&](const std::string& n) { return isTemporaryOf(n, name); }, true);
+    }
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 // which needs no right to write there and which the kernel drops when its
 // holder ends, however it ends.
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -13,7 +14,9 @@ public:
     // directory cannot be locked at all (it may not be read, or its file
     // system has no such locks) the program may still run, unguarded by
     // the lock and with the leftovers left alone; the check of each file
-    // before a save still stands.
+    // before a save still stands. A user who may not write the data files
+    // (mayWriteDataFiles) is refused while the lock is held, but never
+    // holds it: that user's pxm cannot keep out one who may write them.
     explicit DataDirLock(const std::string& directory);
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;
@@ -31,16 +34,26 @@ private:
     std::string refusal_;
 };
 
+// True when the user running pxm may change a data file of `directory`:
+// make or replace files there, or write one of its vehicle files or its
+// history as they are.
+bool mayWriteDataFiles(const std::string& directory);
+
 // The process holding an flock on the file with this device and inode, as
 // the kernel lists it in `locksTable` (the text of /proc/locks); 0 when
 // none is listed.
 long flockHolder(const std::string& locksTable, unsigned major, unsigned minor, unsigned long inode);
 
-// True for the names replaceFile gives its temporary files beside a slot
-// file: ".VEH.00n.tmp" and six letters or digits.
+// True for the names replaceFile gives its temporary files beside `file`:
+// "." and `file`, ".tmp" and six letters or digits.
+bool isTemporaryOf(const std::string& name, std::string_view file);
+
+// True for those of a slot file: ".VEH.00n.tmp" and six letters or digits.
 bool isSaveLeftover(const std::string& name);
 
-// Removes the regular files of `directory` whose names are save leftovers.
+// Removes the regular files of `directory` whose names are save leftovers,
+// and, for each slot whose file is a link pxm may follow (data_path.h),
+// the user's own temporary files of its target, beside the target.
 void removeSaveLeftovers(const std::string& directory);
 
 }  // namespace core

@@ -1,6 +1,7 @@
 // The data-file operations: read, write and delete.
 #include "core/datafile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +10,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/data_path.h"
 #include "core/field_reader.h"
 #include "core/file_failure.h"
 #include "core/numbers.h"
-#include "core/regular_file.h"
 #include "core/safe_write.h"
 
 namespace core {
@@ -24,7 +25,8 @@ struct FileCloser {
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 InputFile openForInput(const std::string& file) {
-    const int fd = openRegularForReading(file);
+    const int fd = openDataFile(file, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     InputFile in(::fdopen(fd, "rb"));
     if (!in) {
         const int error = errno;
@@ -55,8 +57,9 @@ FileStamp readrecord(const std::string& file, VehicleRecord& record) {
     return stamp;
 }
 
-std::string readname(const std::string& file) {
+std::string readname(const std::string& file, FileStamp* stamp) {
     const InputFile in = openForInput(file);
+    if (stamp) *stamp = stampOf(::fileno(in.get()));
     return FieldReader(in.get(), file).readText();
 }
 

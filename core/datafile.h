@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/data_path.h"
 #include "core/file_stamp.h"
 #include "core/state.h"
 
@@ -33,8 +34,9 @@ std::string failureName(int errnoValue);
 // true when it holds data. Never creates a file through a symbolic link (a
 // link that leads nowhere, or a directory pxm may not write, is an empty
 // slot left as it is) and never waits on a FIFO, socket or device, which
-// fail with "Path/File access error".
-bool probeslot(const std::string& file, const std::function<void()>& whenEmpty = {});
+// fail with "Path/File access error". Links are followed as `links` says
+// (data_path.h).
+bool probeslot(const std::string& file, const std::function<void()>& whenEmpty = {}, Links links = Links::OwnOnly);
 
 // True when `file` is there and holds at least one byte; touches nothing.
 bool holdsData(const std::string& file);
@@ -43,8 +45,9 @@ bool holdsData(const std::string& file);
 // returns the stamp of the file as it was read.
 FileStamp readrecord(const std::string& file, VehicleRecord& record);
 
-// Reads only the first field.
-std::string readname(const std::string& file);
+// Reads only the first field; `stamp`, when given, receives the stamp of
+// the file as it was read.
+std::string readname(const std::string& file, FileStamp* stamp = nullptr);
 
 // The name as a data file can hold it: each double quote, which would end
 // the quoted field early, becomes an apostrophe.

@@ -5,13 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 #include "core/cp437.h"
+#include "core/data_path.h"
 #include "core/history_chain.h"
+#include "core/history_lines.h"
 #include "core/file_failure.h"
 #include "core/file_ops.h"
 
@@ -63,9 +65,17 @@ int writeAll(const FileOps& ops, int fd, std::string_view text) {
     return 0;
 }
 
-bool endsWithLineEnd(int fd, off_t size) {
-    char last = '\n';
-    return ::pread(fd, &last, 1, size - 1) != 1 || last == '\n';
+// The length of the file of `size` bytes up to the end of its last
+// complete line: `size` itself when it ends with a line end; -1 when its
+// unfinished end is longer than any history line, so no append of ours
+// left it.
+off_t completeLength(int fd, off_t size) {
+    const off_t from = std::max<off_t>(0, size - static_cast<off_t>(kLongestLine));
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    if (::pread(fd, tail.data(), tail.size(), from) != static_cast<ssize_t>(tail.size())) return size;
+    const size_t lastEnd = tail.rfind('\n');
+    if (lastEnd != std::string::npos) return from + static_cast<off_t>(lastEnd) + 1;
+    return from == 0 ? 0 : -1;
 }
 
 // Makes a new file's directory entry durable.
@@ -75,10 +85,6 @@ void syncDirectory(const std::string& file) {
     ::fsync(fd);
     ::close(fd);
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -174,14 +180,12 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
 void appendHistory(const std::string& historyFile, const CsvRecord& row) {
     const FileOps& ops = currentFileOps();
     // Not blocking in open: a FIFO put in the file's place must fail, not hang.
-    const int fd = ::open(historyFile.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) failFile(historyFile, errno);
+    const int fd = openDataFile(historyFile, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISREG(info.st_mode) ? errno : 0;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
         ::close(fd);
-        if (error != 0) failFile(historyFile, error);
-        failFile(historyFile, "Path/File access error");
+        failFile(historyFile, error);
     }
     std::string text;
     std::string previous;
@@ -191,15 +195,25 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row) {
         ::close(fd);
         throw;
     }
-    if (info.st_size == 0) {
-        text = csvLine(chainedHistoryHeader());
-    } else if (!endsWithLineEnd(fd, info.st_size)) {
+    // A last line a crash left unfinished was never a whole line: it goes,
+    // rather than be completed by this one into a line with wrong figures.
+    // An unfinished end too long to be one of ours is ended and kept.
+    off_t kept = info.st_size == 0 ? 0 : completeLength(fd, info.st_size);
+    int error = 0;
+    if (kept < 0) {
+        kept = info.st_size;
         text = "\r\n";
+    } else if (kept < info.st_size && ops.truncate(fd, kept) != 0) {
+        error = errno;
     }
+    if (kept == 0) text = csvLine(chainedHistoryHeader());
     text += chainedLine(previous, row);
-    int error = writeAll(ops, fd, text);
+    if (error == 0) error = writeAll(ops, fd, text);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
     if (error != 0) {
+        // Cut back to what was there, so that no part of the line stays to
+        // be taken later for a line of its own.
+        if (ops.truncate(fd, kept) == 0) ops.sync(fd);
         ops.close(fd);
     } else if (ops.close(fd) != 0 && errno != EINTR) {
         error = errno;
@@ -210,45 +224,7 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row) {
 
 std::vector<CsvRecord> readHistory(const std::string& historyFile) {
     std::vector<CsvRecord> rows;
-    const int fd = ::open(historyFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return rows;
-        failFile(historyFile, errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        failFile(historyFile, "Path/File access error");
-    }
-    std::unique_ptr<std::FILE, FileCloser> in(::fdopen(fd, "rb"));
-    if (!in) {
-        ::close(fd);
-        failFile(historyFile, "Device I/O error");
-    }
-    std::string text;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, got);
-    if (std::ferror(in.get())) failFile(historyFile, "Device I/O error");
-
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t start = pos;
-        // No history line is this long (a name has at most 255 characters),
-        // so a quote that is never closed costs a bounded look ahead.
-        const std::string_view window = std::string_view(text).substr(0, start + kLongestLine);
-        std::optional<CsvRecord> row = readCsvRecord(window, pos);
-        if (row && isHistoryRow(*row)) {
-            row->resize(kHistoryColumns);
-            rows.push_back(std::move(*row));
-            continue;
-        }
-        // Not a history line (the header, a line cut short): go on from the
-        // next line, so that an unclosed quote never takes later lines along.
-        const size_t lineEnd = text.find('\n', start);
-        if (lineEnd == std::string::npos) break;
-        pos = lineEnd + 1;
-    }
+    OpenHistory(historyFile).forEachRow([&](const CsvRecord& row) { rows.push_back(row); });
     return rows;
 }
 

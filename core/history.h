@@ -77,15 +77,14 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
 
 // Appends `row` (and the header first when the file is new or empty) in one
 // write, flushed to disk, its chain value computed from the last history
-// line before it. A line left unfinished by a crash is ended first,
-// so it stays a line of its own. A failure is a DataFileError naming
-// `historyFile`; the file then holds at most an unfinished last line.
+// line before it. A last line a crash left unfinished is cut off first (it
+// was never whole; an unfinished end longer than any history line is ended
+// and kept instead). A failure is a DataFileError naming `historyFile`; the
+// file is then cut back to what it held before the append.
 void appendHistory(const std::string& historyFile, const CsvRecord& row);
 
-// Every complete line of the history, oldest first, without the header,
-// each as its kHistoryColumns fields (no chain, no link). A missing file has none; lines that are not history lines (an unfinished
-// last one, one a crash cut short) are skipped. A file that cannot be read
-// is a DataFileError.
+// Every history line at once, as OpenHistory::forEachRow (history_lines.h)
+// gives them: for a history known to be small.
 std::vector<CsvRecord> readHistory(const std::string& historyFile);
 
 }  // namespace core

@@ -1,12 +1,13 @@
 #include "core/history_lines.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
+#include "core/data_path.h"
 #include "core/file_failure.h"
 #include "core/history.h"
 
@@ -46,24 +47,48 @@ public:
         const std::string_view window = std::string_view(buffer_).substr(pos_, kLongestLine);
         std::size_t end = 0;
         line.number = ++number_;
-        line.record = readCsvRecord(window, end);
-        line.header = line.record && isHistoryHeader(*line.record);
-        if (line.record && (line.header || !isHistoryRow(*line.record))) line.record.reset();
-        if (end == 0) {
-            // Not a record: go on from the next line end, so that an unclosed
-            // quote never takes later lines along.
-            const std::size_t lineEnd = buffer_.find('\n', pos_);
-            end = (lineEnd == std::string::npos ? buffer_.size() : lineEnd + 1) - pos_;
-        }
+        // The last line's fields are reused: their strings keep their room.
+        if (!line.record) line.record.emplace();
+        if (!readCsvRecord(window, end, *line.record)) end = 0;
+        line.header = end != 0 && isHistoryHeader(*line.record);
+        if (end == 0 || line.header || !isHistoryRow(*line.record)) line.record.reset();
+        if (end == 0) return skipLine(line);
         line.text.assign(buffer_, pos_, end);
-        line.ended = line.text.ends_with('\n');
-        // Line ends inside quotes count: the next line's number is the file's.
-        for (std::size_t i = 0; i + 1 < line.text.size(); ++i) number_ += line.text[i] == '\n';
+        line.ended = true;
+        countInnerLineEnds(line.text);
         pos_ += end;
         return true;
     }
 
 private:
+    // Not a record: goes on from the next line end, so that an unclosed
+    // quote never takes later lines along. A line longer than the buffer
+    // keeps only what the buffer held of it as its text.
+    bool skipLine(HistoryLine& line) {
+        std::size_t lineEnd = buffer_.find('\n', pos_);
+        line.text.assign(buffer_, pos_, (lineEnd == std::string::npos ? buffer_.size() : lineEnd + 1) - pos_);
+        while (lineEnd == std::string::npos) {
+            pos_ = buffer_.size();
+            if (!fill()) break;
+            lineEnd = buffer_.find('\n', pos_);
+        }
+        line.ended = lineEnd != std::string::npos;
+        if (line.ended) {
+            countInnerLineEnds(line.text);
+            pos_ = lineEnd + 1;
+        }
+        return true;
+    }
+
+    // Line ends inside quotes count: the next line's number is the file's.
+    void countInnerLineEnds(std::string_view text) {
+        if (text.size() < 2) return;
+        for (const char* at = text.data(), *last = text.data() + text.size() - 1;
+             (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(last - at)))) != nullptr; ++at) {
+            ++number_;
+        }
+    }
+
     int fd_;
     off_t offset_;
     const std::string& file_;
@@ -81,24 +106,32 @@ void forEachLineFrom(int fd, off_t from, const std::string& file, const std::fun
     while (reader.next(line)) each(line);
 }
 
+OpenHistory::OpenHistory(const std::string& historyFile) : file_(historyFile) {
+    if (resolveDataPath(historyFile).exists) fd_ = openDataFile(historyFile, O_RDONLY | O_NONBLOCK);
+}
+
+OpenHistory::~OpenHistory() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void OpenHistory::forEachLine(const std::function<void(const HistoryLine&)>& each) const {
+    if (fd_ >= 0) forEachLineFrom(fd_, 0, file_, each);
+}
+
+void OpenHistory::forEachRow(const std::function<void(const CsvRecord&)>& each) const {
+    if (fd_ < 0) return;
+    Reader reader(fd_, 0, file_);
+    HistoryLine line;
+    CsvRecord row(kHistoryColumns);
+    while (reader.next(line)) {
+        if (!line.record) continue;
+        for (std::size_t i = 0; i < kHistoryColumns; ++i) row[i].swap((*line.record)[i]);
+        each(row);
+    }
+}
+
 void forEachHistoryLine(const std::string& historyFile, const std::function<void(const HistoryLine&)>& each) {
-    const int fd = ::open(historyFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return;
-        failFile(historyFile, errno);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        failFile(historyFile, "Path/File access error");
-    }
-    try {
-        forEachLineFrom(fd, 0, historyFile, each);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    OpenHistory(historyFile).forEachLine(each);
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #pragma once
-// history.csv line by line, each with its number, in bounded memory: what
-// --verify, --report and --close-year read.
+// history.csv line by line, each with its number, in bounded memory
+// whatever the file's size: what --history, --verify, --report and
+// --close-year read.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -20,8 +21,32 @@ struct HistoryLine {
     std::string text;                 // the line as it stands in the file, its line end included
 };
 
-// Calls `each` for every line of `historyFile`, oldest first. A missing
-// file has no lines; one that cannot be read is a DataFileError.
+// history.csv opened for reading, to be read from its start as often as
+// needed. A missing file has no lines; one that cannot be read, or that a
+// link leads to against the rule of data_path.h, is a DataFileError, from
+// the opening on.
+class OpenHistory {
+public:
+    explicit OpenHistory(const std::string& historyFile);
+    ~OpenHistory();
+    OpenHistory(const OpenHistory&) = delete;
+    OpenHistory& operator=(const OpenHistory&) = delete;
+
+    // Calls `each` for every line, oldest first.
+    void forEachLine(const std::function<void(const HistoryLine&)>& each) const;
+
+    // Calls `each` for every history line, oldest first, as its
+    // kHistoryColumns fields (without its chain or link); lines that are
+    // not history lines (the header, an unfinished last one, one a crash
+    // cut short) are skipped.
+    void forEachRow(const std::function<void(const CsvRecord&)>& each) const;
+
+private:
+    std::string file_;
+    int fd_ = -1;
+};
+
+// OpenHistory(historyFile).forEachLine(each).
 void forEachHistoryLine(const std::string& historyFile, const std::function<void(const HistoryLine&)>& each);
 
 // The same over the open file `fd` from byte `from` on (its line numbers

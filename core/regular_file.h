@@ -1,6 +1,7 @@
 #pragma once
-// Opening data files so that no kind of file can make the program wait: a
-// FIFO, socket or device in a data file's place is refused at once.
+// Opening a file pxm only reads (the manual) so that no kind of file can
+// make the program wait: a FIFO, socket or device in its place is refused
+// at once. The data files are opened by openDataFile (data_path.h).
 #include <string>
 
 namespace core {

@@ -1,54 +1,36 @@
 #include "core/safe_write.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "core/data_path.h"
 #include "core/file_failure.h"
 #include "core/file_ops.h"
 
 namespace core {
 namespace {
 
-// The file a save writes: `file` itself, or the end of its chain of links.
-// A link that leads nowhere is replaced by a plain file rather than made to
-// create its target, which could lie anywhere.
-struct Target {
-    std::string path;
-    bool exists = false;
-    struct stat info {};
-};
-
-Target targetOf(const std::string& file) {
-    Target t{file};
-    struct stat link {};
-    if (::lstat(file.c_str(), &link) != 0) {
-        if (errno != ENOENT) failFile(file, errno);
-        return t;
-    }
-    if (S_ISLNK(link.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(file.c_str(), resolved) == nullptr) {
-            if (errno != ENOENT) failFile(file, errno);
-            return t;  // dangling
-        }
-        t.path = resolved;
-    }
-    if (::stat(t.path.c_str(), &t.info) != 0) failFile(file, errno);
-    if (!S_ISREG(t.info.st_mode)) failFile(file, "Path/File access error");
-    t.exists = true;
-    return t;
+bool directoryWritable(const std::string& directory) {
+    return ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-bool directoryWritable(const std::string& path) {
-    return ::faccessat(AT_FDCWD, directoryOf(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+// An append-only or immutable directory (chattr +a, +i) refuses renames
+// and removals: a temporary file could be neither put in place nor removed.
+bool refusesRenames(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    const bool refuses = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    ::close(fd);
+    return refuses;
 }
 
 std::string tempTemplate(const std::string& path) {
@@ -80,7 +62,7 @@ void syncDirectory(const std::string& path) {
 
 // Gives the new file the old one's owner, group and extended attributes
 // (access lists among them). False when one of them cannot be carried over.
-bool carryOver(int fd, const Target& t) {
+bool carryOver(int fd, const DataPath& t) {
     const uid_t uid = t.info.st_uid == ::geteuid() ? static_cast<uid_t>(-1) : t.info.st_uid;
     const gid_t gid = t.info.st_gid == ::getegid() ? static_cast<gid_t>(-1) : t.info.st_gid;
     if ((uid != static_cast<uid_t>(-1) || gid != static_cast<gid_t>(-1)) && ::fchown(fd, uid, gid) != 0) return false;
@@ -108,7 +90,7 @@ mode_t freshFileMode() {
 
 // The new content in a file of its own, renamed over the target. Nothing
 // when the old file's owner or attributes cannot be carried over.
-std::optional<FileStamp> replaceByRename(const FileOps& ops, const std::string& file, const Target& t,
+std::optional<FileStamp> replaceByRename(const FileOps& ops, const std::string& file, const DataPath& t,
                                          std::string_view content) {
     std::string temp = tempTemplate(t.path);
     const int fd = ops.makeTemp(temp.data());
@@ -167,10 +149,15 @@ constexpr off_t kMaxKeptBytes = 1 << 20;
 // The new content written over the old file's first bytes, the rest cut
 // off, flushed. The room is set aside first, so a full disk is found before
 // a byte changes; any later failure puts the old bytes back.
-FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const std::string& path,
+FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const DataPath& t,
                          std::string_view content) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const std::string& path = t.path;
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) failFile(file, errno);
+    if (!mayUseOpened(fd, t)) {
+        ::close(fd);
+        failFile(file, "Permission denied");
+    }
     struct stat info {};
     std::string head;
     int error = ::fstat(fd, &info) != 0 ? errno : 0;
@@ -206,24 +193,44 @@ FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const std:
     return stamp;
 }
 
+FileStamp rewrittenInPlace(const FileOps& ops, const std::string& file, const DataPath& t, std::string_view content,
+                           SavePath* taken) {
+    if (taken) *taken = SavePath::InPlace;
+    return rewriteInPlace(ops, file, t, content);
+}
+
 }  // namespace
 
 FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken) {
     const FileOps& ops = currentFileOps();
-    const Target t = targetOf(file);
+    // A link that leads nowhere is replaced by a plain file rather than made
+    // to create its target, which could lie anywhere.
+    const DataPath t = resolveDataPath(file);
     if (t.exists) {
+        if (!S_ISREG(t.info.st_mode)) failFile(file, "Path/File access error");
         // Refused the way opening the file for output would be.
-        const int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) failFile(file, errno);
+        const bool usable = mayUseOpened(fd, t);
         ::close(fd);
+        if (!usable) failFile(file, "Permission denied");
     }
-    if (!t.exists || (t.info.st_nlink == 1 && directoryWritable(t.path))) {
+    const std::string directory = directoryOf(t.path);
+    const bool writable = directoryWritable(directory);
+    // Takes new files but no renames.
+    const bool appendOnly = writable && refusesRenames(directory);
+    if (!appendOnly && (!t.exists || (t.info.st_nlink == 1 && writable))) {
         if (taken) *taken = SavePath::Replace;
         if (auto stamp = replaceByRename(ops, file, t, content)) return *stamp;
     }
-    if (!t.exists) failFile(file, "Permission denied");
-    if (taken) *taken = SavePath::InPlace;
-    return rewriteInPlace(ops, file, t.path, content);
+    if (t.exists) return rewrittenInPlace(ops, file, t, content, taken);
+    // In an append-only directory the file is made empty first, so that a
+    // failure leaves only an empty slot.
+    if (!appendOnly || t.linked) failFile(file, "Permission denied");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, freshFileMode());
+    if (fd < 0) failFile(file, errno);
+    ::close(fd);
+    return rewrittenInPlace(ops, file, resolveDataPath(file), content, taken);
 }
 
 }  // namespace core

@@ -19,8 +19,10 @@ enum class SavePath {
 };
 
 // Writes `content` as the whole of `file` and returns the stamp of the file
-// now on disk. A symbolic link is followed: its target is saved, in the
-// target's own directory, and the link stays. On a failure `file` is left
+// now on disk. A symbolic link is followed as resolveDataPath allows (a
+// link of the user's own to a file of the user's own): its target is
+// saved, in the target's own directory, and the link stays; a link that
+// leads nowhere is replaced by a plain file. On a failure `file` is left
 // as it was and a DataFileError naming `file` is thrown. The calls go
 // through currentFileOps(); an exception thrown by one of them (a simulated
 // crash) passes through untouched. `taken`, when given, receives the path.

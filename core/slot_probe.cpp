@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "core/data_path.h"
 #include "core/datafile.h"
 #include "core/file_failure.h"
 
@@ -19,25 +20,30 @@ constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // The file opened for the probe, or -1 when there is nothing to open: a
 // link that leads nowhere, or a missing file in a directory pxm may not
 // write. A missing file is created, but only as a new file of our own.
-int openForProbe(const std::string& file) {
+int openForProbe(const std::string& file, Links links) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        struct stat info {};
-        if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) failFile(file, "Path/File access error");
-        int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | kOpenFlags);
-        if (fd >= 0) return fd;
-        if (refusedForLackOfRights(errno) || errno == ETXTBSY) {
+        const DataPath p = resolveDataPath(file, links);
+        if (p.linked && !p.exists) return -1;
+        if (p.exists && !S_ISREG(p.info.st_mode)) failFile(file, "Path/File access error");
+        int fd = ::open(p.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | kOpenFlags);
+        if (fd < 0 && (refusedForLackOfRights(errno) || errno == ETXTBSY)) {
             // Readable is enough to look at it; a save will say what stops it.
-            fd = ::open(file.c_str(), O_RDONLY | kOpenFlags);
-            if (fd >= 0) return fd;
-            failFile(file, errno);
+            fd = ::open(p.path.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
+            if (fd < 0 && errno != ELOOP && errno != ENOENT) failFile(file, errno);
+        }
+        if (fd >= 0) {
+            if (mayUseOpened(fd, p)) return fd;
+            ::close(fd);
+            failFile(file, "Permission denied");
         }
         if (errno == ENXIO) failFile(file, "Path/File access error");
+        if (errno == ELOOP) continue;  // it became a link meanwhile
         if (errno != ENOENT) failFile(file, errno);
-        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+        if (p.linked) continue;
+        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
         if (fd >= 0) return fd;
         if (refusedForLackOfRights(errno)) return -1;
         if (errno != EEXIST) failFile(file, errno);
-        if (::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return -1;
         // Something appeared between the two opens: look again.
     }
     failFile(file, "Path/File access error");
@@ -57,8 +63,8 @@ void removeIfStillEmpty(const std::string& file, const struct stat& seen) {
 
 }  // namespace
 
-bool probeslot(const std::string& file, const std::function<void()>& whenEmpty) {
-    const int fd = openForProbe(file);
+bool probeslot(const std::string& file, const std::function<void()>& whenEmpty, Links links) {
+    const int fd = openForProbe(file, links);
     if (fd < 0) {
         if (whenEmpty) whenEmpty();
         return false;

@@ -44,6 +44,10 @@ public:
     // at a time, until it returns false: what a search reads. An empty line
     // gives no stretch; a stretch lasts until `visit` returns.
     virtual void forEachRun(size_t first, size_t last, const std::function<bool(const CellRun&)>& visit) const = 0;
+    // Whether what the text is read from has changed since it was opened.
+    // The text never mixes in the new version: it goes on with what it read
+    // of the old one.
+    virtual bool sourceChanged() const { return false; }
 };
 
 }  // namespace core

@@ -115,16 +115,26 @@ def add_vehicle(p):
     leave(p)
 
 
-def save_an_expense(p):
-    """From the main menu with the Blue van: 25 more for fuel, saved."""
+def save_an_expense(p, total="$1,259.00"):
+    """From the main menu with the Blue van: 25 more for fuel, making
+    `total`, saved."""
     p.keys("1")
     p.wait_for("Current Fuel Total:")
     p.text("25")
     p.keys("Enter")
-    p.wait_for("$1,259.00")
+    p.wait_for(total)
     p.keys("M-e")
     p.wait_for("Save new Totals?")
     p.keys("Enter")
+
+
+def save_without_history(p, failure):
+    """save_an_expense, whose history line cannot be written for `failure`:
+    the message says so, and OK closes it."""
+    save_an_expense(p)
+    p.wait_for("The history could not be written: %s (history.csv)." % failure)
+    p.keys("Enter")
+    p.wait_gone("The history could not be written")
 
 
 def expenses(p):
@@ -473,6 +483,38 @@ def viewer_print(p):
     leave(p)
 
 
+def printed_then_saved(p):
+    """Another program changes VEH.001 after a save; the printed summary
+    reads it again. The expense form then shows that program's totals, and
+    an Exit with nothing entered stores no older ones over them."""
+    capture, before = test_queue_capture()
+    p.put_file("VEH.001", b'"Blue van",1000,56,789,4500,1200,35200,5700\r\n')
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_an_expense(p, "$1,025.00")
+    p.wait_for("Current Vehicle: Blue van")
+    theirs = b'"Blue van",5000,56,789,4500,1200,35200,5700\r\n'
+    p.put_file("VEH.001.new", theirs)
+    os.rename(os.path.join(p.dir, "VEH.001.new"), os.path.join(p.dir, "VEH.001"))
+    p.keys("4")
+    p.wait_for("Be sure printer is ready and a file is loaded")
+    p.keys("Enter")
+    assert b"$5000.00" in printed_job(capture, before)
+    p.keys("1")
+    p.wait_for("$5,000.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Blue van")
+    assert "changed by another program" not in p.screen()
+    assert p.file("VEH.001") == theirs, p.file("VEH.001")
+    with open(os.path.join(p.dir, "history.csv"), newline="", encoding="utf-8") as f:
+        rows = list(csv.DictReader(f))
+    assert [(r["event"], r["fuel_added"], r["fuel"]) for r in rows] == [("expenses", "25", "1025")], rows
+    leave(p)
+
+
 def printing_without_printer(p):
     p.env["CUPS_SERVER"] = "/nonexistent/cups.sock"
     with_blue_van(p)
@@ -568,10 +610,12 @@ def history_and_export(p):
     p.type_line("clear; %s --history=1; echo PXM-EXIT=$?" % p.binary)
     assert p.wait_exit() == 0
     shown = p.screen()
-    for part in ("time              slot  vehicle    event     change",
-                 "     1  Van, blue  added     fuel 1235, maint. 56, misc. 789,",
-                 "     1  Van, blue  expenses  fuel +25\n",
-                 "     1  Van, blue  mileage   odometer 35200 to 35450, business +"):  # 80 columns wrap
+    # Within 80 columns: what is too long for its column goes on below it.
+    for part in ("time              slot  vehicle          event     change\n",
+                 "     1  Van, blue        added     fuel 1235, maint. 56,\n" + " " * 51 +
+                 "misc. 789, business 4500 mi,\n",
+                 "     1  Van, blue        expenses  fuel +25\n",
+                 "     1  Van, blue        mileage   odometer 35200 to 35450,\n" + " " * 51 + "business +100 mi,\n"):
         assert part in shown, part
     assert "time,slot" not in shown
 
@@ -691,7 +735,7 @@ JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expe
                                      statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
                                      viewer_linux_manual, viewer_huge_manual,
                                      about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
-                                     printing_without_printer, delete_current,
+                                     printed_then_saved, printing_without_printer, delete_current,
                                      exit_behind_calculator, history_and_export, close_year, history_not_written)}
 
 

@@ -91,7 +91,9 @@ def history_on_a_terminal(p):
     p.put_file("history.csv", HOSTILE_HISTORY)
     status, out = in_pty(p.binary, ["--history"], p.dir)
     assert status == 0, status
-    assert_shown(out, "$'Van\\e]0;T\\a\\e[2J'  added", "the table")
+    # The quoted name is longer than the table's vehicle column: it goes on below.
+    assert_shown(out, "$'Van\\e]0;T\\a\\e  added", "the table")
+    assert_shown(out, "\r\n" + " " * 24 + "[2J'  ", "the table's next line")
     status, out = in_pty(p.binary, ["--history", "--csv"], p.dir)
     assert status == 0, status
     assert_shown(out, ",$'Van\\e]0;T\\a\\e[2J',added,", "CSV")

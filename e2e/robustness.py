@@ -19,7 +19,7 @@ import tempfile
 import termios
 import time
 
-from journeys import BLUE_VAN, past_splash, save_an_expense
+from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
 from tmux_pane import ROOT, Skip, run_journey
 
 
@@ -61,15 +61,64 @@ def disk_full(p):
     ends_with_report(p, "pxm: Disk full: VEH.001", before)
 
 
+HISTORY_HEADER = (b"time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"
+                  b"odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,"
+                  b"total_miles\r\n")
+
+
+def history_disk_full(p):
+    """A file-size limit stops the history's append inside its last total
+    (5700 cut to 57): the save stands, the message says the history could
+    not be written, and no part of the line is left; the next save's line
+    reads back with its own figures."""
+    limit = 4096  # ulimit -f 8: the pane's sh counts in 512-byte blocks
+    cut = len("2026-03-07T14:05:09+01:00,1,Blue van,expenses,25,0,0,,,,,1259,56,789,4500,1200,35200,57")
+    history = HISTORY_HEADER + b"x" * (limit - cut - len(HISTORY_HEADER) - 2) + b"\r\n"
+    p.put_file("VEH.001", BLUE_VAN)
+    p.put_file("history.csv", history)
+    run_in_pane(p, "cd %s && (ulimit -f 8; %s)" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_without_history(p, "Disk full")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+    assert p.file("history.csv") == history, "left after the failed append: %r" % p.file("history.csv")[len(history):]
+
+    p.type_line("clear")
+    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    save_an_expense(p, "$1,284.00")
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    listed = subprocess.run([p.binary, "--history", "--csv"], cwd=p.dir, capture_output=True, timeout=10)
+    assert listed.returncode == 0 and listed.stderr == b"", listed
+    lines = listed.stdout.split(b"\r\n")
+    assert len(lines) == 3 and lines[2] == b"", lines
+    assert lines[1].endswith(b",expenses,25,0,0,,,,,1284,56,789,4500,1200,35200,5700"), lines[1]
+
+
+def in_private_mounts(directory, command):
+    """A shell command line that runs `command` in a mount namespace of its
+    own. The namespace keeps the mounts' propagation as it is (inside a
+    chroot the root is no mount point, and unshare cannot make it private);
+    the mount that holds `directory` is made private first, so that a mount
+    on it stays inside."""
+    inner = 'mount --make-rprivate "$(findmnt -n -o TARGET -T %s)" && { %s; }' % (shlex.quote(directory), command)
+    return "unshare -m --propagation unchanged sh -c %s" % shlex.quote(inner)
+
+
 def private_mounts_work():
     probe = tempfile.mkdtemp(prefix="pxm-ro-probe-")
     try:
         result = subprocess.run(
-            ["unshare", "-m", "sh", "-c", "mount --bind -o ro %s %s && ! touch %s/x 2>/dev/null" % ((probe,) * 3)],
+            ["sh", "-c", in_private_mounts(probe, "mount --bind -o ro %s %s && ! touch %s/x 2>/dev/null" % ((probe,) * 3))],
             capture_output=True, text=True)
         if result.returncode != 0:
-            return "unshare -m with a read-only bind mount is not allowed here: %s" % (result.stderr.strip() or
-                                                                                        "status %d" % result.returncode)
+            return "a private read-only bind mount is not allowed here: %s" % (result.stderr.strip() or
+                                                                              "status %d" % result.returncode)
         return None
     except FileNotFoundError:
         return "no unshare command"
@@ -87,7 +136,7 @@ def read_only_directory(p):
     d = shlex.quote(p.dir)
     p.put_file("VEH.001", BLUE_VAN)
     before = listing(p)
-    run_in_pane(p, "unshare -m sh -c 'mount --bind -o ro %s %s && cd %s && exec %s'" % (d, d, d, p.binary))
+    run_in_pane(p, in_private_mounts(p.dir, "mount --bind -o ro %s %s && cd %s && exec %s" % (d, d, d, p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p)
@@ -95,14 +144,16 @@ def read_only_directory(p):
 
     p.type_line("clear")
     pidfile = os.path.join(tempfile.mkdtemp(prefix="pxm-pid-"), "pid")
-    run_in_pane(p, "unshare -m sh -c 'echo $$ > %s; mount --bind %s %s && cd %s && exec %s'"
-                % (pidfile, d, d, d, p.binary))
+    run_in_pane(p, in_private_mounts(p.dir, "echo $$ > %s; mount --bind %s %s && cd %s && exec %s"
+                                     % (pidfile, d, d, d, p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     with open(pidfile) as f:
         pid = f.read().strip()
     shutil.rmtree(os.path.dirname(pidfile))
-    subprocess.run(["nsenter", "-t", pid, "-m", "mount", "-o", "remount,bind,ro", p.dir], check=True)
+    # In pxm's namespace and under its root (entering a mount namespace
+    # alone would leave a chroot for the namespace's own root).
+    subprocess.run(["nsenter", "-t", pid, "-m", "-r", "mount", "-o", "remount,bind,ro", p.dir], check=True)
     save_an_expense(p)
     ends_with_report(p, "pxm: Permission denied: VEH.001", before)
 
@@ -475,7 +526,7 @@ def escape_injection_screen(p):
     assert p._tmux("list-buffers").strip() == "", "the data reached the clipboard"
 
 
-JOURNEYS = {f.__name__: f for f in (disk_full, read_only_directory, unreadable_vehicle,
+JOURNEYS = {f.__name__: f for f in (disk_full, history_disk_full, read_only_directory, unreadable_vehicle,
                                      killed_by(signal.SIGINT), killed_by(signal.SIGTERM), killed_by(signal.SIGHUP),
                                      killed_by_any_fatal_signal, pipe_signal_ignored, stopped_and_continued,
                                      terminated_while_output_blocked,

@@ -4,7 +4,10 @@ files, a huge file.
 
     python3 shared_files.py BUILD/pxm NAME
 """
+import contextlib
 import os
+import re
+import shlex
 import signal
 import stat
 import shutil
@@ -13,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from journeys import BLUE_VAN, past_splash, save_an_expense
+from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
 from robustness import ends_with_report, listing, run_in_pane
 from tmux_pane import Skip, run_journey
 
@@ -133,51 +136,106 @@ def dangling_links(p):
         shutil.rmtree(ghosts, ignore_errors=True)
 
 
-def as_nobody(p):
-    """The pane's commands run as nobody, in a directory nobody may not write."""
+def nobody_prefix():
+    """The command words that run what follows them as nobody."""
     if shutil.which("setpriv") is None:
         raise Skip("no setpriv command")
     if os.geteuid() != 0:
         raise Skip("becoming nobody needs root")
-    os.chmod(p.dir, 0o755)
     return "setpriv --reuid=%d --regid=%d --clear-groups " % (NOBODY, NOBODY)
+
+
+@contextlib.contextmanager
+def as_nobody(p):
+    """The command that runs pxm as nobody, in a directory nobody may not
+    write. The checkout may lie under a directory only root may enter (as
+    /root is), so nobody runs a copy of the program, and reads a copy of the
+    leak suppressions the sanitizers are told of, from a scratch directory."""
+    prefix = nobody_prefix()
+    os.chmod(p.dir, 0o755)
+    scratch = tempfile.mkdtemp(prefix="pxm-nobody-")
+    try:
+        os.chmod(scratch, 0o755)
+        binary = shutil.copy(p.binary, scratch)
+        options = os.environ.get("LSAN_OPTIONS", "")
+        found = re.search(r"suppressions=([^:]+)", options)
+        if found:
+            copy = shutil.copy(found.group(1), scratch)
+            options = options.replace(found.group(0), "suppressions=" + copy)
+        yield "LSAN_OPTIONS=%s %s%s" % (shlex.quote(options), prefix, binary)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
 
 
 def read_only_file(p):
     """As nobody: a read-only VEH.001 is shown; only a save is refused, and
     that save leaves the file as it was."""
-    prefix = as_nobody(p)
     p.put_file("VEH.001", BLUE_VAN)
     os.chmod(os.path.join(p.dir, "VEH.001"), 0o444)
     before = listing(p)
-    run_in_pane(p, "cd %s && %s%s" % (p.dir, prefix, p.binary))
-    past_splash(p)
-    p.wait_for("Current Vehicle: Blue van")
-    save_an_expense(p)
-    ends_with_report(p, "pxm: Permission denied: VEH.001", before)
+    with as_nobody(p) as pxm:
+        run_in_pane(p, "cd %s && %s" % (p.dir, pxm))
+        past_splash(p)
+        p.wait_for("Current Vehicle: Blue van")
+        save_an_expense(p)
+        ends_with_report(p, "pxm: Permission denied: VEH.001", before)
 
 
 def writable_file_in_read_only_directory(p):
     """As nobody: VEH.001 may be written but its directory not: the save
     rewrites the file in place, and the history, which cannot be made
     there, is said to be missing."""
-    prefix = as_nobody(p)
     p.put_file("VEH.001", BLUE_VAN)
     path = os.path.join(p.dir, "VEH.001")
     os.chmod(path, 0o666)
     inode = os.stat(path).st_ino
-    run_in_pane(p, "cd %s && %s%s" % (p.dir, prefix, p.binary))
-    past_splash(p)
-    p.wait_for("Current Vehicle: Blue van")
-    save_an_expense(p)
-    p.wait_for("The history could not be written: Permission denied (history.csv).")
-    p.keys("Enter")
-    p.wait_for("Current Vehicle: Blue van")
-    p.keys("M-e")
-    assert p.wait_exit() == 0
+    with as_nobody(p) as pxm:
+        run_in_pane(p, "cd %s && %s" % (p.dir, pxm))
+        past_splash(p)
+        p.wait_for("Current Vehicle: Blue van")
+        save_an_expense(p)
+        p.wait_for("The history could not be written: Permission denied (history.csv).")
+        p.keys("Enter")
+        p.wait_for("Current Vehicle: Blue van")
+        p.keys("M-e")
+        assert p.wait_exit() == 0
     assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
     assert os.stat(path).st_ino == inode, "the file was replaced"
     assert sorted(os.listdir(p.dir)) == ["VEH.001"], os.listdir(p.dir)
+
+
+def planted_links(p):
+    """As root, in a data directory nobody may write: links nobody has put
+    there are refused. history.csv leading to a file that does not exist,
+    in a place only root may write, is not made there (the history is said
+    not to be written); VEH.002 leading to a file of root's is unreadable:
+    pxm stops at it, and that file stays as it was."""
+    prefix = nobody_prefix()
+    os.chmod(p.dir, 0o777)
+    ghosts = tempfile.mkdtemp(prefix="pxm-root-only-")
+    try:
+        secret = os.path.join(ghosts, "secret")
+        with open(secret, "wb") as f:
+            f.write(BLUE_VAN)
+        for target, name in ((os.path.join(ghosts, "planted.sh"), "history.csv"), (secret, "VEH.002")):
+            subprocess.run(prefix.split() + ["ln", "-s", target, os.path.join(p.dir, name)], check=True)
+        p.put_file("VEH.001", BLUE_VAN)
+        run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+        past_splash(p)
+        p.wait_for("Current Vehicle: Blue van")
+        save_without_history(p, "Permission denied")
+        assert p.file("VEH.001") == b'"Blue van",1259,56,789,4500,1200,35200,5700\r\n', p.file("VEH.001")
+        p.keys("5")
+        p.wait_for("pxm: Permission denied: VEH.002")
+        assert p.wait_exit(5.0) == 1
+        p.assert_restored()
+        assert sorted(os.listdir(ghosts)) == ["secret"], os.listdir(ghosts)
+        with open(secret, "rb") as f:
+            assert f.read() == BLUE_VAN
+        for name in ("history.csv", "VEH.002"):
+            assert os.path.islink(os.path.join(p.dir, name)), "%s is no longer a link" % name
+    finally:
+        shutil.rmtree(ghosts, ignore_errors=True)
 
 
 def huge_vehicle(p):
@@ -193,7 +251,7 @@ def huge_vehicle(p):
 
 
 JOURNEYS = {f.__name__: f for f in (second_pxm, fifo_vehicle, fifo_manual, dangling_links, read_only_file,
-                                     writable_file_in_read_only_directory, huge_vehicle)}
+                                     writable_file_in_read_only_directory, planted_links, huge_vehicle)}
 
 
 if __name__ == "__main__":

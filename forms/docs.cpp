@@ -44,8 +44,26 @@ toolkit::FormLayout layout() {
     };
 }
 
-// The whole manual as one job, once the printer answers that it is ready.
+// What the viewer says when the manual on disk is no longer the one it shows.
+void sayChanged(Env& env) {
+    env.tk.msgBox(env.state.docfile + " has changed: close and reopen the viewer to see the new text", 0, "");
+}
+
+// Says so once for each opening, at the first key or click after the change.
+void tellIfChanged(Env& env, std::weak_ptr<const core::TextLines>& told) {
+    const std::shared_ptr<const core::TextLines>& shown = env.state.doctext;
+    if (!shown || told.lock() == shown || !shown->sourceChanged()) return;
+    told = shown;
+    sayChanged(env);
+}
+
+// The whole manual as one job, once the printer answers that it is ready;
+// none when the manual has changed since it was opened.
 void printManual(Env& env) {
+    if (env.state.doctext->sourceChanged()) {
+        sayChanged(env);
+        return;
+    }
     try {
         if (env.printer.ready() && env.printer.print({"pxm manual", printJob(*env.state.doctext)})) return;
     } catch (const std::bad_alloc&) {  // the job is the whole manual at once
@@ -134,9 +152,10 @@ bool openManual(Env& env, const std::string& returnTo) {
     s.docfile = "instruct.doc";
     const std::string source = core::manualToShow(s.docfile, core::installedManual());
     if (source == s.docfile) {
+        // Only ever read, the manual may be anyone's, through any link.
         const bool holdsText = core::probeslot(s.docfile, [&] {
             env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
-        });
+        }, core::Links::Any);
         if (!holdsText) return false;
     }
     std::shared_ptr<const ManualText> text;
@@ -169,6 +188,8 @@ void helpOn(Env& env, const std::string& form) {
 toolkit::FormDefinition docsForm(Env& env) {
     constexpr int kCtrlF = 6;
     auto viewer = std::make_shared<Viewer>();
+    // The opening whose change has been told.
+    auto told = std::make_shared<std::weak_ptr<const core::TextLines>>();
     return {.layout = layout(),
             .bindings = {
                 {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
@@ -180,7 +201,8 @@ toolkit::FormDefinition docsForm(Env& env) {
                      env.tk.show(!back.empty() && env.tk.isLoaded(back) ? back : "Pxm1");
                  }},
                 // Esc closes the viewer as its close command does; nothing is lost.
-                {"Text1", toolkit::Event::KeyPress, [&env, viewer](toolkit::EventArgs& a) {
+                {"Text1", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
+                     tellIfChanged(env, *told);
                      const int key = a.key;
                      if (key != kEsc && key != '/' && key != kCtrlF && key != 'n' && key != 'N') return;
                      a.key = 0;
@@ -188,6 +210,7 @@ toolkit::FormDefinition docsForm(Env& env) {
                      else if (key == 'n' || key == 'N') stepSearch(*viewer, key == 'n');
                      else startSearch(env, *viewer);
                  }},
+                {"Text1", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
             },
             .bind = [viewer](toolkit::Form& f) {
                 viewer->form = &f;

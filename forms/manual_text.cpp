@@ -82,13 +82,14 @@ private:
 
 class FileBytes final : public ManualBytes {
 public:
-    FileBytes(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    FileBytes(int fd, const struct stat& opened, std::string path) : fd_(fd), opened_(opened), path_(std::move(path)) {}
     ~FileBytes() override { ::close(fd_); }
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
-    uint64_t size() const override { return size_; }
+    uint64_t size() const override { return static_cast<uint64_t>(std::max<off_t>(opened_.st_size, 0)); }
     size_t read(uint64_t at, char* into, size_t count) const override {
+        if (rewritten_) return 0;
         size_t got = 0;
         while (got < count) {
             const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(at + got));
@@ -96,19 +97,40 @@ public:
             if (n <= 0) break;
             got += static_cast<size_t>(n);
         }
-        return got;
+        // Asked after the read: bytes read after a change may be the new version's.
+        return rewritten() ? 0 : got;
     }
+    bool changed() const override { return rewritten() || renamed(); }
 
 private:
+    // The open file's size or modification time has changed: for good.
+    bool rewritten() const {
+        struct stat now {};
+        if (!rewritten_ && (::fstat(fd_, &now) != 0 || now.st_size != opened_.st_size ||
+                            now.st_mtim.tv_sec != opened_.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec))
+            rewritten_ = true;
+        return rewritten_;
+    }
+    // Its name leads to another file now, or to none: the open one is still
+    // the version first read.
+    bool renamed() const {
+        struct stat now {};
+        return ::stat(path_.c_str(), &now) != 0 || now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino;
+    }
+
     int fd_;
-    uint64_t size_;
+    struct stat opened_;
+    std::string path_;
+    mutable bool rewritten_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<ManualBytes> bytesInMemory(std::string bytes) { return std::make_unique<MemoryBytes>(std::move(bytes)); }
 
-std::unique_ptr<ManualBytes> bytesOfFile(int fd, uint64_t size) { return std::make_unique<FileBytes>(fd, size); }
+std::unique_ptr<ManualBytes> bytesOfFile(int fd, const struct stat& opened, std::string path) {
+    return std::make_unique<FileBytes>(fd, opened, std::move(path));
+}
 
 ManualText::ManualText(std::unique_ptr<ManualBytes> bytes, size_t block)
     : bytes_(std::move(bytes)), block_(std::max<size_t>(block, 1)), end_(bytes_->size()),
@@ -131,7 +153,7 @@ ManualText::View ManualText::at(uint64_t offset) const {
         slot.block = block;
         slot.size = static_cast<size_t>(std::min<uint64_t>(block_, end_ - first));
         const size_t got = bytes_->read(first, data, slot.size);
-        // Bytes gone since the size was taken (the file shrank) read as blanks.
+        // Bytes that cannot be read as they were (the file shrank or changed) read as blanks.
         std::memset(data + got, ' ', slot.size - got);
         slot.looked = false;
     }
@@ -322,36 +344,73 @@ std::string ManualText::line(size_t index) const {
     return text;
 }
 
-size_t ManualText::width(size_t index) const {
-    if (measured_.line == index) return measured_.width;
-    size_t columns = 0;
-    for (uint64_t p = startOf(index); p < end_;) {
-        const View v = at(p);
+void ManualText::measureTo(Measure& m, size_t column) const {
+    while (!m.complete && m.marks.back().column <= column) {
+        const Mark last = m.marks.back();
+        if (last.offset >= end_) {
+            m.complete = true;
+            m.width = last.column;
+            break;
+        }
+        const View v = at(last.offset);
         const void* hit = std::memchr(v.data, lineEnd_, v.size);
         const size_t n = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : v.size;
-        columns = columnsOf(*v.slot, v.data, n, columns);
-        if (hit) break;
-        p += v.size;
+        const size_t columns = columnsOf(*v.slot, v.data, n, last.column);
+        if (hit) {
+            m.complete = true;
+            m.width = columns;
+        } else {
+            m.marks.push_back({last.offset + v.size, columns});
+        }
     }
-    measured_ = {index, columns};
-    return columns;
+}
+
+size_t ManualText::width(size_t index) const {
+    if (measured_.line == index) return measured_.width;
+    if (long_.line == index) {
+        measureTo(long_, SIZE_MAX);
+        measured_ = {index, long_.width};
+        return long_.width;
+    }
+    Measure m{index, {{startOf(index), 0}}};
+    measureTo(m, SIZE_MAX);
+    measured_ = {index, m.width};
+    if (m.marks.size() > 2) long_ = std::move(m);
+    return measured_.width;
+}
+
+void ManualText::seek(size_t index, size_t from, uint64_t& start, size_t& column) const {
+    // The first block of a line is read whole anyway.
+    if (long_.line != index && from < block_) return;
+    if (long_.line != index) long_ = {index, {{start, 0}}};
+    measureTo(long_, from);
+    const auto after = std::upper_bound(long_.marks.begin(), long_.marks.end(), from,
+                                        [](size_t c, const Mark& m) { return c < m.column; });
+    const Mark& mark = *std::prev(after);
+    start = mark.offset;
+    column = mark.column;
+    // A character cut by the block's start belongs to the columns before it.
+    if (coding() == Coding::Utf8)
+        while (start < end_ && (byteAt(start) & 0xC0) == 0x80) ++start;
 }
 
 std::string_view ManualText::cells(size_t index, size_t from, size_t columns, std::string& scratch) const {
-    const uint64_t start = startOf(index);
+    uint64_t start = startOf(index);
     if (start >= end_) return {};
+    size_t column = 0;
+    seek(index, from, start, column);
     // Where a byte is a column and the columns asked for lie in one block,
     // the cells are the cached bytes themselves.
     const View v = at(start);
+    const size_t skip = from - column;
     if (counted(*v.slot)) {
-        const size_t reach = std::min(v.size, from + columns);
+        const size_t reach = std::min(v.size, skip + columns);
         const void* hit = std::memchr(v.data, lineEnd_, reach);
         const size_t length = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : reach;
-        if (hit || reach == from + columns || start + v.size == end_)
-            return length > from ? std::string_view(v.data + from, std::min(columns, length - from)) : std::string_view();
+        if (hit || reach == skip + columns || start + v.size == end_)
+            return length > skip ? std::string_view(v.data + skip, std::min(columns, length - skip)) : std::string_view();
     }
     scratch.clear();
-    size_t column = 0;
     forEachGlyph(start, [&](uint8_t c, bool tab) {
         const size_t next = tab ? nextTabStop(column) : column + 1;
         for (size_t k = std::max(column, from); k < next && k < from + columns; ++k)
@@ -454,7 +513,7 @@ std::shared_ptr<const ManualText> openManualFile(const std::string& file) {
     }
     std::unique_ptr<ManualBytes> bytes;
     try {
-        bytes = bytesOfFile(fd, size);
+        bytes = bytesOfFile(fd, info, file);
     } catch (...) {
         ::close(fd);  // not yet owned
         throw;

@@ -17,6 +17,11 @@
 //   none (or where the glyph is CR or LF). Any other bytes are code page 437.
 // - A tab reaches the next multiple of 8 columns on the screen and in the
 //   widths; it stays a tab in a line as stored (what Print sends).
+// - A manual that changes while it is open is shown as far as it was read
+//   before the change: the bytes not read by then read as blanks, never as
+//   the new version.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,15 +41,20 @@ class ManualBytes {
 public:
     virtual ~ManualBytes() = default;
     virtual uint64_t size() const = 0;
-    // Reads up to `count` bytes at `at`; returns how many came (fewer only
-    // where the file shrank or failed after its size was taken).
+    // Reads up to `count` bytes at `at`; returns how many came (fewer where
+    // the file failed after its size was taken, none once it has changed).
     virtual size_t read(uint64_t at, char* into, size_t count) const = 0;
+    // Whether the source has changed since it was opened.
+    virtual bool changed() const { return false; }
 };
 
 // Bytes held in memory.
 std::unique_ptr<ManualBytes> bytesInMemory(std::string bytes);
-// The bytes of an open regular file of `size` bytes; owns `fd` and closes it.
-std::unique_ptr<ManualBytes> bytesOfFile(int fd, uint64_t size);
+// The bytes of the regular file `path`, open as `fd` (which it owns and
+// closes) and found so by fstat in `opened`. It has changed once its size
+// or modification time differ from `opened`, or once `path` names another
+// file or none; from a change of size or time on, nothing more is read.
+std::unique_ptr<ManualBytes> bytesOfFile(int fd, const struct stat& opened, std::string path);
 
 class ManualText final : public core::TextLines {
 public:
@@ -60,6 +70,7 @@ public:
     std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const override;
     size_t widest() const override;
     double place(size_t index) const override;
+    bool sourceChanged() const override { return bytes_->changed(); }
 
     // One pass through the bytes, however long the lines: a stretch is the
     // cached bytes themselves where a byte is a cell, else decoded cells.
@@ -92,6 +103,18 @@ private:
         size_t line = SIZE_MAX;
         size_t width = 0;
     };
+    struct Mark {
+        uint64_t offset;
+        size_t column;  // the line's columns before `offset`
+    };
+    // A line measured block by block: the first mark is its start, each
+    // further one the start of the next block it reaches into.
+    struct Measure {
+        size_t line = SIZE_MAX;
+        std::vector<Mark> marks;
+        bool complete = false;  // its end has been found
+        size_t width = 0;       // once complete
+    };
 
     View at(uint64_t offset) const;
     uint8_t byteAt(uint64_t offset) const { return static_cast<uint8_t>(*at(offset).data); }
@@ -105,6 +128,12 @@ private:
     uint64_t findEnd(uint64_t from) const;
     uint64_t nextStart(uint64_t start) const;
     uint64_t startOf(size_t index) const;
+    // Measures `m` on until its end, or until a mark lies past `column`.
+    void measureTo(Measure& m, size_t column) const;
+    // Where to begin reading line `index` (at `start`) for the cells from
+    // `from` on: the last mark of a long line at or before that column,
+    // with the columns before it in `column`.
+    void seek(size_t index, size_t from, uint64_t& start, size_t& column) const;
     void indexTo(size_t index) const;
     void scanBlock() const;
     void addLine(uint64_t start) const;
@@ -140,6 +169,9 @@ private:
     mutable Cursor cursors_[kCursors];
     mutable size_t nextCursor_ = 0;
     mutable Measured measured_;  // the line whose width was last asked for
+    // The last line measured that reaches past the block after its own: a
+    // key near its far end reads from the nearest mark, not from its start.
+    mutable Measure long_;
 };
 
 // The manual in `file`, opened for reading without waiting (a FIFO answers

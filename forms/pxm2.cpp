@@ -146,7 +146,18 @@ void singleKey(Env& env, const View& v, const Category& c, toolkit::EventArgs& a
     enterAmount(env, v, c, amount, amount == 0);
 }
 
-void load(Env& env, const View& v) {
+// The record totals the pending ones were worked out from: the record's at
+// load and after each save. The summary can read the record again while
+// the form waits hidden; pending totals then left over from the older one
+// are stored only if the user, asked, agrees.
+struct PendingBase {
+    int32_t fuel = 0, maint = 0, misc = 0;
+    bool operator==(const PendingBase&) const = default;
+};
+
+PendingBase totalsOf(const core::VehicleRecord& v) { return {v.fueltotal, v.mainttotal, v.misctotal}; }
+
+void load(Env& env, const View& v, PendingBase& base) {
     auto& s = env.state;
     v.vehicle->setCaption("Current Vehicle: " + s.vehicle.vehname);
     v.fuelTotal->setCaption(moneyText(s.vehicle.fueltotal, env.separators));
@@ -155,19 +166,23 @@ void load(Env& env, const View& v) {
     s.newfueltotal = s.vehicle.fueltotal;
     s.newmainttotal = s.vehicle.mainttotal;
     s.newmisctotal = s.vehicle.misctotal;
+    base = totalsOf(s.vehicle);
 }
 
 // Exit: anything but Cancel stores the pending totals and rewrites the file,
 // unless it changed behind pxm's back and the user keeps that change.
-void saveAndExit(Env& env, const View& v) {
+void saveAndExit(Env& env, const View& v, PendingBase& base) {
     auto& s = env.state;
-    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && mayOverwrite(env)) {
+    if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2) {
         const core::VehicleRecord before = s.vehicle;
-        s.vehicle.misctotal = s.newmisctotal;
-        s.vehicle.fueltotal = s.newfueltotal;
-        s.vehicle.mainttotal = s.newmainttotal;
-        storeVehicle(env);
-        recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
+        core::VehicleRecord updated = s.vehicle;
+        updated.misctotal = s.newmisctotal;
+        updated.fueltotal = s.newfueltotal;
+        updated.mainttotal = s.newmainttotal;
+        if (storeVehicle(env, updated, base != totalsOf(before))) {
+            base = totalsOf(s.vehicle);
+            recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
+        }
     }
     v.form->setFocus(*v.fuel);
     env.tk.hide(*v.form);
@@ -178,15 +193,17 @@ void saveAndExit(Env& env, const View& v) {
 
 toolkit::FormDefinition pxm2Form(Env& env) {
     auto v = std::make_shared<View>();
+    // One per loaded instance, as the pending totals are.
+    auto base = std::make_shared<PendingBase>();
     auto on = [&env, v](auto handler) { return [&env, v, handler](toolkit::EventArgs& a) { handler(env, *v, a); }; };
     return {.layout = layout(),
             .bindings =
                 {
-                    {"", toolkit::Event::Load, on([](Env& e, View& v, auto&) { load(e, v); })},
+                    {"", toolkit::Event::Load, on([base](Env& e, View& v, auto&) { load(e, v, *base); })},
                     {"Text1", toolkit::Event::KeyPress, on(fuelKey)},
                     {"Text2", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMaint, a); })},
                     {"Text3", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMisc, a); })},
-                    {"Command1", toolkit::Event::Click, on([](Env& e, View& v, auto&) { saveAndExit(e, v); })},
+                    {"Command1", toolkit::Event::Click, on([base](Env& e, View& v, auto&) { saveAndExit(e, v, *base); })},
                     {"calcup", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show("frmCalc"); })},
                 },
             .bind = [v](toolkit::Form& f) { v->take(f); }};

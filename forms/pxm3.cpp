@@ -172,15 +172,15 @@ bool saveMiles(Env& env, View& view) {
         refuseTooLarge(env.tk);
         return false;
     }
-    if (!mayOverwrite(env)) return true;
     const core::VehicleRecord before = v;
+    core::VehicleRecord updated = v;
+    updated.persmiles = *persmiles;
+    updated.totmiles = *totmiles;
+    updated.vehmileage = s.endmileage;
+    updated.busmiles = *busmiles;
+    if (!storeVehicle(env, updated, false)) return true;
     s.newpersmiles = *newpers;
-    v.persmiles = *persmiles;
-    v.totmiles = *totmiles;
-    v.vehmileage = s.endmileage;
-    v.busmiles = *busmiles;
-    storeVehicle(env);
-    recordSave(env, core::HistoryEvent::Mileage, s.datafile, before, v);
+    recordSave(env, core::HistoryEvent::Mileage, s.datafile, before, s.vehicle);
     return true;
 }
 

@@ -1,5 +1,8 @@
 // Pxm5 — the file manager: the five vehicle slots, with Load, Add and
 // Delete of the vehicle in a slot.
+#include <array>
+#include <memory>
+
 #include "core/datafile.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
@@ -48,20 +51,34 @@ toolkit::FormLayout layout() {
     };
 }
 
-constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};
+// Each slot's file as the form last read or wrote it, by slot number.
+using SlotStamps = std::array<core::FileStamp, core::kSlotCount + 1>;
 
-toolkit::Control& slotLine(Env& env, int slot) { return env.tk.form("Pxm5").control(kSlotLines[slot - 1]); }
+// One per loaded instance (each load scans the slots afresh): the slots'
+// stamps, and the controls the handlers work on, taken once the form is made.
+struct View {
+    SlotStamps seen{};
+    std::array<toolkit::Control*, core::kSlotCount + 1> slotLines{};  // by slot number
+    toolkit::Control* vehicle = nullptr;
+
+    void take(toolkit::Form& f) {
+        static constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};
+        for (int slot = 1; slot <= core::kSlotCount; ++slot) slotLines[slot] = &f.control(kSlotLines[slot - 1]);
+        vehicle = &f.control("Label1");
+    }
+};
 
 // "  3. VEH.003: " followed by the name, or by "Empty".
-void showSlot(Env& env, int slot, const std::string& name) {
-    slotLine(env, slot).setCaption("  " + std::to_string(slot) + ". " + core::slotFileName(slot) + ": " + name);
+void showSlot(View& v, int slot, const std::string& name) {
+    v.slotLines[slot]->setCaption("  " + std::to_string(slot) + ". " + core::slotFileName(slot) + ": " + name);
 }
 
-void showEmptySlot(Env& env, int slot) { showSlot(env, slot, "Empty"); }
+void showEmptySlot(View& v, int slot) { showSlot(v, slot, "Empty"); }
 
-void showCurrentVehicle(Env& env) {
-    env.tk.form("Pxm5").control("Label1").setCaption("Current Vehicle : " + env.state.vehicle.vehname);
-}
+// The slot's line with the name its file holds now.
+void showStoredSlot(View& v, int slot) { showSlot(v, slot, core::readname(core::slotFileName(slot), &v.seen[slot])); }
+
+void showCurrentVehicle(Env& env, View& v) { v.vehicle->setCaption("Current Vehicle : " + env.state.vehicle.vehname); }
 
 // Another vehicle has become current: the entry forms' running values
 // belong to the one before, so those forms go.
@@ -69,48 +86,63 @@ void dropEntryForms(Env& env) {
     for (const char* name : {"Pxm2", "Pxm3", "Pxm4"}) env.tk.unload(name);
 }
 
-void scanSlots(Env& env) {
-    showCurrentVehicle(env);
+void scanSlots(Env& env, View& v) {
+    showCurrentVehicle(env, v);
     for (int slot = 1; slot <= core::kSlotCount; ++slot) {
-        const std::string file = core::slotFileName(slot);
-        if (core::probeslot(file)) {
-            showSlot(env, slot, core::readname(file));
+        if (core::probeslot(core::slotFileName(slot))) {
+            showStoredSlot(v, slot);
             env.state.emptyFlag(slot) = 0;
         } else {
-            showEmptySlot(env, slot);
+            showEmptySlot(v, slot);
             env.state.emptyFlag(slot) = 1;
         }
     }
 }
 
-void loadSlot(Env& env, int slot) {
+void loadSlot(Env& env, View& v, int slot) {
     auto& s = env.state;
     const std::string file = core::slotFileName(slot);
     const bool otherVehicle = s.datafile != file;
     s.datafile = file;
-    s.datastamp = core::readrecord(file, s.vehicle);
+    s.datastamp = v.seen[slot] = core::readrecord(file, s.vehicle);
     s.clearMileageRun();
     if (otherVehicle) dropEntryForms(env);
     env.tk.msgBox(s.vehicle.vehname + " Now loaded", 0, "");
-    showCurrentVehicle(env);
+    showCurrentVehicle(env, v);
 }
 
-void deleteSlot(Env& env, int slot) {
+// True when the slot's file is as pxm last read or wrote it (or gone, which
+// the delete reports), or when the user agrees to delete what another
+// program has made of it.
+bool mayDelete(Env& env, const SlotStamps& seen, int slot) {
+    const std::string file = core::slotFileName(slot);
+    const core::FileStamp now = core::stampOf(file);
+    if (!now.exists || now == seen[slot] || (file == env.state.datafile && now == env.state.datastamp)) return true;
+    return env.tk.msgBox(file + " has been changed by another program since pxm read it.\r"
+                         "Delete it all the same?",
+                         1, "Delete") == 1;
+}
+
+void deleteSlot(Env& env, View& v, int slot) {
     auto& s = env.state;
     if (refusedInClosedYear(env)) return;
     if (env.tk.msgBox("Selected File will be deleted...", 1, "Delete") != 1) return;
+    if (!mayDelete(env, v.seen, slot)) {
+        showStoredSlot(v, slot);
+        return;
+    }
     const std::string file = core::slotFileName(slot);
     if (s.datafile == file) {
         s.vehicle.vehname = "None";
         dropEntryForms(env);
     }
-    showCurrentVehicle(env);
+    showCurrentVehicle(env, v);
     deleteRecorded(env, file);
     s.emptyFlag(slot) = 1;
-    showEmptySlot(env, slot);
+    showEmptySlot(v, slot);
 }
 
-void pickSlot(Env& env, int slot) {
+void pickSlot(Env& env, View& v, int slot) {
     auto& s = env.state;
     if (s.filemode == 0) {
         env.tk.msgBox("Press [L]oad, [A]dd, or [D]elete first...", 0, "");
@@ -121,24 +153,23 @@ void pickSlot(Env& env, int slot) {
         env.tk.msgBox("No data in selected file, please re-choose", 0, "");
         return;
     }
-    if (s.filemode == 1) loadSlot(env, slot);
-    else if (s.filemode == 3) deleteSlot(env, slot);
+    if (s.filemode == 1) loadSlot(env, v, slot);
+    else if (s.filemode == 3) deleteSlot(env, v, slot);
 }
 
-void addVehicle(Env& env) {
+void addVehicle(Env& env, View& v) {
     int16_t wasEmpty[core::kSlotCount + 1] = {};
     for (int slot = 1; slot <= core::kSlotCount; ++slot) wasEmpty[slot] = env.state.emptyFlag(slot);
     const auto slot = newVehicleEntry(env);
     // Slots the entry found filled by another program show their vehicles.
     for (int other = 1; other <= core::kSlotCount; ++other) {
-        if (wasEmpty[other] == 1 && env.state.emptyFlag(other) == 0 && other != slot) {
-            showSlot(env, other, core::readname(core::slotFileName(other)));
-        }
+        if (wasEmpty[other] == 1 && env.state.emptyFlag(other) == 0 && other != slot) showStoredSlot(v, other);
     }
     if (!slot) return;
+    v.seen[*slot] = env.state.datastamp;
     dropEntryForms(env);
-    showSlot(env, *slot, env.state.vehicle.vehname);
-    showCurrentVehicle(env);
+    showSlot(v, *slot, env.state.vehicle.vehname);
+    showCurrentVehicle(env, v);
 }
 
 void exitFileManager(Env& env) {
@@ -150,21 +181,25 @@ void exitFileManager(Env& env) {
 }  // namespace
 
 toolkit::FormDefinition pxm5Form(Env& env) {
-    auto slotClick = [&env](int slot) { return [&env, slot](toolkit::EventArgs&) { pickSlot(env, slot); }; };
-    auto run = [&env](void (*action)(Env&)) { return [&env, action](toolkit::EventArgs&) { action(env); }; };
+    auto v = std::make_shared<View>();
+    auto slotClick = [&env, v](int slot) { return [&env, v, slot](toolkit::EventArgs&) { pickSlot(env, *v, slot); }; };
+    auto run = [&env, v](void (*action)(Env&, View&)) {
+        return [&env, v, action](toolkit::EventArgs&) { action(env, *v); };
+    };
     auto setMode = [&env](int16_t mode) { return [&env, mode](toolkit::EventArgs&) { env.state.filemode = mode; }; };
-    return {layout(), {
+    auto leave = [&env](toolkit::EventArgs&) { exitFileManager(env); };
+    return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, run(scanSlots)},
-        {"", toolkit::Event::KeyPress, [&env](toolkit::EventArgs& a) {
+        {"", toolkit::Event::KeyPress, [&env, v](toolkit::EventArgs& a) {
              switch (a.key) {
-                 case '1': case '2': case '3': case '4': case '5': pickSlot(env, a.key - '0'); break;
+                 case '1': case '2': case '3': case '4': case '5': pickSlot(env, *v, a.key - '0'); break;
                  case 'L': case 'l': env.state.filemode = 1; break;
-                 case 'A': case 'a': addVehicle(env); break;
+                 case 'A': case 'a': addVehicle(env, *v); break;
                  case 'D': case 'd': env.state.filemode = 3; break;
                  case 'E': case 'e': exitFileManager(env); break;
              }
          }},
-        {"", toolkit::Event::CloseCommand, run(exitFileManager)},
+        {"", toolkit::Event::CloseCommand, leave},
         {"V1load", toolkit::Event::Click, slotClick(1)},
         {"V2load", toolkit::Event::Click, slotClick(2)},
         {"V3load", toolkit::Event::Click, slotClick(3)},
@@ -173,8 +208,8 @@ toolkit::FormDefinition pxm5Form(Env& env) {
         {"Loadfile", toolkit::Event::Click, setMode(1)},
         {"Addfile", toolkit::Event::Click, run(addVehicle)},
         {"Delfile", toolkit::Event::Click, setMode(3)},
-        {"Label2", toolkit::Event::Click, run(exitFileManager)},
-    }};
+        {"Label2", toolkit::Event::Click, leave},
+    }, .bind = [v](toolkit::Form& f) { v->take(f); }};
 }
 
 }  // namespace forms

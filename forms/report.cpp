@@ -2,6 +2,7 @@
 #include "forms/report.h"
 
 #include "forms/printer_notice.h"
+#include "forms/vehicle_save.h"
 
 #include <cctype>
 
@@ -36,7 +37,7 @@ void printSummaryCommand(Env& env) {
     if (!env.printer.ready()) return printerNotReady(env);
     core::ProgramState& s = env.state;
     if (noVehicle(s.vehicle.vehname)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
-    s.datastamp = core::readrecord(s.datafile, s.vehicle);
+    rereadVehicle(env);
     // A job that could not be sent whole answers like a printer found not ready.
     if (!env.printer.print({"pxm summary: " + s.vehicle.vehname, summaryReport(s.vehicle, env.today())}))
         printerNotReady(env);

@@ -11,25 +11,35 @@ bool refusedInClosedYear(Env& env) {
     return year.has_value();
 }
 
-bool mayOverwrite(Env& env) {
+bool storeVehicle(Env& env, core::VehicleRecord updated, bool stale) {
     if (refusedInClosedYear(env)) return false;
-    const core::ProgramState& s = env.state;
-    if (core::stampOf(s.datafile) == s.datastamp) return true;
-    return env.tk.msgBox(s.datafile + " has been changed by another program since pxm read it.\r"
-                         "Overwrite it with the totals shown here?",
-                         1, "Save") == 1;
-}
-
-void storeVehicle(Env& env) {
     core::ProgramState& s = env.state;
-    const std::string stored = core::storableName(s.vehicle.vehname);
-    if (stored != s.vehicle.vehname) {
-        s.vehicle.vehname = stored;
+    const std::string stored = core::storableName(updated.vehname);
+    if (stored != updated.vehname) {
+        updated.vehname = stored;
         env.tk.msgBox("A data file cannot hold a double quote in a vehicle name:\r"
                       "the name is saved as " + stored,
                       0, "");
     }
-    s.datastamp = core::writerecord(s.datafile, s.vehicle);
+    // Looked at after every box of the save: the file may change while one is up.
+    if ((stale || core::stampOf(s.datafile) != s.datastamp) &&
+        env.tk.msgBox(s.datafile + " has been changed by another program since pxm read it.\r"
+                      "Overwrite it with the totals shown here?",
+                      1, "Save") != 1) {
+        return false;
+    }
+    s.datastamp = core::writerecord(s.datafile, updated);
+    s.vehicle = std::move(updated);
+    return true;
+}
+
+void rereadVehicle(Env& env) {
+    core::ProgramState& s = env.state;
+    const core::VehicleRecord& v = s.vehicle;
+    const bool nothingPending =
+        s.newfueltotal == v.fueltotal && s.newmainttotal == v.mainttotal && s.newmisctotal == v.misctotal;
+    s.datastamp = core::readrecord(s.datafile, s.vehicle);
+    if (nothingPending) env.tk.unload("Pxm2");
 }
 
 }  // namespace forms

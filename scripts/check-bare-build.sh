@@ -1,34 +1,56 @@
 #!/bin/sh
 # Proves that scripts/run.sh builds pxm with only the program's own
-# packages: it runs in a private mount namespace where GoogleTest, Google
-# Benchmark and Python are hidden (their files covered by /dev/null, their
-# folders by empty tmpfs), after checking that a configure with the tests
-# switched on fails there, so the hiding is real.
+# packages: it builds in a private view of the file system where
+# GoogleTest, Google Benchmark and Python are hidden (their files covered by
+# /dev/null, their folders by empty tmpfs), after checking that a configure
+# with the tests switched on fails there, so the hiding is real.
+#
+# The view is made in a mount namespace of its own, in three steps (the
+# stage is passed on in PXM_HIDDEN): the namespace is made with the mounts'
+# propagation as it is, since inside a chroot the root is no mount point and
+# cannot be made private; then the mount that holds DIR is made private and
+# a copy of the whole tree is bound under DIR and made private too, so that
+# nothing mounted in it reaches the outside; last, inside that copy as the
+# root, the libraries are hidden and the build runs.
 #
 #   check-bare-build.sh DIR    builds into DIR (made afresh)
-# Exit status 0 when it built, 1 when not, 77 when no mount namespace can
-# be made here.
+# Exit status 0 when it built, 1 when not, 77 (with the reason) when no
+# such view can be made here.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd -P)
+self=$top/scripts/check-bare-build.sh
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
 out=$1
-rm -rf "$out"
-mkdir -p "$out"
-out=$(cd "$out" && pwd -P)
+cannot() {
+    echo "check-bare-build: skipped: $*" >&2
+    exit 77
+}
 
-if [ "${PXM_HIDDEN:-}" != 1 ]; then
-    # Root makes the namespace directly; anyone else as root of a user
-    # namespace of their own.
-    if [ "$(id -u)" -eq 0 ]; then set -- unshare --mount --propagation private
-    else set -- unshare --user --map-root-user --mount --propagation private; fi
-    if ! "$@" true 2>/dev/null; then
-        echo "check-bare-build: cannot make a private mount namespace here" >&2
-        exit 77
-    fi
-    exec env PXM_HIDDEN=1 "$@" sh "$0" "$out"
-fi
+case ${PXM_HIDDEN:-} in
+    "")
+        rm -rf "$out"
+        mkdir -p "$out"
+        out=$(cd "$out" && pwd -P)
+        # Root makes the namespace directly; anyone else as root of a user
+        # namespace of their own.
+        if [ "$(id -u)" -eq 0 ]; then set -- unshare --mount --propagation unchanged
+        else set -- unshare --user --map-root-user --mount --propagation unchanged; fi
+        said=$("$@" true 2>&1) || cannot "no mount namespace can be made here: $said"
+        exec env PXM_HIDDEN=view "$@" sh "$self" "$out"
+        ;;
+    view)
+        PATH=$PATH:/usr/sbin:/sbin
+        holder=$(findmnt -n -o TARGET -T "$out" 2>/dev/null) ||
+            cannot "$out lies on no mount point this root can see (a chroot whose root is none), so mounts could not be kept from the outside"
+        said=$(mount --make-rprivate "$holder" 2>&1) || cannot "cannot make $holder private: $said"
+        mkdir "$out/view"
+        mount --rbind / "$out/view"
+        mount --make-rprivate "$out/view"
+        exec chroot "$out/view" env PXM_HIDDEN=1 sh "$self" "$out"
+        ;;
+esac
 
-# Inside the namespace from here on.
+# Inside the private view from here on.
 hide_dir() {
     [ -d "$1" ] && mount -t tmpfs -o size=1m,mode=0755 pxm-hidden "$1"
     return 0

@@ -1,10 +1,13 @@
 #!/bin/sh
 # Builds the Debian package from a configured and built tree and checks it:
-# exactly the files it should hold, its version and dependencies, the
-# program run from a scratch root made with dpkg -x, its man page, and a
-# journey of the installed program in an empty data directory that shows
-# the installed manual and writes nothing under the root. The same journey
-# runs for `cmake --install` into a scratch prefix.
+# exactly the files it should hold, its version and dependencies, what
+# lintian says (no error, no warning), the program's hardening and that it
+# needs no library it does not use, that a second build of the same sources
+# in another folder gives the same package byte for byte, the program run
+# from a scratch root made with dpkg -x, its man page, and a journey of the
+# installed program in an empty data directory that shows the installed
+# manual and writes nothing under the root. The same journey runs for
+# `cmake --install` into a scratch prefix.
 #
 #   check-package.sh BUILD VERSION
 # Exit status 0 when all holds, 1 when not, 77 when a tool is missing.
@@ -18,7 +21,7 @@ fail() {
     echo "check-package: $*" >&2
     exit 1
 }
-for tool in cpack dpkg-deb dpkg groff tmux python3; do
+for tool in cpack dpkg-deb dpkg groff tmux python3 lintian readelf gzip; do
     command -v $tool >/dev/null 2>&1 || { echo "check-package: $tool is not installed" >&2; exit 77; }
 done
 
@@ -39,9 +42,11 @@ sort >"$work/expected" <<'LIST'
 ./usr/share/doc/
 ./usr/share/doc/pxm/
 ./usr/share/doc/pxm/README.md
+./usr/share/doc/pxm/changelog.gz
+./usr/share/doc/pxm/copyright
 ./usr/share/man/
 ./usr/share/man/man1/
-./usr/share/man/man1/pxm.1
+./usr/share/man/man1/pxm.1.gz
 ./usr/share/pxm/
 ./usr/share/pxm/instruct.doc
 LIST
@@ -58,10 +63,44 @@ done
 field Recommends | grep -q libcups2 || fail "Recommends lacks libcups2: $(field Recommends)"
 field Depends | grep -q libcups && fail "libcups is required, not recommended: $(field Depends)"
 
+# lintian's informational notes are shown; an error or a warning fails.
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings"; }
+grep -v 'running with root privileges' "$work/lintian.log" || true
+
 dpkg -x "$deb" "$work/root"
-sh "$top/scripts/lint-man.sh" "$work/root/usr/share/man/man1/pxm.1" >/dev/null
-grep -q "^\.TH PXM 1 .* \"pxm $version\"" "$work/root/usr/share/man/man1/pxm.1" ||
-    fail "the man page's title line does not name pxm $version"
+program=$work/root/usr/bin/pxm
+# Hardened as a release: bound at start with read-only relocations, placed
+# anywhere, stack protector and fortified calls in use.
+readelf -dW "$program" | grep -q 'FLAGS.*BIND_NOW\|FLAGS_1.*NOW' || fail "pxm is not linked with -z now"
+readelf -dW "$program" | grep -q 'FLAGS_1.*PIE' || fail "pxm is not a position-independent executable"
+readelf -lW "$program" | grep -q GNU_RELRO || fail "pxm has no read-only relocations"
+readelf --dyn-syms -W "$program" | grep -q '__stack_chk_fail' || fail "pxm has no stack protector"
+readelf --dyn-syms -W "$program" | grep -q '__[a-z]*_chk' || fail "pxm calls no fortified function"
+if command -v hardening-check >/dev/null 2>&1; then hardening-check "$program" >&2 || fail "hardening-check"; fi
+unused=$(ldd -u "$program" 2>&1) || true
+[ -z "$unused" ] || fail "pxm needs libraries it does not use: $unused"
+
+# The same sources built again in another folder give the same package.
+setting() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+cmake -S "$top" -B "$work/again" -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)" \
+    -DCMAKE_CXX_COMPILER="$(setting CMAKE_CXX_COMPILER)" -DPXM_STATIC_RUNTIME="$(setting PXM_STATIC_RUNTIME)" \
+    -DBUILD_TESTING=OFF -DPXM_BENCH=OFF >"$work/again.log" 2>&1 &&
+    cmake --build "$work/again" -j"$(nproc)" >>"$work/again.log" 2>&1 &&
+    cpack --config "$work/again/CPackConfig.cmake" -G DEB -B "$work/again/out" >>"$work/again.log" 2>&1 ||
+    { cat "$work/again.log" >&2; fail "the second build failed"; }
+first=$(sha256sum <"$deb")
+second=$(sha256sum <"$work/again/out/$(basename "$deb")")
+[ "$first" = "$second" ] || fail "two builds of the same sources differ: ${first%% *} and ${second%% *}"
+echo "check-package: two builds, one package: sha256 ${first%% *}"
+
+page=$work/pxm.1
+gzip -dc "$work/root/usr/share/man/man1/pxm.1.gz" >"$page"
+sh "$top/scripts/lint-man.sh" "$page" >/dev/null
+grep -q "^\.TH PXM 1 .* \"pxm $version\"" "$page" || fail "the man page's title line does not name pxm $version"
+grep -q "(pxm $version)" "$work/root/usr/share/pxm/instruct.doc" || fail "the manual's title does not name pxm $version"
+gzip -dc "$work/root/usr/share/doc/pxm/changelog.gz" | head -n 1 | grep -q "^pxm ($version) " ||
+    fail "the changelog's latest entry is not $version"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
 # Everything under a root, with sizes, modes and times, to see that nothing changes.

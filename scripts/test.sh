@@ -1,9 +1,10 @@
 #!/bin/sh
-# Builds pxm three times (plain, with AddressSanitizer + UndefinedBehaviorSanitizer,
-# and the libFuzzer targets) and runs every test of them, the printer tests
-# against a private CUPS server that lives only for this run. Checks too that
-# the program builds with only its own packages. Ends with one line that
-# totals every suite: "N passed, N failed", and ", N skipped" when some were.
+# Builds pxm three times (plain with GCC, with AddressSanitizer +
+# UndefinedBehaviorSanitizer with clang, and the libFuzzer targets) and runs
+# every test of them, the printer tests against a private CUPS server that
+# lives only for this run. Checks too that the program builds with only its
+# own packages. Ends with one line that totals every suite: "N passed,
+# N failed", and ", N skipped" when some were.
 # Needs root only to install missing packages.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -31,9 +32,19 @@ export LOCPATH="$locales:/usr/lib/locale"
 export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp:print_suppressions=0"
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPXM_BENCH=ON >/dev/null
+# The plain build is GCC's and the sanitizer build clang's, so both compilers
+# build everything without a warning and pass every test. A folder set up
+# for another compiler before is made afresh.
+configure() {  # configure DIR COMPILER CMAKE-OPTIONS...
+    cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null) || true
+    [ -z "$cached" ] || [ "$cached" = "$(command -v "$2")" ] || rm -rf "$1"
+    dir=$1 compiler=$2
+    shift 2
+    cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER="$compiler" "$@" >/dev/null
+}
+configure build g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPXM_BENCH=ON
 cmake --build build -j"$jobs"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DPXM_SANITIZE=ON >/dev/null
+configure build-asan clang++ -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DPXM_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPXM_FUZZ=ON >/dev/null
@@ -66,14 +77,14 @@ check() {  # check TITLE COMMAND...: one more test; status 77 means skipped
     "$@" || status=$?
     case $status in
         0) passed=$((passed + 1)) ;;
-        77) skipped=$((skipped + 1)) ;;
+        77) skipped=$((skipped + 1)); echo "SKIPPED: $title" ;;
         *) failed=$((failed + 1)); echo "FAILED: $title" ;;
     esac
 }
 
 suite "fuzz targets, a short run each" build-fuzz
-suite "tests with AddressSanitizer and UndefinedBehaviorSanitizer" build-asan
-suite "tests" build
+suite "tests with AddressSanitizer and UndefinedBehaviorSanitizer, built by clang" build-asan
+suite "tests, built by GCC" build
 check "the program built with only its own packages (test libraries and Python hidden)" \
     scripts/check-bare-build.sh "$work/bare"
 

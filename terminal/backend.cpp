@@ -221,7 +221,7 @@ void Backend::waitForInput() {
             decoder_.feed(std::string_view(buffer, static_cast<size_t>(got)), queue_);
             accept(from);
         }
-        else if (got == 0 || (errno != EINTR && errno != EAGAIN)) throw std::runtime_error("the terminal has gone away");
+        else if (got == 0 || (errno != EINTR && errno != EAGAIN)) throw TerminalGone();
     }
 }
 

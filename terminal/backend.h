@@ -7,6 +7,7 @@
 // big enough.
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ using toolkit::InputEvent;
 using toolkit::Screen;
 using toolkit::kRows;
 using toolkit::kCols;
+
+// The terminal went away under the program (its window was closed, the line
+// hung up while the hangup was ignored): nothing more can be shown or read.
+class TerminalGone : public std::runtime_error {
+public:
+    TerminalGone() : std::runtime_error("the terminal has gone away") {}
+};
 
 class Backend : public EventSource, public Bell {
 public:

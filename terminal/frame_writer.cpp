@@ -155,10 +155,13 @@ void FrameWriter::resize(int lines, int cols) {
 }
 
 void FrameWriter::frame(const Screen& screen, std::string& out) {
-    out_ = &out;
-    const Page& page = screen.visible();
     const int row = screen.cursorRow(), col = screen.cursorCol();
     const bool cursor = screen.cursorVisible() && row >= 0 && row < kRows && col >= 0 && col < kCols;
+    // Nothing written since the last frame, the cursor as it was: nothing to send.
+    const Sent now{screen.writes(), cursor, row, col};
+    if (shownValid_ && sentPage_ == screen.visiblePage() && now == sent_) return;
+    out_ = &out;
+    const Page& page = screen.visible();
     if (!shownValid_ || sentPage_ != screen.visiblePage()) sentPage_ = -1;
     if (!shownValid_) clearScreen(&page);
     if (!cursor && cursorShown_ != 0) {
@@ -182,6 +185,7 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
             cursorShown_ = 1;
         }
     }
+    sent_ = now;
     out_ = nullptr;
 }
 

@@ -107,6 +107,14 @@ private:
     // page: rows stamped the same since need no comparing.
     std::array<uint64_t, kRows> sentStamps_{};
     int sentPage_ = -1;
+    // The screen's latest stamp and its cursor when the last frame went out.
+    struct Sent {
+        uint64_t writes = 0;
+        bool cursor = false;
+        int row = 0, col = 0;
+        bool operator==(const Sent&) const = default;
+    };
+    Sent sent_;
     Pen pen_;
     bool penKnown_ = false;
     int row_ = 0;  // the terminal's cursor, when cursorKnown_

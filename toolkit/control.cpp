@@ -4,12 +4,12 @@
 
 namespace toolkit {
 
-Control::Control(ControlLayout layout, int container, uint64_t* revision, uint64_t* formChanges)
+Control::Control(ControlLayout layout, int container, int slot, Changes* changes)
     : layout_(std::move(layout)),
       container_(container),
       buffer_(layout_.kind == Kind::TextBox && layout_.multiLine),
-      revision_(revision),
-      formChanges_(formChanges) {
+      slot_(slot),
+      changes_(changes) {
     if (layout_.kind == Kind::TextBox) buffer_.setText(layout_.caption);
     else caption_ = layout_.caption;
 }

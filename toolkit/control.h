@@ -1,6 +1,7 @@
 #pragma once
 // One control of a form: its layout, the caption or text a handler sets,
 // and a count of the changes to what it shows, which the painter reads.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,10 +17,18 @@ namespace toolkit {
 
 class Control {
 public:
-    // `container`: the index of its frame in the form, -1 for the form itself.
-    // `revision` counts the changes to what it shows, `formChanges` those
-    // of all the form's controls; the form keeps both.
-    Control(ControlLayout layout, int container, uint64_t* revision, uint64_t* formChanges);
+    // What the form keeps of its controls' changes: each one's revision,
+    // their count, and which controls made the latest few.
+    struct Changes {
+        static constexpr size_t kRecent = 8;
+        std::vector<uint64_t> revisions;
+        uint64_t count = 0;
+        std::array<int, kRecent> recent{};  // recent[n % kRecent]: the control of change n
+    };
+
+    // `container`: the index of its frame in the form, -1 for the form itself;
+    // `slot`: its own index there.
+    Control(ControlLayout layout, int container, int slot, Changes* changes);
 
     const ControlLayout& layout() const { return layout_; }
     const std::string& name() const { return layout_.name; }
@@ -53,7 +62,7 @@ public:
         if (viewOf(buffer_) != before) changed();
     }
 
-    uint64_t revision() const { return *revision_; }
+    uint64_t revision() const { return changes_->revisions[static_cast<size_t>(slot_)]; }
 
 private:
     struct View {
@@ -65,8 +74,8 @@ private:
         return {b.edits(), b.caretLine(), b.caretColumn(), b.topLine(), b.leftColumn()};
     }
     void changed() {
-        ++*revision_;
-        ++*formChanges_;
+        ++changes_->revisions[static_cast<size_t>(slot_)];
+        changes_->recent[++changes_->count % Changes::kRecent] = slot_;
     }
 
     ControlLayout layout_;
@@ -77,8 +86,8 @@ private:
     mutable std::vector<CaptionLine> wrapped_;
     mutable int wrappedWidth_ = -1;
     mutable std::optional<PlainCaption> plain_;
-    uint64_t* revision_;
-    uint64_t* formChanges_;
+    int slot_;
+    Changes* changes_;
 };
 
 }  // namespace toolkit

@@ -28,6 +28,24 @@ MenuState menuOf(const Scene& scene) { return scene.menu ? *scene.menu : MenuSta
 
 }  // namespace
 
+// The controls changed since the form was drawn: those of the latest few
+// changes when no more came, else every control whose revision moved.
+void Painter::addControlChanges(size_t index, const Form& f, const DrawnForm& was) {
+    const Control::Changes& changes = f.controlChanges();
+    const std::vector<Control>& controls = f.controls();
+    auto add = [&](size_t k) {
+        const Control& c = controls[k];
+        if (damage_.empty() || damage_.back().control != &c) damage_.push_back({f.changeExtent(c), index, &c});
+    };
+    if (changes.count - was.controlChanges <= Control::Changes::kRecent) {
+        for (uint64_t n = was.controlChanges + 1; n <= changes.count; ++n)
+            add(static_cast<size_t>(changes.recent[n % Control::Changes::kRecent]));
+        return;
+    }
+    for (size_t k = 0; k < controls.size(); ++k)
+        if (changes.revisions[k] != was.revisions[k]) add(k);
+}
+
 bool Painter::collectDamage(const Scene& scene) {
     damage_.clear();
     const Drawn& d = drawn_;
@@ -43,13 +61,7 @@ bool Painter::collectDamage(const Scene& scene) {
             damage_.push_back({f.outer()});
             continue;
         }
-        if (was.controlChanges == f.controlChanges()) continue;
-        const std::vector<uint64_t>& now = f.controlRevisions();
-        for (auto at = std::mismatch(now.begin(), now.end(), was.revisions.begin()); at.first != now.end();
-             at = std::mismatch(at.first + 1, now.end(), at.second + 1)) {
-            const Control& c = f.controls()[static_cast<size_t>(at.first - now.begin())];
-            damage_.push_back({f.changeExtent(c), i, &c});
-        }
+        if (was.controlChanges != f.controlChanges().count) addControlChanges(i, f, was);
     }
     std::erase_if(damage_, [](const Damage& d) { return d.area.empty(); });
     if (damage_.size() > kSeparateAreas) damage_.assign(1, {around(damage_)});
@@ -69,8 +81,8 @@ void Painter::rememberDrawn(const Scene& scene) {
         const Form& f = *scene.forms[i];
         DrawnForm& now = d.forms[i];
         std::vector<uint64_t> revisions = std::move(now.revisions);  // its room kept
-        revisions.assign(f.controlRevisions().begin(), f.controlRevisions().end());
-        now = {&f, f.instanceId(), f.outer(), f.revision(), f.controlChanges(), f.focusIndex(), f.modal(),
+        revisions.assign(f.controlChanges().revisions.begin(), f.controlChanges().revisions.end());
+        now = {&f, f.instanceId(), f.outer(), f.revision(), f.controlChanges().count, f.focusIndex(), f.modal(),
                std::move(revisions)};
     }
 }
@@ -80,9 +92,10 @@ void Painter::rememberChanges(const Scene& scene) {
     for (size_t i = 0; i < scene.forms.size(); ++i) {
         const Form& f = *scene.forms[i];
         DrawnForm& was = drawn_.forms[i];
-        if (was.controlChanges != f.controlChanges()) {
-            std::copy(f.controlRevisions().begin(), f.controlRevisions().end(), was.revisions.begin());
-            was.controlChanges = f.controlChanges();
+        const Control::Changes& changes = f.controlChanges();
+        if (was.controlChanges != changes.count) {
+            std::copy(changes.revisions.begin(), changes.revisions.end(), was.revisions.begin());
+            was.controlChanges = changes.count;
         }
         was.revision = f.revision();
         was.focus = f.focusIndex();

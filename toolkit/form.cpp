@@ -23,9 +23,9 @@ Form::Form(FormDefinition definition)
       top_(layout_.top),
       left_(layout_.left) {
     controls_.reserve(layout_.controls.size());
-    controlRevisions_.assign(layout_.controls.size(), 0);
+    controlChanges_.revisions.assign(layout_.controls.size(), 0);
     for (const ControlLayout& c : layout_.controls)
-        controls_.emplace_back(c, containerIndex(c), &controlRevisions_[controls_.size()], &controlChanges_);
+        controls_.emplace_back(c, containerIndex(c), static_cast<int>(controls_.size()), &controlChanges_);
     placeControls();
     controlHandlers_.assign(controls_.size(), Handlers{});
     for (const MenuLayout& title : layout_.menu) menuHandlers_.emplace_back(title.items.size() + 1, nullptr);

@@ -94,12 +94,11 @@ public:
     }
     const Handler* menuHandler(int title, int item) const;
 
-    // Counts the changes to its caption, position and printed text; and
-    // the changes of its controls.
+    // Counts the changes to its caption, position and printed text.
     uint64_t revision() const { return revision_; }
-    uint64_t controlChanges() const { return controlChanges_; }
-    // Each control's revision, in layout order.
-    const std::vector<uint64_t>& controlRevisions() const { return controlRevisions_; }
+    // Each control's revision in layout order, their changes' count, and
+    // which controls made the latest.
+    const Control::Changes& controlChanges() const { return controlChanges_; }
 
     // Set by the window stack.
     bool modal() const { return modal_; }
@@ -131,8 +130,7 @@ private:
     std::vector<Cell> printed_;  // client-area cells; ch 0 = nothing printed there
     int printRow_ = 0;
     uint64_t revision_ = 0;
-    uint64_t controlChanges_ = 0;
-    std::vector<uint64_t> controlRevisions_;
+    Control::Changes controlChanges_;
     int focus_ = -1;
     int default_ = -1;
     int cancel_ = -1;

@@ -41,18 +41,15 @@ void InputRouter::route(const InputEvent& event) {
     else key(event);
 }
 
-// In this order; a new window key is one more step.
-const InputRouter::KeyStep InputRouter::kKeySteps[] = {
-    &InputRouter::closeKey,   &InputRouter::escapeKey, &InputRouter::controlMenuKey, &InputRouter::accessKey,
-    &InputRouter::menuBarKey, &InputRouter::tabKey,    &InputRouter::focusedKey,     &InputRouter::formKey,
-};
-
 void InputRouter::key(const InputEvent& e) {
     Form* f = windows_.active();
     if (!f || helpKey(*f, e)) return;
     if (menu() && menuKey(*menu_.form, e)) return;
-    for (KeyStep step : kKeySteps)
-        if ((this->*step)(*f, e)) return;
+    // Each step in turn, until one takes the key; a new window key is one more step.
+    if (closeKey(*f, e) || escapeKey(*f, e) || controlMenuKey(*f, e) || accessKey(*f, e) || menuBarKey(*f, e) ||
+        tabKey(*f, e) || focusedKey(*f, e))
+        return;
+    formKey(*f, e);
 }
 
 bool InputRouter::helpKey(Form& f, const InputEvent& e) {
@@ -122,13 +119,12 @@ bool InputRouter::focusedKey(Form& f, const InputEvent& e) {
     return true;
 }
 
-bool InputRouter::formKey(Form& f, const InputEvent& e) {
+void InputRouter::formKey(Form& f, const InputEvent& e) {
     const int code = keyPressCode(e);
-    if (code < 0) return true;
+    if (code < 0) return;
     EventArgs args;
     args.key = code;
     fire(f.handler(Event::KeyPress), args);
-    return true;
 }
 
 // The control's KeyPress handler first, which may change the key or

@@ -26,8 +26,6 @@ public:
 
 private:
     // A key for the active form; each step tells whether it took the key.
-    using KeyStep = bool (InputRouter::*)(Form&, const InputEvent&);
-    static const KeyStep kKeySteps[];
     void key(const InputEvent& e);
     bool helpKey(Form& f, const InputEvent& e);
     bool closeKey(Form& f, const InputEvent& e);
@@ -37,7 +35,7 @@ private:
     bool menuBarKey(Form& f, const InputEvent& e);
     bool tabKey(Form& f, const InputEvent& e);
     bool focusedKey(Form& f, const InputEvent& e);
-    bool formKey(Form& f, const InputEvent& e);
+    void formKey(Form& f, const InputEvent& e);
     void controlKey(Form& f, Control& c, const InputEvent& e);
     void fireClick(Form& f, const Control& c);
 

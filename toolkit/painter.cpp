@@ -25,6 +25,11 @@ void Painter::render(const Scene& scene) {
         rememberChanges(scene);
     } else {
         paint(scene, {0, 0, kRows, kCols});
+        // Damage alone is drawn only while the forms, their places and the
+        // active one stay as they are now: so does this.
+        const auto& forms = scene.forms;
+        const auto at = std::find_if(forms.begin(), forms.end(), [&](const auto& p) { return p.get() == scene.active; });
+        activeShows_ = at != forms.end() && !hidden(forms, static_cast<size_t>(at - forms.begin()));
         placeCursor(scene);
         rememberDrawn(scene);
     }
@@ -73,10 +78,7 @@ bool Painter::paintAlone(const Scene& scene, const Damage& d) {
 void Painter::placeCursor(const Scene& scene) {
     screen_.hideCursor();
     const Form* f = scene.active;
-    if (!f || scene.menu) return;
-    const auto& forms = scene.forms;
-    const auto at = std::find_if(forms.begin(), forms.end(), [&](const auto& p) { return p.get() == f; });
-    if (at == forms.end() || hidden(forms, static_cast<size_t>(at - forms.begin()))) return;
+    if (!f || scene.menu || !activeShows_) return;
     const Control* c = f->focused();
     if (!c) return;
     Rect clip = intersect(intersect(f->client(), f->outer()), {0, 0, kRows, kCols});

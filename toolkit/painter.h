@@ -58,6 +58,7 @@ private:
     };
     // The areas to draw again into damage_ (damage.cpp); false when it must be all.
     bool collectDamage(const Scene& scene);
+    void addControlChanges(size_t index, const Form& form, const DrawnForm& was);
     void rememberDrawn(const Scene& scene);
     // After drawing the damage alone: the same forms, some of them changed.
     void rememberChanges(const Scene& scene);
@@ -71,6 +72,7 @@ private:
     Screen& screen_;
     Drawn drawn_;
     std::vector<Damage> damage_;
+    bool activeShows_ = false;  // the active form lies under no form above it
 };
 
 }  // namespace toolkit

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizers.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,9 +27,10 @@ struct Outcome {
 };
 
 // Runs pxm in the current directory with `words`, standard input from
-// /dev/null and standard output to `outPath`, and only `environment`.
+// /dev/null and standard output to `outPath`, and only `environment`;
+// with at most `addressSpace` bytes of memory when that is not 0.
 Outcome runPxm(const std::vector<std::string>& words, const std::vector<std::string>& environment,
-           const char* outPath = "out.txt") {
+           const char* outPath = "out.txt", rlim_t addressSpace = 0) {
     std::vector<char*> argv{const_cast<char*>(PXM_BINARY)};
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
@@ -41,6 +44,8 @@ Outcome runPxm(const std::vector<std::string>& words, const std::vector<std::str
         int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0) _exit(99);
         dup2(in, 0), dup2(out, 1), dup2(err, 2);
+        const rlimit limit{addressSpace, addressSpace};
+        if (addressSpace != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(97);
         execve(argv[0], argv.data(), envp.data());
         _exit(98);
     }
@@ -173,6 +178,30 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
     const Outcome full = runPxm({"-d", "cars", "--export"}, {}, "/dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "pxm: write error: No space left on device\n");
+}
+
+// A history far larger than the memory the program may take (a sparse
+// stretch of 600 MB between its lines) is listed all the same.
+TEST(Program, HistoryLargerThanTheProgramsMemoryIsListed) {
+    if (testing_support::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+    ScopedTempDir dir;
+    const std::string header =
+        "time,slot,vehicle,event,fuel_added,maintenance_added,misc_added,business_added,personal_added,"
+        "odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,total_miles\r\n";
+    const std::string first = "2026-03-07T14:05:09+01:00,1,Blue van,expenses,25,0,0,,,,,1259,56,789,4500,1200,35200,5700\r\n";
+    const std::string last = "2026-03-07T15:05:09+01:00,1,Blue van,expenses,5,0,0,,,,,1264,56,789,4500,1200,35200,5700\r\n";
+    writeFile("history.csv", header + first);
+    const int fd = open("history.csv", O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(header.size() + first.size()) + (600 << 20)), 0);
+    const std::string tail = "\n" + last;
+    ASSERT_EQ(write(fd, tail.data(), tail.size()), static_cast<ssize_t>(tail.size()));
+    close(fd);
+    const Outcome run = runPxm({"--history", "--csv"}, {}, "out.txt", rlim_t{256} << 20);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, header + first + last);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(Program, TheDataDirectorysLockHoldsOffVerifyReportAndClose) {

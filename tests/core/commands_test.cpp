@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -196,19 +197,24 @@ TEST_F(HistoryCommand, TableForAPersonSaysWhatEachSaveChanged) {
         std::optional<int> slot;
         std::string table;
     };
-    const std::string header = "time              slot  vehicle     event     change\n";
+    // Fixed columns for 80 characters; a change too long for its column goes
+    // on below it, broken after a comma.
+    const std::string header = "time              slot  vehicle          event     change\n";
     const std::string van =
-        "2026-03-07 13:05     1  Blue van    added     fuel 1234, maint. 56, misc. 789, business 4500 mi, "
-        "personal 1200 mi, odometer 35200\n"
-        "2026-03-07 13:06     1  Blue van    expenses  fuel +25, maint. -6\n"
-        "2026-03-07 13:07     1  Blue van    mileage   odometer 35200 to 35300, business +100 mi\n";
+        "2026-03-07 13:05     1  Blue van         added     fuel 1234, maint. 56,\n"
+        "                                                   misc. 789, business 4500 mi,\n"
+        "                                                   personal 1200 mi,\n"
+        "                                                   odometer 35200\n"
+        "2026-03-07 13:06     1  Blue van         expenses  fuel +25, maint. -6\n"
+        "2026-03-07 13:07     1  Blue van         mileage   odometer 35200 to 35300,\n"
+        "                                                   business +100 mi\n";
+    const std::string car =
+        "2026-03-07 13:08     2  Car, \"red\"       added     fuel -5, maint. 0, misc. 0,\n"
+        "                                                   business 0 mi, personal 0 mi,\n"
+        "                                                   odometer 0\n";
     const Case cases[] = {
-        {std::nullopt, header + van +
-                           "2026-03-07 13:08     2  Car, \"red\"  added     fuel -5, maint. 0, misc. 0, business 0 mi, "
-                           "personal 0 mi, odometer 0\n"},
-        {2, "time              slot  vehicle     event  change\n"
-            "2026-03-07 13:08     2  Car, \"red\"  added  fuel -5, maint. 0, misc. 0, business 0 mi, personal 0 mi, "
-            "odometer 0\n"},
+        {std::nullopt, header + van + car},
+        {2, header + car},
         {4, "No saves recorded in history.csv for slot 4.\n"},
     };
     for (const Case& c : cases) {
@@ -217,6 +223,63 @@ TEST_F(HistoryCommand, TableForAPersonSaysWhatEachSaveChanged) {
         });
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.out, c.table) << c.slot.value_or(0);
+    }
+}
+
+// Characters of a line of UTF-8 text.
+size_t charactersOf(const std::string& line) {
+    return static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// A history.csv of one save of `vehicle`, and the table made of it.
+std::string tableOfOneSave(const char* slot, const char* vehicle, const char* event,
+                           const std::function<void(core::CsvRecord&)>& amounts = {}) {
+    core::CsvRecord row(core::kHistoryColumns);
+    row[core::kTime] = "2026-03-07T13:05:09+00:00";
+    row[core::kSlot] = slot;
+    row[core::kVehicle] = vehicle;
+    row[core::kEvent] = event;
+    if (amounts) amounts(row);
+    writeFile("history.csv", core::csvLine(row));
+    return run([](std::ostream& out, std::ostream& err) {
+               return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
+           }).out;
+}
+
+TEST_F(Commands, TableLinesFitEightyColumnsWhateverTheNames) {
+    struct Case {
+        const char* vehicle;   // as history.csv holds it
+        const char* odometer;  // the total the added line shows
+        std::vector<std::string> shown;  // the vehicle column, line by line
+    };
+    const Case cases[] = {
+        {"Fifteen chars!!", "35200", {"Fifteen chars!!"}},
+        {"A name typed into the file by hand, far too long", "1",
+         {"A name typed", "into the file", "by hand,", "far too long"}},
+        {"Café Crème Brûlée Van", "2", {"Café Crème", "Brûlée Van"}},           // cut between characters
+        {"Kraftfahrzeugzulassung", "3", {"Kraftfahrzeugzu", "lassung"}},       // no blank: cut at the width
+    };
+    for (const Case& c : cases) {
+        const std::string table = tableOfOneSave("3", c.vehicle, "added", [&](core::CsvRecord& row) {
+            for (size_t column : {core::kFuel, core::kMaintenance, core::kMisc, core::kBusinessMiles,
+                                  core::kPersonalMiles, core::kTotalMiles})
+                row[column] = "123456789";
+            row[core::kOdometer] = c.odometer;
+        });
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; (end = table.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(table.substr(start, end - start));
+        ASSERT_GE(lines.size(), c.shown.size() + 1) << table;
+        for (const std::string& line : lines) EXPECT_LE(charactersOf(line), 80u) << line;
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            const std::string& line = lines[i + 1];
+            const size_t at = line.find(c.shown[i]);
+            EXPECT_EQ(at, 24u) << c.vehicle << ", line " << i << ": " << line;
+            EXPECT_TRUE(at == std::string::npos || line.size() == at + c.shown[i].size() ||
+                        line[at + c.shown[i].size()] == ' ')
+                << line;
+        }
+        EXPECT_NE(table.find("odometer " + std::string(c.odometer) + "\n"), std::string::npos) << table;
     }
 }
 
@@ -233,18 +296,19 @@ TEST_F(Commands, TableSendsNoControlCharactersToTheTerminal) {
         {"Cut\xe2\x82", "$'Cut\\xE2\\x82'"},                  // a character cut short
     };
     for (const Case& c : cases) {
-        core::CsvRecord row(core::kHistoryColumns);
-        row[core::kTime] = "2026-03-07T13:05:09+00:00";
-        row[core::kSlot] = "1";
-        row[core::kVehicle] = c.vehicle;
-        row[core::kEvent] = "deleted";
-        writeFile("history.csv", core::csvLine(row));
-        const Output o = run([](std::ostream& out, std::ostream& err) {
-            return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
-        });
-        const std::string line = o.out.substr(o.out.find('\n') + 1);
-        EXPECT_TRUE(line.starts_with("2026-03-07 13:05     1  " + std::string(c.shown) + "  ")) << line;
-        EXPECT_TRUE(line.ends_with("  deleted\n")) << line;
+        const std::string table = tableOfOneSave("1", c.vehicle, "deleted");
+        const std::string row = table.substr(table.find('\n') + 1);
+        EXPECT_TRUE(row.starts_with("2026-03-07 13:05     1  ")) << row;
+        EXPECT_EQ(row.substr(row.find("  deleted"), 10), "  deleted\n") << row;
+        // The vehicle column, its pieces put together again (a quoted name
+        // may be too long for the column).
+        std::string vehicle;
+        for (size_t start = 0, end; (end = row.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string piece = row.substr(start, end - start).substr(24, 15);
+            piece.erase(piece.find_last_not_of(' ') + 1);
+            vehicle += piece;
+        }
+        EXPECT_EQ(vehicle, c.shown) << row;
     }
 }
 

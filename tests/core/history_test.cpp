@@ -14,6 +14,7 @@
 
 #include "core/datafile.h"
 #include "core/file_ops.h"
+#include "core/history_lines.h"
 #include "core/history_chain.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
@@ -189,14 +190,53 @@ TEST_F(HistoryFile, ReadingSkipsLinesCutShort) {
     }
 }
 
-TEST_F(HistoryFile, AnAppendAfterATornLineStartsALineOfItsOwn) {
-    const std::string good = core::csvLine(row("VEH.001", kVan));
-    writeFile("history.csv", kHeader + good.substr(0, 30));
-    core::appendHistory("history.csv", row("VEH.002", kVan));
-    EXPECT_EQ(readFile("history.csv"), kHeader + good.substr(0, 30) + "\r\n" + chained({row("VEH.002", kVan)}));
-    const auto rows = core::readHistory("history.csv");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][core::kSlot], "2");
+// A line longer than anything the reader holds at once (here one that
+// ends in what looks like a history line) is one line to skip, whatever
+// stands in it: every reader of the history sees the same lines.
+TEST_F(HistoryFile, ALineLongerThanTheReadersBufferIsOneLine) {
+    const std::string good1 = core::csvLine(row("VEH.001", kVan));
+    const std::string good2 = core::csvLine(row("VEH.002", kVan));
+    for (const size_t length : {size_t{65536}, size_t{200000}}) {
+        writeFile("history.csv", std::string(length, 'x') + good1 + good2);
+        std::vector<std::pair<size_t, std::string>> seen;  // line number, slot
+        core::forEachHistoryLine("history.csv", [&](const core::HistoryLine& line) {
+            seen.emplace_back(line.number, line.record ? (*line.record)[core::kSlot] : "-");
+        });
+        EXPECT_EQ(seen, (std::vector<std::pair<size_t, std::string>>{{1, "-"}, {2, "2"}})) << length;
+        ASSERT_EQ(core::readHistory("history.csv").size(), 1u) << length;
+    }
+}
+
+// A crash during an append left the last line unfinished: the next append
+// cuts it off rather than complete it into a line with wrong figures (the
+// totals' last field cut from 5700 to 57 would read as 57).
+TEST_F(HistoryFile, AnAppendCutsOffALineACrashLeftUnfinished) {
+    const std::string first = chained({row("VEH.001", kVan)});
+    std::string before;
+    const std::string second = core::chainedLine(before, row("VEH.002", kVan));
+    const std::string cutAt57 = second.substr(0, second.find(",5700,") + 3);
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string kept;  // what stays in front of the appended line
+    };
+    const Case cases[] = {
+        {"a line cut inside its last number", kChainedHeader + first + cutAt57, kChainedHeader + first},
+        {"a line cut after its comma", kChainedHeader + first + second.substr(0, 30), kChainedHeader + first},
+        {"a line without its LF", kChainedHeader + first + second.substr(0, second.size() - 1), kChainedHeader + first},
+        {"a torn header", kChainedHeader.substr(0, 20), kChainedHeader},
+        {"an end longer than any line, not ours: ended and kept", kChainedHeader + first + std::string(5000, 'x'),
+         kChainedHeader + first + std::string(5000, 'x') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        writeFile("history.csv", c.content);
+        const bool firstKept = c.kept.find(first) != std::string::npos;
+        core::appendHistory("history.csv", row("VEH.003", kVan));
+        EXPECT_EQ(readFile("history.csv"),
+                  c.kept + chained({row("VEH.003", kVan)}, firstKept ? core::chainValue("", row("VEH.001", kVan)) : ""))
+            << c.what;
+        for (const CsvRecord& r : core::readHistory("history.csv")) EXPECT_EQ(r[core::kTotalMiles], "5700") << c.what;
+    }
 }
 
 // "failure: file" as thrown by `action`, or "" when it succeeds.
@@ -210,23 +250,38 @@ std::string failureOf(Action&& action) {
     return "";
 }
 
+// A failed append is cut back to the file's length before it: no part of
+// the line stays to be read, or completed, later.
 TEST_F(HistoryFile, FailuresNameTheFileAndLeaveWhatWasStored) {
     core::appendHistory("history.csv", row("VEH.001", kVan));
     const std::string stored = readFile("history.csv");
+    const std::string line = chained({row("VEH.002", kVan)}, core::chainValue("", row("VEH.001", kVan)));
+    auto halfThenFull = [](core::FileOps& o) {
+        o.write = [calls = 0](int fd, const void* data, std::size_t size) mutable -> ssize_t {
+            return calls++ == 0 ? ::write(fd, data, size / 2) : (errno = ENOSPC, -1);
+        };
+    };
     struct Fault {
         const char* what;
         std::function<void(core::FileOps&)> inject;
         const char* failure;
-        bool lineWritten;  // the failure came after the write
+        std::string left;  // after what was stored
     };
     const Fault faults[] = {
         {"disk full",
          [](core::FileOps& o) { o.write = [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; }; },
-         "Disk full: history.csv", false},
+         "Disk full: history.csv", ""},
         {"no progress", [](core::FileOps& o) { o.write = [](int, const void*, std::size_t) -> ssize_t { return 0; }; },
-         "Disk full: history.csv", false},
+         "Disk full: history.csv", ""},
+        {"half the line, then disk full", halfThenFull, "Disk full: history.csv", ""},
         {"fsync", [](core::FileOps& o) { o.sync = [](int) { return errno = EIO, -1; }; },
-         "Device I/O error: history.csv", true},
+         "Device I/O error: history.csv", ""},
+        {"half the line, and the cut back fails too",
+         [&](core::FileOps& o) {
+             halfThenFull(o);
+             o.truncate = [](int, off_t) { return errno = EIO, -1; };
+         },
+         "Disk full: history.csv", line.substr(0, line.size() / 2)},
     };
     for (const Fault& f : faults) {
         core::FileOps ops = core::systemFileOps();
@@ -235,9 +290,10 @@ TEST_F(HistoryFile, FailuresNameTheFileAndLeaveWhatWasStored) {
             core::ScopedFileOps scoped(ops);
             EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", row("VEH.002", kVan)); }), f.failure) << f.what;
         }
-        EXPECT_EQ(readFile("history.csv"),
-                  f.lineWritten ? stored + chained({row("VEH.002", kVan)}, core::chainValue("", row("VEH.001", kVan))) : stored)
-            << f.what;
+        EXPECT_EQ(readFile("history.csv"), stored + f.left) << f.what;
+        // The next append finds whatever was left unfinished and cuts it off.
+        core::appendHistory("history.csv", row("VEH.002", kVan));
+        EXPECT_EQ(readFile("history.csv"), stored + line) << f.what;
         writeFile("history.csv", stored);
     }
 }

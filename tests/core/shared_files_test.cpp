@@ -3,7 +3,10 @@
 // files, files that change while a box is up, a second pxm and the
 // leftovers of a save cut short.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -20,6 +24,8 @@
 #include "core/data_dir_lock.h"
 #include "core/datafile.h"
 #include "core/field_reader.h"
+#include "core/file_ops.h"
+#include "core/history.h"
 #include "core/safe_write.h"
 #include "support/as_nobody.h"
 #include "support/failure_of.h"
@@ -181,6 +187,149 @@ TEST_F(SharedFilesTest, WhereTheReplaceCannotWorkTheFileIsRewrittenInPlace) {
         EXPECT_EQ(info.st_ino, before);
         EXPECT_EQ(info.st_uid, c.fileOwner);
         EXPECT_EQ(entriesOf("."), std::set<std::string>{"VEH.001"});
+    }
+}
+
+// As root, in a directory others may write: a link is followed only when
+// it, and the file it leads to, are root's own. Any other link is refused
+// by every read and write of a vehicle file and of the history, and
+// nothing is written anywhere.
+TEST_F(SharedFilesTest, LinksOfAnotherUserOrToAnotherUsersFileAreRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+    std::filesystem::create_directory("elsewhere");
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    ASSERT_EQ(::chmod("elsewhere", 0777), 0);
+    writeFile("elsewhere/root.dat", kBlueVanLine);
+    writeFile("elsewhere/nobodys.dat", kBlueVanLine);
+    ASSERT_EQ(::chown("elsewhere/nobodys.dat", kNobody, kNobody), 0);
+    auto plantAsNobody = [](const char* target, const char* link) {
+        return [=] {
+            ASSERT_EQ(asNobody([&] { return std::string(::symlink(target, link) == 0 ? "made" : std::strerror(errno)); }),
+                      "made");
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const char* link)> plant;
+    };
+    const Case cases[] = {
+        {"link of nobody to a file of root",
+         [&](const char* link) { plantAsNobody("elsewhere/root.dat", link)(); }},
+        {"link of nobody that leads nowhere",
+         [&](const char* link) { plantAsNobody("elsewhere/planted.sh", link)(); }},
+        {"link of root to a file of nobody",
+         [](const char* link) { std::filesystem::create_symlink("elsewhere/nobodys.dat", link); }},
+        {"link of root to a link of nobody to a file of root",
+         [&](const char* link) {
+             const std::string relay = std::string("elsewhere/to-") + link;
+             plantAsNobody("root.dat", relay.c_str())();
+             std::filesystem::create_symlink(relay, link);
+         }},
+    };
+    const core::CsvRecord historyLine = core::vehicleRow(core::HistoryEvent::Added, "VEH.001", kBlueVan, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"VEH.001", "history.csv"}) c.plant(name);
+        VehicleRecord record;
+        EXPECT_EQ(failureOf([] { core::probeslot("VEH.001"); }), "Permission denied");
+        EXPECT_EQ(failureOf([&] { core::readrecord("VEH.001", record); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::readname("VEH.001"); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", kNew); }), "Permission denied");
+        EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", historyLine); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::readHistory("history.csv"); }), "Permission denied");
+        EXPECT_EQ(readFile("elsewhere/root.dat"), kBlueVanLine);
+        EXPECT_EQ(readFile("elsewhere/nobodys.dat"), kBlueVanLine);
+        EXPECT_FALSE(fileExists("elsewhere/planted.sh"));
+        EXPECT_EQ(entriesOf("."), (std::set<std::string>{"elsewhere", "VEH.001", "history.csv"}));
+        for (const char* name : {"VEH.001", "history.csv", "elsewhere/to-VEH.001", "elsewhere/to-history.csv"})
+            std::filesystem::remove(name);
+    }
+    // The manual, which pxm only reads, is shown through any link.
+    plantAsNobody("elsewhere/nobodys.dat", "instruct.doc")();
+    EXPECT_TRUE(core::probeslot("instruct.doc", {}, core::Links::Any));
+    EXPECT_EQ(failureOf([] { core::probeslot("instruct.doc"); }), "Permission denied");
+    ASSERT_EQ(::chmod(".", 0700), 0);
+}
+
+// Root's own links: one to a file is followed for the history too; one
+// that leads nowhere never makes the history there.
+TEST_F(SharedFilesTest, OwnHistoryLinkIsFollowedOnlyToAFile) {
+    std::filesystem::create_directory("elsewhere");
+    const core::CsvRecord line = core::vehicleRow(core::HistoryEvent::Added, "VEH.001", kBlueVan, 0);
+    writeFile("elsewhere/history.csv", "");
+    std::filesystem::create_symlink("elsewhere/history.csv", "history.csv");
+    core::appendHistory("history.csv", line);
+    EXPECT_TRUE(isLink("history.csv"));
+    EXPECT_EQ(core::readHistory("elsewhere/history.csv"), std::vector<core::CsvRecord>{line});
+    std::filesystem::remove("history.csv");
+    std::filesystem::create_symlink("elsewhere/ghost.csv", "history.csv");
+    EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", line); }), "Permission denied");
+    EXPECT_FALSE(fileExists("elsewhere/ghost.csv"));
+    EXPECT_TRUE(core::readHistory("history.csv").empty());
+}
+
+// Sets inode flags (chattr) on a directory for its lifetime.
+class ScopedDirectoryFlags {
+public:
+    ScopedDirectoryFlags(const std::string& directory, int flags)
+        : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY)) {
+        set_ = fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &old_) == 0;
+        int now = old_ | flags;
+        set_ = set_ && ::ioctl(fd_, FS_IOC_SETFLAGS, &now) == 0;
+    }
+    ~ScopedDirectoryFlags() {
+        if (set_) ::ioctl(fd_, FS_IOC_SETFLAGS, &old_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool set() const { return set_; }
+
+private:
+    int fd_;
+    int old_ = 0;
+    bool set_ = false;
+};
+
+// A directory that refuses renames and removals (append-only, immutable):
+// the save rewrites the file in place and leaves no temporary file; an
+// append-only one takes a new file, made in place; a failure keeps what
+// was there, or leaves an empty slot.
+TEST_F(SharedFilesTest, AppendOnlyAndImmutableDirectoriesAreWrittenInPlace) {
+    struct Case {
+        const char* name;
+        int flags;
+        bool present;
+        bool failing;  // the write fails with a full disk
+        std::string failure;
+        std::string left;  // VEH.001 afterwards
+    };
+    const Case cases[] = {
+        {"append-only, file there", FS_APPEND_FL, true, false, "", kNewLine},
+        {"append-only, new file", FS_APPEND_FL, false, false, "", kNewLine},
+        {"append-only, file there, disk full", FS_APPEND_FL, true, true, "Disk full", kBlueVanLine},
+        {"append-only, new file, disk full", FS_APPEND_FL, false, true, "Disk full", ""},
+        {"immutable, file there", FS_IMMUTABLE_FL, true, false, "", kNewLine},
+        {"immutable, new file", FS_IMMUTABLE_FL, false, false, "Permission denied", "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("VEH.001");
+        if (c.present) writeFile("VEH.001", kBlueVanLine);
+        core::FileOps ops = core::systemFileOps();
+        if (c.failing) ops.write = [](int, const void*, std::size_t) -> ssize_t { return errno = ENOSPC, -1; };
+        std::string failure;
+        SavePath taken = SavePath::Replace;
+        {
+            const ScopedDirectoryFlags flags(".", c.flags);
+            if (!flags.set()) GTEST_SKIP() << "this file system or user cannot set chattr flags";
+            const core::ScopedFileOps scoped(ops);
+            failure = failureOf([&] { core::replaceFile("VEH.001", kNewLine, &taken); });
+        }
+        EXPECT_EQ(failure, c.failure);
+        if (failure.empty()) {
+            EXPECT_EQ(taken, SavePath::InPlace);
+        }
+        EXPECT_EQ(readFile("VEH.001"), c.left);
+        EXPECT_EQ(entriesOf("."), c.left == "<missing>" ? std::set<std::string>{} : std::set<std::string>{"VEH.001"});
     }
 }
 
@@ -393,10 +542,11 @@ TEST_F(SharedFilesTest, StampsFollowEveryChange) {
 
 // ---- one pxm per data directory ----
 
-// A child process that holds the lock of `directory` until told to go.
+// A child process that takes the lock of `directory` (as nobody, when
+// asked) and keeps what it got until told to go.
 class LockHolder {
 public:
-    explicit LockHolder(const std::string& directory) {
+    explicit LockHolder(const std::string& directory, bool asNobody = false) {
         int ready[2], go[2];
         EXPECT_EQ(::pipe(ready), 0);
         EXPECT_EQ(::pipe(go), 0);
@@ -404,6 +554,7 @@ public:
         if (pid_ == 0) {
             ::close(ready[0]);
             ::close(go[1]);
+            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(1);
             const core::DataDirLock lock(directory);
             char c = lock.held() ? 'y' : 'n';
             [[maybe_unused]] ssize_t n = ::write(ready[1], &c, 1);
@@ -451,16 +602,48 @@ TEST_F(SharedFilesTest, SecondPxmIsRefusedWithTheHoldersProcessId) {
     EXPECT_TRUE(third.held()) << third.refusal();
 }
 
+// Root works in a directory nobody may not write: nobody's pxm is refused
+// while root's runs, and afterwards runs without holding the lock.
 TEST_F(SharedFilesTest, LockWorksInADirectoryNobodyMayWrite) {
     ASSERT_EQ(::chmod(".", 0755), 0);
     LockHolder root(".");
     ASSERT_TRUE(root.held());
     const std::string whileHeld = asNobody([] { return std::string(core::DataDirLock(".").mayRun() ? "runs" : "refused"); });
     root.release();
-    const std::string afterwards = asNobody([] { return std::string(core::DataDirLock(".").held() ? "held" : "not held"); });
+    const std::string afterwards = asNobody([] {
+        const core::DataDirLock lock(".");
+        return std::string(lock.mayRun() ? "runs" : "refused") + (lock.held() ? ", held" : ", not held");
+    });
     ASSERT_EQ(::chmod(".", 0700), 0);
     EXPECT_EQ(whileHeld, "refused");
-    EXPECT_EQ(afterwards, "held");
+    EXPECT_EQ(afterwards, "runs, not held");
+}
+
+// Another user who may read the owner's directory but write none of its
+// data files runs pxm there first: that pxm cannot change the files, so it
+// does not keep out the owner, who may. Once the other user may write a
+// data file, the two take turns as any two pxm do.
+TEST_F(SharedFilesTest, ALockerWhoMayNotWriteTheDataFilesKeepsNoOneOut) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user needs root";
+    writeFile("VEH.001", kBlueVanLine);
+    ASSERT_EQ(::chmod("VEH.001", 0644), 0);
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    EXPECT_EQ(asNobody([] { return std::string(core::mayWriteDataFiles(".") ? "may write" : "may not"); }), "may not");
+    {
+        LockHolder reader(".", true);
+        EXPECT_FALSE(reader.held());
+        const core::DataDirLock owner(".");
+        EXPECT_TRUE(owner.held()) << owner.refusal();
+    }
+    ASSERT_EQ(::chmod("VEH.001", 0666), 0);
+    EXPECT_EQ(asNobody([] { return std::string(core::mayWriteDataFiles(".") ? "may write" : "may not"); }), "may write");
+    {
+        LockHolder writer(".", true);
+        EXPECT_TRUE(writer.held());
+        const core::DataDirLock owner(".");
+        EXPECT_FALSE(owner.mayRun());
+    }
+    ASSERT_EQ(::chmod(".", 0700), 0);
 }
 
 // A directory nobody may enter but not read cannot be locked: the program
@@ -501,6 +684,9 @@ TEST(SaveLeftovers, OnlyOurOwnTemporaryNames) {
         {".VEH.001", false},           {"VEH.001", false},           {".instruct.doc.tmpAb12Cd", false},
     };
     for (const auto& [name, ours] : cases) EXPECT_EQ(core::isSaveLeftover(name), ours) << name;
+    EXPECT_TRUE(core::isTemporaryOf(".van.dat.tmpAb12Cd", "van.dat"));
+    EXPECT_FALSE(core::isTemporaryOf(".van.dat.tmpAb12Cd", "van.da"));
+    EXPECT_FALSE(core::isTemporaryOf(".van.dat.tmpAb12Cd", "an.dat"));
 }
 
 TEST_F(SharedFilesTest, TakingTheLockRemovesLeftoversAndNothingElse) {
@@ -518,6 +704,32 @@ TEST_F(SharedFilesTest, TakingTheLockRemovesLeftoversAndNothingElse) {
     EXPECT_EQ(entriesOf("."), (std::set<std::string>{"VEH.001", ".VEH.001.tmpAb12C", "target", ".VEH.002.tmpLinkAa",
                                                      ".VEH.003.tmpDirAaa"}));
     EXPECT_EQ(readFile("target"), "kept");
+}
+
+// Saves through a link leave their leftovers beside the link's target,
+// outside the data directory: those go too, but only the user's own, and
+// only beside a target a link pxm may follow leads to.
+TEST_F(SharedFilesTest, TakingTheLockRemovesLeftoversBesideALinksTarget) {
+    std::filesystem::create_directory("data");
+    std::filesystem::create_directory("cars");
+    writeFile("cars/van.dat", kBlueVanLine);
+    std::filesystem::create_symlink("../cars/van.dat", "data/VEH.001");
+    writeFile("cars/.van.dat.tmpAb12Cd", "a save cut short");
+    writeFile("cars/.van.dat.tmpAb12C", "not a name pxm gives");
+    writeFile("cars/.car.dat.tmpAb12Cd", "beside no linked target");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        writeFile("cars/.van.dat.tmpZz99Zz", "another user's");
+        ASSERT_EQ(::chown("cars/.van.dat.tmpZz99Zz", kNobody, kNobody), 0);
+    }
+    {
+        const core::DataDirLock lock("data");
+        ASSERT_TRUE(lock.held());
+    }
+    std::set<std::string> left{"van.dat", ".van.dat.tmpAb12C", ".car.dat.tmpAb12Cd"};
+    if (root) left.insert(".van.dat.tmpZz99Zz");
+    EXPECT_EQ(entriesOf("cars"), left);
+    EXPECT_EQ(entriesOf("data"), std::set<std::string>{"VEH.001"});
 }
 
 TEST_F(SharedFilesTest, LeftoversStayWhileAnotherPxmHoldsTheDirectory) {

@@ -73,18 +73,19 @@ TEST(AboutBox, PrintsItsLinesOnceFromTheTopOfItsClientArea) {
     expectTheSeventeenLines(h, "uncovered");
 }
 
-TEST(AboutBox, NoticesNameTheMakerAndTheFilesOfACompleteCopy) {
+TEST(AboutBox, NoticesNameTheMakerTheInstalledFilesAndWhereTheDataStays) {
     FormsHarness h;
     h.tk.show("Aboutpxm");
     h.run();
     std::string all;
     for (int row = 0; row < kClientRows; ++row) all += clientRow(h, row) + '\n';
-    for (const char* part : {"2026", "Elm Lantern", "14 Quillmoor Lane", "Brackwater", "QZ  40917", " pxm ",
-                             "instruct.doc", "VEH.001-VEH.005"})
+    for (const char* part : {"2026", "Elm Lantern", "14 Quillmoor Lane", "Brackwater", "QZ  40917", "VEH.001-VEH.005",
+                             "history.csv", "data directory"})
         EXPECT_NE(all.find(part), std::string::npos) << part;
-    // The file list's continuation lines put their names under the first one.
-    EXPECT_EQ(clientRow(h, 9).find("pxm"), 12u);
-    EXPECT_EQ(clientRow(h, 10).find("instruct.doc"), 12u);
+    // The installed files, the continuation lines' names under the first one.
+    EXPECT_EQ(clientRow(h, 9).find("bin/pxm"), 12u);
+    EXPECT_EQ(clientRow(h, 10).find("share/pxm/instruct.doc"), 12u);
+    EXPECT_EQ(clientRow(h, 11).find("share/man"), 12u);
 }
 
 TEST(AboutBox, CloseCommandOrEscUnloadsItAndTheNextShowPaintsAgain) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using testing_support::fileExists;
 using testing_support::readFile;
 using testing_support::writeFile;
@@ -221,6 +223,42 @@ TEST(ManualText, LazyLinesMatchTheWholeTextAcrossBlocks) {
     }
 }
 
+// Far into a line many blocks long, in any order of the columns asked for,
+// with tabs and characters of several bytes cut by the blocks' ends: the
+// cells equal the whole line's, whether its width was asked for first or
+// another long line was read in between.
+TEST(ManualText, CellsFarIntoALongLineMatchTheWholeLine) {
+    std::string first, second;
+    for (int i = 0; i < 300; ++i) {
+        first += "word" + std::to_string(i) + (i % 7 == 0 ? "\t" : " ") + (i % 5 == 0 ? "\xC3\xA9\xE2\x95\x90" : "");
+        second += std::string(1 + i % 9, static_cast<char>('a' + i % 26)) + (i % 11 == 0 ? "\t\xE2\x96\x92" : "");
+    }
+    const std::string bytes = first + "\r\nshort\r\n" + second + "\r\n";
+    const std::vector<std::string> model = manual_model::lines(bytes);
+    for (size_t block : {size_t{7}, size_t{64}, forms::ManualText::kBlock})
+    for (bool widthFirst : {false, true}) {
+        forms::ManualText text(forms::bytesInMemory(bytes), block);
+        std::string scratch;
+        for (size_t line : {size_t{0}, size_t{2}}) {
+            const std::string cells = manual_model::cells(model[line]);
+            if (widthFirst) {
+                ASSERT_EQ(text.width(line), cells.size());
+            }
+            std::vector<size_t> froms;
+            for (size_t from = cells.size() + 3; from > 0; from -= std::min<size_t>(from, 37)) froms.push_back(from);
+            for (size_t from = 0; from < cells.size(); from += 53) froms.push_back(from);
+            for (size_t from : froms) {
+                ASSERT_EQ(text.cells(line, from, 75, scratch), cells.substr(std::min(from, cells.size()), 75))
+                    << "line " << line << " from " << from << ", blocks of " << block;
+                // Another long line in between, and a short one.
+                text.cells(2 - line, from / 2, 75, scratch);
+                text.cells(1, 0, 75, scratch);
+            }
+            EXPECT_EQ(text.width(line), cells.size());
+        }
+    }
+}
+
 TEST(ManualLoader, EmptyOrMissingManualIsReportedAndLeavesNoFile) {
     for (bool missing : {false, true}) {
         Viewer v;
@@ -340,6 +378,75 @@ TEST(ManualViewer, ExitAndReopenShowOneFreshCopy) {
     EXPECT_EQ(textRow(v, 1).substr(0, 7), "manual ");
     EXPECT_EQ(textRow(v, 2), std::string(kTextColumns, ' '));
     EXPECT_TRUE(v.boxes().empty());
+}
+
+// One version of the manual: changed on disk while the viewer shows it, the
+// viewer says so once, at the next key or click, and shows nothing of the
+// new text, only what it still holds of the old (all of it, where the old
+// file lives on under a new one) or blank rows. Print refuses it too.
+TEST(ManualViewer, AManualChangedWhileShownIsToldOnceAndNeverMixed) {
+    const std::string changed = "instruct.doc has changed: close and reopen the viewer to see the new text";
+    auto manual = [](const char* word) {
+        std::string text;
+        for (int i = 0; text.size() < 5 * 1024 * 1024; ++i) {
+            char line[48];
+            std::snprintf(line, sizeof line, "%s line %07d of the manual\r\n", word, i);
+            text += line;
+        }
+        return text;
+    };
+    const std::string before = manual("old"), after = manual("NEW");
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool oldTextStays;  // all of the old version can still be read
+    };
+    const Change changes[] = {
+        {"cut short", [] { std::filesystem::resize_file("instruct.doc", 1000); }, false},
+        {"rewritten in place, the same size",
+         [&] {
+             std::fstream file("instruct.doc", std::ios::in | std::ios::out | std::ios::binary);
+             file.write(after.data(), static_cast<std::streamsize>(after.size()));
+         },
+         false},
+        {"replaced by a new file", [&] {
+             writeFile("instruct.new", after);
+             std::filesystem::rename("instruct.new", "instruct.doc");
+         },
+         true},
+    };
+    for (const Change& change : changes) {
+        Viewer v;
+        writeFile("instruct.doc", before);
+        // Written long ago: a change now has another modification time.
+        std::filesystem::last_write_time("instruct.doc", std::filesystem::file_time_type::clock::now() - 24h);
+        v.open();
+        std::vector<std::string> mixed;
+        auto look = [&] {
+            for (int r = 0; r < kTextRows; ++r) {
+                const std::string row = textRow(v, r);
+                if (!row.starts_with("old line") && row != std::string(kTextColumns, ' ')) mixed.push_back(row);
+            }
+        };
+        v.act(change.make);
+        v.key(InputEvent::named(KeyCode::End, true)).act(look);
+        v.key(InputEvent::character('x')).type("\r").act(look);  // the message, answered
+        for (const InputEvent& key : {InputEvent::named(KeyCode::Home, true), InputEvent::named(KeyCode::PageDown),
+                                      InputEvent::character('y'), InputEvent::named(KeyCode::End, true)})
+            v.key(key).act(look);
+        v.click(kFirstTextRow + 2, kTextColumn + 2).act(look);
+        v.run();
+        EXPECT_EQ(v.boxes(), std::vector{testing_support::okBox(changed)}) << change.what;
+        EXPECT_TRUE(mixed.empty()) << change.what << ": " << mixed.front();
+        if (change.oldTextStays) {
+            const size_t last = before.rfind("old line");
+            EXPECT_EQ(textRow(v, kTextRows - 2).substr(0, 30), before.substr(last, 30)) << change.what;
+        }
+
+        v.fileMenu('p').type("\r").run();
+        EXPECT_EQ(v.boxes().back(), testing_support::okBox(changed)) << change.what;
+        EXPECT_TRUE(v.printer.jobs.empty()) << change.what;
+    }
 }
 
 TEST(ManualViewer, LayoutFillsTheScreenBelowTheBanner) {

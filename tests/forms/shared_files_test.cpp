@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/datafile.h"
+#include "core/history.h"
 #include "forms/docs.h"
 #include "support/forms_harness.h"
 
@@ -155,6 +156,123 @@ TEST(ChangedBehindPxmsBack, ReadingAgainMakesTheFileOursOnceMore) {
     h.run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kSaveQuestion});
     EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",125,56,789,4500,1200,35200,5700\r\n");
+}
+
+// The file may change while the notice about a double quote in the name
+// is up: the question comes after every box of the save, right before it
+// writes.
+TEST(ChangedBehindPxmsBack, WhileTheQuoteNoticeIsUpTheSaveStillAsks) {
+    const std::pair<const char*, std::function<void(FormsHarness&)>> saves[] = {{"expense save", expenseSave},
+                                                                                {"mileage save", mileageSave}};
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        FormsHarness h;
+        writeFile("VEH.001", "Blue \"van\",1234,56,789,4500,1200,35200,5700\r\n");
+        h.startMainMenu();
+        save(h);
+        h.act(kChanges[0].apply).type("\r\x1b").run();
+        EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{kSaveQuestion, quoteNotice("Blue 'van'"), changedQuestion("VEH.001")}));
+        EXPECT_EQ(readFile("VEH.001"), kOtherLine);
+        EXPECT_EQ(readFile("history.csv"), "<missing>");
+    }
+}
+
+// Another program stores fuel 5000 after pxm saved 1259, and the printed
+// summary reads the file again. The expense form's pending totals were
+// taken from the record before: they are never stored as if they were
+// current.
+TEST(ReadAgainElsewhere, OlderPendingTotalsAreNeverStoredUnasked) {
+    const std::string theirs = "\"Blue van\",5000,56,789,4500,1200,35200,5700\r\n";
+    struct Case {
+        const char* name;
+        const char* firstAnswer;  // to "Save new Totals?" on the first visit
+        std::function<void(FormsHarness&)> secondVisit;
+        std::vector<BoxSeen> boxes;  // of the second visit
+        std::string left;
+        size_t historyLines;
+    };
+    const Case cases[] = {
+        {"nothing entered: their totals stay", "\r", [](FormsHarness& h) { h.type("1").key(kAltE).type("\r"); },
+         {kSaveQuestion}, theirs, 1},
+        {"an amount entered: added to their totals", "\r",
+         [](FormsHarness& h) { h.type("110\r").key(kAltE).type("\r"); }, {kSaveQuestion},
+         "\"Blue van\",5010,56,789,4500,1200,35200,5700\r\n", 2},
+        {"totals left pending, Cancel: their file stays", "\x1b",
+         [](FormsHarness& h) { h.type("1").key(kAltE).type("\r\x1b"); },
+         {kSaveQuestion, changedQuestion("VEH.001")}, theirs, 0},
+        {"totals left pending, OK: ours are stored", "\x1b",
+         [](FormsHarness& h) { h.type("1").key(kAltE).type("\r\r"); },
+         {kSaveQuestion, changedQuestion("VEH.001")}, "\"Blue van\",1259,56,789,4500,1200,35200,5700\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsHarness h;
+        writeFile("VEH.001", kBlueVanLine);
+        h.startMainMenu();
+        h.type("125\r").key(kAltE).type(c.firstAnswer).act([&] {
+            writeFile("incoming", theirs);
+            std::filesystem::rename("incoming", "VEH.001");
+        });
+        h.type("4\r").run();  // the summary prints, the record read again
+        ASSERT_EQ(h.printer.jobs.size(), 1u);
+        h.source.boxes.clear();
+        c.secondVisit(h);
+        h.run();
+        EXPECT_EQ(h.boxes(), c.boxes);
+        EXPECT_EQ(readFile("VEH.001"), c.left);
+        core::VehicleRecord stored;
+        core::readrecord("VEH.001", stored);
+        EXPECT_EQ(h.state.vehicle, stored);
+        EXPECT_EQ(core::readHistory("history.csv").size(), c.historyLines);
+    }
+}
+
+// The file manager has shown "Van two" in slot 2; another program puts
+// another vehicle there before the Delete.
+TEST(ChangedBehindPxmsBack, DeleteAsksBeforeRemovingAChangedFile) {
+    const std::string vanTwo = "\"Van two\",1,2,3,4,5,6,7\r\n";
+    const std::string truck = "\"Truck\",9,9,9,9,9,9,9\r\n";
+    const BoxSeen deleteQuestion{"Selected File will be deleted...", "Delete", true};
+    const BoxSeen changed{"VEH.002 has been changed by another program since pxm read it.\rDelete it all the same?",
+                          "Delete", true};
+    struct Case {
+        const char* name;
+        bool replaced;
+        const char* answer;  // to the question about the change
+        std::vector<BoxSeen> boxes;
+        std::string left;
+        std::string slotLine;
+    };
+    const Case cases[] = {
+        {"unchanged: removed without a question", false, "", {deleteQuestion}, "<missing>", "  2. VEH.002: Empty"},
+        {"changed, Cancel: theirs stays and is shown", true, "\x1b", {deleteQuestion, changed}, truck,
+         "  2. VEH.002: Truck"},
+        {"changed, OK: removed", true, "\r", {deleteQuestion, changed}, "<missing>", "  2. VEH.002: Empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormsHarness h;
+        writeFile("VEH.001", kBlueVanLine);
+        writeFile("VEH.002", vanTwo);
+        h.startMainMenu();
+        h.type("5").run();
+        ASSERT_EQ(h.caption("Pxm5", "V2load"), "  2. VEH.002: Van two");
+        if (c.replaced) {
+            writeFile("incoming", truck);
+            std::filesystem::rename("incoming", "VEH.002");
+        }
+        h.source.boxes.clear();
+        h.type("d2\r").type(c.answer).run();
+        EXPECT_EQ(h.boxes(), c.boxes);
+        EXPECT_EQ(readFile("VEH.002"), c.left);
+        EXPECT_EQ(h.caption("Pxm5", "V2load"), c.slotLine);
+        EXPECT_EQ(h.state.emptyFlag(2), c.left == "<missing>" ? 1 : 0);
+        const std::vector<core::CsvRecord> history = core::readHistory("history.csv");
+        ASSERT_EQ(history.size(), c.left == "<missing>" ? 1u : 0u);
+        if (!history.empty()) {
+            EXPECT_EQ(history[0][core::kVehicle], c.replaced ? "Truck" : "Van two");
+        }
+    }
 }
 
 // A file copied in while the box saying there is none is up stays.

@@ -11,21 +11,12 @@
 #include <string>
 
 #include "support/forms_walk.h"
+#include "support/sanitizers.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using testing_support::kAddressSanitizer;
 
 // The sanitizers make each event many times slower.
 constexpr size_t kEvents = kAddressSanitizer ? 40'000 : 100'000;

@@ -60,7 +60,7 @@ struct Fixture : ::testing::Test {
                 {"Go", Event::Click, note("go")},
                 {"openItem", Event::Click, note("open")},
                 {"helpTitle", Event::Click, note("help")},
-                {"First", Event::KeyPress, [this](EventArgs& a) {
+                {"First", Event::KeyPress, [](EventArgs& a) {
                      if (a.key == 'x') a.key = 'y';  // a handler may change the key
                      if (a.key == '!') a.key = 0;    // or swallow it
                  }},
