@@ -10,12 +10,12 @@
 #include <iostream>
 #include <string>
 
+#include "app/commands.h"
 #include "app/options.h"
-#include "core/close_year.h"
-#include "core/commands.h"
-#include "core/data_dir_lock.h"
-#include "core/report.h"
-#include "core/verify.h"
+#include "core/history/close_year.h"
+#include "core/history/report.h"
+#include "core/history/verify.h"
+#include "core/vehicles/data_dir_lock.h"
 
 namespace app {
 
@@ -66,17 +66,17 @@ int printOutput(const Options& o) {
     int status = 0;
     switch (o.output) {
         case Options::Output::Summary:
-            status = core::printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
+            status = app::printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
             break;
         case Options::Output::Export:
-            status = core::printExport("", std::cout, std::cerr);
+            status = app::printExport("", std::cout, std::cerr);
             break;
         case Options::Output::History: {
             const bool onTerminal = ::isatty(STDOUT_FILENO);
-            const core::HistoryLayout layout = !onTerminal ? core::HistoryLayout::Csv
-                                               : o.csv    ? core::HistoryLayout::CsvOnTerminal
-                                                          : core::HistoryLayout::Table;
-            status = core::printHistory("", o.slot, layout, std::cout, std::cerr);
+            const app::HistoryLayout layout = !onTerminal ? app::HistoryLayout::Csv
+                                               : o.csv    ? app::HistoryLayout::CsvOnTerminal
+                                                          : app::HistoryLayout::Table;
+            status = app::printHistory("", o.slot, layout, std::cout, std::cerr);
             break;
         }
         default:

@@ -11,18 +11,18 @@
 
 #include "app/command_line.h"
 
-#include "core/data_dir_lock.h"
-#include "core/datafile.h"
-#include "core/splash.h"
-#include "core/state.h"
-#include "core/terminal_text.h"
+#include "core/numbers/locale.h"
+#include "core/text/terminal_text.h"
+#include "core/vehicles/data_dir_lock.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/splash.h"
+#include "core/vehicles/state.h"
 #include "forms/env.h"
-#include "core/locale.h"
 #include "printing/printer.h"
-#include "toolkit/screen.h"
 #include "terminal/backend.h"
-#include "toolkit/text_screen_adapter.h"
 #include "toolkit/desktop.h"
+#include "toolkit/screen.h"
+#include "toolkit/text_screen_adapter.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");

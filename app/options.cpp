@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/terminal_text.h"
+#include "core/text/terminal_text.h"
 
 namespace app {
 

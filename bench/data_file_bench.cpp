@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
 
 namespace {
 

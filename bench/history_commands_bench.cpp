@@ -9,12 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "core/close_year.h"
-#include "core/datafile.h"
-#include "core/history.h"
-#include "core/history_chain.h"
-#include "core/report.h"
-#include "core/verify.h"
+#include "core/history/close_year.h"
+#include "core/history/history.h"
+#include "core/history/history_chain.h"
+#include "core/history/report.h"
+#include "core/history/verify.h"
+#include "core/vehicles/datafile.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/history.h"
-#include "core/history_chain.h"
+#include "app/commands.h"
+#include "core/history/history.h"
+#include "core/history/history_chain.h"
 
 namespace {
 
@@ -81,12 +81,12 @@ protected:
 };
 
 // The listing inside this process, its output thrown away.
-Run inProcess(const std::string& dir, core::HistoryLayout layout) {
+Run inProcess(const std::string& dir, app::HistoryLayout layout) {
     Discard discard;
     std::ostream out(&discard);
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = processCpuMs();
-    if (core::printHistory(dir, std::nullopt, layout, out, out) != 0) std::exit(1);
+    if (app::printHistory(dir, std::nullopt, layout, out, out) != 0) std::exit(1);
     return {since(start), processCpuMs() - cpuStart, 0};
 }
 
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
         cat.push_back(runProcess({"cat", file}));
         listed.push_back(runProcess({pxm, "-d", dir, "--history", "--csv"}));
-        csv.push_back(inProcess(dir, core::HistoryLayout::Csv));
-        table.push_back(inProcess(dir, core::HistoryLayout::Table));
+        csv.push_back(inProcess(dir, app::HistoryLayout::Csv));
+        table.push_back(inProcess(dir, app::HistoryLayout::Table));
     }
     std::filesystem::remove_all(dir);
 

@@ -11,11 +11,12 @@
 #include <deque>
 #include <string>
 
-#include "core/history.h"
-#include "core/numbers.h"
+#include "core/history/history.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/picture.h"
 #include "forms/env.h"
-#include "terminal/frame_writer.h"
 #include "terminal/caps.h"
+#include "terminal/frame_writer.h"
 #include "toolkit/desktop.h"
 
 namespace {

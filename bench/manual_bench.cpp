@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/manual/manual_text.h"
 #include "forms/manual_search.h"
-#include "forms/manual_text.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string manualFile(const std::string& lineEnd, const std::string& text, cons
 
 void run(benchmark::State& state, const std::string& path, bool count) {
     for (auto _ : state) {
-        const auto text = forms::openManualFile(path);
+        const auto text = core::openManualFile(path);
         std::string scratch;
         benchmark::DoNotOptimize(text->cells(0, 0, 75, scratch).data());
         if (count) benchmark::DoNotOptimize(text->count());
@@ -44,7 +44,7 @@ void run(benchmark::State& state, const std::string& path, bool count) {
 
 void search(benchmark::State& state, const std::string& path, const std::string& word) {
     for (auto _ : state) {
-        const auto text = forms::openManualFile(path);
+        const auto text = core::openManualFile(path);
         const forms::ManualSearch found(text, word);
         const auto match = found.atOrAfter({0, 0});
         if (!match || match->at.line + 2 != text->count()) state.SkipWithError("not found on the last line");

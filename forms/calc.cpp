@@ -4,7 +4,8 @@
 // focus back to it.
 #include <memory>
 
-#include "forms/calc_engine.h"
+#include "core/numbers/calc_engine.h"
+#include "core/numbers/picture.h"
 #include "forms/forms.h"
 
 namespace forms {
@@ -81,7 +82,7 @@ toolkit::FormDefinition calcForm(Env& env) {
     // The engine holds the full display text for the handlers of this form
     // instance; lblReadout's caption shows it fitted. A new load starts from
     // the design caption "0".
-    auto engine = std::make_shared<CalcEngine>(
+    auto engine = std::make_shared<core::CalcEngine>(
         env.state.calc, [&env] { env.tk.msgBox("Can't divide by zero", 0, "Calculator"); });
 
     // The readout and the key trap, taken once the form is made.
@@ -105,19 +106,19 @@ toolkit::FormDefinition calcForm(Env& env) {
 
     return {.layout = layout(),
             .bindings = {
-                {"", toolkit::Event::Load, handler([&env, v](CalcEngine& e, toolkit::EventArgs&) {
+                {"", toolkit::Event::Load, handler([&env, v](core::CalcEngine& e, toolkit::EventArgs&) {
                      const bool comma = core::formatPicture(1.5, "#.#", env.separators).find(',') != std::string::npos;
                      e.load(comma ? "," : ".");
                      if (comma) v->decimal->setCaption(",");
                      v->form->move(8, 47);
                  })},
-                {"cmdNumber", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs& a) { e.digit(a.index); })},
-                {"cmdDecimal", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.decimal(); })},
-                {"cmdCancel", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.clearAll(); })},
-                {"cmdCancelEntry", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.clearEntry(); })},
-                {"cmdOperator", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs& a) { e.operate(a.index); })},
-                {"cmdPercent", toolkit::Event::Click, handler([](CalcEngine& e, toolkit::EventArgs&) { e.percent(); })},
-                {"pctKeyTrap", toolkit::Event::KeyPress, handler([&env](CalcEngine& e, toolkit::EventArgs& a) {
+                {"cmdNumber", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs& a) { e.digit(a.index); })},
+                {"cmdDecimal", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.decimal(); })},
+                {"cmdCancel", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.clearAll(); })},
+                {"cmdCancelEntry", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.clearEntry(); })},
+                {"cmdOperator", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs& a) { e.operate(a.index); })},
+                {"cmdPercent", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.percent(); })},
+                {"pctKeyTrap", toolkit::Event::KeyPress, handler([&env](core::CalcEngine& e, toolkit::EventArgs& a) {
                      if (!e.key(a.key)) env.bell.beep();
                  })},
             },

@@ -8,12 +8,13 @@
 #include <string>
 #include <utility>
 
-#include "core/datafile.h"
-#include "core/manual_file.h"
+#include "core/manual/manual_file.h"
+#include "core/manual/manual_text.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/slot_probe.h"
 #include "forms/forms.h"
 #include "forms/help_sections.h"
 #include "forms/manual_search.h"
-#include "forms/manual_text.h"
 
 namespace forms {
 
@@ -65,7 +66,7 @@ void printManual(Env& env) {
         return;
     }
     try {
-        if (env.printer.ready() && env.printer.print({"pxm manual", printJob(*env.state.doctext)})) return;
+        if (env.printer.ready() && env.printer.print({"pxm manual", core::printJob(*env.state.doctext)})) return;
     } catch (const std::bad_alloc&) {  // the job is the whole manual at once
         env.tk.msgBox("Not enough memory to print " + env.state.docfile + ".", 0, "");
         return;
@@ -158,9 +159,9 @@ bool openManual(Env& env, const std::string& returnTo) {
         }, core::Links::Any);
         if (!holdsText) return false;
     }
-    std::shared_ptr<const ManualText> text;
+    std::shared_ptr<const core::ManualText> text;
     try {
-        text = openManualFile(source);
+        text = core::openManualFile(source);
     } catch (const std::bad_alloc&) {
         env.tk.msgBox("Not enough memory to show " + s.docfile + ".", 0, "");
         return false;

@@ -3,11 +3,11 @@
 // the services of the platform layer. Forms meet only through these.
 #include <functional>
 
-#include "core/numbers.h"
-#include "core/state.h"
-#include "toolkit/input.h"
+#include "core/numbers/numbers.h"
+#include "core/vehicles/state.h"
 #include "printing/printer.h"
 #include "toolkit/desktop.h"
+#include "toolkit/input.h"
 
 namespace forms {
 

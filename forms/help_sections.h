@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/text_lines.h"
+#include "core/text/text_lines.h"
 
 namespace forms {
 

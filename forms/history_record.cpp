@@ -3,7 +3,7 @@
 #include <ctime>
 #include <optional>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
 
 namespace forms {
 namespace {

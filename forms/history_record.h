@@ -4,7 +4,7 @@
 // told in one message box why it failed and the program goes on.
 #include <string>
 
-#include "core/history.h"
+#include "core/history/history.h"
 #include "forms/env.h"
 
 namespace forms {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/cp437.h"
+#include "core/text/cp437.h"
 
 namespace forms {
 

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/text_lines.h"
+#include "core/text/text_lines.h"
 #include "toolkit/text_marks.h"
 
 namespace forms {

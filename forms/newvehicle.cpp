@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include "core/datafile.h"
-#include "forms/amount_entry.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/slot_probe.h"
 #include "forms/history_record.h"
+#include "forms/money_and_miles.h"
 #include "forms/vehicle_save.h"
 
 namespace forms {

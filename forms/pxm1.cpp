@@ -1,7 +1,8 @@
 // forms/pxm1.cpp — the main menu: the hub every function is reached from.
 #include <memory>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/slot_probe.h"
 #include "forms/docs.h"
 #include "forms/forms.h"
 #include "forms/report.h"

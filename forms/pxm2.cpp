@@ -2,9 +2,9 @@
 // to the current vehicle's year totals, stored when the user saves on Exit.
 #include <memory>
 
-#include "forms/amount_entry.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
+#include "forms/money_and_miles.h"
 #include "forms/vehicle_save.h"
 
 namespace forms {

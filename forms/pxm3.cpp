@@ -2,9 +2,9 @@
 // business miles become business and personal miles on Exit.
 #include <memory>
 
-#include "forms/amount_entry.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
+#include "forms/money_and_miles.h"
 #include "forms/vehicle_save.h"
 
 namespace forms {

@@ -2,9 +2,10 @@
 // miles and the business share of them, worked out at load. Changes no data.
 #include <memory>
 
-#include "core/statistics.h"
-#include "forms/amount_entry.h"
+#include "core/numbers/picture.h"
+#include "core/numbers/statistics.h"
 #include "forms/forms.h"
+#include "forms/money_and_miles.h"
 
 namespace forms {
 namespace {

@@ -3,7 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/slot_probe.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
 #include "forms/newvehicle.h"

@@ -6,8 +6,8 @@
 
 #include <cctype>
 
-#include "core/datafile.h"
-#include "core/summary.h"
+#include "core/history/summary.h"
+#include "core/vehicles/datafile.h"
 
 namespace forms {
 

@@ -3,7 +3,7 @@
 // fourth choice, and the 47 lines it sends to the printer.
 #include <string>
 
-#include "core/state.h"
+#include "core/vehicles/state.h"
 #include "forms/env.h"
 
 namespace forms {

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/slot_probe.h"
 
 namespace {
 const std::string& workDir() {

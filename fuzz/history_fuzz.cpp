@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/csv.h"
-#include "core/datafile.h"
-#include "core/history.h"
+#include "core/history/history.h"
+#include "core/text/csv.h"
+#include "core/vehicles/datafile.h"
 
 namespace {
 const std::string& workDir() {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/manual/manual_text.h"
+#include "forms/docs.h"
 #include "support/forms_walk.h"
 #include "support/manual_model.h"
-#include "forms/docs.h"
-#include "forms/manual_text.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-void checkLines(const forms::ManualText& text, const std::vector<std::string>& model, bool fromTheEnd) {
+void checkLines(const core::ManualText& text, const std::vector<std::string>& model, bool fromTheEnd) {
     if (fromTheEnd) require(text.count() == model.size());
     std::string scratch;
     for (size_t k = 0; k < model.size(); ++k) {
@@ -41,7 +41,7 @@ void checkLines(const forms::ManualText& text, const std::vector<std::string>& m
 }
 
 // The stretches of one pass from line `first` on join to each line's cells.
-void checkRuns(const forms::ManualText& text, const std::vector<std::string>& model, size_t first) {
+void checkRuns(const core::ManualText& text, const std::vector<std::string>& model, size_t first) {
     std::vector<std::string> joined(model.size());
     text.forEachRun(first, SIZE_MAX, [&](const core::CellRun& run) {
         require(run.line >= first && run.line < model.size() && run.column == joined[run.line].size());
@@ -58,14 +58,14 @@ void checkText(std::string_view bytes) {
     // Blocks of a few bytes put a block boundary inside every line end and
     // character; read from the end, each line is found again from its index mark.
     const std::pair<size_t, bool> ways[] = {
-        {forms::ManualText::kBlock, false}, {forms::ManualText::kBlock, true}, {1, false}, {5, false}};
+        {core::ManualText::kBlock, false}, {core::ManualText::kBlock, true}, {1, false}, {5, false}};
     for (const auto& [block, fromTheEnd] : ways) {
-        const forms::ManualText text(forms::bytesInMemory(std::string(bytes)), block);
+        const core::ManualText text(core::bytesInMemory(std::string(bytes)), block);
         checkLines(text, model, fromTheEnd);
         checkRuns(text, model, fromTheEnd ? model.size() / 2 : 0);
         std::string job;
         for (size_t i = 0; i + 1 < model.size(); ++i) job += model[i] + "\r\n";
-        require(forms::printJob(text) == job);
+        require(core::printJob(text) == job);
     }
 }
 

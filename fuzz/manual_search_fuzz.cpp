@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "forms/manual_search.h"
-#include "forms/manual_text.h"
+#include "core/manual/manual_text.h"
 #include "support/manual_model.h"
 
 namespace {
@@ -72,14 +72,14 @@ std::vector<std::pair<size_t, size_t>> modelMarks(const std::vector<Place>& all,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const size_t textLength = std::min<size_t>(data[0] % 16, size - 2);
-    const size_t blocks[] = {1, 2, 3, 7, 64, forms::ManualText::kBlock};
+    const size_t blocks[] = {1, 2, 3, 7, 64, core::ManualText::kBlock};
     const size_t block = blocks[data[1] % std::size(blocks)];
     const std::string text(reinterpret_cast<const char*>(data) + 2, textLength);
     const std::string bytes(reinterpret_cast<const char*>(data) + 2 + textLength, size - 2 - textLength);
 
     const std::vector<std::string> lines = manual_model::lines(bytes);
     const std::vector<Place> all = manual_model::matches(lines, text);
-    const auto manual = std::make_shared<const forms::ManualText>(forms::bytesInMemory(bytes), block);
+    const auto manual = std::make_shared<const core::ManualText>(core::bytesInMemory(bytes), block);
     const forms::ManualSearch search(manual, text);
     require(search.total() == all.size());
     require(search.length() == text.size());

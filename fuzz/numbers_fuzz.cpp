@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/numbers.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

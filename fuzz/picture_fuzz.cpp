@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/numbers.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof(double) + 2) return 0;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/cp437.h"
+#include "core/text/cp437.h"
 
 namespace printing {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "core/terminal_text.h"
+#include "core/text/terminal_text.h"
 
 // Last: term.h defines a macro for every capability name.
 #include <curses.h>

@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <type_traits>
 
-#include "core/cp437.h"
+#include "core/text/cp437.h"
 
 namespace terminal {
 

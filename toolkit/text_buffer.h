@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text_lines.h"
+#include "core/text/text_lines.h"
 
 namespace toolkit {
 

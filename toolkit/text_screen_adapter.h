@@ -1,7 +1,7 @@
 #pragma once
 // The start-up routine's text screen on top of the cell screen and an
 // event source.
-#include "core/text_screen.h"
+#include "core/vehicles/text_screen.h"
 #include "toolkit/input.h"
 #include "toolkit/screen.h"
 

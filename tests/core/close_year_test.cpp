@@ -1,7 +1,7 @@
 // --close-year: the archive of the closed year, the new year's vehicles,
 // the history linking the two, the refusals, and a failure at any step
 // leaving everything as it was.
-#include "core/close_year.h"
+#include "core/history/close_year.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,12 +12,12 @@
 #include <set>
 #include <sstream>
 
-#include "core/closed_year.h"
-#include "core/commands.h"
-#include "core/datafile.h"
-#include "core/file_ops.h"
-#include "core/history.h"
-#include "core/verify.h"
+#include "app/commands.h"
+#include "core/files/file_ops.h"
+#include "core/history/history.h"
+#include "core/history/verify.h"
+#include "core/vehicles/closed_year.h"
+#include "core/vehicles/datafile.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -101,7 +101,7 @@ TEST_F(CloseYear, ArchiveAndNewYear) {
 
     // The archived year reads as it was; both chains hold and link.
     std::ostringstream exported, err;
-    EXPECT_EQ(core::printExport("2025", exported, err), 0);
+    EXPECT_EQ(app::printExport("2025", exported, err), 0);
     EXPECT_EQ(exported.str(),
               "slot,name,fuel,maintenance,miscellaneous,total_expenses,business_miles,personal_miles,total_miles,"
               "odometer,business_percent,cost_per_mile\r\n"

@@ -1,4 +1,4 @@
-#include "core/cp437.h"
+#include "core/text/cp437.h"
 
 #include <gtest/gtest.h>
 

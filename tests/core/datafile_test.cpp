@@ -1,4 +1,4 @@
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <set>
 
-#include "core/file_ops.h"
-#include "core/safe_write.h"
+#include "core/files/file_ops.h"
+#include "core/files/safe_write.h"
+#include "core/vehicles/slot_probe.h"
 #include "support/as_nobody.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 // history.csv: the lines each kind of save gives, appending, and reading
 // past lines a crash cut short.
-#include "core/history.h"
+#include "core/history/history.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,10 +12,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/datafile.h"
-#include "core/file_ops.h"
-#include "core/history_lines.h"
-#include "core/history_chain.h"
+#include "core/files/file_ops.h"
+#include "core/history/history_chain.h"
+#include "core/history/history_lines.h"
+#include "core/vehicles/datafile.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 

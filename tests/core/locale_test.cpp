@@ -1,4 +1,4 @@
-#include "core/locale.h"
+#include "core/numbers/locale.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
 #include "support/temp_dir.h"
 
 namespace {

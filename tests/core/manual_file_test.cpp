@@ -1,4 +1,4 @@
-#include "core/manual_file.h"
+#include "core/manual/manual_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "core/numbers.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/picture.h"
 
 #include <gtest/gtest.h>
 

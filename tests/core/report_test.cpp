@@ -1,6 +1,6 @@
 // --report: what each month added, per vehicle, as a table with a chart
 // for a person and as CSV for a script.
-#include "core/report.h"
+#include "core/history/report.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
-#include "core/closed_year.h"
-#include "core/csv.h"
-#include "core/history.h"
-#include "core/month_totals.h"
+#include "core/history/history.h"
+#include "core/history/month_totals.h"
+#include "core/text/csv.h"
+#include "core/vehicles/closed_year.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 

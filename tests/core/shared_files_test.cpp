@@ -21,12 +21,13 @@
 #include <functional>
 #include <set>
 
-#include "core/data_dir_lock.h"
-#include "core/datafile.h"
-#include "core/field_reader.h"
-#include "core/file_ops.h"
-#include "core/history.h"
-#include "core/safe_write.h"
+#include "core/files/file_ops.h"
+#include "core/files/safe_write.h"
+#include "core/history/history.h"
+#include "core/vehicles/data_dir_lock.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/field_reader.h"
+#include "core/vehicles/slot_probe.h"
 #include "support/as_nobody.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "core/terminal_text.h"
+#include "core/text/terminal_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // --verify: the chain of history.csv and the vehicle files against it. Each
 // change made outside pxm is found and named; what a crash or an older pxm
 // leaves is not taken for one.
-#include "core/verify.h"
+#include "core/history/verify.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <sstream>
 #include <vector>
 
-#include "core/datafile.h"
-#include "core/history.h"
-#include "core/history_chain.h"
-#include "core/sha256.h"
+#include "core/history/history.h"
+#include "core/history/history_chain.h"
+#include "core/history/sha256.h"
+#include "core/vehicles/datafile.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 

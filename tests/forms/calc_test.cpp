@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/calc_engine.h"
+#include "core/numbers/calc_engine.h"
 #include "support/forms_harness.h"
 
 using testing_support::BoxSeen;
@@ -247,8 +247,8 @@ TEST(CalculatorForm, UnknownKeysBeepAndChangeNothing) {
 TEST(CalculatorEngine, DivisorStillShownWhileTheUserIsTold) {
     core::CalculatorState s;
     std::string shown;
-    forms::CalcEngine* engine = nullptr;
-    forms::CalcEngine e(s, [&] { shown = engine->display(); });
+    core::CalcEngine* engine = nullptr;
+    core::CalcEngine e(s, [&] { shown = engine->display(); });
     engine = &e;
     e.load(".");
     for (int code : {'9', '/', '0', '.', '=', '='}) EXPECT_TRUE(e.key(code));

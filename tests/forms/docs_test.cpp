@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/datafile.h"
+#include "core/manual/manual_text.h"
+#include "core/vehicles/datafile.h"
 #include "forms/docs.h"
-#include "forms/manual_text.h"
 #include "support/forms_harness.h"
 #include "support/manual_model.h"
 #include "support/viewer_cells.h"
@@ -55,7 +55,7 @@ std::string storedText(const core::TextLines& lines) {
     return text;
 }
 
-std::string storedText(std::string bytes) { return storedText(forms::ManualText(forms::bytesInMemory(std::move(bytes)))); }
+std::string storedText(std::string bytes) { return storedText(core::ManualText(core::bytesInMemory(std::move(bytes)))); }
 
 TEST(ManualText, LinesEndAtCarriageReturns) {
     struct Case {
@@ -142,7 +142,7 @@ TEST(ManualText, PrintJobEndsEveryLineWithCrLf) {
         {"\xEF\xBB\xBF", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(forms::printJob(forms::ManualText(forms::bytesInMemory(c.bytes))), c.job) << c.bytes;
+        EXPECT_EQ(core::printJob(core::ManualText(core::bytesInMemory(c.bytes))), c.job) << c.bytes;
 }
 
 // A tab reaches the next multiple of 8 columns: in the rows shown, in the
@@ -180,7 +180,7 @@ TEST(ManualText, TabsReachTheNextMultipleOfEight) {
 // a CR LF or a character falls on the boundary of a block of the cache, and
 // whichever line is asked for first.
 TEST(ManualText, LazyLinesMatchTheWholeTextAcrossBlocks) {
-    constexpr size_t kBlock = forms::ManualText::kBlock;
+    constexpr size_t kBlock = core::ManualText::kBlock;
     std::string crLfSplit(kBlock - 1, 'a');
     crLfSplit += "\r\nnext\r\n";
     std::string charSplit(kBlock - 1, 'b');
@@ -198,7 +198,7 @@ TEST(ManualText, LazyLinesMatchTheWholeTextAcrossBlocks) {
     for (size_t block : {kBlock, size_t{7}}) {
         const std::vector<std::string> model = manual_model::lines(bytes);
         // Last line first, then from the top, then backwards: every way the index is reached.
-        forms::ManualText text(forms::bytesInMemory(bytes), block);
+        core::ManualText text(core::bytesInMemory(bytes), block);
         ASSERT_EQ(text.count(), model.size()) << bytes.size();
         std::vector<size_t> order;
         for (size_t i = model.size(); i-- > model.size() - 3;) order.push_back(i);
@@ -218,7 +218,7 @@ TEST(ManualText, LazyLinesMatchTheWholeTextAcrossBlocks) {
         EXPECT_EQ(text.widest(), widest);
         EXPECT_FALSE(text.has(model.size()));
 
-        forms::ManualText fresh(forms::bytesInMemory(bytes), block);  // lines reached one by one from the top
+        core::ManualText fresh(core::bytesInMemory(bytes), block);  // lines reached one by one from the top
         for (size_t i = 0; i < model.size(); i += 997) ASSERT_EQ(fresh.line(i), model[i]) << i;
     }
 }
@@ -235,9 +235,9 @@ TEST(ManualText, CellsFarIntoALongLineMatchTheWholeLine) {
     }
     const std::string bytes = first + "\r\nshort\r\n" + second + "\r\n";
     const std::vector<std::string> model = manual_model::lines(bytes);
-    for (size_t block : {size_t{7}, size_t{64}, forms::ManualText::kBlock})
+    for (size_t block : {size_t{7}, size_t{64}, core::ManualText::kBlock})
     for (bool widthFirst : {false, true}) {
-        forms::ManualText text(forms::bytesInMemory(bytes), block);
+        core::ManualText text(core::bytesInMemory(bytes), block);
         std::string scratch;
         for (size_t line : {size_t{0}, size_t{2}}) {
             const std::string cells = manual_model::cells(model[line]);
@@ -294,19 +294,19 @@ TEST(ManualLoader, RefusesWhatItCannotHold) {
     {
         Viewer v;  // sparse: takes no disk space
         { std::ofstream("instruct.doc") << "x"; }
-        std::filesystem::resize_file("instruct.doc", forms::kLargestManual + 1);
+        std::filesystem::resize_file("instruct.doc", core::kLargestManual + 1);
         v.type("\r");
         v.open();
         ASSERT_EQ(v.boxes().size(), 1u);
         EXPECT_EQ(v.boxes()[0], testing_support::okBox("Cannot show instruct.doc: it is larger than 1 GB."));
         EXPECT_FALSE(v.tk.isLoaded("Docs"));
-        EXPECT_EQ(std::filesystem::file_size("instruct.doc"), forms::kLargestManual + 1);
+        EXPECT_EQ(std::filesystem::file_size("instruct.doc"), core::kLargestManual + 1);
     }
     {
         testing_support::ScopedTempDir dir;  // exactly the limit is taken
         { std::ofstream("instruct.doc") << "first line\r\n"; }
-        std::filesystem::resize_file("instruct.doc", forms::kLargestManual);
-        const auto text = forms::openManualFile("instruct.doc");
+        std::filesystem::resize_file("instruct.doc", core::kLargestManual);
+        const auto text = core::openManualFile("instruct.doc");
         ASSERT_TRUE(text);
         EXPECT_EQ(text->line(0), "first line");
     }
@@ -319,7 +319,7 @@ TEST(ManualLoader, AManualCutShortWhileShownReadsAsBlanks) {
     std::string bytes;
     for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i) bytes += "line " + std::to_string(i) + "\r\n";
     writeFile("instruct.doc", bytes);
-    const auto text = forms::openManualFile("instruct.doc");
+    const auto text = core::openManualFile("instruct.doc");
     ASSERT_TRUE(text);
     std::filesystem::resize_file("instruct.doc", 10);
     EXPECT_EQ(text->line(0), "line 0");  // read when it was opened
@@ -341,14 +341,14 @@ TEST(ManualLoader, OnlyARegularFileIsOpened) {
     std::filesystem::create_directory("folder.doc");
     for (const char* file : {"fifo.doc", "folder.doc", "/dev/zero"}) {
         try {
-            forms::openManualFile(file);
+            core::openManualFile(file);
             ADD_FAILURE() << file << ": no failure";
         } catch (const core::DataFileError& e) {
             EXPECT_EQ(e.failure(), "Path/File access error") << file;
         }
     }
     try {
-        forms::openManualFile("missing.doc");
+        core::openManualFile("missing.doc");
         ADD_FAILURE() << "no failure";
     } catch (const core::DataFileError& e) {
         EXPECT_EQ(e.failure(), "File not found");

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "forms/help_sections.h"
-#include "forms/manual_text.h"
+#include "core/manual/manual_text.h"
 
 namespace {
 
-size_t lineOf(std::string bytes, std::string_view heading, size_t block = forms::ManualText::kBlock) {
-    return forms::sectionLine(forms::ManualText(forms::bytesInMemory(std::move(bytes)), block), heading);
+size_t lineOf(std::string bytes, std::string_view heading, size_t block = core::ManualText::kBlock) {
+    return forms::sectionLine(core::ManualText(core::bytesInMemory(std::move(bytes)), block), heading);
 }
 
 TEST(HelpSections, FindsTheHeadingLine) {
@@ -39,7 +39,7 @@ TEST(HelpSections, FindsTheHeadingLine) {
         {"so far right that what follows is unread", "x\r\n" + std::string(65, ' ') + "THE MAIN MENUX\r\n", 0},
     };
     for (const Case& c : cases)
-        for (size_t block : {forms::ManualText::kBlock, size_t{3}})
+        for (size_t block : {core::ManualText::kBlock, size_t{3}})
             EXPECT_EQ(lineOf(c.bytes, "THE MAIN MENU", block), c.line) << c.name << ", block " << block;
     EXPECT_EQ(lineOf("x\r\nTHE MAIN MENU\r\n", ""), 0u) << "no heading: the top";
 }
@@ -50,7 +50,7 @@ TEST(HelpSections, EveryFormHasItsSectionInTheShippedManual) {
     std::ifstream in(std::string(PXM_SOURCE_DIR) + "/instruct.doc", std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    const forms::ManualText manual(forms::bytesInMemory(bytes.str()));
+    const core::ManualText manual(core::bytesInMemory(bytes.str()));
     std::set<size_t> lines;
     for (const char* form : {"Pxm1", "Pxm5", "Pxm2", "Pxm3", "Pxm4", "frmCalc", "Docs", "Aboutpxm"}) {
         const std::string_view heading = forms::sectionHeading(form);

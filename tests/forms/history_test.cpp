@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/datafile.h"
-#include "core/file_ops.h"
-#include "core/history.h"
+#include "core/files/file_ops.h"
+#include "core/history/history.h"
+#include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
 
 namespace {

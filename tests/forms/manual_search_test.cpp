@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cp437.h"
+#include "core/text/cp437.h"
 #include "forms/manual_search.h"
-#include "forms/manual_text.h"
+#include "core/manual/manual_text.h"
 #include "support/manual_model.h"
 
 namespace {
@@ -19,8 +19,8 @@ using forms::Needle;
 using forms::TextPlace;
 using Places = std::vector<std::pair<size_t, size_t>>;
 
-std::shared_ptr<const forms::ManualText> manual(std::string bytes, size_t block = forms::ManualText::kBlock) {
-    return std::make_shared<const forms::ManualText>(forms::bytesInMemory(std::move(bytes)), block);
+std::shared_ptr<const core::ManualText> manual(std::string bytes, size_t block = core::ManualText::kBlock) {
+    return std::make_shared<const core::ManualText>(core::bytesInMemory(std::move(bytes)), block);
 }
 
 // Every match from the top with `after`, until it wraps.
@@ -76,7 +76,7 @@ TEST(ManualSearch, FindsWhatTheViewerShows) {
         {"empty manual line between", "fuel\r\n\r\nfuel\r\n", "fuel", {{0, 0}, {2, 0}}},
     };
     for (const Case& c : cases)
-        for (size_t block : {forms::ManualText::kBlock, size_t{1}, size_t{3}}) {
+        for (size_t block : {core::ManualText::kBlock, size_t{1}, size_t{3}}) {
             const ManualSearch s(manual(c.bytes, block), c.text);
             EXPECT_EQ(walkForward(s), c.found) << c.name << ", block " << block;
             EXPECT_EQ(walkBackward(s), c.found) << c.name << ", block " << block;
@@ -158,7 +158,7 @@ TEST(ManualSearch, NumbersAndStepsAcrossStretchesOfLines) {
     const std::vector<size_t> hits = {0, 1023, 1024, 1025, 5000, 9998};
     for (size_t line = 0; line < 10000; ++line)
         bytes += (std::find(hits.begin(), hits.end(), line) != hits.end() ? "key " : "line ") + std::to_string(line) + "\r\n";
-    for (size_t block : {forms::ManualText::kBlock, size_t{100}}) {
+    for (size_t block : {core::ManualText::kBlock, size_t{100}}) {
         const ManualSearch s(manual(bytes, block), "key");
         ASSERT_EQ(s.total(), hits.size());
         Places expected;
@@ -177,7 +177,7 @@ TEST(ManualSearch, NumbersAndStepsAcrossStretchesOfLines) {
 // A match split by a block boundary or by a long line's pieces is found once.
 TEST(ManualSearch, FindsAMatchSplitAcrossBlocks) {
     std::string longLine = std::string(40000, 'x') + "needle" + std::string(30000, '\t') + "needle";
-    for (size_t block : {forms::ManualText::kBlock, size_t{2}, size_t{40003}}) {
+    for (size_t block : {core::ManualText::kBlock, size_t{2}, size_t{40003}}) {
         const ManualSearch s(manual(longLine + "\r\nneedle\r\n", block), "needle");
         const Places expected = {{0, 40000}, {0, 40006 + 30000 * 8 - 6}, {1, 0}};
         EXPECT_EQ(walkForward(s), expected) << block;
@@ -219,7 +219,7 @@ TEST(ManualText, RunsJoinToEachLinesCells) {
         "caf\x82\r\n\r",
     };
     for (const std::string& bytes : cases)
-        for (size_t block : {forms::ManualText::kBlock, size_t{1}, size_t{4}}) {
+        for (size_t block : {core::ManualText::kBlock, size_t{1}, size_t{4}}) {
             const auto text = manual(bytes, block);
             const std::vector<std::string> model = manual_model::lines(bytes);
             std::vector<std::string> joined(model.size());

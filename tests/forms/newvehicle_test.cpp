@@ -2,7 +2,7 @@
 // the name and mileage checks, the numbers held and written, the save.
 #include <gtest/gtest.h>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
 
 namespace {

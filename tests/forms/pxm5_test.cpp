@@ -2,7 +2,7 @@
 // slot picks in each mode, Delete and Exit.
 #include <gtest/gtest.h>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
 
 namespace {

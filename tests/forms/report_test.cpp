@@ -8,8 +8,8 @@
 #include <map>
 #include <sstream>
 
-#include "core/commands.h"
-#include "core/datafile.h"
+#include "app/commands.h"
+#include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
 
 namespace {
@@ -232,7 +232,7 @@ TEST_F(PrintCommand, CommandLineSummaryIsThePrintedJob) {
         std::string printed = printer.jobs[0].text;
         for (size_t at; (at = printed.find("\r\n")) != std::string::npos;) printed.replace(at, 2, "\n");
         std::ostringstream out, err;
-        EXPECT_EQ(core::printSummary(".", 2, {kDate.year, kDate.month, kDate.day}, out, err), 0) << file;
+        EXPECT_EQ(app::printSummary(".", 2, {kDate.year, kDate.month, kDate.day}, out, err), 0) << file;
         EXPECT_EQ(out.str(), printed) << file;
         EXPECT_EQ(err.str(), "") << file;
     }

@@ -11,8 +11,8 @@
 #include <memory>
 #include <set>
 
-#include "core/datafile.h"
-#include "core/file_ops.h"
+#include "core/files/file_ops.h"
+#include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
 
 namespace {

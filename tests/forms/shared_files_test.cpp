@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "core/datafile.h"
-#include "core/history.h"
+#include "core/history/history.h"
+#include "core/vehicles/datafile.h"
 #include "forms/docs.h"
 #include "support/forms_harness.h"
 

@@ -2,7 +2,7 @@
 // The failure name a data-file operation reports, for tables of faults.
 #include <string>
 
-#include "core/datafile.h"
+#include "core/vehicles/datafile.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "core/vehicles/state.h"
 #include "forms/env.h"
 #include "support/headless.h"
 #include "support/temp_dir.h"

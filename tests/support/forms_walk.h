@@ -21,14 +21,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datafile.h"
-#include "core/file_ops.h"
-#include "core/state.h"
+#include "core/files/file_ops.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/state.h"
 #include "forms/env.h"
+#include "toolkit/desktop.h"
 #include "toolkit/input.h"
 #include "toolkit/menu_geometry.h"
 #include "toolkit/screen.h"
-#include "toolkit/desktop.h"
 
 namespace walk {
 

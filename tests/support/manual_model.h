@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/cp437.h"
+#include "core/text/cp437.h"
 
 namespace manual_model {
 

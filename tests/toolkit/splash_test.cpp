@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/splash.h"
+#include "core/vehicles/splash.h"
 #include "support/headless.h"
 #include "toolkit/text_screen_adapter.h"
 

@@ -1,0 +1,234 @@
+// The command-line outputs: summary, export and history.
+#include "app/commands.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "core/files/file_failure.h"
+#include "core/history/history.h"
+#include "core/history/history_lines.h"
+#include "core/numbers/numbers.h"
+#include "core/numbers/picture.h"
+#include "core/numbers/statistics.h"
+#include "core/text/cp437.h"
+#include "core/text/csv.h"
+#include "core/text/terminal_text.h"
+#include "core/vehicles/data_dir_files.h"
+#include "core/vehicles/datafile.h"
+
+namespace app {
+
+using namespace core;
+
+namespace {
+
+CsvRecord exportRow(int slot, const VehicleRecord& v) {
+    const int64_t expenses = int64_t{v.fueltotal} + v.mainttotal + v.misctotal;
+    const float percent = businessPercent(v.busmiles, singleSum(v.persmiles, v.busmiles));
+    const std::string costPerMile =
+        v.totmiles > 0 ? formatPicture(static_cast<double>(expenses) / v.totmiles, "0.00") : std::string();
+    return {std::to_string(slot),
+            cp437::toUtf8(v.vehname),
+            std::to_string(v.fueltotal),
+            std::to_string(v.mainttotal),
+            std::to_string(v.misctotal),
+            std::to_string(expenses),
+            std::to_string(v.busmiles),
+            std::to_string(v.persmiles),
+            std::to_string(v.totmiles),
+            std::to_string(v.vehmileage),
+            formatPicture(percent, "###"),
+            costPerMile};
+}
+
+// Characters, not bytes, of UTF-8 text: its bytes that start a character.
+size_t displayWidth(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
+
+// What a history line changed, in words: the amounts an expense or mileage
+// save added, or the totals a vehicle came or went with.
+std::string details(const CsvRecord& row) {
+    std::vector<std::string> parts;
+    auto add = [&](const std::string& text) { parts.push_back(text); };
+    if (row[kEvent] == "expenses") {
+        const std::pair<size_t, const char*> amounts[] = {{kFuelAdded, "fuel"}, {kMaintenanceAdded, "maint."},
+                                                          {kMiscAdded, "misc."}};
+        for (auto [column, name] : amounts)
+            if (row[column] != "0") add(std::string(name) + " " + signedAmount(row[column]));
+    } else if (row[kEvent] == "mileage") {
+        add("odometer " + row[kOdometerStart] + " to " + row[kOdometerEnd]);
+        if (row[kBusinessAdded] != "0") add("business " + signedAmount(row[kBusinessAdded]) + " mi");
+        if (row[kPersonalAdded] != "0") add("personal " + signedAmount(row[kPersonalAdded]) + " mi");
+    } else if (!row[kFuel].empty()) {
+        add("fuel " + row[kFuel]);
+        add("maint. " + row[kMaintenance]);
+        add("misc. " + row[kMisc]);
+        add("business " + row[kBusinessMiles] + " mi");
+        add("personal " + row[kPersonalMiles] + " mi");
+        add("odometer " + row[kOdometer]);
+    }
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+constexpr size_t kOutputBlock = 1 << 16;
+
+// The rows of the history, of one slot or of all, each given to `each`.
+using HistoryRows = std::function<void(const std::function<void(const CsvRecord&)>& each)>;
+
+using TableRow = std::array<std::string, 5>;
+
+TableRow tableRow(const CsvRecord& row) {
+    const std::string& t = row[kTime];
+    const std::string when = t.size() >= 16 ? t.substr(0, 10) + " " + t.substr(11, 5) : t;
+    return {terminalSafe(when), terminalSafe(row[kSlot]), terminalSafe(row[kVehicle]), terminalSafe(row[kEvent]),
+            terminalSafe(details(row))};
+}
+
+// The person's table fits an 80-column terminal: each column has its width,
+// two blanks apart, and a text wider than its column goes on in the lines
+// below. The vehicle column holds the 15 characters a name is entered with.
+struct TableColumn {
+    size_t width;
+    bool right;
+};
+constexpr std::array<TableColumn, 5> kTableColumns = {{{16, false}, {4, true}, {15, false}, {8, false}, {29, false}}};
+
+// `text` in lines of at most `width` characters, each ended after the last
+// ", " or else at the last blank that lets it fit, else cut at the width.
+std::vector<std::string> wrapped(std::string_view text, size_t width) {
+    std::vector<std::string> lines;
+    while (displayWidth(std::string(text)) > width) {
+        size_t end = 0;  // the bytes of `width` characters
+        for (size_t characters = 0; characters < width; ++characters)
+            do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        const std::string_view room = text.substr(0, end + 1);
+        const size_t comma = room.rfind(", ");
+        const size_t blank = room.rfind(' ');
+        if (comma != std::string_view::npos && comma > 0) {
+            lines.emplace_back(text.substr(0, comma + 1));
+            text.remove_prefix(comma + 2);
+        } else if (blank != std::string_view::npos && blank > 0) {
+            lines.emplace_back(text.substr(0, blank));
+            text.remove_prefix(blank + 1);
+        } else {
+            lines.emplace_back(text.substr(0, end));
+            text.remove_prefix(end);
+        }
+    }
+    lines.emplace_back(text);
+    return lines;
+}
+
+void printTableRow(const TableRow& cells, std::ostream& out) {
+    std::array<std::vector<std::string>, 5> columns;
+    size_t height = 0;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        columns[c] = wrapped(cells[c], kTableColumns[c].width);
+        height = std::max(height, columns[c].size());
+    }
+    for (size_t row = 0; row < height; ++row) {
+        std::string line;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const std::string piece = row < columns[c].size() ? columns[c][row] : std::string();
+            const std::string padding(kTableColumns[c].width - displayWidth(piece), ' ');
+            if (c > 0) line += "  ";
+            line += kTableColumns[c].right ? padding + piece : piece + padding;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
+// One row per save: the local date and time to the minute, the slot, the
+// vehicle, the event and what it changed; the columns' widths are fixed, so
+// the history is read once and none of it held. False, with nothing
+// printed, when there are no lines.
+bool printTable(const HistoryRows& rows, std::ostream& out) {
+    bool any = false;
+    rows([&](const CsvRecord& row) {
+        if (!any) printTableRow({"time", "slot", "vehicle", "event", "change"}, out);
+        any = true;
+        printTableRow(tableRow(row), out);
+    });
+    return any;
+}
+
+}  // namespace
+
+int printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
+    const std::string file = inDirectory(dataDir, slotFileName(slot));
+    try {
+        const std::optional<VehicleRecord> vehicle = storedVehicle(file);
+        if (!vehicle) {
+            err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
+            return 1;
+        }
+        for (const std::string& line : summaryLines(*vehicle, today)) out << cp437::toUtf8(line) << '\n';
+    } catch (const DataFileError& e) {
+        return report(err, e);
+    }
+    return 0;
+}
+
+int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
+    out << csvLine({"slot", "name", "fuel", "maintenance", "miscellaneous", "total_expenses", "business_miles",
+                    "personal_miles", "total_miles", "odometer", "business_percent", "cost_per_mile"});
+    int status = 0;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        try {
+            const std::optional<VehicleRecord> vehicle = storedVehicle(inDirectory(dataDir, slotFileName(slot)));
+            if (vehicle) out << csvLine(exportRow(slot, *vehicle));
+        } catch (const DataFileError& e) {
+            status = report(err, e);
+        }
+    }
+    return status;
+}
+
+int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
+                 std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
+    const std::string file = inDirectory(dataDir, "history.csv");
+    const std::string slotText = slot ? std::to_string(*slot) : std::string();
+    try {
+        const OpenHistory history(file);
+        const HistoryRows rows = [&](const std::function<void(const CsvRecord&)>& each) {
+            history.forEachRow([&](const CsvRecord& row) {
+                if (!slot || row[kSlot] == slotText) each(row);
+            });
+        };
+        if (layout != HistoryLayout::Table) {
+            // Written out in blocks: a line at a time costs more than the line.
+            std::string block = csvLine(historyHeader());
+            CsvRecord safe;
+            rows([&](const CsvRecord& row) {
+                if (layout == HistoryLayout::CsvOnTerminal) {
+                    safe = row;
+                    std::ranges::for_each(safe, [](auto& f) { f = terminalSafe(f); });
+                }
+                appendCsvLine(block, layout == HistoryLayout::CsvOnTerminal ? safe : row);
+                if (block.size() < kOutputBlock) return;
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+                block.clear();
+            });
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        } else if (!printTable(rows, out)) {
+            out << "No saves recorded in " << file << (slot ? " for slot " + slotText : "") << ".\n";
+        }
+    } catch (const DataFileError& e) {
+        return report(err, e);
+    }
+    return 0;
+}
+
+}  // namespace app

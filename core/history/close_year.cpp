@@ -1,0 +1,252 @@
+// Closing a year: the checks, the archive, the new year.
+#include "core/history/close_year.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "core/files/data_path.h"
+#include "core/files/file_failure.h"
+#include "core/files/file_ops.h"
+#include "core/files/safe_write.h"
+#include "core/history/history.h"
+#include "core/history/history_chain.h"
+#include "core/history/history_lines.h"
+#include "core/history/sha256.h"
+#include "core/vehicles/closed_year.h"
+#include "core/vehicles/data_dir_files.h"
+
+namespace core {
+namespace {
+
+struct Slot {
+    int number;
+    std::string bytes;  // the file as it is
+    VehicleRecord vehicle;
+};
+
+// A step of the close that failed: what it was doing, and the failure.
+struct StepFailed {
+    std::string step;
+    DataFileError error;
+};
+
+std::string readWhole(const std::string& file) {
+    const int fd = openDataFile(file, O_RDONLY | O_NONBLOCK);
+    std::string text;
+    char block[65536];
+    ssize_t got;
+    while ((got = ::read(fd, block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0) text.append(block, static_cast<size_t>(got));
+    const int error = got < 0 ? errno : 0;
+    ::close(fd);
+    if (error != 0) failFile(file, error);
+    return text;
+}
+
+// Writes `content` as the new file `path`, flushed, read-only.
+void writeArchived(const std::string& path, const std::string& content) {
+    const FileOps& ops = currentFileOps();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+    if (fd < 0) failFile(path, errno);
+    int error = 0;
+    for (std::string_view rest = content; error == 0 && !rest.empty();) {
+        const ssize_t n = ops.write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        else rest.remove_prefix(static_cast<size_t>(n));
+    }
+    if (error == 0 && ops.sync(fd) != 0) error = errno;
+    if (error == 0 && ::fchmod(fd, 0444) != 0) error = errno;
+    if (ops.close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) failFile(path, error);
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+void syncDirectory(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Removes a folder of plain files, as the close made it.
+void removeArchive(const std::string& dir, const std::vector<std::string>& names) {
+    for (const std::string& name : names) ::unlink((dir + "/" + name).c_str());
+    ::rmdir(dir.c_str());
+}
+
+class Closer {
+public:
+    Closer(const std::string& dataDir, int year, std::time_t now)
+        : dataDir_(dataDir), year_(year), now_(now), archiveName_(std::to_string(year)) {}
+
+    // The reason the close may not be made, or empty.
+    std::string refusal(CalendarDate today) {
+        if (const std::optional<int> closed = closedYearOf(dataDir_)) return closedYearRefusal(*closed);
+        if (year_ > today.year)
+            return "cannot close " + archiveName_ + ": it is after the current year " + std::to_string(today.year);
+        struct stat info {};
+        const std::string archive = inDirectory(dataDir_, archiveName_);
+        if (::lstat(archive.c_str(), &info) == 0)
+            return "cannot close " + archiveName_ + ": " + archive + " already exists";
+        const std::string dir = dataDir_.empty() ? "." : dataDir_;
+        if (::access(dir.c_str(), W_OK | X_OK) != 0)
+            return "cannot close " + archiveName_ + ": the data directory " + dir + " may not be written: " +
+                   std::strerror(errno);
+        return {};
+    }
+
+    // Reads the vehicles and the history; the reason to refuse, or empty.
+    std::string read() {
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            const std::string file = inDirectory(dataDir_, slotFileName(slot));
+            if (std::optional<VehicleRecord> v = storedVehicle(file)) slots_.push_back({slot, readWhole(file), *v});
+        }
+        std::size_t later = 0;
+        struct stat info {};
+        if (::stat(historyFile().c_str(), &info) == 0) kept_.reserve(static_cast<std::size_t>(info.st_size));
+        forEachHistoryLine(historyFile(), [&](const HistoryLine& line) {
+            if (!line.ended) return;  // a torn last line is no line: left out
+            kept_ += line.text;
+            if (!line.record) return;
+            ++lines_;
+            last_ = chainOf(*line.record);
+            if (later == 0 && (*line.record)[kTime].compare(0, 4, archiveName_) > 0) later = line.number;
+        });
+        if (later > 0)
+            return "cannot close " + archiveName_ + ": " + historyFile() + " line " + std::to_string(later) +
+                   " is dated after it; close a year before entering the next one's";
+        return {};
+    }
+
+    void run(std::ostream& out) {
+        const std::string archive = inDirectory(dataDir_, archiveName_);
+        std::string temp = inDirectory(dataDir_, "." + archiveName_ + ".tmpXXXXXX");
+        if (::mkdtemp(temp.data()) == nullptr || ::chmod(temp.c_str(), 0777 & ~currentUmask()) != 0)
+            throw StepFailed{"making the archive", DataFileError(failureName(errno), temp)};
+        try {
+            buildArchive(temp);
+        } catch (const DataFileError& e) {
+            removeArchive(temp, written_);
+            throw StepFailed{"writing the archive", e};
+        }
+        if (currentFileOps().rename(temp.c_str(), archive.c_str()) != 0) {
+            const int error = errno;
+            removeArchive(temp, written_);
+            throw StepFailed{"putting the archive in place", DataFileError(failureName(error), archive)};
+        }
+        syncDirectory(dataDir_.empty() ? "." : dataDir_);
+        try {
+            startNewYear();
+        } catch (const DataFileError& e) {
+            undoNewYear();
+            removeArchive(archive, written_);
+            throw StepFailed{"starting the new year", e};
+        }
+        const std::size_t lines = lines_ + slots_.size();
+        out << "Closed " << archiveName_ << " into " << archive << ": " << slots_.size()
+            << (slots_.size() == 1 ? " vehicle, " : " vehicles, ") << lines << (lines == 1 ? " history line" : " history lines")
+            << "; the new year starts with the odometers carried.\n";
+    }
+
+private:
+    std::string historyFile() const { return inDirectory(dataDir_, "history.csv"); }
+
+    void buildArchive(const std::string& dir) {
+        std::string history = kept_.empty() ? csvLine(chainedHistoryHeader()) : std::move(kept_);
+        std::string chain = last_;
+        for (const Slot& s : slots_) history += chainedLine(chain, closedRow(slotFileName(s.number), s.vehicle, now_));
+        archiveChain_ = chain;
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const Slot& s : slots_) files.emplace_back(slotFileName(s.number), s.bytes);
+        files.emplace_back("history.csv", history);
+        files.emplace_back(kClosedMark, archiveName_ + "\n");
+        std::string sums;
+        for (const auto& [name, content] : files) sums += sha256Hex(content) + "  " + name + "\n";
+        files.emplace_back("SHA256SUMS", sums);
+        for (const auto& [name, content] : files) {
+            written_.push_back(name);
+            writeArchived(dir + "/" + name, content);
+        }
+        syncDirectory(dir);
+    }
+
+    void startNewYear() {
+        std::string history = csvLine(chainedHistoryHeader());
+        std::string chain;
+        for (const Slot& s : slots_) {
+            const VehicleRecord& v = s.vehicle;
+            const VehicleRecord fresh{v.vehname, 0, 0, 0, 0, 0, v.vehmileage, 0};
+            history += chainedLine(chain, openedRow(slotFileName(s.number), fresh, archiveName_, archiveChain_, now_));
+        }
+        for (const Slot& s : slots_) {
+            const VehicleRecord& v = s.vehicle;
+            replaceFile(inDirectory(dataDir_, slotFileName(s.number)),
+                        recordLine({v.vehname, 0, 0, 0, 0, 0, v.vehmileage, 0}));
+            replaced_.push_back(&s);
+        }
+        replaceFile(historyFile(), history);  // last: a failure here leaves the old history whole
+    }
+
+    // Puts back the vehicle files already replaced, as they were.
+    void undoNewYear() {
+        for (const Slot* s : replaced_) {
+            try {
+                replaceFile(inDirectory(dataDir_, slotFileName(s->number)), s->bytes);
+            } catch (const DataFileError&) {
+            }
+        }
+    }
+
+    const std::string& dataDir_;
+    int year_;
+    std::time_t now_;
+    std::string archiveName_;
+    std::vector<Slot> slots_;
+    std::string kept_;  // the history's whole lines, as they are
+    std::size_t lines_ = 0;
+    std::string last_;  // the chain value of its last line
+    std::string archiveChain_;
+    std::vector<std::string> written_;
+    std::vector<const Slot*> replaced_;
+};
+
+}  // namespace
+
+int closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
+              std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return 1;
+    Closer closer(dataDir, year, now);
+    std::string refusal = closer.refusal(today);
+    try {
+        if (refusal.empty()) refusal = closer.read();
+    } catch (const DataFileError& e) {
+        return report(err, e);
+    }
+    if (!refusal.empty()) {
+        err << "pxm: " << refusal << '\n';
+        return 1;
+    }
+    try {
+        closer.run(out);
+    } catch (const StepFailed& f) {
+        err << "pxm: cannot close " << year << ": " << f.step << " failed: " << f.error.failure() << ": "
+            << f.error.file() << "; nothing has changed\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace core

@@ -1,0 +1,21 @@
+#pragma once
+// pxm --close-year=YYYY: the year's records moved into DATA/YYYY, a data
+// directory of its own that is closed for good, and the live vehicles
+// started on the new year with their odometers carried.
+#include <ctime>
+#include <ostream>
+#include <string>
+
+#include "core/history/summary.h"
+
+namespace core {
+
+// Closes `year` in `dataDir`: the archive is built in a temporary folder
+// beside it and renamed into place, then each vehicle file and the history
+// are replaced with the safe save. On any failure what was done is undone,
+// the partial archive removed, and the step and file told on `err`.
+// Returns 0, or 1 after a failure or a refusal.
+int closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
+              std::ostream& err);
+
+}  // namespace core

@@ -1,0 +1,90 @@
+#pragma once
+// The history of saves: history.csv beside the vehicle files, one CSV line
+// appended after each save that changed a vehicle file. The file is only
+// ever appended to; a missing one is started again with its header. Each
+// line ends in its chain value (history_chain.h); lines written before the
+// chain have none.
+#include <cstddef>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/text/csv.h"
+#include "core/vehicles/state.h"
+
+namespace core {
+
+// Closed ends a vehicle's year in the archive of a closed year, Opened
+// starts its next year in the live history.
+enum class HistoryEvent { Expenses, Mileage, Added, Deleted, Closed, Opened };
+
+// The columns of every history line, in order.
+enum HistoryColumn : std::size_t {
+    kTime, kSlot, kVehicle, kEvent,
+    kFuelAdded, kMaintenanceAdded, kMiscAdded, kBusinessAdded, kPersonalAdded, kOdometerStart, kOdometerEnd,
+    kFuel, kMaintenance, kMisc, kBusinessMiles, kPersonalMiles, kOdometer, kTotalMiles,
+    kHistoryColumns,
+    // An opened line's link to the closed year it continues: the archive's
+    // folder name and the chain value of its last line.
+    kContinues = kHistoryColumns, kContinuesChain,
+    kOpenedColumns
+};
+
+// The header line's fields, without the chain: --history --csv prints these.
+const CsvRecord& historyHeader();
+
+// The header line of history.csv: the fields above, then "chain".
+const CsvRecord& chainedHistoryHeader();
+
+bool isHistoryHeader(const CsvRecord& fields);
+
+// True for a history line: the columns above, without a chain (written
+// before the chain was kept) or with it as the last field; an opened line
+// may carry its link before the chain.
+bool isHistoryRow(const CsvRecord& fields);
+
+// The chain value a history line ends in; empty for a line without one.
+std::string chainOf(const CsvRecord& row);
+
+// Local time in ISO 8601 with its offset from UTC: 2026-03-07T14:05:09+01:00.
+std::string localTimestamp(std::time_t when);
+
+// The slot 1..5 of a vehicle file named VEH.001..VEH.005 (with or without
+// a directory in front); 0 for any other name.
+int slotOfFile(const std::string& file);
+
+// history.csv in the directory of `dataFile`.
+std::string historyFileBeside(const std::string& dataFile);
+
+// The line for an expense or mileage save of `file` that turned `before`
+// into `after`: the amounts the event added and the totals after it.
+// Nothing when the save left the record as it was.
+std::optional<CsvRecord> changeRow(HistoryEvent event, const std::string& file, const VehicleRecord& before,
+                                   const VehicleRecord& after, std::time_t when);
+
+// The line for a vehicle added to or deleted from `file`, with its totals;
+// name and totals empty when they could not be read.
+CsvRecord vehicleRow(HistoryEvent event, const std::string& file, const std::optional<VehicleRecord>& vehicle,
+                     std::time_t when);
+
+// The lines a close writes for `vehicle` in `file`: Closed in the archive
+// with the totals archived, Opened in the live history with the new year's
+// totals and the link to the archive `continues` ending in `continuesChain`.
+CsvRecord closedRow(const std::string& file, const VehicleRecord& vehicle, std::time_t when);
+CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const std::string& continues,
+                    const std::string& continuesChain, std::time_t when);
+
+// Appends `row` (and the header first when the file is new or empty) in one
+// write, flushed to disk, its chain value computed from the last history
+// line before it. A last line a crash left unfinished is cut off first (it
+// was never whole; an unfinished end longer than any history line is ended
+// and kept instead). A failure is a DataFileError naming `historyFile`; the
+// file is then cut back to what it held before the append.
+void appendHistory(const std::string& historyFile, const CsvRecord& row);
+
+// Every history line at once, as OpenHistory::forEachRow (history_lines.h)
+// gives them: for a history known to be small.
+std::vector<CsvRecord> readHistory(const std::string& historyFile);
+
+}  // namespace core

@@ -1,0 +1,56 @@
+#pragma once
+// history.csv line by line, each with its number, in bounded memory
+// whatever the file's size: what --history, --verify, --report and
+// --close-year read.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+#include "core/text/csv.h"
+
+namespace core {
+
+struct HistoryLine {
+    std::size_t number = 0;           // from 1, the header's line included
+    std::optional<CsvRecord> record;  // a history line's fields, with its chain when it has one
+    bool header = false;              // the header line, with or without its chain column
+    bool ended = true;                // false for a last line without its line end (a torn append)
+    std::string text;                 // the line as it stands in the file, its line end included
+};
+
+// history.csv opened for reading, to be read from its start as often as
+// needed. A missing file has no lines; one that cannot be read, or that a
+// link leads to against the rule of data_path.h, is a DataFileError, from
+// the opening on.
+class OpenHistory {
+public:
+    explicit OpenHistory(const std::string& historyFile);
+    ~OpenHistory();
+    OpenHistory(const OpenHistory&) = delete;
+    OpenHistory& operator=(const OpenHistory&) = delete;
+
+    // Calls `each` for every line, oldest first.
+    void forEachLine(const std::function<void(const HistoryLine&)>& each) const;
+
+    // Calls `each` for every history line, oldest first, as its
+    // kHistoryColumns fields (without its chain or link); lines that are
+    // not history lines (the header, an unfinished last one, one a crash
+    // cut short) are skipped.
+    void forEachRow(const std::function<void(const CsvRecord&)>& each) const;
+
+private:
+    std::string file_;
+    int fd_ = -1;
+};
+
+// OpenHistory(historyFile).forEachLine(each).
+void forEachHistoryLine(const std::string& historyFile, const std::function<void(const HistoryLine&)>& each);
+
+// The same over the open file `fd` from byte `from` on (its line numbers
+// counted from there); a read failure is a DataFileError naming `file`.
+void forEachLineFrom(int fd, off_t from, const std::string& file, const std::function<void(const HistoryLine&)>& each);
+
+}  // namespace core

@@ -1,0 +1,79 @@
+// The summary's lines: labels at fixed columns, the report's number fields.
+#include "core/history/summary.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/numbers/numbers.h"
+#include "core/numbers/picture.h"
+
+namespace core {
+namespace {
+
+// The money totals add up in 32-bit wrapping arithmetic; the sum is
+// formatted as the single-precision value it becomes.
+float expenseTotal(const VehicleRecord& r) {
+    const uint32_t sum = static_cast<uint32_t>(r.fueltotal) + static_cast<uint32_t>(r.mainttotal) +
+                         static_cast<uint32_t>(r.misctotal);
+    return static_cast<float>(static_cast<int32_t>(sum));
+}
+
+double businessPercent(const VehicleRecord& r) {
+    if (r.totmiles <= 0) return 0;
+    return static_cast<double>(r.busmiles) / static_cast<double>(r.totmiles) * 100;
+}
+
+std::string dateText(CalendarDate d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
+    return text;
+}
+
+class Lines {
+public:
+    void blank(int count = 1) { lines_.insert(lines_.end(), static_cast<size_t>(count), std::string()); }
+    // `text` starting at column `column`, counted from 1.
+    void at(int column, const std::string& text) { lines_.push_back(std::string(static_cast<size_t>(column - 1), ' ') + text); }
+    std::vector<std::string> take() { return std::move(lines_); }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+std::vector<std::string> summaryLines(const VehicleRecord& r, CalendarDate date) {
+    const std::string rule(59, '_');
+    Lines l;
+    l.blank(6);
+    l.at(36, r.vehname);
+    l.blank(3);
+    l.at(24, "Date:" + dateText(date));
+    l.blank(3);
+    l.at(24, "EXPENSE RECORD");
+    l.at(15, rule);
+    l.blank();
+    l.at(24, "Current Fuel total  = " + reportMoneyField(r.fueltotal));
+    l.at(24, "Current Maint.total = " + reportMoneyField(r.mainttotal));
+    l.at(24, "Current Misc. total = " + reportMoneyField(r.misctotal));
+    l.blank(2);
+    l.at(24, "Expense total =       " + reportMoneyField(expenseTotal(r)));
+    l.blank(9);
+    l.at(24, "MILEAGE RECORD");
+    l.at(15, rule);
+    l.blank();
+    l.at(24, "Current Vehicle Mileage = " + plainNumber(r.vehmileage));
+    l.blank(2);
+    l.at(15, "Mileage Totals: ");
+    l.blank();
+    l.at(24, "To Date Business Miles   =          " + plainNumber(r.busmiles));
+    l.blank();
+    l.at(24, "To Date Personal Miles   =          " + plainNumber(r.persmiles));
+    l.blank();
+    l.at(24, "Total mileage recorded this year  = " + plainNumber(r.totmiles));
+    l.blank();
+    l.at(24, "Percent Business of year Total =     " + reportPercentField(businessPercent(r)) + "%");
+    return l.take();
+}
+
+}  // namespace core

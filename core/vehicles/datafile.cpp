@@ -1,0 +1,91 @@
+// The data-file operations: read, write and delete.
+#include "core/vehicles/datafile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "core/files/data_path.h"
+#include "core/files/file_failure.h"
+#include "core/files/safe_write.h"
+#include "core/numbers/number_text.h"
+#include "core/numbers/numbers.h"
+#include "core/vehicles/field_reader.h"
+
+namespace core {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+InputFile openForInput(const std::string& file) {
+    const int fd = openDataFile(file, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    InputFile in(::fdopen(fd, "rb"));
+    if (!in) {
+        const int error = errno;
+        ::close(fd);
+        failFile(file, error);
+    }
+    return in;
+}
+
+std::string quotedName(const std::string& name) { return '"' + storableName(name) + '"'; }
+
+}  // namespace
+
+FileStamp readrecord(const std::string& file, VehicleRecord& record) {
+    const InputFile in = openForInput(file);
+    const FileStamp stamp = stampOf(::fileno(in.get()));
+    FieldReader fields(in.get(), file);
+    record.vehname = fields.readText();
+    for (int32_t* total : {&record.fueltotal, &record.mainttotal, &record.misctotal, &record.busmiles,
+                           &record.persmiles, &record.vehmileage, &record.totmiles}) {
+        *total = fields.readNumber();
+    }
+    return stamp;
+}
+
+std::string readname(const std::string& file, FileStamp* stamp) {
+    const InputFile in = openForInput(file);
+    if (stamp) *stamp = stampOf(::fileno(in.get()));
+    return FieldReader(in.get(), file).readText();
+}
+
+std::string storableName(const std::string& name) {
+    std::string stored = name;
+    std::replace(stored.begin(), stored.end(), '"', '\'');
+    return stored;
+}
+
+std::string recordLine(const VehicleRecord& record) {
+    std::string line = quotedName(record.vehname);
+    for (int32_t total : {record.fueltotal, record.mainttotal, record.misctotal, record.busmiles,
+                          record.persmiles, record.vehmileage, record.totmiles}) {
+        line += ',' + std::to_string(total);
+    }
+    return line + "\r\n";
+}
+
+FileStamp writerecord(const std::string& file, const VehicleRecord& record) {
+    return replaceFile(file, recordLine(record));
+}
+
+FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values) {
+    std::string line = quotedName(name);
+    for (float value : values) line += ',' + typedForm(value);
+    return replaceFile(file, line + "\r\n");
+}
+
+void deletefile(const std::string& file) {
+    if (::unlink(file.c_str()) != 0) failFile(file, errno);
+}
+
+}  // namespace core

@@ -1,0 +1,40 @@
+#pragma once
+// The vehicle data files VEH.001..VEH.005: one line, the quoted name and
+// seven numbers, CR LF. Every failure is a DataFileError naming what went
+// wrong in the program's words and the file it happened to.
+#include <array>
+#include <string>
+
+#include "core/files/file_failure.h"
+#include "core/files/file_stamp.h"
+#include "core/vehicles/state.h"
+
+namespace core {
+
+// Reads the name and the seven totals into `record`, field by field, and
+// returns the stamp of the file as it was read.
+FileStamp readrecord(const std::string& file, VehicleRecord& record);
+
+// Reads only the first field; `stamp`, when given, receives the stamp of
+// the file as it was read.
+std::string readname(const std::string& file, FileStamp* stamp = nullptr);
+
+// The name as a data file can hold it: each double quote, which would end
+// the quoted field early, becomes an apostrophe.
+std::string storableName(const std::string& name);
+
+// Writes the record in whole-number form, the name made storable, and
+// returns the stamp of the file written. The old content is replaced only
+// once the new content is completely on disk (see replaceFile).
+FileStamp writerecord(const std::string& file, const VehicleRecord& record);
+
+// Writes the name and seven values in typed form, the same safe way.
+FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values);
+
+// Removes the file; "File not found" when it does not exist.
+void deletefile(const std::string& file);
+
+// The line as writerecord writes it, CR LF included.
+std::string recordLine(const VehicleRecord& record);
+
+}  // namespace core
