@@ -452,7 +452,12 @@ PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std:
     s.settle(50ms);
 
     PasteStats stats;
-    const std::string text(bytes, box == PasteBox::Fuel ? '1' : 'a');
+    // What the box shows changes with every key.
+    const std::string_view cycle = box == PasteBox::Fuel ? "1234567890" : "abcdefghijklmnopqrstuvwxyz";
+    std::string text;
+    text.reserve(bytes + cycle.size());
+    while (text.size() < bytes) text += cycle;
+    text.resize(bytes);
     const auto cpu0 = s.cpuTime();
     const auto start = Clock::now();
     const auto deadline = start + timeout;

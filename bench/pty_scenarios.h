@@ -86,7 +86,8 @@ ViewerStats measureViewer(const std::string& pxm, const std::string& manual, siz
 // instruct.doc of one line of `bytes` bytes: End, then keys that move
 // about the line's far end (Left, Right, Down, Up, Home and End again).
 LongLineStats measureLongLine(const std::string& pxm, size_t bytes);
-// `bytes` characters pasted at once into `box`, then Enter.
+// `bytes` characters pasted at once into `box` (digits into the fuel box,
+// letters into the name box), then Enter.
 PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std::chrono::seconds timeout);
 // Searches `manual` in the viewer for the word `last`, which only its last
 // line holds; then again with n and N sent together with the Enter.

@@ -330,12 +330,15 @@ def terminated_while_output_blocked(p):
             assert "Information".encode() in out, "the viewer did not open"
             # From now on nothing is read: page until pxm waits to write.
             os.set_blocking(master, False)
+            # One key at a time: keys read together are drawn once, and a
+            # PgDn with its PgUp would draw nothing.
             for _ in range(400):
-                try:
-                    os.write(master, b"\x1b[6~\x1b[5~")
-                except BlockingIOError:
-                    pass  # pxm reads no more keys either
-                time.sleep(0.005)
+                for key in (b"\x1b[6~", b"\x1b[5~"):
+                    try:
+                        os.write(master, key)
+                    except BlockingIOError:
+                        pass  # pxm reads no more keys either
+                    time.sleep(0.003)
                 if blocked_in_write(child.pid):
                     break
             time.sleep(0.3)

@@ -56,10 +56,10 @@ def closed_with_entries_pending(p):
                     pane.keys("M-e")
                     pane.wait_for("Save new Totals?")
                 pane._tmux("kill-server")
-                assert read_when_written(status) == "1\n", "with the %s open: exit status %r" % (
-                    opened, read_when_written(status))
+                ended = read_when_written(status)
                 with open(err) as f:
                     said = f.read()
+                assert ended == "1\n", "with the %s open: exit status %r, saying %r" % (opened, ended, said)
                 assert said == "pxm: the terminal has gone away\n", "with the %s open pxm said %r" % (opened, said)
                 assert_files(pane, before, "with the %s open:" % opened)
             finally:

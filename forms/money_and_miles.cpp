@@ -1,6 +1,7 @@
 #include "core/numbers/picture.h"
 #include "forms/money_and_miles.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace forms {
@@ -20,5 +21,42 @@ std::optional<int32_t> fitInt32(int64_t value) {
 }
 
 void refuseTooLarge(toolkit::Desktop& tk) { tk.msgBox("Number is too large, nothing was changed.", 0, ""); }
+
+double BoxNumber::read(toolkit::Control& box, core::Separators seps) {
+    size_t unchanged = 0;
+    box.editText([&](toolkit::TextBuffer& b) { unchanged = b.takeUnchangedStart(); });
+    const toolkit::TextBuffer& text = box.buffer();
+    const core::NumberScan fresh(core::typedNumberRules(seps));
+    // An entry box holds one line; any other text is read whole.
+    if (text.lineCount() != 1) {
+        scan_.reset();
+        return core::parseTypedNumber(box.text(), seps);
+    }
+    if (!scan_) scan_ = fresh;
+    // Ended within the untouched start, the number stays as it was.
+    if (scan_->ended() && scan_->taken() <= unchanged) return scan_->result().value;
+    if (fed_ > unchanged) {
+        // Back to where the change begins: at once past blanks that changed
+        // nothing (the fuel box's trailing blank), else from a checkpoint.
+        const size_t kept = std::min(checkpoints_.size(), unchanged / kCheckpointEvery);
+        checkpoints_.erase(checkpoints_.begin() + static_cast<std::ptrdiff_t>(kept), checkpoints_.end());
+        if (unchanged >= scan_->sameSince()) {
+            scan_->takeBack(unchanged);
+            fed_ = unchanged;
+        } else {
+            scan_ = checkpoints_.empty() ? fresh : checkpoints_.back();
+            fed_ = checkpoints_.size() * kCheckpointEvery;
+        }
+    }
+    const size_t length = text.lineWidth(0);
+    std::string scratch;
+    while (fed_ < length && !scan_->ended()) {
+        const size_t piece = std::min(length, (fed_ / kCheckpointEvery + 1) * kCheckpointEvery) - fed_;
+        scan_->feed(text.cells(0, fed_, piece, scratch));
+        fed_ += piece;
+        if (fed_ == (checkpoints_.size() + 1) * kCheckpointEvery) checkpoints_.push_back(*scan_);
+    }
+    return scan_->result().value;
+}
 
 }  // namespace forms

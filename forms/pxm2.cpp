@@ -70,6 +70,7 @@ struct View {
     toolkit::Control* maintTotal = nullptr;
     toolkit::Control* miscTotal = nullptr;
     toolkit::Control* exit = nullptr;
+    BoxNumber fuelEntry;  // the fuel box's number, kept up to date key by key
 
     void take(toolkit::Form& f) {
         form = &f;
@@ -104,8 +105,6 @@ constexpr Category kMisc{&View::misc, &View::miscTotal, &View::exit, &core::Vehi
 
 constexpr int kEnter = 13;
 
-std::string boxText(const View& v, const Category& c) { return (v.*c.box)->text(); }
-
 // Enter in a category's box: the amount becomes the pending total on top of
 // the record's total, replacing any earlier amount of this visit.
 void enterAmount(Env& env, const View& v, const Category& c, double amount, bool nothingEntered) {
@@ -128,8 +127,8 @@ void enterAmount(Env& env, const View& v, const Category& c, double amount, bool
 }
 
 // Fuel: the box is read and rounded into `fuelentry` on every key.
-void fuelKey(Env& env, const View& v, toolkit::EventArgs& a) {
-    const auto amount = core::toInt32(core::parseTypedNumber(boxText(v, kFuel), env.separators));
+void fuelKey(Env& env, View& v, toolkit::EventArgs& a) {
+    const auto amount = core::toInt32(v.fuelEntry.read(*v.fuel, env.separators));
     if (amount) env.state.fuelentry = *amount;
     if (a.key != kEnter) return;
     if (!amount) {
@@ -139,10 +138,11 @@ void fuelKey(Env& env, const View& v, toolkit::EventArgs& a) {
     enterAmount(env, v, kFuel, env.state.fuelentry, env.state.fuelentry == 0);
 }
 
-// Maintenance and miscellaneous: a single-precision amount, rounded when added.
+// Maintenance and miscellaneous: a single-precision amount, rounded when
+// added; it counts for Enter alone, so the box is read then.
 void singleKey(Env& env, const View& v, const Category& c, toolkit::EventArgs& a) {
-    const float amount = core::toSingle(core::parseTypedNumber(boxText(v, c), env.separators));
     if (a.key != kEnter) return;
+    const float amount = core::toSingle(core::parseTypedNumber((v.*c.box)->text(), env.separators));
     enterAmount(env, v, c, amount, amount == 0);
 }
 

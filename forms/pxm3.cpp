@@ -73,6 +73,7 @@ struct View {
     toolkit::Control* exit = nullptr;
     toolkit::Control* accumulated = nullptr;
     AcceptedEnding accepted;
+    BoxNumber endingEntry;  // the ending box's number, kept up to date key by key
 
     void take(toolkit::Form& f) {
         form = &f;
@@ -98,7 +99,7 @@ void endingKey(Env& env, View& v, toolkit::EventArgs& a) {
     auto& s = env.state;
     AcceptedEnding& ending = v.accepted;
     toolkit::Control& box = *v.ending;
-    const auto reading = core::toInt32(core::parseTypedNumber(box.text(), env.separators));
+    const auto reading = core::toInt32(v.endingEntry.read(box, env.separators));
     if (reading) s.endmileage = *reading;
     if (a.key != kEnter) return;
     ending.accepted = false;
@@ -121,8 +122,9 @@ void endingKey(Env& env, View& v, toolkit::EventArgs& a) {
 void businessKey(Env& env, View& v, toolkit::EventArgs& a) {
     auto& s = env.state;
     toolkit::Control& box = *v.business;
-    const float amount = core::toSingle(core::parseTypedNumber(box.text(), env.separators));
+    // It counts for Enter alone, so the box is read then.
     if (a.key != kEnter) return;
+    const float amount = core::toSingle(core::parseTypedNumber(box.text(), env.separators));
     if (amount == 0) {
         v.form->setFocus(*v.exit);
         return;

@@ -32,8 +32,10 @@ bool active = false;  // a Backend owns the tty
 
 // Whether the program's process group has the terminal. A terminal that is
 // not the controlling one knows no job control: it is always the program's.
+// One that was hung up answers nothing more.
 bool inForeground() {
     const pid_t group = tcgetpgrp(STDIN_FILENO);
+    if (group < 0 && errno != ENOTTY) throw TerminalGone();
     return group < 0 || group == getpgrp();
 }
 
@@ -111,8 +113,10 @@ void Backend::take(bool dropTyped) {
     signals_->takeWake();
     // Held first: a signal from here on gives the terminal back.
     signals_->hold(true);
-    if (tcsetattr(STDIN_FILENO, dropTyped ? TCSAFLUSH : TCSADRAIN, &ours_) != 0)
+    if (tcsetattr(STDIN_FILENO, dropTyped ? TCSAFLUSH : TCSADRAIN, &ours_) != 0) {
+        if (errno == EIO) throw TerminalGone();  // hung up, which may itself look like a job change
         throw std::system_error(errno, std::generic_category(), "setting the terminal mode");
+    }
     if (dropTyped) decoder_.dropPending();
     resized();
     out_ = enter_;  // goes out with the next frame, which draws everything
@@ -158,8 +162,10 @@ InputEvent Backend::next(const Screen& screen) {
             awaitForeground();
             continue;
         }
-        present(screen);
+        // Keys that came together (a paste) are all taken before the
+        // screen is shown again.
         if (queueHead_ < queue_.size()) return queue_[queueHead_++];
+        present(screen);
         queue_.clear();
         queueHead_ = 0;
         waitForInput();

@@ -50,7 +50,8 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     // Shows the screen's visible page and cursor, then waits for a key or
-    // click; an idle wait uses no processor time. In the background it
+    // click; an idle wait uses no processor time. Keys read together are
+    // handed out one by one before the screen is shown again. In the background it
     // neither draws nor reads: it takes the terminal again, redraws all of
     // it and drops the keys typed meanwhile once it is in the foreground.
     InputEvent next(const Screen& screen) override;

@@ -17,6 +17,7 @@ void TextBuffer::setText(std::string text) {
     lines_.reset();
     text_ = std::move(text);
     ++edits_;
+    unchangedStart_ = 0;
     reset();
     rebuildIndex();
 }
@@ -26,6 +27,7 @@ void TextBuffer::setLines(std::shared_ptr<const core::TextLines> lines) {
     text_.clear();
     text_.shrink_to_fit();
     ++edits_;
+    unchangedStart_ = 0;
     reset();
     rebuildIndex();
 }
@@ -93,6 +95,7 @@ void TextBuffer::insert(char c) {
     if (lines_ || (c == '\r' && !multiLine_)) return;
     const size_t at = offset();
     ++edits_;
+    unchangedStart_ = std::min(unchangedStart_, at);
     text_.insert(text_.begin() + static_cast<long>(at), c);
     for (size_t i = line_ + 1; i < starts_.size(); ++i) ++starts_[i];
     if (c == '\r') {
@@ -118,10 +121,17 @@ void TextBuffer::deleteForward() {
     if (at >= text_.size()) return;
     const bool joined = text_[at] == '\r';
     ++edits_;
+    unchangedStart_ = std::min(unchangedStart_, at);
     text_.erase(at, 1);
     if (joined) starts_.erase(starts_.begin() + static_cast<long>(line_) + 1);
     for (size_t i = line_ + 1; i < starts_.size(); ++i) --starts_[i];
     wantedColumn_ = column_;
+}
+
+size_t TextBuffer::takeUnchangedStart() {
+    const size_t unchanged = std::min(unchangedStart_, text_.size());
+    unchangedStart_ = text_.size();
+    return unchanged;
 }
 
 void TextBuffer::left() {

@@ -39,6 +39,10 @@ public:
 
     // Counts the changes to the text itself.
     uint64_t edits() const { return edits_; }
+    // The length of the text's start that no change has touched since the
+    // last call (0 after setText or setLines): a reader of the text that
+    // remembers what it made of it reads again only from there.
+    size_t takeUnchangedStart();
 
     size_t caretLine() const { return line_; }
     size_t caretColumn() const { return column_; }
@@ -84,6 +88,7 @@ private:
     size_t leftColumn_ = 0;
     size_t longest_ = 0;
     uint64_t edits_ = 0;
+    size_t unchangedStart_ = 0;
 };
 
 }  // namespace toolkit

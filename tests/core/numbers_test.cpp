@@ -85,6 +85,15 @@ TEST(NumberParseTest, LongDigitStrings) {
     EXPECT_EQ(core::parseLeadingNumber("1" + std::string(300, '0')), 1e300);
     EXPECT_EQ(core::parseLeadingNumber("." + std::string(400, '0') + "1E400"), 0.1);
     EXPECT_EQ(core::parseLeadingNumber("1" + std::string(400, '0') + "E-400"), 1.0);
+    EXPECT_EQ(core::parseLeadingNumber("1" + std::string(2000, '0') + "E-2000"), 1.0);
+    EXPECT_EQ(core::parseLeadingNumber("0." + std::string(1000, '0') + "1E1001"), 1.0);
+    EXPECT_EQ(core::parseLeadingNumber(std::string(1000, '0') + "7"), 7.0);
+    // 2^53 + 1 lies halfway between two doubles: halves go to the even one,
+    // and a digit far past the others still tips the rounding up.
+    EXPECT_EQ(core::parseLeadingNumber("9007199254740993"), 9007199254740992.0);
+    EXPECT_EQ(core::parseLeadingNumber("9007199254740993." + std::string(900, '0') + "1"), 9007199254740994.0);
+    EXPECT_EQ(core::parseLeadingNumber("9007199254740992." + std::string(1000, '9')), 9007199254740992.0);
+    EXPECT_EQ(core::parseLeadingNumber("9007199254740993" + std::string(900, '0') + "1E-901"), 9007199254740994.0);
 }
 
 // Typed numbers under the separators of C, de_DE and fr_FR (whose narrow

@@ -1,0 +1,67 @@
+#include "core/numbers/number_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using core::NumberScan;
+
+bool sameValue(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const std::vector<std::string>& texts() {
+    static const std::vector<std::string> all = {
+        "", "12", " - 1 2 . 5 e 3x", "&H1f", "-&o17 9", "&", "1.5.5", "1e", "1e+", ".e5", "+-3", "7,9", "1 000",
+        "0.000123D-2", "12345678901234567890123", std::string(1500, '3') + "E-1490",
+        "0." + std::string(900, '0') + "25E901", "9007199254740993." + std::string(900, '0') + "1",
+    };
+    return all;
+}
+
+// Fed in any pieces, or a character at a time with its value asked for
+// after each, a scan ends where the whole text's parse ends; a copy taken
+// anywhere goes on as the original would.
+TEST(NumberScan, PiecesAndCopiesReadAsTheWholeText) {
+    for (const NumberScan::Rules rules : {NumberScan::Rules{}, core::typedNumberRules({',', '.'}),
+                                          NumberScan::Rules{false, false, '.'}}) {
+        for (const std::string& text : texts()) {
+            NumberScan whole(rules);
+            whole.feed(text);
+            NumberScan stepwise(rules);
+            for (size_t at = 0; at < text.size(); ++at) {
+                NumberScan prefix(rules);
+                prefix.feed(std::string_view(text).substr(0, at));
+                ASSERT_TRUE(sameValue(stepwise.result().value, prefix.result().value)) << text << " at " << at;
+                NumberScan copy = stepwise;
+                copy.feed(std::string_view(text).substr(at));
+                ASSERT_TRUE(sameValue(copy.result().value, whole.result().value)) << text << " copied at " << at;
+                ASSERT_EQ(copy.result().plainInteger, whole.result().plainInteger) << text;
+                stepwise.feed(std::string_view(text).substr(at, 1));
+            }
+            EXPECT_TRUE(sameValue(stepwise.result().value, whole.result().value)) << text;
+        }
+    }
+    NumberScan scan({});
+    scan.feed("12x34");
+    EXPECT_TRUE(scan.ended());
+    EXPECT_EQ(scan.taken(), 3u);
+    EXPECT_EQ(scan.result().value, 12);
+}
+
+// Blanks after the last character that counted change nothing: taking them
+// back lets a text changed there be read on without starting again.
+TEST(NumberScan, BlanksTakenBackChangeNothing) {
+    NumberScan scan(core::typedNumberRules({}));
+    scan.feed("1 2  ");
+    EXPECT_EQ(scan.sameSince(), 3u);
+    scan.takeBack(3);
+    scan.feed("5.5 ");
+    EXPECT_EQ(scan.result().value, 125.5);
+    EXPECT_EQ(scan.taken(), 7u);
+}
+
+}  // namespace
