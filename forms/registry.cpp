@@ -1,5 +1,3 @@
-#include <ctime>
-
 #include "forms/docs.h"
 #include "forms/forms.h"
 
@@ -16,13 +14,6 @@ void registerForms(Env& env) {
     };
     for (const Entry& e : entries) env.tk.registerForm(e.name, [&env, make = e.make] { return make(env); });
     env.tk.setHelp([&env](toolkit::Form& active) { helpOn(env, active.name()); });
-}
-
-Date systemDate() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace forms

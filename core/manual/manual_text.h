@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/descriptor.h"
 #include "core/text/text_lines.h"
 
 namespace core {
@@ -50,11 +51,11 @@ public:
 
 // Bytes held in memory.
 std::unique_ptr<ManualBytes> bytesInMemory(std::string bytes);
-// The bytes of the regular file `path`, open as `fd` (which it owns and
-// closes) and found so by fstat in `opened`. It has changed once its size
+// The bytes of the regular file `path`, open as `fd` and found so by fstat
+// in `opened`. It has changed once its size
 // or modification time differ from `opened`, or once `path` names another
 // file or none; from a change of size or time on, nothing more is read.
-std::unique_ptr<ManualBytes> bytesOfFile(int fd, const struct stat& opened, std::string path);
+std::unique_ptr<ManualBytes> bytesOfFile(Descriptor fd, const struct stat& opened, std::string path);
 
 class ManualText final : public TextLines {
 public:

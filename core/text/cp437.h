@@ -35,10 +35,6 @@ uint8_t lowerCase(uint8_t byte);
 // byte (Γ Θ Ω have none).
 bool isUpperCase(uint8_t byte);
 
-// Appends the UTF-8 of one glyph's code point (all lie in the Basic
-// Multilingual Plane).
-void appendUtf8(std::string& out, char32_t code);
-
 // The bytes' glyphs in UTF-8, for text that leaves the program (standard
 // output, exported files). Printable ASCII stays as it is.
 std::string toUtf8(std::string_view bytes);
