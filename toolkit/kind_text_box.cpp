@@ -55,9 +55,14 @@ void highlight(Canvas& canvas, int top, int left, std::string_view cells, size_t
 void draw(Canvas& canvas, const DrawnControl& d) {
     const ControlLayout& l = d.control.layout();
     const Rect& r = d.rect;
-    canvas.fill(r, ' ', l.fore, l.back);
-    if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
     const TextView v = textViewOf(l);
+    const Rect view{r.top + v.inset, r.left + v.inset, v.height, v.width};
+    // The view's rows, blanks included, are all there is to draw of a change
+    // of the text alone.
+    if (!covers(view, canvas.clip())) {
+        canvas.fill(r, ' ', l.fore, l.back);
+        if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
+    }
     const TextBuffer& b = d.control.buffer();
     const TextMarks* marks = d.control.marks();
     // Only the rows shown are asked of the text and of its marks.
@@ -65,14 +70,14 @@ void draw(Canvas& canvas, const DrawnControl& d) {
     std::vector<std::pair<size_t, size_t>> spans;
     for (int row = 0; row < v.height; ++row) {
         const size_t index = b.topLine() + static_cast<size_t>(row);
-        if (!b.hasLine(index)) break;
-        const int top = r.top + v.inset + row, left = r.left + v.inset;
+        const bool shown = b.hasLine(index);
         // The marks first: asking for them may read the text, and the cells last only until then.
         spans.clear();
-        if (marks) marks->marks(index, b.leftColumn(), static_cast<size_t>(v.width), spans);
-        const std::string_view cells = b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch);
-        canvas.text(top, left, cells, l.fore, l.back);
-        highlight(canvas, top, left, cells, b.leftColumn(), spans);
+        if (marks && shown) marks->marks(index, b.leftColumn(), static_cast<size_t>(v.width), spans);
+        const std::string_view cells =
+            shown ? b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch) : "";
+        canvas.paddedText(view.top + row, view.left, v.width, cells, l.fore, l.back);
+        highlight(canvas, view.top + row, view.left, cells, b.leftColumn(), spans);
     }
     if (l.multiLine) drawScrollBars(canvas, r, v, b, l.fore, l.back);
 }
