@@ -448,7 +448,7 @@ TEST(ManualViewer, AManualChangedWhileShownIsToldOnceAndNeverMixed) {
         }
 
         v.fileMenu('p').type("\r").run();
-        EXPECT_EQ(v.boxes().back(), testing_support::okBox(changed)) << change.what;
+        EXPECT_EQ(v.boxes(), std::vector(2, testing_support::okBox(changed))) << change.what << ": and for Print";
         EXPECT_TRUE(v.printer.jobs.empty()) << change.what;
     }
 }
