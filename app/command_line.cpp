@@ -29,12 +29,7 @@ int say(const std::string& text) {
     return 1;
 }
 
-core::CalendarDate today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
+core::CalendarDate today() { return core::localDate(std::time(nullptr)); }
 
 // --verify, --report and --close-year, under the data directory's lock.
 int lockedOutput(const Options& o) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files/file_failure.h"
+#include "core/files/paths.h"
 #include "core/history/history.h"
 #include "core/history/history_lines.h"
 #include "core/numbers/numbers.h"
@@ -16,8 +17,10 @@
 #include "core/text/cp437.h"
 #include "core/text/csv.h"
 #include "core/text/terminal_text.h"
+#include "core/text/utf8.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 
 namespace app {
 
@@ -42,11 +45,6 @@ CsvRecord exportRow(int slot, const VehicleRecord& v) {
             std::to_string(v.vehmileage),
             formatPicture(percent, "###"),
             costPerMile};
-}
-
-// Characters, not bytes, of UTF-8 text: its bytes that start a character.
-size_t displayWidth(const std::string& text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
@@ -105,10 +103,10 @@ constexpr std::array<TableColumn, 5> kTableColumns = {{{16, false}, {4, true}, {
 // ", " or else at the last blank that lets it fit, else cut at the width.
 std::vector<std::string> wrapped(std::string_view text, size_t width) {
     std::vector<std::string> lines;
-    while (displayWidth(std::string(text)) > width) {
+    while (utf8Length(text) > width) {
         size_t end = 0;  // the bytes of `width` characters
         for (size_t characters = 0; characters < width; ++characters)
-            do ++end; while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+            do ++end; while (end < text.size() && isUtf8Continuation(static_cast<unsigned char>(text[end])));
         const std::string_view room = text.substr(0, end + 1);
         const size_t comma = room.rfind(", ");
         const size_t blank = room.rfind(' ');
@@ -138,7 +136,7 @@ void printTableRow(const TableRow& cells, std::ostream& out) {
         std::string line;
         for (size_t c = 0; c < columns.size(); ++c) {
             const std::string piece = row < columns[c].size() ? columns[c][row] : std::string();
-            const std::string padding(kTableColumns[c].width - displayWidth(piece), ' ');
+            const std::string padding(kTableColumns[c].width - utf8Length(piece), ' ');
             if (c > 0) line += "  ";
             line += kTableColumns[c].right ? padding + piece : piece + padding;
         }
@@ -198,7 +196,7 @@ int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err
 int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
                  std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return 1;
-    const std::string file = inDirectory(dataDir, "history.csv");
+    const std::string file = inDirectory(dataDir, kHistoryFileName);
     const std::string slotText = slot ? std::to_string(*slot) : std::string();
     try {
         const OpenHistory history(file);

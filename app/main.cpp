@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
     // data directory is told on a screen still as it was.
     const std::span<const char* const> words(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0));
     if (const std::optional<int> status = app::settleCommandLine(words, std::getenv("PXM_DATA_DIR"))) return *status;
-    // A file-size limit must fail the save ("Disk full"), not kill the program.
+    // A file-size limit must fail the save ("Disk full"), not kill the
+    // program; a terminal or print server that hangs up fails the write.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 
     core::Separators separators = core::systemSeparators();
     const core::DataDirLock lock(".");
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
     toolkit::Screen screen;
     toolkit::Desktop toolkit(screen, *terminal);
     core::ProgramState state;
-    forms::Env env{state, toolkit, *terminal, *printer, separators, forms::systemDate};
+    forms::Env env{state, toolkit, *terminal, *printer, separators, [] { return std::time(nullptr); }, core::systemFileOps()};
     forms::registerForms(env);
 
     try {

@@ -15,6 +15,7 @@
 #include "core/history/report.h"
 #include "core/history/verify.h"
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 
 namespace {
 

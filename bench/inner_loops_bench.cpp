@@ -56,7 +56,7 @@ struct FiveForms {
     NoPrinter printer;
     toolkit::Desktop tk{screen, input};
     core::ProgramState s;
-    forms::Env env{s, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 1, 1}; }};
+    forms::Env env{s, tk, bell, printer, core::Separators{}, [] { return std::time_t{1767268800}; }, core::systemFileOps()};
 
     FiveForms() {
         s.datafile = "VEH.001";  // so the main menu's load touches no file

@@ -1,8 +1,10 @@
 #pragma once
 // What every form's handlers work with: the program state, the toolkit, and
 // the services of the platform layer. Forms meet only through these.
+#include <ctime>
 #include <functional>
 
+#include "core/files/file_ops.h"
 #include "core/numbers/numbers.h"
 #include "core/vehicles/state.h"
 #include "printing/printer.h"
@@ -11,25 +13,19 @@
 
 namespace forms {
 
-struct Date {
-    int year = 0;
-    int month = 0;  // 1..12
-    int day = 0;    // 1..31
-};
-
 struct Env {
     core::ProgramState& state;
     toolkit::Desktop& tk;
     toolkit::Bell& bell;
     printing::Printer& printer;
     core::Separators separators;
-    std::function<Date()> today;
+    // The time now: the printed summary's date, each history line's time.
+    std::function<std::time_t()> clock;
+    // The system calls of every save and history line.
+    const core::FileOps& files;
 };
 
 // Registers every form of the program with the toolkit by name.
 void registerForms(Env& env);
-
-// The system date.
-Date systemDate();
 
 }  // namespace forms

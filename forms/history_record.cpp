@@ -1,6 +1,5 @@
 #include "forms/history_record.h"
 
-#include <ctime>
 #include <optional>
 
 #include "core/vehicles/datafile.h"
@@ -11,7 +10,7 @@ namespace {
 void append(Env& env, const std::string& file, const core::CsvRecord& row) {
     const std::string history = core::historyFileBeside(file);
     try {
-        core::appendHistory(history, row);
+        core::appendHistory(history, row, env.files);
     } catch (const core::DataFileError& e) {
         env.tk.msgBox("The history could not be written: " + e.failure() + " (" + e.file() +
                           ").\rThe save itself is done.",
@@ -35,20 +34,20 @@ std::optional<core::VehicleRecord> heldIn(const std::string& file) {
 
 void recordSave(Env& env, core::HistoryEvent event, const std::string& file, const core::VehicleRecord& before,
                 const core::VehicleRecord& after) {
-    if (auto row = core::changeRow(event, file, before, after, std::time(nullptr))) append(env, file, *row);
+    if (auto row = core::changeRow(event, file, before, after, env.clock())) append(env, file, *row);
 }
 
 void recordAdded(Env& env, const std::string& file, const core::VehicleRecord& vehicle) {
     // The totals as the file reads back, which a typed value may not be
     // (12345678 is stored as 1.234568E+07): the line must agree with the file.
     const core::VehicleRecord stored = heldIn(file).value_or(vehicle);
-    append(env, file, core::vehicleRow(core::HistoryEvent::Added, file, stored, std::time(nullptr)));
+    append(env, file, core::vehicleRow(core::HistoryEvent::Added, file, stored, env.clock()));
 }
 
 void deleteRecorded(Env& env, const std::string& file) {
     const std::optional<core::VehicleRecord> held = heldIn(file);
     core::deletefile(file);
-    append(env, file, core::vehicleRow(core::HistoryEvent::Deleted, file, held, std::time(nullptr)));
+    append(env, file, core::vehicleRow(core::HistoryEvent::Deleted, file, held, env.clock()));
 }
 
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/history_record.h"
 #include "forms/money_and_miles.h"
@@ -132,7 +133,8 @@ std::optional<int> newVehicleEntry(Env& env) {
     const std::string file = core::slotFileName(slot);
     s.datastamp = core::writetyped(file, name,
                      {fuel.single, maint.single, misc.single, miles.business.single, miles.personal.single,
-                      miles.vehicle.single, miles.total});
+                      miles.vehicle.single, miles.total},
+                     env.files);
     recordAdded(env, file, s.vehicle);
     s.datafile = file;
     s.emptyFlag(slot) = 0;

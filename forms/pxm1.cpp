@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/docs.h"
 #include "forms/forms.h"

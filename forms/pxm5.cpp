@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"

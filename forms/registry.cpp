@@ -1,5 +1,3 @@
-#include <ctime>
-
 #include "forms/forms.h"
 
 namespace forms {
@@ -14,13 +12,6 @@ void registerForms(Env& env) {
         {"frmCalc", calcForm}, {"Docs", docsForm}, {"Aboutpxm", aboutpxmForm}, {"Copyr", copyrForm},
     };
     for (const Entry& e : entries) env.tk.registerForm(e.name, [&env, make = e.make] { return make(env); });
-}
-
-Date systemDate() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace forms

@@ -26,9 +26,9 @@ void refuse(Env& env, int beeps, const char* message) {
 
 }  // namespace
 
-std::string summaryReport(const core::VehicleRecord& r, Date date) {
+std::string summaryReport(const core::VehicleRecord& r, core::CalendarDate date) {
     std::string report;
-    for (const std::string& line : core::summaryLines(r, {date.year, date.month, date.day})) report += line + "\r\n";
+    for (const std::string& line : core::summaryLines(r, date)) report += line + "\r\n";
     return report;
 }
 
@@ -39,7 +39,7 @@ void printSummaryCommand(Env& env) {
     if (noVehicle(s.vehicle.vehname)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
     rereadVehicle(env);
     // A job that could not be sent whole answers like a printer found not ready.
-    if (!env.printer.print({"pxm summary: " + s.vehicle.vehname, summaryReport(s.vehicle, env.today())}))
+    if (!env.printer.print({"pxm summary: " + s.vehicle.vehname, summaryReport(s.vehicle, core::localDate(env.clock()))}))
         printerNotReady(env);
 }
 

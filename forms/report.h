@@ -3,13 +3,14 @@
 // fourth choice, and the 47 lines it sends to the printer.
 #include <string>
 
+#include "core/numbers/calendar.h"
 #include "core/vehicles/state.h"
 #include "forms/env.h"
 
 namespace forms {
 
 // The report's 47 lines, each ended by CR LF, no page feed.
-std::string summaryReport(const core::VehicleRecord& record, Date date);
+std::string summaryReport(const core::VehicleRecord& record, core::CalendarDate date);
 
 // The notice, the printer and vehicle checks, the re-read of the current
 // data file, and the report as one print job.

@@ -28,7 +28,7 @@ bool storeVehicle(Env& env, core::VehicleRecord updated, bool stale) {
                       1, "Save") != 1) {
         return false;
     }
-    s.datastamp = core::writerecord(s.datafile, updated);
+    s.datastamp = core::writerecord(s.datafile, updated, env.files);
     s.vehicle = std::move(updated);
     return true;
 }

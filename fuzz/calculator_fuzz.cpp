@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     walk::QuietBell bell;
     walk::SinkPrinter printer;
     core::ProgramState state;
-    forms::Env env{state, tk, bell, printer, separators, [] { return forms::Date{2026, 3, 7}; }};
+    forms::Env env{state, tk, bell, printer, separators, [] { return std::time_t{1772884800}; }, core::systemFileOps()};
     forms::registerForms(env);
     try {
         while (!input.usedUp()) {

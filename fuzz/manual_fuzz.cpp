@@ -90,7 +90,7 @@ void checkViewer(std::string_view bytes) {
     walk::QuietBell bell;
     walk::SinkPrinter printer;
     core::ProgramState state;
-    forms::Env env{state, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 3, 7}; }};
+    forms::Env env{state, tk, bell, printer, core::Separators{}, [] { return std::time_t{1772884800}; }, core::systemFileOps()};
     forms::registerForms(env);
     try {
         forms::openManual(env);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     while (at < size) {
         const size_t start = at;
-        walk::Program program(bytes);
+        walk::Program program(bytes, saves.ops());
         if (program.run() == walk::Program::End::InputUsedUp || at == start) break;
     }
     std::vector<std::string> problems = walk::dataFileProblems();

@@ -42,10 +42,8 @@ bool serverChosen() {
 
 CupsSession::CupsSession(const CupsLibrary* cups) : cups_(cups), deadline_(Clock::now() + kBudget) {
     if (!cups_) return;
-    // A server that hangs up while a job is written must cost the job, not
-    // the program. libcups ignores SIGPIPE as well, but only as a side
-    // effect of its first connection.
-    signal(SIGPIPE, SIG_IGN);
+    // A server that hangs up while a job is written costs the job, not the
+    // program: the program ignores SIGPIPE (app/main.cpp).
     const std::optional<std::string> chosen = chosenQueue();
     http_ = cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC,
                                 cups_->cupsEncryption(), 1, kConnectMsec, nullptr);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/text/cp437.h"
+#include "core/text/utf8.h"
 
 namespace printing {
 
@@ -22,7 +23,7 @@ std::string utf8Text(std::string_view cp437) {
     for (const char c : cp437) {
         const auto byte = static_cast<uint8_t>(c);
         if (printerControl(byte)) out += c;
-        else core::cp437::appendUtf8(out, core::cp437::toUnicode(byte));
+        else core::appendUtf8(out, core::cp437::toUnicode(byte));
     }
     return out;
 }
@@ -31,7 +32,7 @@ std::string utf8Name(std::string_view cp437) {
     std::string out;
     for (const char c : cp437) {
         const std::size_t before = out.size();
-        core::cp437::appendUtf8(out, core::cp437::toUnicode(static_cast<uint8_t>(c)));
+        core::appendUtf8(out, core::cp437::toUnicode(static_cast<uint8_t>(c)));
         if (out.size() > kMaxNameBytes) {
             out.resize(before);
             break;

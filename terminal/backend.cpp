@@ -14,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "core/files/file_io.h"
 #include "terminal/enlarge_notice.h"
 #include "terminal/escape_delay.h"
 
@@ -37,15 +38,6 @@ bool inForeground() {
     const pid_t group = tcgetpgrp(STDIN_FILENO);
     if (group < 0 && errno != ENOTTY) throw TerminalGone();
     return group < 0 || group == getpgrp();
-}
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
 }
 
 }  // namespace
@@ -145,14 +137,14 @@ void Backend::restore() {
     restored_ = true;
     if (signals_ && signals_->holding()) {
         signals_->hold(false);
-        writeAll(STDOUT_FILENO, leave_);
+        core::writeAll(STDOUT_FILENO, leave_);
         if (haveSavedMode_) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedMode_);
     }
     if (signals_) signals_->uninstall();
 }
 
 void Backend::beep() {
-    if (!restored_ && mine()) writeAll(STDOUT_FILENO, caps_.bel.empty() ? "\a" : caps_.bel);
+    if (!restored_ && mine()) core::writeAll(STDOUT_FILENO, caps_.bel.empty() ? "\a" : caps_.bel);
 }
 
 InputEvent Backend::next(const Screen& screen) {
@@ -176,7 +168,7 @@ void Backend::present(const Screen& screen) {
     if (!tooSmall_) writer_->frame(screen, out_);
     else if (!noticeShown_) showNotice();
     if (out_.empty()) return;
-    writeAll(STDOUT_FILENO, out_);
+    core::writeAll(STDOUT_FILENO, out_);
     out_.clear();
 }
 

@@ -1,12 +1,14 @@
 #include "terminal/frame_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <type_traits>
 
 #include "core/text/cp437.h"
+#include "core/text/utf8.h"
 
 namespace terminal {
 
@@ -26,26 +28,7 @@ constexpr int kShortestErase = 6;
 
 Glyph encode(char32_t code) {
     Glyph glyph;
-    auto byte = [](char32_t bits) { return static_cast<char>(static_cast<unsigned char>(bits)); };
-    if (code < 0x80) {
-        glyph.bytes[0] = byte(code);
-        glyph.size = 1;
-    } else if (code < 0x800) {
-        glyph.bytes[0] = byte(0xC0 | (code >> 6));
-        glyph.bytes[1] = byte(0x80 | (code & 0x3F));
-        glyph.size = 2;
-    } else if (code < 0x10000) {
-        glyph.bytes[0] = byte(0xE0 | (code >> 12));
-        glyph.bytes[1] = byte(0x80 | ((code >> 6) & 0x3F));
-        glyph.bytes[2] = byte(0x80 | (code & 0x3F));
-        glyph.size = 3;
-    } else {
-        glyph.bytes[0] = byte(0xF0 | (code >> 18));
-        glyph.bytes[1] = byte(0x80 | ((code >> 12) & 0x3F));
-        glyph.bytes[2] = byte(0x80 | ((code >> 6) & 0x3F));
-        glyph.bytes[3] = byte(0x80 | (code & 0x3F));
-        glyph.size = 4;
-    }
+    glyph.size = static_cast<uint8_t>(core::encodeUtf8(code, glyph.bytes));
     return glyph;
 }
 
@@ -54,6 +37,12 @@ std::string repeated(const std::string& step, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += step;
     return text;
+}
+
+// Most of what a key sends is a byte or two: appended without the general case's work.
+void emit(std::string& out, std::string_view bytes) {
+    if (bytes.size() == 1) out.push_back(bytes[0]);
+    else out.append(bytes);
 }
 
 // Keeps the shorter of `best` and a non-empty `candidate`.
@@ -87,17 +76,17 @@ int firstDifference(const Cell* a, const Cell* b, int col, int end) {
     return end;
 }
 
-// One past the last column before `end` where the rows differ, or 0.
-int pastLastDifference(const Cell* a, const Cell* b, int end) {
-    for (; end >= 4; end -= 4) {
+// One past the last column in [from, end) where the rows differ, or `from`.
+int pastLastDifference(const Cell* a, const Cell* b, int from, int end) {
+    for (; end - from >= 4; end -= 4) {
         uint64_t x[2], y[2];
         std::memcpy(x, a + end - 4, sizeof x);
         std::memcpy(y, b + end - 4, sizeof y);
         if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) break;
     }
-    for (; end > 0; --end)
+    for (; end > from; --end)
         if (!same(a[end - 1], b[end - 1])) return end;
-    return 0;
+    return from;
 }
 
 }  // namespace
@@ -114,7 +103,13 @@ GlyphTable makeGlyphTable(bool unicode) {
 }
 
 FrameWriter::FrameWriter(const TerminalCaps& caps, const GlyphTable& glyphs) : caps_(caps), glyphs_(glyphs) {
-    for (int b = 0; b < 256; ++b) blank_[b] = glyphs_[b].text() == " ";
+    for (int b = 0; b < 256; ++b) {
+        const Glyph& g = glyphs_[b];
+        blank_[b] = g.text() == " ";
+        uint32_t bytes = 0;
+        std::memcpy(&bytes, g.bytes, std::min<size_t>(g.size, sizeof bytes));
+        glyphKeys_[b] = uint64_t{g.size} << 32 | bytes;
+    }
     colour_ = caps_.colours >= 8 && !caps_.setaf.empty() && !caps_.setab.empty();
     // Attributes can only be used where they can be switched off. An
     // access letter is underlined, or bold where the terminal cannot
@@ -161,22 +156,16 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
     const Sent now{screen.writes(), cursor, row, col};
     if (shownValid_ && sentPage_ == screen.visiblePage() && now == sent_) return;
     out_ = &out;
-    const Page& page = screen.visible();
-    if (!shownValid_ || sentPage_ != screen.visiblePage()) sentPage_ = -1;
-    if (!shownValid_) clearScreen(&page);
+    const int visible = screen.visiblePage();
+    const bool pageKnown = shownValid_ && sentPage_ == visible;
+    if (!shownValid_) clearScreen(&screen.visible());
     if (!cursor && cursorShown_ != 0) {
         out += caps_.civis;
         cursorShown_ = 0;
     }
-    const int rows = std::min(kRows, lines_);
-    const int visible = screen.visiblePage();
-    const bool stampsKnown = sentPage_ >= 0;
-    for (int r = 0; r < rows; ++r) {
-        const uint64_t stamp = screen.rowStamp(visible, r);
-        if (stampsKnown && sentStamps_[r] == stamp) continue;
-        if (std::memcmp(page[r].data(), shown_[r].data(), sizeof page[r]) != 0) drawRow(page, r);
-        sentStamps_[r] = stamp;
-    }
+    // Last sent just as the screen was shown: what was written since is all that can differ.
+    if (pageKnown && sent_.writes == screen.shownAt()) drawWritten(screen);
+    else drawChangedRows(screen, pageKnown);
     sentPage_ = visible;
     if (cursor) {
         moveTo(row, col);
@@ -244,18 +233,45 @@ void FrameWriter::clearScreen(const Page* page) {
 // Whether the terminal, showing `shown`, already shows `cell`: the same
 // glyph in the same colours, or a blank on the same background.
 bool FrameWriter::looksSame(const Cell& cell, const Cell& shown) const {
-    if (shown == kUnknown || glyphs_[cell.ch].text() != glyphs_[shown.ch].text()) return false;
+    if (shown == kUnknown || glyphKeys_[cell.ch] != glyphKeys_[shown.ch]) return false;
     const TerminalStyle& a = style(cell);
     const TerminalStyle& b = style(shown);
     if (a.bg != b.bg || a.reverse != b.reverse) return false;
     return (isBlank(cell) && !a.reverse) || (a.fg == b.fg && a.bold == b.bold && a.underline == b.underline);
 }
 
-void FrameWriter::drawRow(const Page& page, int row) {
+// Compares every row written since it was last sent; `stampsKnown`: the
+// stamps sent last were of this page.
+void FrameWriter::drawChangedRows(const Screen& screen, bool stampsKnown) {
+    const Page& page = screen.visible();
+    const int rows = std::min(kRows, lines_);
+    const int visible = screen.visiblePage();
+    for (int r = 0; r < rows; ++r) {
+        const uint64_t stamp = screen.rowStamp(visible, r);
+        if (stampsKnown && sentStamps_[r] == stamp) continue;
+        if (std::memcmp(page[r].data(), shown_[r].data(), sizeof page[r]) != 0) drawRow(page, r, 0, kCols);
+        sentStamps_[r] = stamp;
+    }
+}
+
+// Compares only the columns written since the screen was last shown.
+void FrameWriter::drawWritten(const Screen& screen) {
+    const int visible = screen.visiblePage();
+    const int rows = std::min(kRows, lines_);
+    for (uint32_t written = screen.rowsWritten(visible); written != 0; written &= written - 1) {
+        const int r = std::countr_zero(written);
+        if (r >= rows) break;
+        const Span span = screen.written(visible, r);
+        drawRow(screen.visible(), r, span.from, span.to);
+        sentStamps_[r] = screen.rowStamp(visible, r);
+    }
+}
+
+void FrameWriter::drawRow(const Page& page, int row, int from, int to) {
     const int cols = std::min(kCols, cols_);
     // Nothing differs past `last`: no scan goes beyond it.
-    const int last = pastLastDifference(page[row].data(), shown_[row].data(), cols);
-    for (int col = 0; (col = firstDifference(page[row].data(), shown_[row].data(), col, last)) < last; ++col) {
+    const int last = pastLastDifference(page[row].data(), shown_[row].data(), from, std::min(to, cols));
+    for (int col = from; (col = firstDifference(page[row].data(), shown_[row].data(), col, last)) < last; ++col) {
         const Cell& cell = page[row][col];
         if (looksSame(cell, shown_[row][col])) {
             shown_[row][col] = cell;  // so that the row compares equal next time
@@ -276,6 +292,7 @@ int FrameWriter::eraseRun(const Page& page, int row, int col, int last) {
     const TerminalStyle& s = style(page[row][col]);
     const int cols = std::min(kCols, cols_);
     // Too few cells differ on the rest of the row for any run to be worth it.
+    if (last - col < kShortestErase) return 0;
     int differing = 0;
     for (int at = col; differing < kShortestErase &&
                        (at = firstDifference(page[row].data(), shown_[row].data(), at, last)) < last;
@@ -341,7 +358,7 @@ void FrameWriter::drawLastCell(int row, int col, const Cell& cell) {
 }
 
 void FrameWriter::put(const Cell& cell) {
-    *out_ += glyphs_[cell.ch].text();
+    emit(*out_, glyphs_[cell.ch].text());
     // In the last column the cursor waits to wrap, or has wrapped.
     if (++col_ >= cols_) cursorKnown_ = false;
 }
@@ -402,12 +419,11 @@ const std::string& FrameWriter::formatted(Param which, int count) const {
     return *known[at];
 }
 
-void FrameWriter::moveTo(int row, int col) {
-    if (cursorKnown_ && row == row_ && col == col_) return;
+void FrameWriter::moveCursor(int row, int col) {
     // One cell to the left (as after Backspace): nothing is shorter than a
     // one- or two-byte step, so no other way need be built.
     if (cursorKnown_ && row == row_ && col + 1 == col_ && !caps_.cub1.empty() && caps_.cub1.size() <= 2) {
-        *out_ += caps_.cub1;
+        emit(*out_, caps_.cub1);
         col_ = col;
         return;
     }

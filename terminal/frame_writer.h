@@ -22,6 +22,7 @@ namespace terminal {
 using toolkit::Cell;
 using toolkit::Page;
 using toolkit::Screen;
+using toolkit::Span;
 using toolkit::kRows;
 using toolkit::kCols;
 
@@ -71,7 +72,10 @@ private:
     void setPen(const TerminalStyle& s, bool blank);
     void resetPen();
 
-    void drawRow(const Page& page, int row);
+    void drawChangedRows(const Screen& screen, bool stampsKnown);
+    void drawWritten(const Screen& screen);
+    // Columns [from, to) of a row.
+    void drawRow(const Page& page, int row, int from, int to);
     void drawCell(int row, int col, const Cell& cell);
     void drawLastCell(int row, int col, const Cell& cell);
     // `last`: one past the row's last changed cell.
@@ -84,7 +88,10 @@ private:
     enum Param { kCuu, kCud, kCub, kCuf, kVpa, kHpa, kEch, kParams };
     const std::string& formatted(Param which, int count) const;
 
-    void moveTo(int row, int col);
+    void moveTo(int row, int col) {
+        if (!cursorKnown_ || row != row_ || col != col_) moveCursor(row, col);
+    }
+    void moveCursor(int row, int col);
     std::optional<std::string> vertical(int from, int to) const;
     std::optional<std::string> horizontal(int row, int from, int to) const;
     std::optional<std::string> rewrite(int row, int from, int to) const;
@@ -93,6 +100,8 @@ private:
     TerminalCaps caps_;
     GlyphTable glyphs_;
     std::array<bool, 256> blank_{};
+    // Equal for bytes whose glyphs are sent as the same bytes.
+    std::array<uint64_t, 256> glyphKeys_{};
     // By access letter * 256 + PC fg * 16 + bg; colours -1 on a monochrome terminal.
     std::array<TerminalStyle, 512> styles_{};
     std::array<std::string, 16> setaf_, setab_;

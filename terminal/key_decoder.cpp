@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/text/cp437.h"
+#include "core/text/utf8.h"
 
 namespace terminal {
 
@@ -100,28 +101,11 @@ Step character(char32_t code, size_t length) {
 // A UTF-8 character. Where the terminal may also send Latin-1, bytes that
 // do not form UTF-8 are taken as Latin-1 characters, one each.
 Result utf8Character(std::string_view in, bool final, bool latin1) {
-    uint8_t lead = byteAt(in, 0);
-    auto invalid = [&](size_t length) { return latin1 ? character(lead, 1) : refuse(length); };
-    size_t length;
-    char32_t code;
-    char32_t least;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return invalid(1);
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if (i == in.size()) return final ? Result{invalid(i)} : std::nullopt;
-        uint8_t b = byteAt(in, i);
-        if ((b & 0xC0) != 0x80) return invalid(i);
-        code = (code << 6) | (b & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return invalid(length);
-    return character(code, length);
+    using Kind = core::Utf8Character::Kind;
+    const core::Utf8Character c = core::readUtf8(in);
+    if (c.kind == Kind::Character) return character(c.code, c.length);
+    if (c.kind == Kind::CutShort && !final) return std::nullopt;
+    return latin1 ? character(byteAt(in, 0), 1) : refuse(c.length);
 }
 
 // A mouse report: button bits, column and row from 1, press or release.

@@ -49,6 +49,8 @@ bool g_replaced[NSIG];
 // Writes without blocking, waiting for room a bounded time. When the
 // terminal takes nothing, the output it never read is thrown away to make
 // room: what it shows is about to be given back or redrawn anyway.
+// Not core::writeAll: this one runs inside signal handlers, so it calls
+// only async-signal-safe functions and never waits without a bound.
 void writeBounded(const char* p, size_t left) {
     // The flag belongs to the open file, which the shell shares: it is set
     // back to what it was when armed, even after a handler that set it was
@@ -179,8 +181,6 @@ TerminalSignals::TerminalSignals(int fd) {
     for (int sig : kTerminating) take(sig, onTerminate, 0);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take(sig, onTerminate, 0);
     for (int sig : kCrashing) take(sig, onCrash, SA_RESETHAND);
-    // A terminal that has gone makes the next write fail instead.
-    take(SIGPIPE, SIG_IGN, 0);
     take(SIGWINCH, onResize, SA_RESTART);
     for (int sig : kStopping) take(sig, onStop, SA_RESTART, false);
     take(SIGCONT, onContinue, SA_RESTART);

@@ -3,7 +3,8 @@
 // a stop, wake the input wait through a pipe. Every signal whose default
 // action ends the process puts the terminal back first: a crash (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT) then dies of the signal as it would have,
-// any other ends the program with status 128 + signal. SIGPIPE is ignored.
+// any other ends the program with status 128 + signal. A signal already
+// ignored stays so (the program ignores SIGPIPE and SIGXFSZ from its start).
 //
 // The stop signals (SIGTSTP, SIGTTIN, SIGTTOU) are blocked except while the
 // program waits for input with waitMask(), so a stop never falls in the

@@ -39,7 +39,7 @@ public:
         const int from = std::max(col, clip_.left);
         const int to = std::min(col + static_cast<int>(s.size()), clip_.left + clip_.width);
         if (from >= to) return;
-        Cell* cells = screen_.rowToWrite(row);
+        Cell* cells = screen_.rowToWrite(row, from, to);
         for (int at = from; at < to; ++at) cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
     }
     void fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg);

@@ -17,6 +17,8 @@ void EventLoop::run() {
 void EventLoop::takeOne() {
     render_();
     const InputEvent event = source_.next(screen_);
+    // The source has shown the screen: what is written from here on is new to it.
+    screen_.shown();
     dispatch(event);
 }
 

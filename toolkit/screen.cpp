@@ -1,6 +1,7 @@
 #include "toolkit/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 namespace toolkit {
@@ -32,6 +33,15 @@ void Screen::fill(int row, int col, int height, int width, uint8_t ch, uint8_t f
     int top = std::max(row, 0), bottom = std::min(row + height, kRows);
     int left = std::max(col, 0), right = std::min(col + width, kCols);
     for (int r = top; r < bottom; ++r) fillRow(r, left, right - left, Cell{ch, fg, bg});
+}
+
+void Screen::shown() {
+    for (int page = 0; page < kPages; ++page) {
+        for (uint32_t rows = rowsWritten_[page]; rows != 0; rows &= rows - 1)
+            spans_[page][std::countr_zero(rows)] = Span{};
+        rowsWritten_[page] = 0;
+    }
+    shownAt_ = writes_;
 }
 
 std::string_view Screen::rowText(int row) const {

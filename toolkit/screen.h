@@ -2,6 +2,7 @@
 // Two pages of 80 x 25 character cells, as the PC text screen has them.
 // Everything the program shows is drawn here first; the terminal backend
 // copies the visible page to the real terminal.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -26,6 +27,13 @@ struct Cell {
 
 using Page = std::array<std::array<Cell, kCols>, kRows>;
 
+// Columns [from, to) of a row; empty when from >= to.
+struct Span {
+    uint8_t from = kCols;
+    uint8_t to = 0;
+    bool empty() const { return from >= to; }
+};
+
 class Screen {
 public:
     int activePage() const { return active_; }
@@ -35,7 +43,7 @@ public:
 
     // Rows and columns from 0. Writes outside the screen are clipped.
     Cell& at(int row, int col) {
-        touch(row);
+        touch(row, col, col + 1);
         return pages_[active_][row][col];
     }
     const Cell& at(int row, int col) const { return pages_[active_][row][col]; }
@@ -46,9 +54,9 @@ public:
     void put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg);
     void write(int row, int col, std::string_view cp437, uint8_t fg, uint8_t bg);
     void fill(int row, int col, int height, int width, uint8_t ch, uint8_t fg, uint8_t bg);
-    // The cells of a row to write; the row counts as written.
-    Cell* rowToWrite(int row) {
-        touch(row);
+    // The cells of a row to write; columns [from, to) count as written.
+    Cell* rowToWrite(int row, int from, int to) {
+        touch(row, from, to);
         return pages_[active_][row].data();
     }
     // `count` copies of `cell` from (row, col) on; the caller keeps them on the row.
@@ -57,7 +65,7 @@ public:
         static_assert(sizeof word == sizeof cell);
         std::memcpy(&word, &cell, sizeof word);
         const uint64_t pair = uint64_t{word} << 32 | word;  // two cells a store
-        touch(row);
+        touch(row, col, col + count);
         unsigned char* out = reinterpret_cast<unsigned char*>(&pages_[active_][row][col]);
         int i = 0;
         for (; i + 1 < count; i += 2) std::memcpy(out + 4 * i, &pair, sizeof pair);
@@ -82,8 +90,23 @@ public:
     uint64_t rowStamp(int page, int row) const { return stamps_[page][row]; }
     uint64_t writes() const { return writes_; }
 
+    // What was written since the screen was last shown: the rows of a page
+    // (bit n for row n) and, for each, the columns. `shown` starts them
+    // afresh; `shownAt` is the latest stamp then.
+    static_assert(kRows <= 32, "a row is a bit of a word");
+    uint32_t rowsWritten(int page) const { return rowsWritten_[page]; }
+    Span written(int page, int row) const { return spans_[page][row]; }
+    uint64_t shownAt() const { return shownAt_; }
+    void shown();
+
 private:
-    void touch(int row) { stamps_[active_][row] = ++writes_; }
+    void touch(int row, int from, int to) {
+        stamps_[active_][row] = ++writes_;
+        Span& span = spans_[active_][row];
+        span.from = static_cast<uint8_t>(std::min<int>(span.from, from));
+        span.to = static_cast<uint8_t>(std::max<int>(span.to, to));
+        rowsWritten_[active_] |= uint32_t{1} << row;
+    }
 
     std::array<Page, kPages> pages_{};
     int active_ = 0;
@@ -93,6 +116,9 @@ private:
     bool cursorVisible_ = false;
     std::array<std::array<uint64_t, kRows>, kPages> stamps_{};
     uint64_t writes_ = 0;
+    std::array<std::array<Span, kRows>, kPages> spans_{};
+    std::array<uint32_t, kPages> rowsWritten_{};
+    uint64_t shownAt_ = 0;
     mutable std::array<char, kCols> rowBuffer_{};
 };
 

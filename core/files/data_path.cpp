@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/files/file_failure.h"
+#include "core/files/paths.h"
 
 namespace core {
 namespace {
@@ -20,7 +21,7 @@ std::string linkTarget(const std::string& file, const std::string& path) {
     const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
     if (length < 0) failFile(file, errno);
     const std::string to(target, static_cast<size_t>(length));
-    return to.starts_with('/') ? to : directoryOf(path) + "/" + to;
+    return to.starts_with('/') ? to : inDirectory(directoryOf(path), to);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "core/files/paths.h"
+
 namespace core {
 
 DataFileError::DataFileError(std::string failure, std::string file)
@@ -31,12 +33,6 @@ std::string failureName(int errnoValue) {
         case ENOMEDIUM: return "Disk not ready";
         default: return "Device I/O error";
     }
-}
-
-std::string directoryOf(const std::string& file) {
-    const auto slash = file.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
 }
 
 void failFile(const std::string& file, int errnoValue) {

@@ -27,7 +27,4 @@ std::string failureName(int errnoValue);
 // Throws the DataFileError named `failure` on `file`.
 [[noreturn]] void failFile(const std::string& file, const char* failure);
 
-// The directory part of `file` ("." when it has none).
-std::string directoryOf(const std::string& file);
-
 }  // namespace core

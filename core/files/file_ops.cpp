@@ -5,20 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <utility>
 
 namespace core {
-namespace {
 
-FileOps& activeOps() {
-    static FileOps ops = systemFileOps();
-    return ops;
-}
-
-}  // namespace
-
-FileOps systemFileOps() {
-    return {
+const FileOps& systemFileOps() {
+    static const FileOps ops{
         .makeTemp = [](char* pathTemplate) { return ::mkstemp(pathTemplate); },
         .write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
         .sync = [](int fd) { return ::fsync(fd); },
@@ -28,12 +19,7 @@ FileOps systemFileOps() {
         .reserve = [](int fd, off_t size) { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); },
         .truncate = [](int fd, off_t size) { return ::ftruncate(fd, size); },
     };
+    return ops;
 }
-
-const FileOps& currentFileOps() { return activeOps(); }
-
-ScopedFileOps::ScopedFileOps(FileOps replacement) : previous_(std::exchange(activeOps(), std::move(replacement))) {}
-
-ScopedFileOps::~ScopedFileOps() { activeOps() = std::move(previous_); }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #pragma once
-// The system calls through which data files are saved. Tests replace single
-// calls to make a chosen step fail; everything else uses the real ones.
+// The system calls through which data files are saved. Whatever saves
+// takes them as a parameter: tests pass a set with single calls replaced to
+// make a chosen step fail; the program passes the real ones.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -23,21 +24,6 @@ struct FileOps {
 };
 
 // The real system calls.
-FileOps systemFileOps();
-
-// The calls in use right now.
-const FileOps& currentFileOps();
-
-// Puts `replacement` in use for its lifetime, then restores the previous set.
-class ScopedFileOps {
-public:
-    explicit ScopedFileOps(FileOps replacement);
-    ~ScopedFileOps();
-    ScopedFileOps(const ScopedFileOps&) = delete;
-    ScopedFileOps& operator=(const ScopedFileOps&) = delete;
-
-private:
-    FileOps previous_;
-};
+const FileOps& systemFileOps();
 
 }  // namespace core

@@ -14,6 +14,8 @@
 #include "core/files/data_path.h"
 #include "core/files/file_failure.h"
 #include "core/files/file_ops.h"
+#include "core/files/paths.h"
+#include "core/files/file_io.h"
 
 namespace core {
 namespace {
@@ -31,33 +33,6 @@ bool refusesRenames(const std::string& directory) {
     const bool refuses = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
     ::close(fd);
     return refuses;
-}
-
-std::string tempTemplate(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const auto cut = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, cut) + "." + path.substr(cut) + ".tmpXXXXXX";
-}
-
-// Writes all of `content`; returns 0 or the errno of the failure. A write
-// that makes no progress counts as a full disk.
-int writeAll(const FileOps& ops, int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ops.write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        if (written == 0) return ENOSPC;
-        content.remove_prefix(static_cast<size_t>(written));
-    }
-    return 0;
-}
-
-// Makes the rename itself durable; a failure here no longer endangers data.
-void syncDirectory(const std::string& path) {
-    const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Gives the new file the old one's owner, group and extended attributes
@@ -92,7 +67,7 @@ mode_t freshFileMode() {
 // when the old file's owner or attributes cannot be carried over.
 std::optional<FileStamp> replaceByRename(const FileOps& ops, const std::string& file, const DataPath& t,
                                          std::string_view content) {
-    std::string temp = tempTemplate(t.path);
+    std::string temp = temporaryTemplate(t.path);
     const int fd = ops.makeTemp(temp.data());
     if (fd < 0) failFile(file, errno);
 
@@ -104,30 +79,15 @@ std::optional<FileStamp> replaceByRename(const FileOps& ops, const std::string& 
     int error = writeAll(ops, fd, content);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
     const FileStamp stamp = stampOf(fd);
-    if (error != 0) {
-        ops.close(fd);
-    } else if (ops.close(fd) != 0 && errno != EINTR) {
-        error = errno;
-    }
+    error = closeWritten(ops, fd, error);
     if (error == 0 && ops.rename(temp.c_str(), t.path.c_str()) != 0) error = errno;
     if (error != 0) {
         ops.unlink(temp.c_str());
         failFile(file, error);
     }
-    syncDirectory(t.path);
+    // The rename itself made durable.
+    syncDirectory(directoryOf(t.path));
     return stamp;
-}
-
-ssize_t readAt(int fd, char* into, size_t size) {
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
 }
 
 // Puts back the bytes an in-place rewrite overwrote, and the old length.
@@ -167,9 +127,7 @@ FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const Data
     const bool cut = info.st_size <= kMaxKeptBytes;
     if (error == 0) {
         head.resize(cut ? static_cast<size_t>(info.st_size) : std::min<size_t>(content.size(), info.st_size));
-        const ssize_t got = readAt(fd, head.data(), head.size());
-        if (got < 0) error = errno;
-        else head.resize(static_cast<size_t>(got));
+        head.resize(readAt(fd, head.data(), head.size(), 0, &error));
     }
     const auto length = static_cast<off_t>(content.size());
     if (error == 0 && ops.reserve(fd, length) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) error = errno;
@@ -181,11 +139,7 @@ FileStamp rewriteInPlace(const FileOps& ops, const std::string& file, const Data
     if (error == 0 && cut && length < info.st_size && ops.truncate(fd, length) != 0) error = errno;
     if (error == 0 && ops.sync(fd) != 0) error = errno;
     const FileStamp stamp = stampOf(fd);
-    if (error != 0) {
-        ops.close(fd);
-    } else if (ops.close(fd) != 0 && errno != EINTR) {
-        error = errno;
-    }
+    error = closeWritten(ops, fd, error);
     if (error != 0) {
         restore(path, head, info.st_size);
         failFile(file, error);
@@ -201,8 +155,25 @@ FileStamp rewrittenInPlace(const FileOps& ops, const std::string& file, const Da
 
 }  // namespace
 
-FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken) {
-    const FileOps& ops = currentFileOps();
+std::string temporaryTemplate(const std::string& path) {
+    return inDirectory(directoryOf(path), "." + fileNameOf(path) + ".tmpXXXXXX");
+}
+
+bool isTemporaryOf(const std::string& name, std::string_view file) {
+    constexpr std::string_view tmp = ".tmp";
+    constexpr size_t suffix = 6;
+    if (name.size() != 1 + file.size() + tmp.size() + suffix || name[0] != '.' ||
+        name.compare(1, file.size(), file) != 0 || name.compare(1 + file.size(), tmp.size(), tmp) != 0) {
+        return false;
+    }
+    for (size_t i = name.size() - suffix; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    return true;
+}
+
+FileStamp replaceFile(const std::string& file, std::string_view content, const FileOps& ops, SavePath* taken) {
     // A link that leads nowhere is replaced by a plain file rather than made
     // to create its target, which could lie anywhere.
     const DataPath t = resolveDataPath(file);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/file_ops.h"
 #include "core/files/file_stamp.h"
 
 namespace core {
@@ -24,10 +25,18 @@ enum class SavePath {
 // saved, in the target's own directory, and the link stays; a link that
 // leads nowhere is replaced by a plain file. On a failure `file` is left
 // as it was and a DataFileError naming `file` is thrown. The calls go
-// through currentFileOps(); an exception thrown by one of them (a simulated
-// crash) passes through untouched. `taken`, when given, receives the path.
+// through `ops`; an exception thrown by one of them (a simulated crash)
+// passes through untouched. `taken`, when given, receives the path.
 // The process must ignore SIGXFSZ so that a file-size limit fails the write
 // ("Disk full") instead of killing the program.
-FileStamp replaceFile(const std::string& file, std::string_view content, SavePath* taken = nullptr);
+FileStamp replaceFile(const std::string& file, std::string_view content, const FileOps& ops = systemFileOps(),
+                      SavePath* taken = nullptr);
+
+// The mkstemp template of the temporary file that replaces `path`: beside
+// it, "." and its name, ".tmp" and six letters or digits.
+std::string temporaryTemplate(const std::string& path);
+
+// True for the names such templates give beside `file`.
+bool isTemporaryOf(const std::string& name, std::string_view file);
 
 }  // namespace core

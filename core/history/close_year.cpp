@@ -12,15 +12,19 @@
 #include <vector>
 
 #include "core/files/data_path.h"
+#include "core/files/descriptor.h"
 #include "core/files/file_failure.h"
 #include "core/files/file_ops.h"
+#include "core/files/paths.h"
 #include "core/files/safe_write.h"
+#include "core/files/file_io.h"
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
 #include "core/history/sha256.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
+#include "core/vehicles/file_names.h"
 
 namespace core {
 namespace {
@@ -38,33 +42,24 @@ struct StepFailed {
 };
 
 std::string readWhole(const std::string& file) {
-    const int fd = openDataFile(file, O_RDONLY | O_NONBLOCK);
+    const Descriptor fd(openDataFile(file, O_RDONLY | O_NONBLOCK));
     std::string text;
     char block[65536];
-    ssize_t got;
-    while ((got = ::read(fd, block, sizeof block)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0) text.append(block, static_cast<size_t>(got));
-    const int error = got < 0 ? errno : 0;
-    ::close(fd);
+    int error = 0;
+    for (size_t got; (got = readAt(fd.get(), block, sizeof block, static_cast<off_t>(text.size()), &error)) > 0;)
+        text.append(block, got);
     if (error != 0) failFile(file, error);
     return text;
 }
 
 // Writes `content` as the new file `path`, flushed, read-only.
-void writeArchived(const std::string& path, const std::string& content) {
-    const FileOps& ops = currentFileOps();
+void writeArchived(const FileOps& ops, const std::string& path, const std::string& content) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
     if (fd < 0) failFile(path, errno);
-    int error = 0;
-    for (std::string_view rest = content; error == 0 && !rest.empty();) {
-        const ssize_t n = ops.write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? errno : ENOSPC;
-        else rest.remove_prefix(static_cast<size_t>(n));
-    }
+    int error = writeAll(ops, fd, content);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
     if (error == 0 && ::fchmod(fd, 0444) != 0) error = errno;
-    if (ops.close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    error = closeWritten(ops, fd, error);
     if (error != 0) failFile(path, error);
 }
 
@@ -74,23 +69,16 @@ mode_t currentUmask() {
     return mask;
 }
 
-void syncDirectory(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Removes a folder of plain files, as the close made it.
 void removeArchive(const std::string& dir, const std::vector<std::string>& names) {
-    for (const std::string& name : names) ::unlink((dir + "/" + name).c_str());
+    for (const std::string& name : names) ::unlink(inDirectory(dir, name).c_str());
     ::rmdir(dir.c_str());
 }
 
 class Closer {
 public:
-    Closer(const std::string& dataDir, int year, std::time_t now)
-        : dataDir_(dataDir), year_(year), now_(now), archiveName_(std::to_string(year)) {}
+    Closer(const std::string& dataDir, int year, std::time_t now, const FileOps& ops)
+        : dataDir_(dataDir), year_(year), now_(now), ops_(ops), archiveName_(std::to_string(year)) {}
 
     // The reason the close may not be made, or empty.
     std::string refusal(CalendarDate today) {
@@ -133,7 +121,7 @@ public:
 
     void run(std::ostream& out) {
         const std::string archive = inDirectory(dataDir_, archiveName_);
-        std::string temp = inDirectory(dataDir_, "." + archiveName_ + ".tmpXXXXXX");
+        std::string temp = temporaryTemplate(archive);
         if (::mkdtemp(temp.data()) == nullptr || ::chmod(temp.c_str(), 0777 & ~currentUmask()) != 0)
             throw StepFailed{"making the archive", DataFileError(failureName(errno), temp)};
         try {
@@ -142,7 +130,7 @@ public:
             removeArchive(temp, written_);
             throw StepFailed{"writing the archive", e};
         }
-        if (currentFileOps().rename(temp.c_str(), archive.c_str()) != 0) {
+        if (ops_.rename(temp.c_str(), archive.c_str()) != 0) {
             const int error = errno;
             removeArchive(temp, written_);
             throw StepFailed{"putting the archive in place", DataFileError(failureName(error), archive)};
@@ -162,7 +150,7 @@ public:
     }
 
 private:
-    std::string historyFile() const { return inDirectory(dataDir_, "history.csv"); }
+    std::string historyFile() const { return inDirectory(dataDir_, kHistoryFileName); }
 
     void buildArchive(const std::string& dir) {
         std::string history = kept_.empty() ? csvLine(chainedHistoryHeader()) : std::move(kept_);
@@ -171,14 +159,14 @@ private:
         archiveChain_ = chain;
         std::vector<std::pair<std::string, std::string>> files;
         for (const Slot& s : slots_) files.emplace_back(slotFileName(s.number), s.bytes);
-        files.emplace_back("history.csv", history);
+        files.emplace_back(kHistoryFileName, history);
         files.emplace_back(kClosedMark, archiveName_ + "\n");
         std::string sums;
         for (const auto& [name, content] : files) sums += sha256Hex(content) + "  " + name + "\n";
         files.emplace_back("SHA256SUMS", sums);
         for (const auto& [name, content] : files) {
             written_.push_back(name);
-            writeArchived(dir + "/" + name, content);
+            writeArchived(ops_, inDirectory(dir, name), content);
         }
         syncDirectory(dir);
     }
@@ -194,17 +182,17 @@ private:
         for (const Slot& s : slots_) {
             const VehicleRecord& v = s.vehicle;
             replaceFile(inDirectory(dataDir_, slotFileName(s.number)),
-                        recordLine({v.vehname, 0, 0, 0, 0, 0, v.vehmileage, 0}));
+                        recordLine({v.vehname, 0, 0, 0, 0, 0, v.vehmileage, 0}), ops_);
             replaced_.push_back(&s);
         }
-        replaceFile(historyFile(), history);  // last: a failure here leaves the old history whole
+        replaceFile(historyFile(), history, ops_);  // last: a failure here leaves the old history whole
     }
 
     // Puts back the vehicle files already replaced, as they were.
     void undoNewYear() {
         for (const Slot* s : replaced_) {
             try {
-                replaceFile(inDirectory(dataDir_, slotFileName(s->number)), s->bytes);
+                replaceFile(inDirectory(dataDir_, slotFileName(s->number)), s->bytes, ops_);
             } catch (const DataFileError&) {
             }
         }
@@ -213,6 +201,7 @@ private:
     const std::string& dataDir_;
     int year_;
     std::time_t now_;
+    const FileOps& ops_;
     std::string archiveName_;
     std::vector<Slot> slots_;
     std::string kept_;  // the history's whole lines, as they are
@@ -226,9 +215,9 @@ private:
 }  // namespace
 
 int closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, const FileOps& ops) {
     if (!usableDirectory(dataDir, err)) return 1;
-    Closer closer(dataDir, year, now);
+    Closer closer(dataDir, year, now, ops);
     std::string refusal = closer.refusal(today);
     try {
         if (refusal.empty()) refusal = closer.read();

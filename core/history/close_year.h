@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/files/file_ops.h"
 #include "core/history/summary.h"
 
 namespace core {
@@ -13,9 +14,9 @@ namespace core {
 // Closes `year` in `dataDir`: the archive is built in a temporary folder
 // beside it and renamed into place, then each vehicle file and the history
 // are replaced with the safe save. On any failure what was done is undone,
-// the partial archive removed, and the step and file told on `err`.
-// Returns 0, or 1 after a failure or a refusal.
+// the partial archive removed, and the step and file told on `err`. The
+// writes go through `ops`. Returns 0, or 1 after a failure or a refusal.
 int closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
-              std::ostream& err);
+              std::ostream& err, const FileOps& ops = systemFileOps());
 
 }  // namespace core

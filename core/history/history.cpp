@@ -12,10 +12,15 @@
 
 #include "core/files/data_path.h"
 #include "core/files/file_failure.h"
+#include "core/files/descriptor.h"
 #include "core/files/file_ops.h"
+#include "core/files/paths.h"
+#include "core/files/file_io.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
+#include "core/numbers/calendar.h"
 #include "core/text/cp437.h"
+#include "core/vehicles/file_names.h"
 
 namespace core {
 namespace {
@@ -53,18 +58,6 @@ void putVehicle(CsvRecord& row, const VehicleRecord& v) {
 
 std::string difference(int32_t before, int32_t after) { return std::to_string(int64_t{after} - before); }
 
-// Writes all of `text`: one write, and more only if the system took less.
-int writeAll(const FileOps& ops, int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ops.write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        if (written == 0) return ENOSPC;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return 0;
-}
-
 // The length of the file of `size` bytes up to the end of its last
 // complete line: `size` itself when it ends with a line end; -1 when its
 // unfinished end is longer than any history line, so no append of ours
@@ -76,14 +69,6 @@ off_t completeLength(int fd, off_t size) {
     const size_t lastEnd = tail.rfind('\n');
     if (lastEnd != std::string::npos) return from + static_cast<off_t>(lastEnd) + 1;
     return from == 0 ? 0 : -1;
-}
-
-// Makes a new file's directory entry durable.
-void syncDirectory(const std::string& file) {
-    const int fd = ::open(directoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -116,28 +101,8 @@ bool isHistoryRow(const CsvRecord& row) {
 
 std::string chainOf(const CsvRecord& row) { return row.size() > kHistoryColumns ? row.back() : std::string(); }
 
-std::string localTimestamp(std::time_t when) {
-    std::tm local{};
-    ::localtime_r(&when, &local);
-    char text[40];
-    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    const long offset = local.tm_gmtoff / 60;
-    const long magnitude = offset < 0 ? -offset : offset;
-    std::snprintf(text + length, sizeof text - length, "%c%02ld:%02ld", offset < 0 ? '-' : '+', magnitude / 60,
-                  magnitude % 60);
-    return text;
-}
-
-int slotOfFile(const std::string& file) {
-    const auto slash = file.rfind('/');
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    for (int slot = 1; slot <= kSlotCount; ++slot)
-        if (name == slotFileName(slot)) return slot;
-    return 0;
-}
-
 std::string historyFileBeside(const std::string& dataFile) {
-    return dataFile.find('/') == std::string::npos ? "history.csv" : directoryOf(dataFile) + "/history.csv";
+    return inDirectory(directoryOf(dataFile), kHistoryFileName);
 }
 
 std::optional<CsvRecord> changeRow(HistoryEvent event, const std::string& file, const VehicleRecord& before,
@@ -177,24 +142,14 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
     return row;
 }
 
-void appendHistory(const std::string& historyFile, const CsvRecord& row) {
-    const FileOps& ops = currentFileOps();
+void appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops) {
     // Not blocking in open: a FIFO put in the file's place must fail, not hang.
-    const int fd = openDataFile(historyFile, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK);
+    Descriptor file(openDataFile(historyFile, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK));
+    const int fd = file.get();
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        failFile(historyFile, error);
-    }
+    if (::fstat(fd, &info) != 0) failFile(historyFile, errno);
     std::string text;
-    std::string previous;
-    try {
-        previous = lastChainValue(fd, info.st_size, historyFile);
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+    std::string previous = lastChainValue(fd, info.st_size, historyFile);
     // A last line a crash left unfinished was never a whole line: it goes,
     // rather than be completed by this one into a line with wrong figures.
     // An unfinished end too long to be one of ours is ended and kept.
@@ -210,16 +165,13 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row) {
     text += chainedLine(previous, row);
     if (error == 0) error = writeAll(ops, fd, text);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
-    if (error != 0) {
-        // Cut back to what was there, so that no part of the line stays to
-        // be taken later for a line of its own.
-        if (ops.truncate(fd, kept) == 0) ops.sync(fd);
-        ops.close(fd);
-    } else if (ops.close(fd) != 0 && errno != EINTR) {
-        error = errno;
-    }
+    // Cut back to what was there, so that no part of the line stays to be
+    // taken later for a line of its own.
+    if (error != 0 && ops.truncate(fd, kept) == 0) ops.sync(fd);
+    error = closeWritten(ops, file.release(), error);
     if (error != 0) failFile(historyFile, error);
-    if (info.st_size == 0) syncDirectory(historyFile);
+    // A new file's directory entry made durable.
+    if (info.st_size == 0) syncDirectory(directoryOf(historyFile));
 }
 
 std::vector<CsvRecord> readHistory(const std::string& historyFile) {

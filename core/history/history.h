@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/file_ops.h"
 #include "core/text/csv.h"
 #include "core/vehicles/state.h"
 
@@ -47,13 +48,6 @@ bool isHistoryRow(const CsvRecord& fields);
 // The chain value a history line ends in; empty for a line without one.
 std::string chainOf(const CsvRecord& row);
 
-// Local time in ISO 8601 with its offset from UTC: 2026-03-07T14:05:09+01:00.
-std::string localTimestamp(std::time_t when);
-
-// The slot 1..5 of a vehicle file named VEH.001..VEH.005 (with or without
-// a directory in front); 0 for any other name.
-int slotOfFile(const std::string& file);
-
 // history.csv in the directory of `dataFile`.
 std::string historyFileBeside(const std::string& dataFile);
 
@@ -80,8 +74,9 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
 // line before it. A last line a crash left unfinished is cut off first (it
 // was never whole; an unfinished end longer than any history line is ended
 // and kept instead). A failure is a DataFileError naming `historyFile`; the
-// file is then cut back to what it held before the append.
-void appendHistory(const std::string& historyFile, const CsvRecord& row);
+// file is then cut back to what it held before the append. The writes go
+// through `ops`.
+void appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops = systemFileOps());
 
 // Every history line at once, as OpenHistory::forEachRow (history_lines.h)
 // gives them: for a history known to be small.

@@ -107,20 +107,16 @@ void forEachLineFrom(int fd, off_t from, const std::string& file, const std::fun
 }
 
 OpenHistory::OpenHistory(const std::string& historyFile) : file_(historyFile) {
-    if (resolveDataPath(historyFile).exists) fd_ = openDataFile(historyFile, O_RDONLY | O_NONBLOCK);
-}
-
-OpenHistory::~OpenHistory() {
-    if (fd_ >= 0) ::close(fd_);
+    if (resolveDataPath(historyFile).exists) fd_.reset(openDataFile(historyFile, O_RDONLY | O_NONBLOCK));
 }
 
 void OpenHistory::forEachLine(const std::function<void(const HistoryLine&)>& each) const {
-    if (fd_ >= 0) forEachLineFrom(fd_, 0, file_, each);
+    if (fd_.valid()) forEachLineFrom(fd_.get(), 0, file_, each);
 }
 
 void OpenHistory::forEachRow(const std::function<void(const CsvRecord&)>& each) const {
-    if (fd_ < 0) return;
-    Reader reader(fd_, 0, file_);
+    if (!fd_.valid()) return;
+    Reader reader(fd_.get(), 0, file_);
     HistoryLine line;
     CsvRecord row(kHistoryColumns);
     while (reader.next(line)) {

@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include "core/files/descriptor.h"
 #include "core/text/csv.h"
 
 namespace core {
@@ -28,9 +29,6 @@ struct HistoryLine {
 class OpenHistory {
 public:
     explicit OpenHistory(const std::string& historyFile);
-    ~OpenHistory();
-    OpenHistory(const OpenHistory&) = delete;
-    OpenHistory& operator=(const OpenHistory&) = delete;
 
     // Calls `each` for every line, oldest first.
     void forEachLine(const std::function<void(const HistoryLine&)>& each) const;
@@ -43,7 +41,7 @@ public:
 
 private:
     std::string file_;
-    int fd_ = -1;
+    Descriptor fd_;
 };
 
 // OpenHistory(historyFile).forEachLine(each).

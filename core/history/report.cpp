@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/files/paths.h"
 #include "core/history/history_lines.h"
 #include "core/history/month_totals.h"
 #include "core/numbers/numbers.h"
@@ -13,6 +14,7 @@
 #include "core/text/terminal_text.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
+#include "core/vehicles/file_names.h"
 
 namespace core {
 namespace {
@@ -118,7 +120,7 @@ void printTable(const VehicleYear& v, int year, int months, bool unicode, std::o
 int printReport(const std::string& dataDir, std::optional<int> slot, ReportStyle style, CalendarDate today,
                 std::ostream& out, std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return 1;
-    const std::string file = inDirectory(dataDir, "history.csv");
+    const std::string file = inDirectory(dataDir, kHistoryFileName);
     const std::optional<int> closed = closedYearOf(dataDir);
     const int year = closed && *closed > 0 ? *closed : today.year;
     MonthTotals totals(year, slot);

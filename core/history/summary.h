@@ -4,15 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers/calendar.h"
 #include "core/vehicles/state.h"
 
 namespace core {
-
-struct CalendarDate {
-    int year = 0;
-    int month = 0;  // 1..12
-    int day = 0;    // 1..31
-};
 
 std::vector<std::string> summaryLines(const VehicleRecord& record, CalendarDate date);
 

@@ -6,12 +6,14 @@
 #include <map>
 #include <optional>
 
+#include "core/files/paths.h"
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
 #include "core/text/cp437.h"
 #include "core/text/terminal_text.h"
 #include "core/vehicles/data_dir_files.h"
+#include "core/vehicles/file_names.h"
 
 namespace core {
 namespace {
@@ -60,7 +62,7 @@ public:
     explicit Verifier(const std::string& dataDir) : dataDir_(dataDir) {}
 
     VerifyResult run() {
-        forEachHistoryLine(inDirectory(dataDir_, "history.csv"), [this](const HistoryLine& line) { take(line); });
+        forEachHistoryLine(inDirectory(dataDir_, kHistoryFileName), [this](const HistoryLine& line) { take(line); });
         for (int slot = 1; slot <= kSlotCount; ++slot) compareVehicle(slot);
         return std::move(result_);
     }
@@ -115,7 +117,7 @@ private:
 
     std::optional<std::string> archiveChain(const std::string& archive) {
         std::optional<std::string> chain;
-        forEachHistoryLine(inDirectory(inDirectory(dataDir_, archive), "history.csv"), [&](const HistoryLine& line) {
+        forEachHistoryLine(inDirectory(inDirectory(dataDir_, archive), kHistoryFileName), [&](const HistoryLine& line) {
             if (line.record) chain = chainOf(*line.record);
         });
         return chain;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/files/file_failure.h"
+#include "core/files/file_io.h"
 #include "core/files/regular_file.h"
 #include "core/text/cp437.h"
 #include "core/text/utf8.h"
@@ -81,26 +82,17 @@ private:
 
 class FileBytes final : public ManualBytes {
 public:
-    FileBytes(int fd, const struct stat& opened, std::string path) : fd_(fd), opened_(opened), path_(std::move(path)) {}
-    ~FileBytes() override { ::close(fd_); }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
+    FileBytes(Descriptor fd, const struct stat& opened, std::string path)
+        : fd_(std::move(fd)), opened_(opened), path_(std::move(path)) {}
 
     uint64_t size() const override { return static_cast<uint64_t>(std::max<off_t>(opened_.st_size, 0)); }
     size_t read(uint64_t at, char* into, size_t count) const override {
-        size_t got = 0;
-        while (got < count) {
-            const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(at + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        return got;
+        return readAt(fd_.get(), into, count, static_cast<off_t>(at));
     }
     // The open file's size or modification time has changed: for good.
     bool rewritten() const override {
         struct stat now {};
-        if (!rewritten_ && (::fstat(fd_, &now) != 0 || now.st_size != opened_.st_size ||
+        if (!rewritten_ && (::fstat(fd_.get(), &now) != 0 || now.st_size != opened_.st_size ||
                             now.st_mtim.tv_sec != opened_.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec))
             rewritten_ = true;
         return rewritten_;
@@ -115,7 +107,7 @@ private:
         return ::stat(path_.c_str(), &now) != 0 || now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino;
     }
 
-    int fd_;
+    Descriptor fd_;
     struct stat opened_;
     std::string path_;
     mutable bool rewritten_ = false;
@@ -125,8 +117,8 @@ private:
 
 std::unique_ptr<ManualBytes> bytesInMemory(std::string bytes) { return std::make_unique<MemoryBytes>(std::move(bytes)); }
 
-std::unique_ptr<ManualBytes> bytesOfFile(int fd, const struct stat& opened, std::string path) {
-    return std::make_unique<FileBytes>(fd, opened, std::move(path));
+std::unique_ptr<ManualBytes> bytesOfFile(Descriptor fd, const struct stat& opened, std::string path) {
+    return std::make_unique<FileBytes>(std::move(fd), opened, std::move(path));
 }
 
 template <class Op>
@@ -208,15 +200,14 @@ ManualText::Coding ManualText::coding() const {
         const std::string_view bytes(chunk.data(), n);
         size_t i = nextHighByte(chunk.data(), n, 0);
         while (i < n) {
-            char32_t code;
-            const size_t length = multiByteCharacter(bytes.substr(i), code);
-            if (length == 0) {
-                if (at < end_ && n - i < 4) break;  // judged with the next chunk
+            const Utf8Character c = readUtf8(bytes.substr(i));
+            if (c.kind == Utf8Character::Kind::CutShort && at < end_) break;  // judged with the next chunk
+            if (c.kind != Utf8Character::Kind::Character) {
                 valid = false;
                 break;
             }
             multiByte = true;
-            i = nextHighByte(chunk.data(), n, i + length);
+            i = nextHighByte(chunk.data(), n, i + c.length);
         }
         carried = i < n ? n - i : 0;
         std::memmove(chunk.data(), chunk.data() + i, carried);
@@ -249,7 +240,7 @@ size_t ManualText::columnsOf(Slot& slot, const char* bytes, size_t n, size_t col
     for (size_t i = 0; i < n; ++i) {
         const auto c = static_cast<uint8_t>(bytes[i]);
         if (c == '\t') column = nextTabStop(column);
-        else if (!utf8 || (c & 0xC0) != 0x80) ++column;  // a continuation byte adds nothing
+        else if (!utf8 || !isUtf8Continuation(c)) ++column;  // a continuation byte adds nothing
     }
     return column;
 }
@@ -349,10 +340,10 @@ void ManualText::forEachGlyph(uint64_t start, F&& glyph) const {
             char bytes[4];
             size_t have = 0;
             for (; have < 4 && p + k + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + k + have));
-            char32_t code;
-            const size_t length = multiByteCharacter(std::string_view(bytes, have), code);
-            if (!glyph(length ? glyphOf(code) : '?', false)) return;
-            k += length ? length : 1;  // not UTF-8 only when the file changed since it was judged
+            const Utf8Character character = readUtf8(std::string_view(bytes, have));
+            const bool whole = character.kind == Utf8Character::Kind::Character;
+            if (!glyph(whole ? glyphOf(character.code) : '?', false)) return;
+            k += whole ? character.length : 1;  // not UTF-8 only when the file changed since it was judged
         }
         p += k;
     }
@@ -475,26 +466,12 @@ double ManualText::place(size_t index) const {
 }
 
 std::shared_ptr<const ManualText> openManualFile(const std::string& file) {
-    const int fd = openRegularForReading(file);
+    Descriptor fd(openRegularForReading(file));
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        failFile(file, error);
-    }
+    if (::fstat(fd.get(), &info) != 0) failFile(file, errno);
     const auto size = static_cast<uint64_t>(std::max<off_t>(info.st_size, 0));
-    if (size > kLargestManual) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::unique_ptr<ManualBytes> bytes;
-    try {
-        bytes = bytesOfFile(fd, info, file);
-    } catch (...) {
-        ::close(fd);  // not yet owned
-        throw;
-    }
-    return std::make_shared<const ManualText>(std::move(bytes));
+    if (size > kLargestManual) return nullptr;
+    return std::make_shared<const ManualText>(bytesOfFile(std::move(fd), info, file));
 }
 
 std::string printJob(const TextLines& doctext) {

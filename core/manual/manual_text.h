@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/descriptor.h"
 #include "core/text/text_lines.h"
 
 namespace core {
@@ -52,11 +53,10 @@ public:
 
 // Bytes held in memory.
 std::unique_ptr<ManualBytes> bytesInMemory(std::string bytes);
-// The bytes of the regular file `path`, open as `fd` (which it owns and
-// closes) and found so by fstat in `opened`. It is rewritten once its size
-// or modification time differ from `opened`, and changed also once `path`
-// names another file or none.
-std::unique_ptr<ManualBytes> bytesOfFile(int fd, const struct stat& opened, std::string path);
+// The bytes of the regular file `path`, open as `fd` and found so by fstat
+// in `opened`. It is rewritten once its size or modification time differ
+// from `opened`, and changed also once `path` names another file or none.
+std::unique_ptr<ManualBytes> bytesOfFile(Descriptor fd, const struct stat& opened, std::string path);
 
 class ManualText final : public TextLines {
 public:

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/text/utf8.h"
+
 namespace core::cp437 {
 
 namespace {
@@ -102,23 +104,10 @@ char32_t displayGlyph(uint8_t byte, bool unicode) {
     return unicode ? toUnicode(byte) : static_cast<char32_t>(asciiFallback(byte));
 }
 
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char byte : bytes) appendUtf8(out, toUnicode(static_cast<uint8_t>(byte)));
+    for (char byte : bytes) core::appendUtf8(out, toUnicode(static_cast<uint8_t>(byte)));
     return out;
 }
 

@@ -27,10 +27,6 @@ char asciiFallback(uint8_t byte);
 // terminal speaks Unicode, else the ASCII look-alike.
 char32_t displayGlyph(uint8_t byte, bool unicode);
 
-// Appends the UTF-8 of one glyph's code point (all lie in the Basic
-// Multilingual Plane).
-void appendUtf8(std::string& out, char32_t code);
-
 // The bytes' glyphs in UTF-8, for text that leaves the program (standard
 // output, exported files). Printable ASCII stays as it is.
 std::string toUtf8(std::string_view bytes);

@@ -10,9 +10,8 @@ namespace {
 
 // The length of the well-formed UTF-8 character at `at`, or 0.
 size_t characterLength(std::string_view text, size_t at) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) return 1;
-    char32_t code;
-    return multiByteCharacter(text.substr(at), code);
+    const Utf8Character c = readUtf8(text.substr(at));
+    return c.kind == Utf8Character::Kind::Character ? c.length : 0;
 }
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }

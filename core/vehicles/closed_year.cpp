@@ -5,6 +5,7 @@
 #include <charconv>
 #include <fstream>
 
+#include "core/files/paths.h"
 #include "core/vehicles/data_dir_files.h"
 
 namespace core {

@@ -9,11 +9,6 @@
 
 namespace core {
 
-std::string inDirectory(const std::string& dataDir, const std::string& name) {
-    if (dataDir.empty() || dataDir == ".") return name;
-    return dataDir.back() == '/' ? dataDir + name : dataDir + "/" + name;
-}
-
 std::optional<VehicleRecord> storedVehicle(const std::string& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {

@@ -9,9 +9,6 @@
 
 namespace core {
 
-// `name` in `dataDir` ("" or "." for the current directory).
-std::string inDirectory(const std::string& dataDir, const std::string& name);
-
 // The vehicle stored in `file`; nothing when the slot is empty (no file,
 // or length 0). Unlike the start-up probe this creates and deletes nothing.
 std::optional<VehicleRecord> storedVehicle(const std::string& file);

@@ -15,8 +15,11 @@
 
 #include "core/files/data_path.h"
 #include "core/files/file_failure.h"
+#include "core/files/paths.h"
+#include "core/files/safe_write.h"
 #include "core/text/terminal_text.h"
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "core/vehicles/state.h"
 
 namespace core {
@@ -47,20 +50,20 @@ std::string busyMessage(int fd, const std::string& directory) {
 bool mayWriteDataFiles(const std::string& directory) {
     if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
     for (int slot = 0; slot <= kSlotCount; ++slot) {
-        const std::string name = slot == 0 ? "history.csv" : slotFileName(slot);
-        if (::faccessat(AT_FDCWD, (directory + "/" + name).c_str(), W_OK, AT_EACCESS) == 0) return true;
+        const std::string name = slot == 0 ? kHistoryFileName : slotFileName(slot);
+        if (::faccessat(AT_FDCWD, inDirectory(directory, name).c_str(), W_OK, AT_EACCESS) == 0) return true;
     }
     return false;
 }
 
 DataDirLock::DataDirLock(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return;
+    const int fd = dir.get();
     if (!mayWriteDataFiles(directory)) {
         // Such a pxm cannot change the files: it only looks whether one that
         // may is at work, and holds nothing that could keep that one out.
         if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
-        ::close(fd);
         return;
     }
     // A look as above takes a moment; only a lock held longer refuses.
@@ -68,17 +71,12 @@ DataDirLock::DataDirLock(const std::string& directory) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK || ++attempt == 20) {
             if (errno == EWOULDBLOCK) refusal_ = busyMessage(fd, directory);
-            ::close(fd);
             return;
         }
         ::usleep(5000);
     }
-    fd_ = fd;
+    fd_ = std::move(dir);
     removeSaveLeftovers(directory);
-}
-
-DataDirLock::~DataDirLock() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 long flockHolder(const std::string& locksTable, unsigned major, unsigned minor, unsigned long inode) {
@@ -99,26 +97,6 @@ long flockHolder(const std::string& locksTable, unsigned major, unsigned minor, 
         }
     }
     return 0;
-}
-
-bool isTemporaryOf(const std::string& name, std::string_view file) {
-    constexpr std::string_view tmp = ".tmp";
-    constexpr size_t suffix = 6;
-    if (name.size() != 1 + file.size() + tmp.size() + suffix || name[0] != '.' ||
-        name.compare(1, file.size(), file) != 0 || name.compare(1 + file.size(), tmp.size(), tmp) != 0) {
-        return false;
-    }
-    for (size_t i = name.size() - suffix; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
-    }
-    return true;
-}
-
-bool isSaveLeftover(const std::string& name) {
-    for (int slot = 1; slot <= kSlotCount; ++slot)
-        if (isTemporaryOf(name, slotFileName(slot))) return true;
-    return false;
 }
 
 namespace {
@@ -148,12 +126,12 @@ void removeSaveLeftovers(const std::string& directory) {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         DataPath target;
         try {
-            target = resolveDataPath(directory + "/" + slotFileName(slot));
+            target = resolveDataPath(inDirectory(directory, slotFileName(slot)));
         } catch (const DataFileError&) {
             continue;  // a link pxm may not follow
         }
         if (!target.linked || !target.exists) continue;
-        const std::string name = target.path.substr(target.path.rfind('/') + 1);
+        const std::string name = fileNameOf(target.path);
         removeFiles(directoryOf(target.path), [&](const std::string& n) { return isTemporaryOf(n, name); }, true);
     }
 }

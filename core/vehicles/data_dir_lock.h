@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/descriptor.h"
+
 namespace core {
 
 class DataDirLock {
@@ -18,19 +20,16 @@ public:
     // (mayWriteDataFiles) is refused while the lock is held, but never
     // holds it: that user's pxm cannot keep out one who may write them.
     explicit DataDirLock(const std::string& directory);
-    ~DataDirLock();
-    DataDirLock(const DataDirLock&) = delete;
-    DataDirLock& operator=(const DataDirLock&) = delete;
 
     // False when another process holds the lock.
     bool mayRun() const { return refusal_.empty(); }
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return fd_.valid(); }
     // Why the program may not run: one line naming the process that holds
     // the lock.
     const std::string& refusal() const { return refusal_; }
 
 private:
-    int fd_ = -1;
+    Descriptor fd_;
     std::string refusal_;
 };
 
@@ -43,13 +42,6 @@ bool mayWriteDataFiles(const std::string& directory);
 // the kernel lists it in `locksTable` (the text of /proc/locks); 0 when
 // none is listed.
 long flockHolder(const std::string& locksTable, unsigned major, unsigned minor, unsigned long inode);
-
-// True for the names replaceFile gives its temporary files beside `file`:
-// "." and `file`, ".tmp" and six letters or digits.
-bool isTemporaryOf(const std::string& name, std::string_view file);
-
-// True for those of a slot file: ".VEH.00n.tmp" and six letters or digits.
-bool isSaveLeftover(const std::string& name);
 
 // Removes the regular files of `directory` whose names are save leftovers,
 // and, for each slot whose file is a link pxm may follow (data_path.h),

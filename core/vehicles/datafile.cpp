@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/files/data_path.h"
+#include "core/files/descriptor.h"
 #include "core/files/file_failure.h"
 #include "core/files/safe_write.h"
 #include "core/numbers/number_text.h"
@@ -20,20 +21,12 @@
 namespace core {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using InputFile = std::unique_ptr<std::FILE, FileCloser>;
-
-InputFile openForInput(const std::string& file) {
-    const int fd = openDataFile(file, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    InputFile in(::fdopen(fd, "rb"));
-    if (!in) {
-        const int error = errno;
-        ::close(fd);
-        failFile(file, error);
-    }
+Stream openForInput(const std::string& file) {
+    Descriptor fd(openDataFile(file, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    Stream in(::fdopen(fd.get(), "rb"));
+    if (!in) failFile(file, errno);
+    fd.release();  // the stream's now
     return in;
 }
 
@@ -42,7 +35,7 @@ std::string quotedName(const std::string& name) { return '"' + storableName(name
 }  // namespace
 
 FileStamp readrecord(const std::string& file, VehicleRecord& record) {
-    const InputFile in = openForInput(file);
+    const Stream in = openForInput(file);
     const FileStamp stamp = stampOf(::fileno(in.get()));
     FieldReader fields(in.get(), file);
     record.vehname = fields.readText();
@@ -54,7 +47,7 @@ FileStamp readrecord(const std::string& file, VehicleRecord& record) {
 }
 
 std::string readname(const std::string& file, FileStamp* stamp) {
-    const InputFile in = openForInput(file);
+    const Stream in = openForInput(file);
     if (stamp) *stamp = stampOf(::fileno(in.get()));
     return FieldReader(in.get(), file).readText();
 }
@@ -74,14 +67,15 @@ std::string recordLine(const VehicleRecord& record) {
     return line + "\r\n";
 }
 
-FileStamp writerecord(const std::string& file, const VehicleRecord& record) {
-    return replaceFile(file, recordLine(record));
+FileStamp writerecord(const std::string& file, const VehicleRecord& record, const FileOps& ops) {
+    return replaceFile(file, recordLine(record), ops);
 }
 
-FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values) {
+FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values,
+                     const FileOps& ops) {
     std::string line = quotedName(name);
     for (float value : values) line += ',' + typedForm(value);
-    return replaceFile(file, line + "\r\n");
+    return replaceFile(file, line + "\r\n", ops);
 }
 
 void deletefile(const std::string& file) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/files/file_failure.h"
+#include "core/files/file_ops.h"
 #include "core/files/file_stamp.h"
 #include "core/vehicles/state.h"
 
@@ -25,11 +26,13 @@ std::string storableName(const std::string& name);
 
 // Writes the record in whole-number form, the name made storable, and
 // returns the stamp of the file written. The old content is replaced only
-// once the new content is completely on disk (see replaceFile).
-FileStamp writerecord(const std::string& file, const VehicleRecord& record);
+// once the new content is completely on disk (see replaceFile, which `ops`
+// goes to).
+FileStamp writerecord(const std::string& file, const VehicleRecord& record, const FileOps& ops = systemFileOps());
 
 // Writes the name and seven values in typed form, the same safe way.
-FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values);
+FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values,
+                     const FileOps& ops = systemFileOps());
 
 // Removes the file; "File not found" when it does not exist.
 void deletefile(const std::string& file);

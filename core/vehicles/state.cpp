@@ -21,9 +21,4 @@ void ProgramState::clearMileageRun() {
     newpersmiles = 0;
 }
 
-std::string slotFileName(int slot) {
-    if (slot < 1 || slot > kSlotCount) throw std::out_of_range("slot number out of range");
-    return "VEH.00" + std::to_string(slot);
-}
-
 }  // namespace core

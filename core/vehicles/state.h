@@ -8,6 +8,7 @@
 #include "core/files/file_stamp.h"
 #include "core/numbers/calc_engine.h"
 #include "core/text/text_lines.h"
+#include "core/vehicles/file_names.h"
 
 namespace core {
 
@@ -24,8 +25,6 @@ struct VehicleRecord {
 
     bool operator==(const VehicleRecord&) const = default;
 };
-
-constexpr int kSlotCount = 5;
 
 struct ProgramState {
     std::string datafile;
@@ -64,8 +63,5 @@ struct ProgramState {
     // Sets the three running values of the mileage form back to 0.
     void clearMileageRun();
 };
-
-// "VEH.001" .. "VEH.005" for slot 1..5.
-std::string slotFileName(int slot);
 
 }  // namespace core

@@ -37,9 +37,9 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome closeYear(int year, const std::string& dir = ".") {
+Outcome closeYear(int year, const std::string& dir = ".", const core::FileOps& ops = core::systemFileOps()) {
     std::ostringstream out, err;
-    const int status = core::closeYear(dir, year, kToday, kNow, out, err);
+    const int status = core::closeYear(dir, year, kToday, kNow, out, err, ops);
     return {status, out.str(), err.str()};
 }
 
@@ -184,11 +184,7 @@ TEST_F(CloseYear, AFailureAtAnyStepLeavesEverythingAsItWas) {
     for (const char* kind : {"write", "fsync", "close", "rename", "temporary file"}) {
         for (int nth = 1;; ++nth) {
             int calls = 0;
-            Outcome o;
-            {
-                core::ScopedFileOps scoped(failingAt(kind, nth, calls));
-                o = closeYear(2025);
-            }
+            const Outcome o = closeYear(2025, ".", failingAt(kind, nth, calls));
             if (calls < nth) {  // the close needs fewer such calls: it went through
                 EXPECT_EQ(o.status, 0) << kind << " " << nth << ": " << o.err;
                 EXPECT_GT(nth, 1) << kind;

@@ -340,10 +340,7 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFile) {
             const char* failure = inPlace ? c.inPlaceFailure : c.replaceFailure;
             core::SavePath taken{};
             std::string got;
-            {
-                const core::ScopedFileOps seam(c.ops);
-                got = failureOf([&] { core::replaceFile("VEH.001", "\"New\",1\r\n", &taken); });
-            }
+            got = failureOf([&] { core::replaceFile("VEH.001", "\"New\",1\r\n", c.ops, &taken); });
             EXPECT_EQ(taken, inPlace ? core::SavePath::InPlace : core::SavePath::Replace);
             EXPECT_EQ(got, failure ? failure : "");
             EXPECT_EQ(readFile("VEH.001"), failure ? kBlueVanLine : "\"New\",1\r\n");
@@ -358,8 +355,7 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFile) {
 TEST_F(DataFileTest, ShortWritesAreContinued) {
     core::FileOps ops = core::systemFileOps();
     ops.write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size > 1 ? 1 : size); };
-    const core::ScopedFileOps seam(ops);
-    core::writerecord("VEH.001", kBlueVan);
+    core::writerecord("VEH.001", kBlueVan, ops);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
 }
 
@@ -367,10 +363,7 @@ TEST_F(DataFileTest, CrashBeforeRenameLeavesOldFileAndTemp) {
     writeFile("VEH.001", kBlueVanLine);
     core::FileOps ops = core::systemFileOps();
     ops.rename = [](const char*, const char*) -> int { throw SimulatedCrash{}; };
-    {
-        const core::ScopedFileOps seam(ops);
-        EXPECT_THROW(core::writerecord("VEH.001", {"New", 1}), SimulatedCrash);
-    }
+    EXPECT_THROW(core::writerecord("VEH.001", {"New", 1}, ops), SimulatedCrash);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
     const auto entries = directoryEntries();
     ASSERT_EQ(entries.size(), 2u);

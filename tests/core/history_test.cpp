@@ -15,7 +15,9 @@
 #include "core/files/file_ops.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
+#include "core/numbers/calendar.h"
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -46,21 +48,24 @@ std::string chained(const std::vector<CsvRecord>& rows, std::string previous = "
 // 2026-03-07 13:05:09 UTC.
 constexpr std::time_t kWhen = 1772888709;
 
-TEST(HistoryTime, LocalTimeWithItsOffset) {
+TEST(HistoryTime, LocalTimeWithItsOffsetAndItsDate) {
     struct Case {
         const char* zone;
         const char* text;
+        core::CalendarDate date;
     };
     const Case cases[] = {
-        {"UTC0", "2026-03-07T13:05:09+00:00"},
-        {"CET-1", "2026-03-07T14:05:09+01:00"},
-        {"IST-5:30", "2026-03-07T18:35:09+05:30"},
-        {"NST3:30", "2026-03-07T09:35:09-03:30"},
-        {"HST10", "2026-03-07T03:05:09-10:00"},
+        {"UTC0", "2026-03-07T13:05:09+00:00", {2026, 3, 7}},
+        {"CET-1", "2026-03-07T14:05:09+01:00", {2026, 3, 7}},
+        {"IST-5:30", "2026-03-07T18:35:09+05:30", {2026, 3, 7}},
+        {"NST3:30", "2026-03-07T09:35:09-03:30", {2026, 3, 7}},
+        {"HST10", "2026-03-07T03:05:09-10:00", {2026, 3, 7}},
+        {"LINT-14", "2026-03-08T03:05:09+14:00", {2026, 3, 8}},
     };
     for (const Case& c : cases) {
         ScopedTimeZone zone(c.zone);
         EXPECT_EQ(core::localTimestamp(kWhen), c.text) << c.zone;
+        EXPECT_EQ(core::localDate(kWhen), c.date) << c.zone;
     }
 }
 
@@ -286,10 +291,8 @@ TEST_F(HistoryFile, FailuresNameTheFileAndLeaveWhatWasStored) {
     for (const Fault& f : faults) {
         core::FileOps ops = core::systemFileOps();
         f.inject(ops);
-        {
-            core::ScopedFileOps scoped(ops);
-            EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", row("VEH.002", kVan)); }), f.failure) << f.what;
-        }
+        EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", row("VEH.002", kVan), ops); }), f.failure)
+            << f.what;
         EXPECT_EQ(readFile("history.csv"), stored + f.left) << f.what;
         // The next append finds whatever was left unfinished and cuts it off.
         core::appendHistory("history.csv", row("VEH.002", kVan));

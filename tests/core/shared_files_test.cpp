@@ -27,6 +27,7 @@
 #include "core/vehicles/data_dir_lock.h"
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/field_reader.h"
+#include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "support/as_nobody.h"
 #include "support/failure_of.h"
@@ -82,7 +83,7 @@ TEST_F(SharedFilesTest, PlainFileIsReplacedByANewOne) {
     writeFile("VEH.001", kBlueVanLine);
     const ino_t before = statOf("VEH.001").st_ino;
     SavePath taken{};
-    core::replaceFile("VEH.001", kNewLine, &taken);
+    core::replaceFile("VEH.001", kNewLine, core::systemFileOps(), &taken);
     EXPECT_EQ(taken, SavePath::Replace);
     EXPECT_NE(statOf("VEH.001").st_ino, before);
     EXPECT_EQ(readFile("VEH.001"), kNewLine);
@@ -95,7 +96,7 @@ TEST_F(SharedFilesTest, SymlinkIsFollowedAndItsTargetReplacedInItsOwnDirectory) 
     std::filesystem::create_symlink("../real/car.dat", "data/VEH.001");
     const std::string file = "data/VEH.001";
     SavePath taken{};
-    core::replaceFile(file, kNewLine, &taken);
+    core::replaceFile(file, kNewLine, core::systemFileOps(), &taken);
     EXPECT_EQ(taken, SavePath::Replace);
     EXPECT_TRUE(isLink(file));
     EXPECT_EQ(std::filesystem::read_symlink(file), "../real/car.dat");
@@ -118,7 +119,7 @@ TEST_F(SharedFilesTest, HardLinkedFileIsRewrittenInPlaceForEveryLink) {
     std::filesystem::create_hard_link("VEH.001", "copy");
     const ino_t before = statOf("VEH.001").st_ino;
     SavePath taken{};
-    core::replaceFile("VEH.001", kNewLine, &taken);
+    core::replaceFile("VEH.001", kNewLine, core::systemFileOps(), &taken);
     EXPECT_EQ(taken, SavePath::InPlace);
     EXPECT_EQ(statOf("VEH.001").st_ino, before);
     EXPECT_EQ(readFile("copy"), kNewLine);
@@ -143,7 +144,7 @@ TEST_F(SharedFilesTest, OwnerGroupModeAndAttributesAreCarriedOver) {
     ASSERT_EQ(::chmod("VEH.001", 0604), 0);
     const bool attributes = ::setxattr("VEH.001", "user.origin", "backup", 6, 0) == 0;
     SavePath taken{};
-    core::replaceFile("VEH.001", kNewLine, &taken);
+    core::replaceFile("VEH.001", kNewLine, core::systemFileOps(), &taken);
     EXPECT_EQ(taken, SavePath::Replace);
     const struct stat info = statOf("VEH.001");
     EXPECT_EQ(info.st_uid, kNobody);
@@ -178,7 +179,7 @@ TEST_F(SharedFilesTest, WhereTheReplaceCannotWorkTheFileIsRewrittenInPlace) {
         const ino_t before = statOf("VEH.001").st_ino;
         const std::string answer = asNobody([] {
             SavePath taken{};
-            const std::string failure = failureOf([&] { core::replaceFile("VEH.001", kNewLine, &taken); });
+            const std::string failure = failureOf([&] { core::replaceFile("VEH.001", kNewLine, core::systemFileOps(), &taken); });
             return failure.empty() ? std::string(taken == SavePath::InPlace ? "in place" : "replaced") : failure;
         });
         ASSERT_EQ(::chmod(".", 0700), 0);
@@ -322,8 +323,7 @@ TEST_F(SharedFilesTest, AppendOnlyAndImmutableDirectoriesAreWrittenInPlace) {
         {
             const ScopedDirectoryFlags flags(".", c.flags);
             if (!flags.set()) GTEST_SKIP() << "this file system or user cannot set chattr flags";
-            const core::ScopedFileOps scoped(ops);
-            failure = failureOf([&] { core::replaceFile("VEH.001", kNewLine, &taken); });
+            failure = failureOf([&] { core::replaceFile("VEH.001", kNewLine, ops, &taken); });
         }
         EXPECT_EQ(failure, c.failure);
         if (failure.empty()) {

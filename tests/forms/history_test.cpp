@@ -15,6 +15,7 @@
 #include "core/history/history.h"
 #include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -73,20 +74,18 @@ TEST(HistoryThroughTheForms, EachKindOfSaveWritesItsLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.save.name);
+        const testing_support::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
         FormsHarness h;
+        h.now = testing_support::kPinnedTime;  // 2026-03-07 12:00 UTC, 13:00 in Berlin
         writeFile("VEH.001", kBlueVan);
         h.startMainMenu();
         c.save.keys(h);
-        const std::string earliest = core::localTimestamp(std::time(nullptr));
         h.run();
-        const std::string latest = core::localTimestamp(std::time(nullptr));
         EXPECT_TRUE(h.boxes().empty() || h.boxes().back().text.find("history") == std::string::npos);
 
-        const std::vector<CsvRecord> rows = core::readHistory("history.csv");
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_GE(rows[0][core::kTime], earliest);
-        EXPECT_LE(rows[0][core::kTime], latest);
-        EXPECT_EQ(historyWithoutTimes(), std::vector<CsvRecord>{c.line});
+        CsvRecord line = c.line;
+        line[core::kTime] = "2026-03-07T13:00:00+01:00";
+        EXPECT_EQ(core::readHistory("history.csv"), std::vector<CsvRecord>{line});
     }
 }
 
@@ -135,7 +134,7 @@ TEST(HistoryThroughTheForms, NoLineForAFailedSave) {
         writeFile("VEH.001", kBlueVan);
         h.startMainMenu();
         save.keys(h);
-        const core::ScopedFileOps seam(failing);
+        h.files = failing;
         EXPECT_THROW(h.run(), core::DataFileError);
         EXPECT_EQ(readFile("history.csv"), "<missing>");
     }
@@ -219,10 +218,8 @@ TEST(HistoryThroughTheForms, AHistoryThatCannotBeWrittenIsToldAndTheSaveStands) 
             h.startMainMenu();
             saved.save.keys(h);
             h.type("\r");  // OK on the history message
-            {
-                const core::ScopedFileOps seam(c.ops());
-                h.run();
-            }
+            h.files = c.ops();
+            h.run();
             ASSERT_FALSE(h.boxes().empty());
             EXPECT_EQ(h.boxes().back(), okBox(c.message));
             EXPECT_EQ(readFile(saved.file), saved.content);

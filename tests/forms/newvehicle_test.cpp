@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
 
 namespace {

@@ -16,7 +16,7 @@ namespace {
 
 using testing_support::writeFile;
 
-const forms::Date kDate{2026, 3, 7};
+const core::CalendarDate kDate{2026, 3, 7};  // the harness's clock's
 const core::VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
 const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 
@@ -24,7 +24,7 @@ const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\
 std::string at(int n, const std::string& text) { return std::string(static_cast<size_t>(n - 1), ' ') + text; }
 
 // The report's lines, numbered from 1; element 0 stays empty.
-std::vector<std::string> reportLines(const core::VehicleRecord& record, forms::Date date = kDate) {
+std::vector<std::string> reportLines(const core::VehicleRecord& record, core::CalendarDate date = kDate) {
     const std::string report = forms::summaryReport(record, date);
     std::vector<std::string> lines{""};
     size_t start = 0;
@@ -147,7 +147,6 @@ struct PrintCommand : ::testing::Test {
     core::ProgramState& state = h.state;
 
     PrintCommand() {
-        h.env.today = [] { return kDate; };
         state.datafile = "VEH.002";
         state.vehicle = {"Blue van", 1, 2, 3, 4, 5, 6, 7};  // differs from the file
     }
@@ -232,7 +231,7 @@ TEST_F(PrintCommand, CommandLineSummaryIsThePrintedJob) {
         std::string printed = printer.jobs[0].text;
         for (size_t at; (at = printed.find("\r\n")) != std::string::npos;) printed.replace(at, 2, "\n");
         std::ostringstream out, err;
-        EXPECT_EQ(app::printSummary(".", 2, {kDate.year, kDate.month, kDate.day}, out, err), 0) << file;
+        EXPECT_EQ(app::printSummary(".", 2, kDate, out, err), 0) << file;
         EXPECT_EQ(out.str(), printed) << file;
         EXPECT_EQ(err.str(), "") << file;
     }

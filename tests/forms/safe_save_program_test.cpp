@@ -104,7 +104,7 @@ std::set<std::string> directoryEntries() {
 std::string runSave(FormsHarness& h, const Save& save, const Fault& fault) {
     h.startMainMenu();
     save.keys(h);
-    const core::ScopedFileOps seam(with(fault));
+    h.files = with(fault);
     try {
         h.run();
     } catch (const core::DataFileError& e) {

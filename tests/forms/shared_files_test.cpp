@@ -11,6 +11,7 @@
 
 #include "core/history/history.h"
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
 #include "forms/docs.h"
 #include "support/forms_harness.h"
 

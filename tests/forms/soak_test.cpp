@@ -57,7 +57,7 @@ TEST(Soak, RandomKeysAndClicksThroughEveryForm) {
 
     int runs = 0, failures = 0;
     while (before < kEvents) {
-        walk::Program program(bytes);
+        walk::Program program(bytes, saves.ops());
         current = &program;
         if (program.run() == walk::Program::End::DataFileError) ++failures;
         before += program.source.delivered();

@@ -1,6 +1,8 @@
 #pragma once
 // Every form of the program, headless, in a fresh temporary directory, with
-// a fake printer and a fixed date.
+// a fake printer, a clock that stands still and the file operations a test
+// may replace.
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "support/temp_dir.h"
 
 namespace testing_support {
+
+// 2026-03-07 12:00 UTC.
+inline constexpr std::time_t kPinnedTime = 1772884800;
 
 class FakePrinter : public printing::Printer {
 public:
@@ -29,7 +34,11 @@ struct FormsHarness : Headless {
     ScopedTempDir dir;
     core::ProgramState state;
     FakePrinter printer;
-    forms::Env env{state, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 3, 7}; }};
+    // What the forms' clock says: 2026-03-07 12:00 UTC unless a test moves it.
+    std::time_t now = kPinnedTime;
+    // The system calls of every save; a test replaces one to make it fail.
+    core::FileOps files = core::systemFileOps();
+    forms::Env env{state, tk, bell, printer, core::Separators{}, [this] { return now; }, files};
 
     FormsHarness() { forms::registerForms(env); }
 

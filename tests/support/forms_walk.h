@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -166,9 +167,11 @@ struct Program {
     QuietBell bell;
     SinkPrinter printer;
     core::ProgramState state;
-    forms::Env env{state, tk, bell, printer, core::Separators{}, [] { return forms::Date{2026, 3, 7}; }};
+    forms::Env env;
 
-    explicit Program(ByteSource bytes) : source(std::move(bytes)) {
+    explicit Program(ByteSource bytes, const core::FileOps& files = core::systemFileOps())
+        : source(std::move(bytes)),
+          env{state, tk, bell, printer, core::Separators{}, [] { return std::time_t{1772884800}; }, files} {
         source.watch(tk);
         forms::registerForms(env);
     }
@@ -273,7 +276,9 @@ inline std::vector<std::string> dataFileProblems() {
 // never replaces another vehicle's file.
 class SaveWatch {
 public:
-    SaveWatch() : seam_(watching()) {}
+    SaveWatch() : ops_(watching()) {}
+    // The file operations that watch: what the walk's programs save through.
+    const core::FileOps& ops() const { return ops_; }
     std::vector<std::string> violations;
     int saves = 0;
 
@@ -326,7 +331,7 @@ private:
                                  std::to_string(added));
     }
 
-    core::ScopedFileOps seam_;
+    core::FileOps ops_;
 };
 
 }  // namespace walk

@@ -447,6 +447,12 @@ TEST(FrameWriter, MonochromeMarksAccessLettersAsTheTerminalCan) {
     EXPECT_EQ(a.next(plain), b.next(marked));
 }
 
+// How a run of frames tells the screen it was shown: never (the writer
+// goes by the rows' stamps), after each frame as the event loop does, or
+// at random moments, some with no frame since the last, while the pages
+// written and shown change.
+enum class Shown { Never, AfterEachFrame, AtRandom };
+
 // Random frames, replayed on the emulator, on terminals of every kind.
 TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
     TerminalCaps mono = capsOf("vt100");
@@ -462,31 +468,46 @@ TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
         {"vt100 without underline", monoNoUnderline, true, kRows, kCols},
         {"xterm without xenl", noXenl, false, kRows, kCols},
     };
+    struct { const char* name; Shown shown; } const runs[] = {
+        {"never shown", Shown::Never},
+        {"shown after each frame", Shown::AfterEachFrame},
+        {"shown at random, pages flipped", Shown::AtRandom},
+    };
     const GlyphTable glyphs = makeGlyphTable(false);
     for (const auto& terminal : terminals) {
-        std::mt19937 random(7);
-        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        FrameWriter writer(terminal.caps, glyphs);
-        writer.resize(terminal.rows, terminal.cols);
-        Vt vt(terminal.rows, terminal.cols, terminal.xenl);
-        Screen s;
-        s.clear(7, 0);
-        for (int frame = 0; frame < 300; ++frame) {
-            for (int edits = pick(4); edits >= 0; --edits) {
-                int row = pick(kRows), col = pick(kCols);
-                uint8_t fg = static_cast<uint8_t>(pick(16)), bg = static_cast<uint8_t>(pick(16));
-                uint8_t ch = pick(3) == 0 ? ' ' : static_cast<uint8_t>(pick(256));
-                if (pick(2) == 0) s.fill(row, col, 1 + pick(3), 1 + pick(kCols), ch, fg, bg);
-                else s.put(row, col, ch, fg, bg);
-                if (pick(4) == 0) s.at(row, col).access = 1;  // an access letter, or a blank so marked
+        for (const auto& run : runs) {
+            std::mt19937 random(7);
+            auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+            FrameWriter writer(terminal.caps, glyphs);
+            writer.resize(terminal.rows, terminal.cols);
+            Vt vt(terminal.rows, terminal.cols, terminal.xenl);
+            Screen s;
+            s.clear(7, 0);
+            const std::string context = std::string(terminal.name) + ", " + run.name + ", frame ";
+            for (int frame = 0; frame < 300; ++frame) {
+                if (run.shown == Shown::AtRandom && pick(10) == 0) s.setActivePage(pick(toolkit::kPages));
+                if (run.shown == Shown::AtRandom && pick(10) == 0) s.setVisiblePage(pick(toolkit::kPages));
+                for (int edits = pick(4); edits >= 0; --edits) {
+                    int row = pick(kRows), col = pick(kCols);
+                    uint8_t fg = static_cast<uint8_t>(pick(16)), bg = static_cast<uint8_t>(pick(16));
+                    uint8_t ch = pick(3) == 0 ? ' ' : static_cast<uint8_t>(pick(256));
+                    if (pick(2) == 0) s.fill(row, col, 1 + pick(3), 1 + pick(kCols), ch, fg, bg);
+                    else s.put(row, col, ch, fg, bg);
+                    if (pick(4) == 0) s.at(row, col).access = 1;  // an access letter, or a blank so marked
+                }
+                if (pick(3) == 0) s.hideCursor();
+                else if (pick(2) == 0) s.setCursor(pick(kRows), pick(kCols));
+                if (run.shown == Shown::AtRandom && pick(5) == 0) {
+                    s.shown();  // and no frame: what was written meanwhile never went out
+                    continue;
+                }
+                std::string out;
+                writer.frame(s, out);
+                vt.feed(out);
+                expectShows(vt, s, terminal.caps, glyphs, context + std::to_string(frame));
+                if (testing::Test::HasFailure()) return;
+                if (run.shown == Shown::AfterEachFrame || (run.shown == Shown::AtRandom && pick(2) == 0)) s.shown();
             }
-            if (pick(3) == 0) s.hideCursor();
-            else if (pick(2) == 0) s.setCursor(pick(kRows), pick(kCols));
-            std::string out;
-            writer.frame(s, out);
-            vt.feed(out);
-            expectShows(vt, s, terminal.caps, glyphs, std::string(terminal.name) + ", frame " + std::to_string(frame));
-            if (testing::Test::HasFailure()) return;
         }
     }
 }

@@ -1,0 +1,22 @@
+#pragma once
+// The names of the files pxm keeps in a data directory.
+#include <string>
+
+namespace core {
+
+constexpr int kSlotCount = 5;
+
+// "VEH.001" .. "VEH.005" for slot 1..5.
+std::string slotFileName(int slot);
+
+// The slot 1..5 of a vehicle file named VEH.001..VEH.005 (with or without
+// a directory in front); 0 for any other name.
+int slotOfFile(const std::string& file);
+
+inline constexpr const char* kHistoryFileName = "history.csv";
+
+// True for a temporary file a save of a slot's file left behind
+// (".VEH.00n.tmp" and six letters or digits).
+bool isSaveLeftover(const std::string& name);
+
+}  // namespace core
