@@ -8,9 +8,11 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "app/commands.h"
+#include "app/exit_status.h"
 #include "app/options.h"
 #include "core/history/close_year.h"
 #include "core/history/report.h"
@@ -21,22 +23,22 @@ namespace app {
 
 namespace {
 
-// Writes `text` to standard output; 1 with a message when it cannot be
-// written whole (a closed pipe, a full disk), else 0.
-int say(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+// Writes `text` to standard output; false with a message when it cannot be
+// written whole (a closed pipe, a full disk).
+bool say(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
     std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));
-    return 1;
+    return false;
 }
 
 core::CalendarDate today() { return core::localDate(std::time(nullptr)); }
 
 // --verify, --report and --close-year, under the data directory's lock.
-int lockedOutput(const Options& o) {
+bool lockedOutput(const Options& o) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) {
         std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
-        return 1;
+        return false;
     }
     switch (o.output) {
         case Options::Output::Verify:
@@ -51,55 +53,55 @@ int lockedOutput(const Options& o) {
         case Options::Output::CloseYear:
             return core::closeYear("", o.year, today(), std::time(nullptr), std::cout, std::cerr);
         default:
-            return 2;
+            throw std::logic_error("no such output");
     }
 }
 
 // The figures printed instead of taking the screen, from the data
 // directory now current.
-int printOutput(const Options& o) {
-    int status = 0;
+bool printOutput(const Options& o) {
+    bool done = false;
     switch (o.output) {
         case Options::Output::Summary:
-            status = app::printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
+            done = printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
             break;
         case Options::Output::Export:
-            status = app::printExport("", std::cout, std::cerr);
+            done = printExport("", std::cout, std::cerr);
             break;
         case Options::Output::History: {
             const bool onTerminal = ::isatty(STDOUT_FILENO);
-            const app::HistoryLayout layout = !onTerminal ? app::HistoryLayout::Csv
-                                               : o.csv    ? app::HistoryLayout::CsvOnTerminal
-                                                          : app::HistoryLayout::Table;
-            status = app::printHistory("", o.slot, layout, std::cout, std::cerr);
+            const HistoryLayout layout = !onTerminal ? HistoryLayout::Csv
+                                         : o.csv    ? HistoryLayout::CsvOnTerminal
+                                                    : HistoryLayout::Table;
+            done = printHistory("", o.slot, layout, std::cout, std::cerr);
             break;
         }
         default:
-            status = lockedOutput(o);
+            done = lockedOutput(o);
     }
-    if (std::cout.flush()) return status;
+    if (std::cout.flush()) return done;
     std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));
-    return 1;
+    return false;
 }
 
 }  // namespace
 
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment) {
     const ParsedCommandLine line = parseCommandLine(words);
-    if (line.options.help) return say(usageText());
-    if (line.options.version) return say(versionText());
+    if (line.options.help) return statusOf(say(usageText()));
+    if (line.options.version) return statusOf(say(versionText()));
     if (!line.error.empty()) {
         std::fprintf(stderr, "pxm: %s\nTry 'pxm --help' for more information.\n", line.error.c_str());
-        return 2;
+        return kUsageError;
     }
     if (const std::optional<std::string> dir = dataDirectory(line.options, dataDirEnvironment)) {
         const std::string failure = enterDataDirectory(*dir);
         if (!failure.empty()) {
             std::fprintf(stderr, "pxm: %s\n", failure.c_str());
-            return 1;
+            return kFailure;
         }
     }
-    if (line.options.output != Options::Output::Screen) return printOutput(line.options);
+    if (line.options.output != Options::Output::Screen) return statusOf(printOutput(line.options));
     return std::nullopt;
 }
 

@@ -7,12 +7,13 @@
 
 namespace app {
 
-// Acts on the words after the program's name. Returns the exit status when
-// the program ends here: 0 after --help or --version, 2 after a usage error
-// (told on standard error with a hint), 1 when the data directory cannot
-// be entered or the text cannot be written; after --summary, --export or
-// --history, 0 or 1 as they went. None when the program goes on,
-// in the data directory. `dataDirEnvironment` is $PXM_DATA_DIR or null.
+// Acts on the words after the program's name. Returns the exit status
+// (exit_status.h) when the program ends here: done after --help or
+// --version, a usage error (told on standard error with a hint), a failure
+// when the data directory cannot be entered or the text cannot be written;
+// after an output, done or a failure as it went. None when the program
+// goes on, in the data directory. `dataDirEnvironment` is $PXM_DATA_DIR or
+// null.
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment);
 
 }  // namespace app

@@ -161,41 +161,41 @@ bool printTable(const HistoryRows& rows, std::ostream& out) {
 
 }  // namespace
 
-int printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
-    if (!usableDirectory(dataDir, err)) return 1;
+bool printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return false;
     const std::string file = inDirectory(dataDir, slotFileName(slot));
     try {
         const std::optional<VehicleRecord> vehicle = storedVehicle(file);
         if (!vehicle) {
             err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
-            return 1;
+            return false;
         }
         for (const std::string& line : summaryLines(*vehicle, today)) out << cp437::toUtf8(line) << '\n';
     } catch (const DataFileError& e) {
         return report(err, e);
     }
-    return 0;
+    return true;
 }
 
-int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err) {
-    if (!usableDirectory(dataDir, err)) return 1;
+bool printExport(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return false;
     out << csvLine({"slot", "name", "fuel", "maintenance", "miscellaneous", "total_expenses", "business_miles",
                     "personal_miles", "total_miles", "odometer", "business_percent", "cost_per_mile"});
-    int status = 0;
+    bool done = true;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         try {
             const std::optional<VehicleRecord> vehicle = storedVehicle(inDirectory(dataDir, slotFileName(slot)));
             if (vehicle) out << csvLine(exportRow(slot, *vehicle));
         } catch (const DataFileError& e) {
-            status = report(err, e);
+            done = report(err, e);
         }
     }
-    return status;
+    return done;
 }
 
-int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
-                 std::ostream& err) {
-    if (!usableDirectory(dataDir, err)) return 1;
+bool printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
+                  std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return false;
     const std::string file = inDirectory(dataDir, kHistoryFileName);
     const std::string slotText = slot ? std::to_string(*slot) : std::string();
     try {
@@ -226,7 +226,7 @@ int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLay
     } catch (const DataFileError& e) {
         return report(err, e);
     }
-    return 0;
+    return true;
 }
 
 }  // namespace app

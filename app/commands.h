@@ -3,8 +3,8 @@
 // screen: one vehicle's summary, the figures of every vehicle, the history
 // of saves. Each reads the files in `dataDir` ("" or "." for the current
 // directory) and changes nothing there, writes its output to `out` in
-// UTF-8, reports a failure to `err` as one line "pxm: ..." and returns the
-// exit status: 0, or 1 after a failure.
+// UTF-8, reports a failure to `err` as one line "pxm: ..." and returns
+// whether it was done (false after a failure).
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,11 +15,11 @@ namespace app {
 
 // The 47 lines of the printed summary of slot `slot` (1..5), LF ended. An
 // empty or missing slot is a failure naming its file.
-int printSummary(const std::string& dataDir, int slot, core::CalendarDate today, std::ostream& out, std::ostream& err);
+bool printSummary(const std::string& dataDir, int slot, core::CalendarDate today, std::ostream& out, std::ostream& err);
 
 // A CSV header, then one line per slot holding a vehicle: its totals, the
 // business share the statistics show and the cost per mile.
-int printExport(const std::string& dataDir, std::ostream& out, std::ostream& err);
+bool printExport(const std::string& dataDir, std::ostream& out, std::ostream& err);
 
 // Text from history.csv reaches a terminal with its control characters
 // quoted (core/text/terminal_text.h); CSV for a file or a pipe stays as it is.
@@ -30,7 +30,7 @@ enum class HistoryLayout {
 };
 
 // The history of slot `slot`, or of every slot.
-int printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
-                 std::ostream& err);
+bool printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
+                  std::ostream& err);
 
 }  // namespace app

@@ -10,11 +10,10 @@
 #include <span>
 
 #include "app/command_line.h"
+#include "app/exit_status.h"
 
 #include "core/numbers/locale.h"
-#include "core/text/terminal_text.h"
 #include "core/vehicles/data_dir_lock.h"
-#include "core/vehicles/datafile.h"
 #include "core/vehicles/splash.h"
 #include "core/vehicles/state.h"
 #include "forms/env.h"
@@ -37,14 +36,13 @@ int main(int argc, char** argv) {
 
     core::Separators separators = core::systemSeparators();
     const core::DataDirLock lock(".");
-    if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), 1;
+    if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
     std::unique_ptr<terminal::Backend> terminal;
     try {
         terminal = terminal::Backend::open();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "pxm: %s\n", e.what());
-        return 1;
+    } catch (...) {
+        return app::reportFailure(std::current_exception(), stderr);
     }
 
     toolkit::Screen screen;
@@ -57,20 +55,11 @@ int main(int argc, char** argv) {
         toolkit::TextScreenAdapter textScreen(screen, *terminal);
         core::startUp(textScreen, state, [&] { toolkit.show("Pxm1"); });
         toolkit.run();
-    } catch (const core::DataFileError& e) {
+    } catch (...) {
+        // Told once the terminal is given back; what was not confirmed stays unsaved.
         terminal->restore();
-        std::fprintf(stderr, "pxm: %s: %s\n", e.failure().c_str(), core::terminalSafe(e.file()).c_str());
-        return 1;
-    } catch (const terminal::TerminalGone& e) {
-        // Left as when no terminal was found; what was not confirmed stays unsaved.
-        terminal->restore();
-        std::fprintf(stderr, "pxm: %s\n", e.what());
-        return 1;
-    } catch (const std::exception& e) {
-        terminal->restore();
-        std::fprintf(stderr, "pxm: internal error: %s\n", e.what());
-        return 2;
+        return app::reportFailure(std::current_exception(), stderr);
     }
     terminal->restore();
-    return 0;
+    return app::kDone;
 }

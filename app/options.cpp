@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <getopt.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,115 +89,116 @@ constexpr OptionRow kOptions[] = {
      }},
 };
 
-const OptionRow* shortOption(std::span<const OptionRow> table, char name) {
-    for (const OptionRow& row : table)
-        if (row.shortName != 0 && row.shortName == name) return &row;
-    return nullptr;
-}
-
-// The option `name` names exactly or as the prefix of a single long name;
-// null with `error` set otherwise.
-const OptionRow* longOption(std::span<const OptionRow> table, std::string_view name, std::string& error) {
+// The long names that start with `name`; the one named exactly, if any, alone.
+std::vector<const OptionRow*> longMatches(std::span<const OptionRow> table, std::string_view name) {
     std::vector<const OptionRow*> matches;
     for (const OptionRow& row : table) {
-        if (row.longName == name) return &row;
+        if (row.longName == name) return {&row};
         if (!name.empty() && row.longName.starts_with(name)) matches.push_back(&row);
     }
-    if (matches.size() == 1) return matches.front();
-    if (matches.empty()) {
-        error = "unrecognized option " + quoted("--" + std::string(name));
-    } else {
-        error = "option " + quoted("--" + std::string(name)) + " is ambiguous; possibilities:";
-        for (const OptionRow* row : matches) error += " " + quoted("--" + std::string(row->longName));
-    }
-    return nullptr;
+    return matches;
 }
 
+// The words after the program's name, read in order by getopt_long from
+// `table`: its short and long options built from the rows, every error
+// told in our words (opterr off) and the first kept.
 class Parser {
 public:
-    Parser(std::span<const char* const> words, std::span<const OptionRow> table) : words_(words), table_(table) {}
+    Parser(std::span<const char* const> words, std::span<const OptionRow> table) : table_(table) {
+        argv_.push_back(const_cast<char*>("pxm"));
+        for (const char* word : words) argv_.push_back(const_cast<char*>(word));
+        argv_.push_back(nullptr);
+        // '-': every word in its place, a non-option as code 1; ':': a
+        // missing argument as ':', told apart from an unknown option.
+        shortOptions_ = "-:";
+        for (const OptionRow& row : table) {
+            longOptions_.push_back({row.longName.data(), argumentOf(row.takes), nullptr, codeOf(row)});
+            if (row.shortName == 0) continue;
+            shortOptions_ += row.shortName;
+            if (row.takes == Takes::Value) shortOptions_ += ':';
+            if (row.takes == Takes::OptionalValue) shortOptions_ += "::";
+        }
+        longOptions_.push_back({nullptr, 0, nullptr, 0});
+    }
 
     ParsedCommandLine run() {
-        bool optionsEnded = false;
-        for (next_ = 0; next_ < words_.size();) {
-            const std::string_view word = words_[next_++];
-            if (optionsEnded || word.size() < 2 || word[0] != '-') {
-                fail("unexpected argument " + quoted(word));
-            } else if (word == "--") {
-                optionsEnded = true;
-            } else if (word[1] == '-') {
-                longWord(word.substr(2));
-            } else {
-                shortWord(word.substr(1));
-            }
+        const int argc = static_cast<int>(argv_.size()) - 1;
+        ::opterr = 0;
+        ::optind = 0;  // a fresh scan, its state reset
+        for (int code; (code = ::getopt_long(argc, argv_.data(), shortOptions_.c_str(), longOptions_.data(), nullptr)) != -1;) {
+            if (code == 1) fail("unexpected argument " + quoted(::optarg));
+            else if (code == '?') unknown();
+            else if (code == ':') missingArgument();
+            else apply(*rowOf(code), ::optarg);
         }
+        // After "--", every word is an argument.
+        for (int i = ::optind; i < argc; ++i) fail("unexpected argument " + quoted(argv_[static_cast<size_t>(i)]));
         return result_;
     }
 
 private:
+    static int argumentOf(Takes takes) {
+        switch (takes) {
+            case Takes::Nothing: return no_argument;
+            case Takes::Value: return required_argument;
+            case Takes::OptionalValue: return optional_argument;
+        }
+        return no_argument;
+    }
+
+    // A row's code from getopt_long: its short name, or 256 and its place.
+    int codeOf(const OptionRow& row) const {
+        return row.shortName != 0 ? static_cast<unsigned char>(row.shortName) : 256 + static_cast<int>(&row - table_.data());
+    }
+
+    const OptionRow* rowOf(int code) const {
+        for (const OptionRow& row : table_)
+            if (codeOf(row) == code) return &row;
+        return nullptr;
+    }
+
+    // The word getopt_long last took whole.
+    std::string_view lastWord() const { return argv_[static_cast<size_t>(::optind - 1)]; }
+
     // Keeps the first error only.
     void fail(std::string error) {
         if (!error.empty() && result_.error.empty()) result_.error = std::move(error);
     }
 
-    void apply(const OptionRow& row, const std::string* value) { fail(row.apply(result_.options, value)); }
-
-    // The next word as the argument of `row`, when there is one.
-    bool takeNextWord(std::string& value) {
-        if (next_ >= words_.size()) return false;
-        value = words_[next_++];
-        return true;
+    void apply(const OptionRow& row, const char* value) {
+        const std::string text = value ? value : "";
+        fail(row.apply(result_.options, value ? &text : nullptr));
     }
 
-    void longWord(std::string_view word) {
-        const size_t equals = word.find('=');
-        std::string error;
-        const OptionRow* row = longOption(table_, word.substr(0, equals), error);
-        if (row == nullptr) return fail(error);
-        const std::string name = quoted("--" + std::string(row->longName));
-        std::string value;
-        const bool attached = equals != std::string_view::npos;
-        if (attached) value = word.substr(equals + 1);
-        switch (row->takes) {
-            case Takes::Nothing:
-                if (attached) return fail("option " + name + " doesn't allow an argument");
-                return apply(*row, nullptr);
-            case Takes::Value:
-                if (!attached && !takeNextWord(value)) return fail("option " + name + " requires an argument");
-                return apply(*row, &value);
-            case Takes::OptionalValue:
-                return apply(*row, attached ? &value : nullptr);
+    // '?': a long option that names none or several, a value given to one
+    // that takes none, or a short option that is not there.
+    void unknown() {
+        if (::optopt == 0) {
+            std::string_view name = lastWord().substr(2);
+            name = name.substr(0, name.find('='));
+            const std::vector<const OptionRow*> matches = longMatches(table_, name);
+            if (matches.size() <= 1) return fail("unrecognized option " + quoted("--" + std::string(name)));
+            std::string error = "option " + quoted("--" + std::string(name)) + " is ambiguous; possibilities:";
+            for (const OptionRow* row : matches) error += " " + quoted("--" + std::string(row->longName));
+            return fail(error);
         }
+        if (const OptionRow* row = rowOf(::optopt))
+            return fail("option " + quoted("--" + std::string(row->longName)) + " doesn't allow an argument");
+        fail("invalid option -- " + quoted(std::string(1, static_cast<char>(::optopt))));
     }
 
-    void shortWord(std::string_view cluster) {
-        for (size_t i = 0; i < cluster.size(); ++i) {
-            const OptionRow* row = shortOption(table_, cluster[i]);
-            if (row == nullptr) {
-                fail("invalid option -- " + quoted(cluster.substr(i, 1)));
-                continue;
-            }
-            std::string value(cluster.substr(i + 1));
-            switch (row->takes) {
-                case Takes::Nothing:
-                    apply(*row, nullptr);
-                    continue;
-                case Takes::Value:
-                    if (value.empty() && !takeNextWord(value))
-                        fail("option requires an argument -- " + quoted(cluster.substr(i, 1)));
-                    else
-                        apply(*row, &value);
-                    return;
-                case Takes::OptionalValue:
-                    apply(*row, value.empty() ? nullptr : &value);
-                    return;
-            }
-        }
+    // ':': the last word was the option, and no word was left for its value.
+    void missingArgument() {
+        const OptionRow& row = *rowOf(::optopt);
+        if (lastWord().starts_with("--"))
+            return fail("option " + quoted("--" + std::string(row.longName)) + " requires an argument");
+        fail("option requires an argument -- " + quoted(std::string(1, row.shortName)));
     }
 
-    std::span<const char* const> words_;
     std::span<const OptionRow> table_;
-    size_t next_ = 0;
+    std::vector<char*> argv_;
+    std::string shortOptions_;
+    std::vector<option> longOptions_;
     ParsedCommandLine result_;
 };
 

@@ -1,11 +1,11 @@
 #pragma once
-// The command line, read before the terminal is touched. GNU style: short
-// options may be grouped (-Vd DIR) and take their argument attached or as
-// the next word; long options take it after '=' or as the next word, and
-// may be shortened to any unambiguous prefix; "--" ends the options. An
+// The command line, read before the terminal is touched, by getopt_long:
+// short options may be grouped (-Vd DIR) and take their argument attached
+// or as the next word; long options take it after '=' or as the next word,
+// and may be shortened to any unambiguous prefix; "--" ends the options. An
 // option whose argument is optional takes it only attached (-sN, --name=N).
-// The options themselves are one table (options.cpp), from which the usage
-// text is made as well.
+// The options themselves are one table (options.cpp), from which getopt's
+// option lists and the usage text are made; app/pxm.bash completes them.
 #include <optional>
 #include <span>
 #include <string>

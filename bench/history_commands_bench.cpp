@@ -73,7 +73,7 @@ void BM_Verify(benchmark::State& state) {
     const TenYears& data = tenYears();
     for (auto _ : state) {
         std::ostringstream out, err;
-        if (core::printVerify(data.path, out, err) != 0) state.SkipWithError(out.str().c_str());
+        if (!core::printVerify(data.path, out, err)) state.SkipWithError(out.str().c_str());
     }
     state.counters["lines"] = kLines;
     state.counters["MB"] = static_cast<double>(data.bytes) / 1e6;
@@ -101,7 +101,7 @@ void BM_CloseYear(benchmark::State& state) {
         std::filesystem::copy(data.path, copy);
         state.ResumeTiming();
         std::ostringstream out, err;
-        if (core::closeYear(copy, 2026, {2026, 12, 31}, kStart + 10 * 365 * 86400L, out, err) != 0)
+        if (!core::closeYear(copy, 2026, {2026, 12, 31}, kStart + 10 * 365 * 86400L, out, err))
             state.SkipWithError(err.str().c_str());
     }
     std::filesystem::permissions(copy + "/2026", std::filesystem::perms::owner_all);

@@ -86,7 +86,7 @@ Run inProcess(const std::string& dir, app::HistoryLayout layout) {
     std::ostream out(&discard);
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = processCpuMs();
-    if (app::printHistory(dir, std::nullopt, layout, out, out) != 0) std::exit(1);
+    if (!app::printHistory(dir, std::nullopt, layout, out, out)) std::exit(1);
     return {since(start), processCpuMs() - cpuStart, 0};
 }
 

@@ -9,6 +9,9 @@ include(GNUInstallDirs)
 
 install(TARGETS pxm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/instruct.doc DESTINATION ${CMAKE_INSTALL_DATADIR}/pxm)
+# Where bash-completion finds it for the command pxm.
+install(FILES ${PROJECT_SOURCE_DIR}/app/pxm.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME pxm)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The man page and the changelog are installed compressed, without a name or

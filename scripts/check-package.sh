@@ -39,6 +39,9 @@ sort >"$work/expected" <<'LIST'
 ./usr/bin/
 ./usr/bin/pxm
 ./usr/share/
+./usr/share/bash-completion/
+./usr/share/bash-completion/completions/
+./usr/share/bash-completion/completions/pxm
 ./usr/share/doc/
 ./usr/share/doc/pxm/
 ./usr/share/doc/pxm/README.md
@@ -101,6 +104,10 @@ grep -q "^\.TH PXM 1 .* \"pxm $version\"" "$page" || fail "the man page's title 
 grep -q "(pxm $version)" "$work/root/usr/share/pxm/instruct.doc" || fail "the manual's title does not name pxm $version"
 gzip -dc "$work/root/usr/share/doc/pxm/changelog.gz" | head -n 1 | grep -q "^pxm ($version) " ||
     fail "the changelog's latest entry is not $version"
+offered=$(bash --norc --noprofile -c '. "$1" && complete -p pxm && COMP_WORDS=(pxm --d) COMP_CWORD=1 &&
+    _pxm && echo "${COMPREPLY[*]}"' sh "$work/root/usr/share/bash-completion/completions/pxm") ||
+    fail "the installed bash completion does not load"
+[ "$offered" = "$(printf 'complete -F _pxm pxm\n--data-dir=')" ] || fail "the installed completion offers: $offered"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
 # Everything under a root, with sizes, modes and times, to see that nothing changes.

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 #include <langinfo.h>
 #include <poll.h>
@@ -45,7 +44,7 @@ bool inForeground() {
 std::unique_ptr<Backend> Backend::open() {
     if (active) throw std::logic_error("the terminal is already open");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw std::runtime_error("standard input and output must be a terminal");
+        throw TerminalError("standard input and output must be a terminal");
     std::unique_ptr<Backend> terminal(new Backend);
     active = true;
     terminal->start();
@@ -54,18 +53,18 @@ std::unique_ptr<Backend> Backend::open() {
 
 void Backend::start() {
     if (tcgetattr(STDIN_FILENO, &savedMode_) != 0)
-        throw std::system_error(errno, std::generic_category(), "reading the terminal mode");
+        throw TerminalError::ofErrno("reading the terminal mode");
     haveSavedMode_ = true;
     signals_ = std::make_unique<TerminalSignals>(STDOUT_FILENO);
     // Waits on the keyboard and the wake pipe, registered once.
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
-    if (epoll_ < 0) throw std::system_error(errno, std::generic_category(), "epoll");
+    if (epoll_ < 0) throw TerminalError::ofErrno("epoll");
     for (int fd : {STDIN_FILENO, signals_->wakeFd()}) {
         epoll_event watch{};
         watch.events = EPOLLIN;
         watch.data.fd = fd;
         if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &watch) != 0)
-            throw std::system_error(errno, std::generic_category(), "epoll");
+            throw TerminalError::ofErrno("epoll");
     }
 
     caps_ = TerminalCaps::load(nullptr, STDOUT_FILENO);
@@ -107,7 +106,7 @@ void Backend::take(bool dropTyped) {
     signals_->hold(true);
     if (tcsetattr(STDIN_FILENO, dropTyped ? TCSAFLUSH : TCSADRAIN, &ours_) != 0) {
         if (errno == EIO) throw TerminalGone();  // hung up, which may itself look like a job change
-        throw std::system_error(errno, std::generic_category(), "setting the terminal mode");
+        throw TerminalError::ofErrno("setting the terminal mode");
     }
     if (dropTyped) decoder_.dropPending();
     resized();
@@ -197,7 +196,7 @@ void Backend::waitForInput() {
     if (!mine()) return;  // stopped or continued meanwhile: the terminal is taken again first
     if (ready < 0) {
         if (errno == EINTR) return;
-        throw std::system_error(errno, std::generic_category(), "waiting for input");
+        throw TerminalError::ofErrno("waiting for input");
     }
     if (ready == 0) {
         const size_t from = queue_.size();

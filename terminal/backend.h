@@ -19,6 +19,7 @@
 #include "toolkit/screen.h"
 #include "terminal/caps.h"
 #include "terminal/signals.h"
+#include "terminal/terminal_error.h"
 
 namespace terminal {
 
@@ -30,18 +31,11 @@ using toolkit::Screen;
 using toolkit::kRows;
 using toolkit::kCols;
 
-// The terminal went away under the program (its window was closed, the line
-// hung up while the hangup was ignored): nothing more can be shown or read.
-class TerminalGone : public std::runtime_error {
-public:
-    TerminalGone() : std::runtime_error("the terminal has gone away") {}
-};
-
 class Backend : public EventSource, public Bell {
 public:
     // Takes over the terminal on standard input and output: full screen,
     // raw keys, mouse reports, signal handlers that put it back. The
-    // locale must be set before. Throws std::runtime_error when there is no
+    // locale must be set before. Throws TerminalError when there is no
     // usable terminal. One at a time.
     static std::unique_ptr<Backend> open();
 

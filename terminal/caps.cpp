@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/text/terminal_text.h"
+#include "terminal/terminal_error.h"
 
 // Last: term.h defines a macro for every capability name.
 #include <curses.h>
@@ -47,7 +48,7 @@ int numberCap(const char* name) { return std::max(tigetnum(name), 0); }
 
 TerminalCaps TerminalCaps::load(const char* term, int fd) {
     const char* name = term != nullptr ? term : std::getenv("TERM");
-    const std::runtime_error unusable("cannot drive this terminal (TERM=" + core::terminalSafe(name ? name : "") + ")");
+    const TerminalError unusable("cannot drive this terminal (TERM=" + core::terminalSafe(name ? name : "") + ")");
     int error = 0;
     if (setupterm(term, fd, &error) != OK || cur_term == nullptr) throw unusable;
     TerminalCaps caps;

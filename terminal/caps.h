@@ -26,7 +26,7 @@ struct TerminalCaps {
     int width = 0;
 
     // Reads the terminfo entry of `term` (null: $TERM) for the terminal on
-    // `fd`. Throws std::runtime_error when there is none, or when it cannot
+    // `fd`. Throws TerminalError when there is none, or when it cannot
     // place the cursor.
     static TerminalCaps load(const char* term, int fd);
 

@@ -5,11 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include "terminal/terminal_error.h"
 
 namespace terminal {
 
@@ -164,7 +165,7 @@ void take(int sig, void (*handler)(int), int flags, bool blocking = true) {
 TerminalSignals::TerminalSignals(int fd) {
     if (g_exists) throw std::logic_error("the terminal's signal handlers are already installed");
     int pipeFds[2];
-    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) throw TerminalError::ofErrno("pipe");
     wakeRead_ = pipeFds[0];
     wakeWrite_ = pipeFds[1];
     g_exists = true;

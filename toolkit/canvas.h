@@ -42,6 +42,8 @@ public:
         Cell* cells = screen_.rowToWrite(row, from, to);
         for (int at = from; at < to; ++at) cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
     }
+    // `s` from `col` on, then blanks up to `width` cells in all.
+    void paddedText(int row, int col, int width, std::string_view s, uint8_t fg, uint8_t bg);
     void fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg);
     void box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg);
     // A caption without its "&" marks from `col` on: the access letter in

@@ -46,17 +46,22 @@ void drawScrollBars(Canvas& p, const Rect& r, const TextView& v, const TextBuffe
 void draw(Canvas& canvas, const DrawnControl& d) {
     const ControlLayout& l = d.control.layout();
     const Rect& r = d.rect;
-    canvas.fill(r, ' ', l.fore, l.back);
-    if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
     const TextView v = textViewOf(l);
+    const Rect view{r.top + v.inset, r.left + v.inset, v.height, v.width};
+    // The view's rows, blanks included, are all there is to draw of a change
+    // of the text alone.
+    if (!covers(view, canvas.clip())) {
+        canvas.fill(r, ' ', l.fore, l.back);
+        if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
+    }
     const TextBuffer& b = d.control.buffer();
     // Only the rows shown are asked of the text.
     std::string scratch;
     for (int row = 0; row < v.height; ++row) {
         const size_t index = b.topLine() + static_cast<size_t>(row);
-        if (!b.hasLine(index)) break;
-        canvas.text(r.top + v.inset + row, r.left + v.inset,
-                    b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch), l.fore, l.back);
+        const std::string_view cells =
+            b.hasLine(index) ? b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch) : "";
+        canvas.paddedText(view.top + row, view.left, v.width, cells, l.fore, l.back);
     }
     if (l.multiLine) drawScrollBars(canvas, r, v, b, l.fore, l.back);
 }

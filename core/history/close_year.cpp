@@ -214,9 +214,9 @@ private:
 
 }  // namespace
 
-int closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
-              std::ostream& err, const FileOps& ops) {
-    if (!usableDirectory(dataDir, err)) return 1;
+bool closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
+               std::ostream& err, const FileOps& ops) {
+    if (!usableDirectory(dataDir, err)) return false;
     Closer closer(dataDir, year, now, ops);
     std::string refusal = closer.refusal(today);
     try {
@@ -226,16 +226,16 @@ int closeYear(const std::string& dataDir, int year, CalendarDate today, std::tim
     }
     if (!refusal.empty()) {
         err << "pxm: " << refusal << '\n';
-        return 1;
+        return false;
     }
     try {
         closer.run(out);
     } catch (const StepFailed& f) {
         err << "pxm: cannot close " << year << ": " << f.step << " failed: " << f.error.failure() << ": "
             << f.error.file() << "; nothing has changed\n";
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
 }
 
 }  // namespace core

@@ -15,8 +15,8 @@ namespace core {
 // beside it and renamed into place, then each vehicle file and the history
 // are replaced with the safe save. On any failure what was done is undone,
 // the partial archive removed, and the step and file told on `err`. The
-// writes go through `ops`. Returns 0, or 1 after a failure or a refusal.
-int closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
-              std::ostream& err, const FileOps& ops = systemFileOps());
+// writes go through `ops`. False after a failure or a refusal.
+bool closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
+               std::ostream& err, const FileOps& ops = systemFileOps());
 
 }  // namespace core

@@ -117,9 +117,9 @@ void printTable(const VehicleYear& v, int year, int months, bool unicode, std::o
 
 }  // namespace
 
-int printReport(const std::string& dataDir, std::optional<int> slot, ReportStyle style, CalendarDate today,
-                std::ostream& out, std::ostream& err) {
-    if (!usableDirectory(dataDir, err)) return 1;
+bool printReport(const std::string& dataDir, std::optional<int> slot, ReportStyle style, CalendarDate today,
+                 std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return false;
     const std::string file = inDirectory(dataDir, kHistoryFileName);
     const std::optional<int> closed = closedYearOf(dataDir);
     const int year = closed && *closed > 0 ? *closed : today.year;
@@ -134,19 +134,19 @@ int printReport(const std::string& dataDir, std::optional<int> slot, ReportStyle
     const int months = closed ? 12 : std::max(today.month, totals.lastMonth());
     if (style.layout != ReportLayout::Table) {
         printCsv(totals.vehicles(), year, months, style.layout == ReportLayout::CsvOnTerminal, out);
-        return 0;
+        return true;
     }
     if (totals.vehicles().empty()) {
         out << "Nothing recorded in " << file << " for " << year << (slot ? " in slot " + std::to_string(*slot) : "")
             << " yet.\n";
-        return 0;
+        return true;
     }
     bool first = true;
     for (const VehicleYear& v : totals.vehicles()) {
         if (!std::exchange(first, false)) out << '\n';
         printTable(v, year, months, style.unicode, out);
     }
-    return 0;
+    return true;
 }
 
 }  // namespace core

@@ -23,9 +23,9 @@ struct ReportStyle {
 };
 
 // The report of slot `slot`, or of every slot, for the year of `today`
-// (or the closed year `dataDir` holds). Returns 0, or 1 after a failure
-// told on `err`.
-int printReport(const std::string& dataDir, std::optional<int> slot, ReportStyle style, CalendarDate today,
-                std::ostream& out, std::ostream& err);
+// (or the closed year `dataDir` holds). False after a failure told on
+// `err`.
+bool printReport(const std::string& dataDir, std::optional<int> slot, ReportStyle style, CalendarDate today,
+                 std::ostream& out, std::ostream& err);
 
 }  // namespace core

@@ -197,8 +197,8 @@ bool VerifyResult::hasProblem() const {
 
 VerifyResult verifyDataDir(const std::string& dataDir) { return Verifier(dataDir).run(); }
 
-int printVerify(const std::string& dataDir, std::ostream& out, std::ostream& err) {
-    if (!usableDirectory(dataDir, err)) return 1;
+bool printVerify(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return false;
     VerifyResult result;
     try {
         result = verifyDataDir(dataDir);
@@ -207,7 +207,7 @@ int printVerify(const std::string& dataDir, std::ostream& out, std::ostream& err
     }
     for (const VerifyFinding& f : result.findings) out << (f.problem ? "" : "warning: ") << f.text << '\n';
     out << closingLine(result) << '\n';
-    return result.hasProblem() ? 1 : 0;
+    return !result.hasProblem();
 }
 
 }  // namespace core

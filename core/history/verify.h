@@ -27,8 +27,8 @@ VerifyResult verifyDataDir(const std::string& dataDir);
 
 // Prints each finding, warnings as "warning: ...", then the closing line
 // ("history: N lines, chain intact; VEH.001..VEH.005 agree" when all is in
-// order). Returns 0, or 1 when a problem was found or a file could not be
-// read (told on `err`).
-int printVerify(const std::string& dataDir, std::ostream& out, std::ostream& err);
+// order). False when a problem was found or a file could not be read
+// (told on `err`).
+bool printVerify(const std::string& dataDir, std::ostream& out, std::ostream& err);
 
 }  // namespace core

@@ -34,9 +34,9 @@ bool usableDirectory(const std::string& dataDir, std::ostream& err) {
     return false;
 }
 
-int report(std::ostream& err, const DataFileError& e) {
+bool report(std::ostream& err, const DataFileError& e) {
     err << "pxm: " << e.failure() << ": " << e.file() << '\n';
-    return 1;
+    return false;
 }
 
 }  // namespace core

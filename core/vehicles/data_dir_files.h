@@ -17,7 +17,8 @@ std::optional<VehicleRecord> storedVehicle(const std::string& file);
 // False, told on `err`, when it does not.
 bool usableDirectory(const std::string& dataDir, std::ostream& err);
 
-// Tells `e` on `err` as "pxm: failure: file" and returns the exit status 1.
-int report(std::ostream& err, const DataFileError& e);
+// Tells `e` on `err` as "pxm: failure: file" and returns false, as an
+// output that failed does.
+bool report(std::ostream& err, const DataFileError& e);
 
 }  // namespace core

@@ -29,7 +29,7 @@ const std::string kExportHeader =
     "business_percent,cost_per_mile\r\n";
 
 struct Output {
-    int status = 0;
+    bool done = false;
     std::string out;
     std::string err;
 };
@@ -38,7 +38,7 @@ template <typename Command>
 Output run(Command&& command) {
     std::ostringstream out, err;
     Output o;
-    o.status = command(out, err);
+    o.done = command(out, err);
     o.out = out.str();
     o.err = err.str();
     return o;
@@ -58,7 +58,7 @@ protected:
 TEST_F(Commands, SummaryIsTheSummaryLinesInUtf8WithLf) {
     writeFile("VEH.002", "\"Caf\x82 van\",1234,56,789,4500,1200,35200,5700\r\n");
     const Output o = run([](std::ostream& out, std::ostream& err) { return app::printSummary(".", 2, kDate, out, err); });
-    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.done);
     EXPECT_EQ(o.err, "");
     std::string expected;
     for (const std::string& line : core::summaryLines({"Caf\x82 van", 1234, 56, 789, 4500, 1200, 35200, 5700}, kDate)) {
@@ -91,7 +91,7 @@ TEST_F(Commands, SummaryOfASlotWithoutAVehicleNamesTheFile) {
     for (const Case& c : cases) {
         const Output o =
             run([&](std::ostream& out, std::ostream& err) { return app::printSummary("data", c.slot, kDate, out, err); });
-        EXPECT_EQ(o.status, 1) << c.slot;
+        EXPECT_FALSE(o.done) << c.slot;
         EXPECT_EQ(o.out, "") << c.slot;
         EXPECT_EQ(o.err, c.err) << c.slot;
     }
@@ -124,7 +124,7 @@ TEST_F(Commands, ExportHasOneLinePerVehicle) {
         writeFile("VEH.001", kBlueVanLine);
         writeFile("VEH.004", c.content);
         const Output o = run([](std::ostream& out, std::ostream& err) { return app::printExport("", out, err); });
-        EXPECT_EQ(o.status, 0) << c.what;
+        EXPECT_TRUE(o.done) << c.what;
         EXPECT_EQ(o.err, "") << c.what;
         std::string expected = kExportHeader + "1,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n";
         if (*c.line) expected += std::string("4,") + c.line + "\r\n";
@@ -134,14 +134,14 @@ TEST_F(Commands, ExportHasOneLinePerVehicle) {
 
 TEST_F(Commands, ExportOfNoVehiclesIsItsHeaderAndUnreadableSlotsFail) {
     Output o = run([](std::ostream& out, std::ostream& err) { return app::printExport(".", out, err); });
-    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.done);
     EXPECT_EQ(o.out, kExportHeader);
     EXPECT_TRUE(entries(".").empty());
 
     writeFile("VEH.002", "\"Half");
     writeFile("VEH.003", kBlueVanLine);
     o = run([](std::ostream& out, std::ostream& err) { return app::printExport(".", out, err); });
-    EXPECT_EQ(o.status, 1);
+    EXPECT_FALSE(o.done);
     EXPECT_EQ(o.out, kExportHeader + "3,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n");
     EXPECT_EQ(o.err, "pxm: Input past end of file: VEH.002\n");
 }
@@ -187,7 +187,7 @@ TEST_F(HistoryCommand, CsvOfAllOrOneSlot) {
         });
         std::string expected;
         for (size_t n : c.lines) expected += line(n);
-        EXPECT_EQ(o.status, 0);
+        EXPECT_TRUE(o.done);
         EXPECT_EQ(o.out, expected) << c.slot.value_or(0);
     }
 }
@@ -221,7 +221,7 @@ TEST_F(HistoryCommand, TableForAPersonSaysWhatEachSaveChanged) {
         const Output o = run([&](std::ostream& out, std::ostream& err) {
             return app::printHistory(".", c.slot, app::HistoryLayout::Table, out, err);
         });
-        EXPECT_EQ(o.status, 0);
+        EXPECT_TRUE(o.done);
         EXPECT_EQ(o.out, c.table) << c.slot.value_or(0);
     }
 }
@@ -337,7 +337,7 @@ TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
     Output o = run([](std::ostream& out, std::ostream& err) {
         return app::printHistory(".", std::nullopt, app::HistoryLayout::Table, out, err);
     });
-    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(o.done);
     EXPECT_EQ(o.out, "No saves recorded in history.csv.\n");
     o = run([](std::ostream& out, std::ostream& err) { return app::printHistory("", 3, app::HistoryLayout::Csv, out, err); });
     EXPECT_EQ(o.out, core::csvLine(core::historyHeader()));
@@ -352,7 +352,7 @@ TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
         o = run([&](std::ostream& out, std::ostream& err) {
             return app::printHistory(dataDir, 3, app::HistoryLayout::Csv, out, err);
         });
-        EXPECT_EQ(o.status, 1) << dataDir;
+        EXPECT_FALSE(o.done) << dataDir;
         EXPECT_EQ(o.out, "") << dataDir;
         EXPECT_EQ(o.err, "pxm: Path/File access error: " + std::string(dataDir) + "/history.csv\n");
     }
@@ -379,7 +379,7 @@ TEST_F(Commands, AMissingDataDirectoryIsAFailureForEach) {
         };
         for (const auto& command : commands) {
             const Output o = run(command);
-            EXPECT_EQ(o.status, 1) << c.dataDir;
+            EXPECT_FALSE(o.done) << c.dataDir;
             EXPECT_EQ(o.out, "") << c.dataDir;
             EXPECT_EQ(o.err, c.err);
         }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +268,64 @@ TEST(CommandLine, DataDirectoryComesFromTheOptionThenTheEnvironment) {
         EXPECT_EQ(dataDirectory(options, c.environment), c.chosen)
             << c.option.value_or("(none)") << " / " << (c.environment ? c.environment : "(unset)");
     }
+}
+
+// The options bash completes, as the table has them: a short name, the
+// long name, and "--name=" where a value follows.
+TEST(Completion, OffersEveryOptionOfTheTableAndNothingElse) {
+    std::ifstream file(PXM_SOURCE_DIR "/app/pxm.bash");
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string script = text.str();
+    const std::string start = "local options=\"";
+    const size_t from = script.find(start);
+    ASSERT_NE(from, std::string::npos);
+    const size_t to = script.find('"', from + start.size());
+    std::istringstream words(script.substr(from + start.size(), to - from - start.size()));
+    std::set<std::string> completed;
+    for (std::string word; words >> word;) completed.insert(word);
+
+    std::set<std::string> expected;
+    for (const OptionRow& row : programOptions()) {
+        if (row.shortName != 0) expected.insert(std::string{'-', row.shortName});
+        const std::string name = "--" + std::string(row.longName);
+        if (row.takes != Takes::Value) expected.insert(name);
+        if (row.takes != Takes::Nothing) expected.insert(name + "=");
+    }
+    EXPECT_EQ(completed, expected);
+}
+
+// What bash offers after sourcing the script, for the words typed so far.
+std::string completions(const std::string& words) {
+    const std::string command = "bash --norc --noprofile -c '. " PXM_SOURCE_DIR
+                                "/app/pxm.bash && complete -p pxm && COMP_WORDS=(" + words +
+                                ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) && _pxm && echo \"${COMPREPLY[*]}\"' 2>&1";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+TEST(Completion, BashCompletesOptionsSlotsAndDirectories) {
+    const std::string registered = "complete -F _pxm pxm\n";
+    struct Case {
+        std::string words;
+        std::string offered;
+    };
+    const Case cases[] = {
+        {"pxm --d", "--data-dir="},
+        {"pxm --s", "--summary --summary="},
+        {"pxm --ver", "--version --verify"},
+        {"pxm --summary =", "1 2 3 4 5"},  // bash splits a word at its "="
+        {"pxm --report = 4", "4"},
+        {"pxm --close-year \"\"", ""},
+        {"pxm -d " PXM_SOURCE_DIR "/ap", PXM_SOURCE_DIR "/app"},
+        {"pxm --data-dir = " PXM_SOURCE_DIR "/ap", PXM_SOURCE_DIR "/app"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(completions(c.words), registered + c.offered + "\n") << c.words;
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ constexpr core::CalendarDate kToday{2026, 1, 5};
 constexpr std::time_t kIn2025 = 1752580800;  // 2025-07-15 12:00 UTC
 
 struct Outcome {
-    int status;
+    bool done;
     std::string out, err;
 };
 
 Outcome closeYear(int year, const std::string& dir = ".", const core::FileOps& ops = core::systemFileOps()) {
     std::ostringstream out, err;
-    const int status = core::closeYear(dir, year, kToday, kNow, out, err, ops);
-    return {status, out.str(), err.str()};
+    const bool done = core::closeYear(dir, year, kToday, kNow, out, err, ops);
+    return {done, out.str(), err.str()};
 }
 
 // Every name in the current directory, and below.
@@ -70,7 +70,7 @@ TEST_F(CloseYear, ArchiveAndNewYear) {
     const std::string vanBytes = readFile("VEH.001");
     const std::string carBytes = readFile("VEH.003");
     const Outcome o = closeYear(2025);
-    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(o.done) << o.err;
     EXPECT_EQ(o.out, "Closed 2025 into 2025: 2 vehicles, 4 history lines; the new year starts with the odometers carried.\n");
     EXPECT_EQ(o.err, "");
 
@@ -101,7 +101,7 @@ TEST_F(CloseYear, ArchiveAndNewYear) {
 
     // The archived year reads as it was; both chains hold and link.
     std::ostringstream exported, err;
-    EXPECT_EQ(app::printExport("2025", exported, err), 0);
+    EXPECT_TRUE(app::printExport("2025", exported, err));
     EXPECT_EQ(exported.str(),
               "slot,name,fuel,maintenance,miscellaneous,total_expenses,business_miles,personal_miles,total_miles,"
               "odometer,business_percent,cost_per_mile\r\n"
@@ -148,7 +148,7 @@ TEST_F(CloseYear, Refusals) {
         const std::set<std::string> before = names();
         const std::string vehicle = readFile("VEH.001"), history = readFile("history.csv");
         const Outcome o = closeYear(c.year);
-        EXPECT_EQ(o.status, 1) << c.what;
+        EXPECT_FALSE(o.done) << c.what;
         EXPECT_EQ(o.err, c.err) << c.what;
         EXPECT_EQ(o.out, "") << c.what;
         EXPECT_EQ(names(), before) << c.what;
@@ -156,7 +156,7 @@ TEST_F(CloseYear, Refusals) {
         EXPECT_EQ(readFile("history.csv"), history) << c.what;
     }
     // The second close of a year.
-    EXPECT_EQ(closeYear(2025).status, 0);
+    EXPECT_TRUE(closeYear(2025).done);
     EXPECT_EQ(closeYear(2025).err, "pxm: cannot close 2025: 2025 already exists\n");
     EXPECT_EQ(closeYear(2025, "2025").err, "pxm: This is the closed year 2025: its records cannot be changed.\n");
 }
@@ -186,12 +186,12 @@ TEST_F(CloseYear, AFailureAtAnyStepLeavesEverythingAsItWas) {
             int calls = 0;
             const Outcome o = closeYear(2025, ".", failingAt(kind, nth, calls));
             if (calls < nth) {  // the close needs fewer such calls: it went through
-                EXPECT_EQ(o.status, 0) << kind << " " << nth << ": " << o.err;
+                EXPECT_TRUE(o.done) << kind << " " << nth << ": " << o.err;
                 EXPECT_GT(nth, 1) << kind;
                 break;
             }
             const std::string what = std::string(kind) + " " + std::to_string(nth);
-            EXPECT_EQ(o.status, 1) << what;
+            EXPECT_FALSE(o.done) << what;
             EXPECT_EQ(o.out, "") << what;
             EXPECT_TRUE(o.err.starts_with("pxm: cannot close 2025: ") && o.err.ends_with("; nothing has changed\n"))
                 << what << ": " << o.err;

@@ -163,14 +163,14 @@ std::string blocks(int n) {
 }
 
 struct Printed {
-    int status;
+    bool done;
     std::string out, err;
 };
 
 Printed report(std::optional<int> slot, core::ReportStyle style, core::CalendarDate today = {2026, 3, 31}) {
     std::ostringstream out, err;
-    const int status = core::printReport(".", slot, style, today, out, err);
-    return {status, out.str(), err.str()};
+    const bool done = core::printReport(".", slot, style, today, out, err);
+    return {done, out.str(), err.str()};
 }
 
 constexpr core::ReportStyle kUnicode{core::ReportLayout::Table, true};
@@ -186,7 +186,7 @@ protected:
 TEST_F(Report, TableAndChartOfTheYearSoFar) {
     History(2026).added(1, kVan, 1).expenses(1, 1, 100, 0, 0).expenses(1, 3, 40, 9, 1).mileage(1, 3, 80, 20).write();
     const Printed p = report(std::nullopt, kUnicode);
-    EXPECT_EQ(p.status, 0);
+    EXPECT_TRUE(p.done);
     EXPECT_EQ(p.out,
               "Slot 1: Blue van, 2026\n"
               "month            fuel  maint.  misc.  total  business  personal  cost/mi\n"

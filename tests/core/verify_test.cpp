@@ -42,15 +42,15 @@ TEST(Chain, ValueCoversThePreviousValueAndEveryField) {
 }
 
 struct Outcome {
-    int status;
+    bool done;
     std::string out;
 };
 
 Outcome verify() {
     std::ostringstream out, err;
-    const int status = core::printVerify(".", out, err);
+    const bool done = core::printVerify(".", out, err);
     EXPECT_EQ(err.str(), "");
-    return {status, out.str()};
+    return {done, out.str()};
 }
 
 // A data directory as pxm leaves it: two vehicles added, saves of each,
@@ -101,7 +101,7 @@ protected:
 
 TEST_F(Verify, EverythingInOrderIsOneLine) {
     EXPECT_EQ(verify().out, "history: 5 lines, chain intact; VEH.001..VEH.005 agree\n");
-    EXPECT_EQ(verify().status, 0);
+    EXPECT_TRUE(verify().done);
 }
 
 TEST_F(Verify, EachChangeMadeOutsidePxmIsNamed) {
@@ -133,7 +133,7 @@ TEST_F(Verify, EachChangeMadeOutsidePxmIsNamed) {
         t.edit(edited);
         setLines(edited);
         const Outcome o = verify();
-        EXPECT_EQ(o.status, 1) << t.what;
+        EXPECT_FALSE(o.done) << t.what;
         for (const std::string& part : t.named) EXPECT_NE(o.out.find(part), std::string::npos) << t.what << ":\n" << o.out;
         EXPECT_NE(o.out.find("problem"), std::string::npos) << t.what;
     }
@@ -159,11 +159,11 @@ TEST_F(Verify, EachChangeMadeOutsidePxmIsNamed) {
     for (const FileTampering& f : files) {
         writeFile("VEH.001", f.content == olderVan ? older : f.content);
         const Outcome o = verify();
-        EXPECT_EQ(o.status, 1) << f.what;
+        EXPECT_FALSE(o.done) << f.what;
         EXPECT_NE(o.out.find(f.named), std::string::npos) << f.what << ":\n" << o.out;
     }
     writeFile("VEH.001", current);
-    EXPECT_EQ(verify().status, 0);
+    EXPECT_TRUE(verify().done);
 }
 
 TEST_F(Verify, ADeletedVehicleAgreesOnlyWhileItsFileIsGone) {
@@ -172,7 +172,7 @@ TEST_F(Verify, ADeletedVehicleAgreesOnlyWhileItsFileIsGone) {
     EXPECT_EQ(verify().out, "history: 6 lines, chain intact; VEH.001..VEH.005 agree\n");
     core::writerecord("VEH.002", car);
     const Outcome o = verify();
-    EXPECT_EQ(o.status, 1);
+    EXPECT_FALSE(o.done);
     EXPECT_NE(o.out.find("VEH.002: holds a vehicle, but line 7, the last history line of slot 2, deleted it"),
               std::string::npos)
         << o.out;
@@ -197,7 +197,7 @@ TEST_F(Verify, ATornLastLineIsAWarningAndExplainsItsSlotsFile) {
     for (const Case& c : cases) {
         writeFile("history.csv", stored + c.tail);
         const Outcome o = verify();
-        EXPECT_EQ(o.status, 0) << c.what << ":\n" << o.out;
+        EXPECT_TRUE(o.done) << c.what << ":\n" << o.out;
         EXPECT_NE(o.out.find("warning: line 7: torn last line"), std::string::npos) << c.what << ":\n" << o.out;
         EXPECT_NE(o.out.find("warning: VEH.002: one save ahead of line 5"), std::string::npos) << c.what << ":\n"
                                                                                            << o.out;
@@ -205,7 +205,7 @@ TEST_F(Verify, ATornLastLineIsAWarningAndExplainsItsSlotsFile) {
     // It explains one file only: a second one out of step is a problem.
     writeFile("history.csv", stored + line.substr(0, 40));
     core::writerecord("VEH.001", car);
-    EXPECT_EQ(verify().status, 1);
+    EXPECT_FALSE(verify().done);
 }
 
 TEST_F(Verify, CleanCasesAreNotFlagged) {
@@ -252,7 +252,7 @@ TEST_F(Verify, CleanCasesAreNotFlagged) {
         testing_support::ScopedTempDir other;
         c.make();
         const Outcome o = verify();
-        EXPECT_EQ(o.status, 0) << c.what;
+        EXPECT_TRUE(o.done) << c.what;
         EXPECT_EQ(o.out, c.out) << c.what;
     }
 }

@@ -231,7 +231,7 @@ TEST_F(PrintCommand, CommandLineSummaryIsThePrintedJob) {
         std::string printed = printer.jobs[0].text;
         for (size_t at; (at = printed.find("\r\n")) != std::string::npos;) printed.replace(at, 2, "\n");
         std::ostringstream out, err;
-        EXPECT_EQ(app::printSummary(".", 2, kDate, out, err), 0) << file;
+        EXPECT_TRUE(app::printSummary(".", 2, kDate, out, err)) << file;
         EXPECT_EQ(out.str(), printed) << file;
         EXPECT_EQ(err.str(), "") << file;
     }
