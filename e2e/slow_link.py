@@ -10,23 +10,24 @@ import sys
 import time
 
 from journeys import BLUE_VAN, past_splash
-from tmux_pane import ROOT, run_journey
+from tmux_pane import ROOT, quoted, run_journey
 
 
 def start(p, escdelay=None):
     p.put_file("VEH.001", BLUE_VAN)
     shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
     setting = "" if escdelay is None else "ESCDELAY=%d " % escdelay
-    p.type_line("cd %s && %s%s; echo PXM-EXIT=$?" % (p.dir, setting, p.binary))
+    p.type_line("cd %s && %s%s; echo PXM-EXIT=$?" % (quoted(p.dir), setting, quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
 
 
 def split(p, first, rest, gap):
-    p.text(first)
+    p.send(first)
     time.sleep(gap)
-    p.text(rest)
-    time.sleep(0.3)
+    before = p.shown()
+    p.send(rest)
+    p.settle(before)
 
 
 def leave(p):
