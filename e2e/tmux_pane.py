@@ -149,6 +149,11 @@ class Pane:
                 return r, c
         raise PaneError("%r is not on the screen:\n%s" % (needle, self.screen()))
 
+    def cursor(self):
+        """The cursor's (row, column), from 0."""
+        x, y = self._tmux("display-message", "-p", "-t", "e2e", "#{cursor_x} #{cursor_y}").split()
+        return int(y), int(x)
+
     def flags(self):
         return self._tmux("display-message", "-p", "-t", "e2e",
                           "#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}").strip()

@@ -26,25 +26,25 @@ double BoxNumber::read(toolkit::Control& box, core::Separators seps) {
     size_t unchanged = 0;
     box.editText([&](toolkit::TextBuffer& b) { unchanged = b.takeUnchangedStart(); });
     const toolkit::TextBuffer& text = box.buffer();
-    const core::NumberScan fresh(core::typedNumberRules(seps));
     // An entry box holds one line; any other text is read whole.
     if (text.lineCount() != 1) {
         scan_.reset();
         return core::parseTypedNumber(box.text(), seps);
     }
-    if (!scan_) scan_ = fresh;
+    if (!scan_) scan_.emplace(core::typedNumberRules(seps));
     // Ended within the untouched start, the number stays as it was.
     if (scan_->ended() && scan_->taken() <= unchanged) return scan_->result().value;
     if (fed_ > unchanged) {
         // Back to where the change begins: at once past blanks that changed
         // nothing (the fuel box's trailing blank), else from a checkpoint.
-        const size_t kept = std::min(checkpoints_.size(), unchanged / kCheckpointEvery);
-        checkpoints_.erase(checkpoints_.begin() + static_cast<std::ptrdiff_t>(kept), checkpoints_.end());
+        if (const size_t kept = unchanged / kCheckpointEvery; kept < checkpoints_.size())
+            checkpoints_.erase(checkpoints_.begin() + static_cast<std::ptrdiff_t>(kept), checkpoints_.end());
         if (unchanged >= scan_->sameSince()) {
             scan_->takeBack(unchanged);
             fed_ = unchanged;
         } else {
-            scan_ = checkpoints_.empty() ? fresh : checkpoints_.back();
+            if (checkpoints_.empty()) scan_.emplace(core::typedNumberRules(seps));
+            else scan_ = checkpoints_.back();
             fed_ = checkpoints_.size() * kCheckpointEvery;
         }
     }

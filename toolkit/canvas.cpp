@@ -16,6 +16,20 @@ void Canvas::fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg) {
     for (int row = area.top; row < area.top + area.height; ++row) screen_.fillRow(row, area.left, area.width, cell);
 }
 
+void Canvas::paddedText(int row, int col, int width, std::string_view s, uint8_t fg, uint8_t bg) {
+    if (row < clip_.top || row >= clip_.top + clip_.height) return;
+    const int from = std::max(col, clip_.left);
+    const int to = std::min(col + width, clip_.left + clip_.width);
+    if (from >= to) return;
+    const int textEnd = std::clamp(col + static_cast<int>(s.size()), from, to);
+    if (from < textEnd) {
+        Cell* cells = screen_.rowToWrite(row, from, textEnd);
+        for (int at = from; at < textEnd; ++at)
+            cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
+    }
+    if (textEnd < to) screen_.fillRow(row, textEnd, to - textEnd, Cell{' ', fg, bg});
+}
+
 void Canvas::box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg) {
     // Nothing to draw where the clip lies wholly inside the lines.
     if (r.height < 1 || r.width < 1 || !meets(r, clip_) || covers(inset(r, 1), clip_)) return;

@@ -19,6 +19,10 @@ struct Lines {
 inline constexpr Lines kSingle{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
 inline constexpr Lines kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 
+// What is picked out: the selected menu title and item, marked text.
+inline constexpr uint8_t kHighlightFore = 7;
+inline constexpr uint8_t kHighlightBack = 0;
+
 // The lines of a border style, or nullptr for none.
 const Lines* linesOf(LineStyle style);
 
@@ -42,6 +46,8 @@ public:
         Cell* cells = screen_.rowToWrite(row, from, to);
         for (int at = from; at < to; ++at) cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
     }
+    // `s` from `col` on, then blanks up to `width` cells in all.
+    void paddedText(int row, int col, int width, std::string_view s, uint8_t fg, uint8_t bg);
     void fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg);
     void box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg);
     // A caption without its "&" marks from `col` on: the access letter in

@@ -21,7 +21,8 @@ Form::Form(FormDefinition definition)
       bindings_(std::move(definition.bindings)),
       caption_(layout_.caption),
       top_(layout_.top),
-      left_(layout_.left) {
+      left_(layout_.left),
+      client_(clientArea()) {
     controls_.reserve(layout_.controls.size());
     controlChanges_.revisions.assign(layout_.controls.size(), 0);
     for (const ControlLayout& c : layout_.controls)
@@ -59,8 +60,6 @@ int Form::containerIndex(const ControlLayout& c) const {
 // Each control's rectangle and extents once, from the form's corner: inside
 // its container's client area, which is the form's or a frame's inside.
 void Form::placeControls() {
-    const Rect area = client();
-    const Rect clientArea{area.top - top_, area.left - left_, area.height, area.width};
     rects_.assign(controls_.size(), Rect{});
     std::vector<int> state(controls_.size(), 0);  // 0 not placed, 1 being placed, 2 placed
     auto place = [&](auto& self, size_t i) -> const Rect& {
@@ -68,7 +67,7 @@ void Form::placeControls() {
         if (state[i] == 0) {
             state[i] = 1;
             const int frame = controls_[i].container();
-            const Rect in = frame < 0 ? clientArea : inset(self(self, static_cast<size_t>(frame)), 1);
+            const Rect in = frame < 0 ? client_ : inset(self(self, static_cast<size_t>(frame)), 1);
             const ControlLayout& c = controls_[i].layout();
             rects_[i] = {in.top + c.top, in.left + c.left, c.height, c.width};
             state[i] = 2;
@@ -81,6 +80,9 @@ void Form::placeControls() {
         const Rect& r = place(place, i);
         extents_.push_back(kind.extent(controls_[i].layout(), r, outer));
         changes_.push_back(kind.changeExtent(controls_[i].layout(), r, outer));
+        const int frame = controls_[i].container();
+        const Rect in = frame < 0 ? client_ : inset(rects_[static_cast<size_t>(frame)], 1);
+        shownIn_.push_back(intersect(intersect(outer, client_), in));
     }
     for (size_t i = 0; i < controls_.size(); ++i) {
         const int frame = controls_[i].container();
@@ -128,16 +130,23 @@ void Form::setCaption(std::string caption) {
     caption_ = std::move(caption);
 }
 
+void Form::setFooter(std::string footer) {
+    if (footer == footer_) return;
+    ++revision_;
+    footer_ = std::move(footer);
+}
+
 void Form::move(int top, int left) {
     ++revision_;
     top_ = top;
     left_ = left;
 }
 
-Rect Form::client() const {
+// Below the title bar and the menu bar, inside the border.
+Rect Form::clientArea() const {
     const int menuRows = layout_.menu.empty() ? 0 : 1;
-    if (!hasTitleBar()) return {top_ + menuRows, left_, layout_.height - menuRows, layout_.width};
-    return {top_ + 1 + menuRows, left_ + 1, layout_.height - 2 - menuRows, layout_.width - 2};
+    if (!hasTitleBar()) return {menuRows, 0, layout_.height - menuRows, layout_.width};
+    return {1 + menuRows, 1, layout_.height - 2 - menuRows, layout_.width - 2};
 }
 
 Rect Form::containerClient(const Control& c) const {

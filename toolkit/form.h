@@ -30,6 +30,10 @@ public:
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption);
+    // A line of text on the bottom border of a form that has one (none
+    // while empty): what a form tells about its state, such as a search's.
+    const std::string& footer() const { return footer_; }
+    void setFooter(std::string footer);
     int top() const { return top_; }
     int left() const { return left_; }
     void move(int top, int left);
@@ -70,10 +74,12 @@ public:
     Rect outer() const { return {top_, left_, layout_.height, layout_.width}; }
     bool hasTitleBar() const { return layout_.border != FormBorder::None; }
     int menuRow() const { return top_ + (hasTitleBar() ? 1 : 0); }
-    Rect client() const;
+    Rect client() const { return moved(client_); }
     Rect controlRect(const Control& control) const { return moved(rects_[static_cast<size_t>(indexOf(control))]); }
-    // The area a control shows in: the client area, or its frame's inside.
+    // The area a control shows in: the client area, or its frame's inside;
+    // and that within the form's client area.
     Rect containerClient(const Control& control) const;
+    Rect shownIn(const Control& control) const { return moved(shownIn_[static_cast<size_t>(indexOf(control))]); }
     // Every cell drawing the control may touch, and the cells a change of
     // what it shows may touch (its kind's extents, worked out once).
     Rect controlExtent(const Control& control) const { return moved(extents_[static_cast<size_t>(indexOf(control))]); }
@@ -107,6 +113,7 @@ private:
     Control* at(int index) { return index < 0 ? nullptr : &controls_[static_cast<size_t>(index)]; }
     Rect moved(const Rect& r) const { return {r.top + top_, r.left + left_, r.height, r.width}; }
     int containerIndex(const ControlLayout& layout) const;
+    Rect clientArea() const;
     void placeControls();
     void resolve(const Binding& binding);
 
@@ -114,10 +121,13 @@ private:
     uint64_t instanceId_;
     std::vector<Binding> bindings_;
     std::string caption_;
+    std::string footer_;
     int top_, left_;
     std::vector<Control> controls_;
-    // Each control's rectangle and extents, from the form's top left corner.
-    std::vector<Rect> rects_, extents_, changes_;
+    // From the form's top left corner: its client area, and each control's
+    // rectangle, extents and the area it shows in.
+    Rect client_;
+    std::vector<Rect> rects_, extents_, changes_, shownIn_;
     std::vector<bool> alone_;
     Handlers formHandlers_{};
     std::vector<Handlers> controlHandlers_;

@@ -68,7 +68,7 @@ bool Painter::paintAlone(const Scene& scene, const Damage& d) {
     if (!f.drawsAlone(c)) return false;
     for (size_t above = d.form + 1; above < scene.forms.size(); ++above)
         if (meets(scene.forms[above]->outer(), d.area)) return false;
-    Canvas canvas(screen_, intersect(intersect(f.outer(), d.area), intersect(f.client(), f.containerClient(c))));
+    Canvas canvas(screen_, intersect(d.area, f.shownIn(c)));
     drawControl(canvas, f, c, &f == scene.active);
     return true;
 }
@@ -81,14 +81,11 @@ void Painter::placeCursor(const Scene& scene) {
     if (!f || scene.menu || !activeShows_) return;
     const Control* c = f->focused();
     if (!c) return;
-    Rect clip = intersect(intersect(f->client(), f->outer()), {0, 0, kRows, kCols});
-    if (c->container() >= 0) {
-        // Drawn inside its frame only when that frame lies on the form itself.
-        if (f->controls()[static_cast<size_t>(c->container())].container() >= 0) return;
-        clip = intersect(clip, f->containerClient(*c));
-    }
+    // Drawn inside its frame only when that frame lies on the form itself.
+    if (c->container() >= 0 && f->controls()[static_cast<size_t>(c->container())].container() >= 0) return;
     const auto caret = c->behaviour().caret(*c, f->controlRect(*c));
-    if (caret && clip.contains(caret->first, caret->second)) screen_.setCursor(caret->first, caret->second);
+    if (caret && intersect(f->shownIn(*c), {0, 0, kRows, kCols}).contains(caret->first, caret->second))
+        screen_.setCursor(caret->first, caret->second);
 }
 
 }  // namespace toolkit

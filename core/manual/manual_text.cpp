@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/files/file_failure.h"
 #include "core/files/file_io.h"
@@ -295,22 +296,25 @@ void ManualText::forEachGlyph(uint64_t start, F&& glyph) const {
         while (k < v.size) {
             const auto c = static_cast<uint8_t>(v.data[k]);
             if (c == static_cast<uint8_t>(lineEnd_)) return;
-            if (c < 0x80 || coding() != Coding::Utf8) {
-                if (!glyph(c, c == '\t')) return;
-                ++k;
-                continue;
-            }
-            // A character may run into the next block: its bytes one by one.
-            char bytes[4];
-            size_t have = 0;
-            for (; have < 4 && p + k + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + k + have));
-            const Utf8Character character = readUtf8(std::string_view(bytes, have));
-            const bool whole = character.kind == Utf8Character::Kind::Character;
-            if (!glyph(whole ? glyphOf(character.code) : '?', false)) return;
-            k += whole ? character.length : 1;  // not UTF-8 only when the file changed since it was judged
+            const auto [shown, length] = glyphAt(p + k, v.data + k);
+            if (!glyph(shown, c == '\t')) return;
+            k += length;
         }
         p += k;
     }
+}
+
+std::pair<uint8_t, size_t> ManualText::glyphAt(uint64_t p, const char* data) const {
+    const auto c = static_cast<uint8_t>(*data);
+    if (c < 0x80 || coding() != Coding::Utf8) return {c, 1};
+    // A character may run into the next block: its bytes one by one.
+    char bytes[4];
+    size_t have = 0;
+    for (; have < 4 && p + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + have));
+    const Utf8Character character = readUtf8(std::string_view(bytes, have));
+    // Not UTF-8 only when the file changed since it was judged.
+    if (character.kind != Utf8Character::Kind::Character) return {'?', 1};
+    return {glyphOf(character.code), character.length};
 }
 
 bool ManualText::has(size_t index) const {
@@ -414,6 +418,76 @@ size_t ManualText::widest() const { return std::max(widest_, scanColumns_); }
 double ManualText::place(size_t index) const {
     if (!has(index) || complete_) return static_cast<double>(index) / static_cast<double>(indexed_);
     return static_cast<double>(startOf(index) - begin_) / static_cast<double>(end_ - begin_ + 1);
+}
+
+size_t ManualText::decodeCells(uint64_t p, const char* data, size_t n, bool utf8, size_t& column,
+                               std::string& cells) const {
+    size_t k = 0;
+    while (k < n) {
+        // Bytes that are a cell each, at once.
+        size_t plain = k;
+        while (plain < n && data[plain] != '\t' && (!utf8 || static_cast<uint8_t>(data[plain]) < 0x80)) ++plain;
+        cells.append(data + k, plain - k);
+        column += plain - k;
+        k = plain;
+        if (k == n) break;
+        const auto [shown, length] = glyphAt(p + k, data + k);
+        if (data[k] == '\t') {
+            const size_t next = nextTabStop(column);
+            cells.append(next - column, ' ');
+            column = next;
+        } else {
+            cells.push_back(static_cast<char>(shown));
+            ++column;
+        }
+        k += length;
+    }
+    return k;
+}
+
+void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(const core::CellRun&)>& visit) const {
+    // Decoded cells are handed on in pieces of about this many bytes' worth.
+    constexpr size_t kPiece = 16 * 1024;
+    if (first >= last || !has(first)) return;
+    std::string scratch;
+    uint64_t p = startOf(first);
+    size_t line = first, column = 0;
+    bool skipLf = false;  // a CR ended the block before: an LF may follow it here
+    while (p < end_ && line < last) {
+        const View v = at(p);
+        if (std::exchange(skipLf, false) && v.data[0] == '\n') {
+            ++p;
+            continue;
+        }
+        const bool plain = counted(*v.slot);
+        const bool utf8 = !plain && v.slot->high && coding() == Coding::Utf8;
+        size_t k = 0;
+        while (k < v.size && line < last) {
+            const void* hit = std::memchr(v.data + k, lineEnd_, v.size - k);
+            const size_t end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : v.size;
+            if (plain) {
+                // A byte is a cell: the stretch is the cached bytes themselves.
+                if (end > k && !visit({line, column, std::string_view(v.data + k, end - k), hit != nullptr})) return;
+                column += end - k;
+                k = end;
+            }
+            while (k < end) {
+                // Past `end` only where the last character runs into the next block.
+                const size_t from = column;
+                scratch.clear();
+                k += decodeCells(p + k, v.data + k, std::min(end - k, kPiece), utf8, column, scratch);
+                if (!visit({line, from, scratch, hit && k >= end})) return;
+            }
+            if (!hit) break;
+            ++k;  // the line end
+            ++line;
+            column = 0;
+            if (lineEnd_ != '\r') continue;
+            if (k < v.size) k += v.data[k] == '\n';
+            else skipLf = true;
+        }
+        p += k;
+    }
 }
 
 std::shared_ptr<const ManualText> openManualFile(const std::string& file) {

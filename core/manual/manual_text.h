@@ -73,6 +73,11 @@ public:
     double place(size_t index) const override;
     bool sourceChanged() const override { return bytes_->changed(); }
 
+    // One pass through the bytes, however long the lines: a stretch is the
+    // cached bytes themselves where a byte is a cell, else decoded cells.
+    void forEachRun(size_t first, size_t last,
+                    const std::function<bool(const core::CellRun&)>& visit) const override;
+
 private:
     static constexpr size_t kSlots = 32;
     static constexpr size_t kMarkEvery = 256;
@@ -137,6 +142,13 @@ private:
     // until the line ends or it returns false.
     template <class F>
     void forEachGlyph(uint64_t start, F&& glyph) const;
+    // The glyph of the character at `p` and its length in bytes.
+    std::pair<uint8_t, size_t> glyphAt(uint64_t p, const char* data) const;
+    // Appends the cells of the `n` bytes at `p` (`data` holds them, of a
+    // block holding UTF-8 characters where `utf8`) to `cells` from `column`
+    // on; returns the bytes taken, more than `n` where the last character
+    // runs into the next block.
+    size_t decodeCells(uint64_t p, const char* data, size_t n, bool utf8, size_t& column, std::string& cells) const;
 
     std::unique_ptr<ManualBytes> bytes_;
     size_t block_;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace core {
@@ -19,6 +20,12 @@ constexpr size_t kKeptDigits = 800;
 // rounds to 0 as a double.
 constexpr long long kInfinitePower = 309;
 constexpr long long kZeroPower = -400;
+// Integers of this many digits, and powers of ten up to the last here, are
+// exact doubles.
+constexpr size_t kExactDigits = 15;
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long long kExactPower = std::size(kExactPowers) - 1;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -124,6 +131,7 @@ double NumberScan::decimal() const {
     if (power >= kInfinitePower) return std::numeric_limits<double>::infinity();
     if (power < kZeroPower) return 0.0;
     if (valueDigits_ == significant_.size() && valueDropped_ == droppedNonZero_ && valuePower_ == power) return value_;
+    if (const auto exact = exactProduct(power)) return *exact;
     // d.ddd[1]e<power>: a 1 where the dropped digits were not all 0 keeps
     // the rounding they decide.
     std::string text(1, significant_[0]);
@@ -141,6 +149,19 @@ double NumberScan::decimal() const {
     valueDropped_ = droppedNonZero_;
     valuePower_ = power;
     return value;
+}
+
+// Few digits times a power of ten that both are exact doubles: one
+// multiplication or division rounds the exact value once, to the nearest
+// double, as the full conversion does.
+std::optional<double> NumberScan::exactProduct(long long power) const {
+    if (droppedNonZero_ || significant_.size() > kExactDigits) return std::nullopt;
+    const long long scale = power + 1 - static_cast<long long>(significant_.size());
+    if (scale < -kExactPower || scale > kExactPower) return std::nullopt;
+    uint64_t digits = 0;
+    for (char c : significant_) digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    const auto whole = static_cast<double>(digits);
+    return scale >= 0 ? whole * kExactPowers[scale] : whole / kExactPowers[-scale];
 }
 
 ParsedNumber NumberScan::result() const {

@@ -4,6 +4,7 @@
 // its value so far costs the same however long the number has grown, so a
 // text box can be read at every key while it fills.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,7 @@ private:
     void take(char c);
     void mantissa(char c);
     double decimal() const;
+    std::optional<double> exactProduct(long long power) const;
 
     Rules rules_;
     Phase phase_ = Phase::Sign;

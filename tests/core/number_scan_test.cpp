@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,36 @@ TEST(NumberScan, PiecesAndCopiesReadAsTheWholeText) {
     EXPECT_TRUE(scan.ended());
     EXPECT_EQ(scan.taken(), 3u);
     EXPECT_EQ(scan.result().value, 12);
+}
+
+// Every value is the double nearest the text, as std::from_chars reads it:
+// at the edges of what fits a double exactly (15 and 16 digits, powers of
+// ten to 22 and past it, halfway cases) and over random numbers of up to
+// 17 digits with a point anywhere and an exponent.
+TEST(NumberScan, ValuesAreTheNearestDouble) {
+    std::vector<std::string> cases = {
+        "0", "7", "007", "100", "1.50", "999999999999999", "9999999999999999", "123456789012345e7",
+        "123456789012345e8", "1e22", "1e23", "9e22", "1e-22", "1e-23", "3e-22", "123456789012345e-22",
+        "123456789012345e-23", "0.1", "0.3", "2.675", "9007199254740993", "9007199254740992",
+        "900719925474099.3", "4503599627370497.5", "0.000000000000000000000000000001", "1.7976931348623157e308",
+        "4.9e-324", "35300,7", "12.",
+    };
+    std::mt19937 random(23);
+    for (int n = 0; n < 20000; ++n) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text;
+        for (int i = 0; i < digits; ++i) text += static_cast<char>('0' + random() % 10);
+        if (random() % 2 == 0) text.insert(random() % (text.size() + 1), ".");
+        if (random() % 2 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        cases.push_back(text);
+    }
+    for (const std::string& text : cases) {
+        NumberScan scan({});
+        scan.feed(text);
+        double wanted = 0;
+        std::from_chars(text.data(), text.data() + text.size(), wanted);
+        ASSERT_TRUE(sameValue(scan.result().value, wanted)) << text << " reads " << scan.result().value;
+    }
 }
 
 // Blanks after the last character that counted change nothing: taking them

@@ -14,6 +14,7 @@
 #include "forms/docs.h"
 #include "support/forms_harness.h"
 #include "support/manual_model.h"
+#include "support/viewer_cells.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ struct Viewer : testing_support::FormsHarness {
     }
 };
 
-// Screen cells of the viewer's text: Text1 fills the client area (rows 3-23,
-// columns 1-78); inside its border come 18 rows of 75 columns of text.
-constexpr int kFirstTextRow = 4;
-constexpr int kTextColumn = 2;
-constexpr int kTextRows = 18;
-constexpr int kTextColumns = 75;
+using namespace viewer_cells;
 
 std::string textRow(Viewer& v, int row) { return v.row(kFirstTextRow + row).substr(kTextColumn, kTextColumns); }
 
