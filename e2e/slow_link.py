@@ -37,13 +37,14 @@ def leave(p):
 
 
 def nothing_typed(p, escdelay, gap):
-    """The fuel form, PgUp, F1 and Ctrl+F1 each split `gap` seconds apart,
-    then 7 and Enter: the fuel total grows by 7 alone."""
+    """The fuel form, PgUp, F2 and Ctrl+F1 (keys the form ignores; F1 alone
+    would open the help) each split `gap` seconds apart, then 7 and Enter:
+    the fuel total grows by 7 alone."""
     start(p, escdelay)
     p.keys("1")
     p.wait_for("Current Fuel Total:")
     split(p, "\x1b[", "5~", gap)
-    split(p, "\x1bO", "P", gap)
+    split(p, "\x1bO", "Q", gap)
     split(p, "\x1b[1;", "5P", gap)
     p.text("7")
     p.keys("Enter")

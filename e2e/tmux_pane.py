@@ -33,6 +33,11 @@ def quoted(path):
     return shlex.quote(path)
 
 
+def literal_argument(text):
+    """`text` as an argument of tmux: one that ends in ";" would end the command there."""
+    return text[:-1] + "\\;" if text.endswith(";") else text
+
+
 class Pane:
     def __init__(self, binary, width=80, height=25, env=None, shell="sh"):
         self.binary = os.path.abspath(binary)
@@ -65,7 +70,7 @@ class Pane:
         self.type_line("cd %s && %s %s; echo PXM-EXIT=$?" % (quoted(self.dir), exports, quoted(self.binary)))
 
     def type_line(self, text):
-        self._tmux("send-keys", "-t", "e2e", "-l", text)
+        self._tmux("send-keys", "-t", "e2e", "-l", literal_argument(text))
         self._tmux("send-keys", "-t", "e2e", "Enter")
 
     def keys(self, *names):
@@ -87,7 +92,7 @@ class Pane:
 
     def send(self, literal):
         """The bytes alone, at once, waiting for no answer."""
-        self._tmux("send-keys", "-t", "e2e", "-l", literal)
+        self._tmux("send-keys", "-t", "e2e", "-l", literal_argument(literal))
 
     def click(self, row, col):
         """A left click at a 0-based cell, as xterm's SGR mouse report."""
@@ -95,7 +100,7 @@ class Pane:
         press = "\x1b[<0;%d;%dM" % (col + 1, row + 1)
         release = "\x1b[<0;%d;%dm" % (col + 1, row + 1)
         for seq in (press, release):
-            self._tmux("send-keys", "-t", "e2e", "-l", seq)
+            self.send(seq)
         self.settle(before)
 
     def shown(self):
