@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 using namespace bench;
 
 constexpr const char* kHugeManual = "100 MB";
+// The word the search looks for, on the last line of the 100 MB manual alone.
+constexpr const char* kLastWord = "zanzibar";
 constexpr const char* kFloor = "floor";
 constexpr size_t kLongLineBytes = 300 * 1024 * 1024;
 constexpr size_t kPasteBytes = 1024 * 1024;
@@ -195,6 +197,12 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
         s[std::string("viewerPeak/") + m.label].push_back(v.peakKb);
         s[std::string("reopen/") + m.label].push_back(v.reopenMs);
         s[std::string("reopenPeak/") + m.label].push_back(v.reopenPeakKb);
+        if (m.label != std::string(kHugeManual)) continue;
+        progress(std::string("pxm: search in the ") + m.label + " manual");
+        const SearchStats found = measureSearch(o.pxm, m.text + "the end: " + kLastWord + "\r\n", kLastWord);
+        s["search/pxm"].push_back(found.answerMs);
+        s["searchPeak/pxm"].push_back(found.peakKb);
+        s["searchKeys/pxm"].push_back(found.keysTaken ? 1 : 0);
     }
     if (o.viewerOnly) return;
     runPastes(o, s);
@@ -325,6 +333,9 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         r.alone(("viewer " + l + ": peak memory (kB)").c_str(), "viewerPeak/" + l, "%.0f");
         r.alone(("viewer " + l + ": reopen (ms)").c_str(), "reopen/" + l, "%.1f");
         r.alone(("viewer " + l + ": reopen peak (kB)").c_str(), "reopenPeak/" + l, "%.0f");
+        if (l != kHugeManual) continue;
+        r.alone(("viewer " + l + ": search last (ms)").c_str(), "search/pxm", "%.1f");
+        r.alone(("viewer " + l + ": search peak (kB)").c_str(), "searchPeak/pxm", "%.0f");
     }
     r.alone("viewer 300 MB line: End (ms)", "longEnd/pxm", "%.1f");
     r.alone("viewer 300 MB line: key (ms)", "longKey/pxm", "%.2f");
@@ -405,6 +416,17 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
     std::snprintf(line, sizeof line, "Ctrl+End on the %s manual in %.1f ms <= 50 ms", huge.c_str(),
                   r.get("ctrlEnd/" + huge));
     r.target(r.get("ctrlEnd/" + huge) <= 50, line);
+    std::snprintf(line, sizeof line, "search for the word on the last line of the %s manual answered in %.1f ms "
+                  "<= 500 ms", huge.c_str(), r.get("search/pxm"));
+    r.target(r.get("search/pxm") <= 500, line);
+    const double hugeLimit = 8 * 1024 + 100.0 * 1024 / 4;
+    std::snprintf(line, sizeof line, "peak memory after the search in the %s manual %.0f kB <= %.0f kB "
+                  "(8 MB + manual / 4)", huge.c_str(), r.get("searchPeak/pxm"), hugeLimit);
+    r.target(r.get("searchPeak/pxm") <= hugeLimit, line);
+    const auto keyRuns = samples.find("searchKeys/pxm");
+    const bool allTaken = keyRuns != samples.end() && std::all_of(keyRuns->second.begin(), keyRuns->second.end(),
+                                                                   [](double taken) { return taken == 1; });
+    r.target(allTaken, "Enter, n and N typed at once while the search runs: all taken, in every run");
     if (!o.viewerOnly) {
         std::snprintf(line, sizeof line, "peak memory without a manual %.0f kB < 4 MB", r.get("journeyPeak/pxm"));
         r.target(r.get("journeyPeak/pxm") < 4 * 1024, line);

@@ -477,6 +477,41 @@ PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std:
     return stats;
 }
 
+SearchStats measureSearch(const std::string& pxm, const std::string& manual, const std::string& last) {
+    TempDir dir;
+    dir.put("VEH.001", kBlueVan);
+    dir.put("instruct.doc", manual);
+    PtySession s(optionsFor({pxm}, dir));
+    pastSplash(s, "Blue van");
+    s.send(kAltI);
+    s.waitFor("Information", 20s);
+    s.settle(30ms);
+
+    SearchStats stats;
+    press(s, "/");
+    s.waitFor("Find:");
+    type(s, last);
+    s.settle(20ms);
+    const auto sent = Clock::now();
+    s.send("\r");
+    Burst found = s.await(kKeyQuiet, 20s);
+    stats.answerMs = ms(found.last - sent);
+    if (s.screen().text().find("match 1 of 1") == std::string::npos) s.fail("the search did not find " + last);
+    stats.peakKb = static_cast<double>(s.peakRssKb());
+
+    // From the top again, every key at once: n wraps to the top, N to the bottom.
+    s.send(kCtrlHome);
+    s.await(kKeyQuiet);
+    s.send("/" + last + "\rnN");
+    try {
+        s.waitFor("match 1 of 1   Search wrapped to the bottom", 20s);
+        stats.keysTaken = true;
+    } catch (const SessionError&) {
+        stats.keysTaken = false;
+    }
+    return stats;
+}
+
 IdleStats measureIdle(const std::string& pxm, int seconds) {
     TempDir dir;
     dir.put("VEH.001", kBlueVan);

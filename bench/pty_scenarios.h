@@ -67,6 +67,12 @@ struct PasteStats {
 // handler reads the box at every key) and the new vehicle's name box.
 enum class PasteBox { Fuel, Name };
 
+struct SearchStats {
+    double answerMs = 0;   // Enter in the Search box to the last byte of the match shown
+    double peakKb = 0;     // after it
+    bool keysTaken = false;  // Enter, n and N sent at once were all applied
+};
+
 struct IdleStats {
     double cpuUs = 0;
     double bytes = 0;
@@ -83,6 +89,9 @@ LongLineStats measureLongLine(const std::string& pxm, size_t bytes);
 // `bytes` characters pasted at once into `box` (digits into the fuel box,
 // letters into the name box), then Enter.
 PasteStats measurePaste(const std::string& pxm, PasteBox box, size_t bytes, std::chrono::seconds timeout);
+// Searches `manual` in the viewer for the word `last`, which only its last
+// line holds; then again with n and N sent together with the Enter.
+SearchStats measureSearch(const std::string& pxm, const std::string& manual, const std::string& last);
 IdleStats measureIdle(const std::string& pxm, int seconds);
 
 // User-space instructions per typed key, counted by callgrind: the program

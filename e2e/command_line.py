@@ -7,7 +7,7 @@ import sys
 import tempfile
 
 from journeys import add_in_empty_slot_1
-from tmux_pane import run_journey
+from tmux_pane import quoted, run_journey
 
 BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
 RED_CAR = b'"Red car",1,2,3,4,5,6,7\r\n'
@@ -18,7 +18,7 @@ def started_from_elsewhere(p, command):
     elsewhere = tempfile.mkdtemp(prefix="pxm-e2e-cwd-", dir=p.dir)
     with open(os.path.join(elsewhere, "VEH.001"), "wb") as f:
         f.write(RED_CAR)
-    p.type_line("cd %s && %s; echo PXM-EXIT=$?" % (elsewhere, command % {"pxm": p.binary}))
+    p.type_line("cd %s && %s; echo PXM-EXIT=$?" % (quoted(elsewhere), command % {"pxm": quoted(p.binary)}))
     p.wait_for("Press Any Key")
     p.keys("a")
     return elsewhere
@@ -32,14 +32,14 @@ def leave(p):
 
 def data_dir_option(p):
     p.put_file("VEH.001", BLUE_VAN)
-    started_from_elsewhere(p, "%%(pxm)s -d %s" % p.dir)
+    started_from_elsewhere(p, "%%(pxm)s -d %s" % quoted(p.dir))
     p.wait_for("Current Vehicle: Blue van")
     leave(p)
 
 
 def data_dir_environment(p):
     p.put_file("VEH.001", BLUE_VAN)
-    started_from_elsewhere(p, "PXM_DATA_DIR=%s %%(pxm)s" % p.dir)
+    started_from_elsewhere(p, "PXM_DATA_DIR=%s %%(pxm)s" % quoted(p.dir))
     p.wait_for("Current Vehicle: Blue van")
     leave(p)
 
@@ -47,14 +47,14 @@ def data_dir_environment(p):
 def option_beats_environment(p):
     other = tempfile.mkdtemp(prefix="pxm-e2e-env-", dir=p.dir)
     p.put_file("VEH.001", BLUE_VAN)
-    started_from_elsewhere(p, "PXM_DATA_DIR=%s %%(pxm)s --data-dir=%s" % (other, p.dir))
+    started_from_elsewhere(p, "PXM_DATA_DIR=%s %%(pxm)s --data-dir=%s" % (quoted(other), quoted(p.dir)))
     p.wait_for("Current Vehicle: Blue van")
     leave(p)
 
 
 def saves_into_the_data_directory(p):
     """A vehicle added with -d is stored there, not in the current directory."""
-    elsewhere = started_from_elsewhere(p, "%%(pxm)s -d %s" % p.dir)
+    elsewhere = started_from_elsewhere(p, "%%(pxm)s -d %s" % quoted(p.dir))
     add_in_empty_slot_1(p, ("Grey bus", "10", "20", "30", "400", "500", "6000"))
     p.wait_for("1. VEH.001: Grey bus")
     p.keys("e")

@@ -11,7 +11,7 @@ import time
 
 from journeys import BLUE_VAN, past_splash
 from robustness import Started, still_answers
-from tmux_pane import run_journey
+from tmux_pane import quoted, run_journey
 
 
 class Running:
@@ -104,7 +104,7 @@ def started_in_the_background(p):
     """Started with &, pxm draws nothing until fg brings it forward."""
     p.put_file("VEH.001", BLUE_VAN)
     before = p.screen()
-    p.type_line("cd %s && %s &" % (p.dir, p.binary))
+    p.type_line("cd %s && %s &" % (quoted(p.dir), quoted(p.binary)))
     time.sleep(1.0)
     flags = p.flags()
     assert flags == p.before, "in the background: flags %r, at the shell %r" % (flags, p.before)

@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from tmux_pane import Skip, run_journey
+from tmux_pane import Skip, quoted, run_journey
 
 BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
 # The same figures under a name with an e acute, stored as code page 437 0x82.
@@ -607,7 +607,7 @@ def history_and_export(p):
     assert p.file("VEH.001") == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
 
     # On a terminal: a table for a person.
-    p.type_line("clear; %s --history=1; echo PXM-EXIT=$?" % p.binary)
+    p.type_line("clear; %s --history=1; echo PXM-EXIT=$?" % quoted(p.binary))
     assert p.wait_exit() == 0
     shown = p.screen()
     # Within 80 columns: what is too long for its column goes on below it.
@@ -671,7 +671,7 @@ def close_year(p):
     van_with_a_season(p)
 
     year = time.localtime().tm_year
-    p.type_line("clear; %s --close-year=%d; echo PXM-EXIT=$?" % (p.binary, year))
+    p.type_line("clear; %s --close-year=%d; echo PXM-EXIT=$?" % (quoted(p.binary), year))
     assert p.wait_exit() == 0
     p.wait_for("Closed %d into %d: 1 vehicle" % (year, year))
     archive = os.path.join(p.dir, str(year))
@@ -681,7 +681,7 @@ def close_year(p):
     assert b"1,Van, blue,1260,56,789,2105,4600,1350,5950,35450," in exported.stdout.replace(b'"', b""), exported
 
     # The closed year: its totals on the screen, and no save.
-    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (archive, p.binary))
+    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (quoted(archive), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Van, blue")
     p.keys("1")
@@ -701,7 +701,7 @@ def close_year(p):
 
     # The new year: the name and the odometer kept, every total 0.
     assert p.file("VEH.001") == b'"Van, blue",0,0,0,0,0,35450,0\r\n', p.file("VEH.001")
-    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (p.dir, p.binary))
+    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Van, blue")
     p.keys("1")

@@ -20,7 +20,7 @@ import termios
 import time
 
 from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
-from tmux_pane import ROOT, Skip, run_journey
+from tmux_pane import ROOT, Skip, quoted, run_journey
 
 
 def listing(p):
@@ -54,7 +54,7 @@ def disk_full(p):
     p.put_file("VEH.001", BLUE_VAN)
     before = listing(p)
     p.type_line("ulimit -f 0")
-    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p)
@@ -76,7 +76,7 @@ def history_disk_full(p):
     history = HISTORY_HEADER + b"x" * (limit - cut - len(HISTORY_HEADER) - 2) + b"\r\n"
     p.put_file("VEH.001", BLUE_VAN)
     p.put_file("history.csv", history)
-    run_in_pane(p, "cd %s && (ulimit -f 8; %s)" % (p.dir, p.binary))
+    run_in_pane(p, "cd %s && (ulimit -f 8; %s)" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     save_without_history(p, "Disk full")
@@ -86,7 +86,7 @@ def history_disk_full(p):
     assert p.file("history.csv") == history, "left after the failed append: %r" % p.file("history.csv")[len(history):]
 
     p.type_line("clear")
-    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p, "$1,284.00")
@@ -136,7 +136,7 @@ def read_only_directory(p):
     d = shlex.quote(p.dir)
     p.put_file("VEH.001", BLUE_VAN)
     before = listing(p)
-    run_in_pane(p, in_private_mounts(p.dir, "mount --bind -o ro %s %s && cd %s && exec %s" % (d, d, d, p.binary)))
+    run_in_pane(p, in_private_mounts(p.dir, "mount --bind -o ro %s %s && cd %s && exec %s" % (d, d, d, quoted(p.binary))))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     save_an_expense(p)
@@ -145,7 +145,7 @@ def read_only_directory(p):
     p.type_line("clear")
     pidfile = os.path.join(tempfile.mkdtemp(prefix="pxm-pid-"), "pid")
     run_in_pane(p, in_private_mounts(p.dir, "echo $$ > %s; mount --bind %s %s && cd %s && exec %s"
-                                     % (pidfile, d, d, d, p.binary)))
+                                     % (quoted(pidfile), d, d, d, quoted(p.binary))))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     with open(pidfile) as f:
@@ -162,7 +162,7 @@ def unreadable_vehicle(p):
     """A VEH.001 holding only a name: reading it at start-up is fatal."""
     p.put_file("VEH.001", b'"Blue van"\r\n')
     before = listing(p)
-    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     ends_with_report(p, "pxm: Input past end of file: VEH.001", before)
 
@@ -177,12 +177,12 @@ class Started:
         self.piddir = tempfile.mkdtemp(prefix="pxm-pid-")
         self.pidfile = os.path.join(self.piddir, "pid")
         p.type_line("clear")
-        command = "sh -c 'echo $$ > %s; exec %s'" % (self.pidfile, p.binary)
+        command = "sh -c %s" % quoted("echo $$ > %s; exec %s" % (quoted(self.pidfile), quoted(p.binary)))
         if job_line:  # alone on its line, so that a stop leaves the shell waiting
-            p.type_line("cd %s" % p.dir)
+            p.type_line("cd %s" % quoted(p.dir))
             p.type_line(command)
         else:
-            run_in_pane(p, "cd %s && %s" % (p.dir, command))
+            run_in_pane(p, "cd %s && %s" % (quoted(p.dir), command))
         past_splash(p)
         p.wait_for("Current Vehicle: Blue van")
         with open(self.pidfile) as f:
@@ -498,7 +498,7 @@ def escape_injection_screen(p):
     put_vehicles(p.dir, HOSTILE_NAMES, HOSTILE_MANUAL)
     title = p._tmux("display-message", "-p", "-t", "e2e", "#{pane_title}")
     p._tmux("set-option", "-g", "set-clipboard", "on")  # a clipboard sequence would land in a buffer
-    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: \u2190[2J\u2190[HWIPE")
     p.keys("5")

@@ -18,13 +18,14 @@ import time
 
 from journeys import BLUE_VAN, past_splash, save_an_expense, save_without_history
 from robustness import ends_with_report, listing, run_in_pane
-from tmux_pane import Skip, run_journey
+from tmux_pane import Skip, quoted, run_journey
 
 NOBODY = 65534
 
 
 def start_with_pidfile(p, pidfile, prefix=""):
-    run_in_pane(p, "cd %s && %ssh -c 'echo $$ > %s; exec %s'" % (p.dir, prefix, pidfile, p.binary))
+    run_in_pane(p, "cd %s && %ssh -c %s" % (quoted(p.dir), prefix,
+                                           quoted("echo $$ > %s; exec %s" % (quoted(pidfile), quoted(p.binary)))))
     past_splash(p)
 
 
@@ -97,7 +98,7 @@ def ends_with_fifo_report(p, line, fifo, others):
 def fifo_vehicle(p):
     """A FIFO as VEH.001: the failure is reported at once, not waited on."""
     os.mkfifo(os.path.join(p.dir, "VEH.001"))
-    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     ends_with_fifo_report(p, "pxm: Path/File access error: VEH.001", "VEH.001", {})
 
@@ -105,7 +106,7 @@ def fifo_vehicle(p):
 def fifo_manual(p):
     p.put_file("VEH.001", BLUE_VAN)
     os.mkfifo(os.path.join(p.dir, "instruct.doc"))
-    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     p.keys("M-i")
@@ -118,7 +119,7 @@ def dangling_links(p):
     try:
         os.symlink(os.path.join(ghosts, "ghost.dat"), os.path.join(p.dir, "VEH.001"))
         os.symlink(os.path.join(ghosts, "manual.doc"), os.path.join(p.dir, "instruct.doc"))
-        run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+        run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
         past_splash(p)
         p.wait_for("NOTE! No data in file, VEH.001 either LOAD")
         p.keys("Enter")
@@ -162,7 +163,7 @@ def as_nobody(p):
         if found:
             copy = shutil.copy(found.group(1), scratch)
             options = options.replace(found.group(0), "suppressions=" + copy)
-        yield "LSAN_OPTIONS=%s %s%s" % (shlex.quote(options), prefix, binary)
+        yield "LSAN_OPTIONS=%s %s%s" % (shlex.quote(options), prefix, quoted(binary))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -174,7 +175,7 @@ def read_only_file(p):
     os.chmod(os.path.join(p.dir, "VEH.001"), 0o444)
     before = listing(p)
     with as_nobody(p) as pxm:
-        run_in_pane(p, "cd %s && %s" % (p.dir, pxm))
+        run_in_pane(p, "cd %s && %s" % (quoted(p.dir), pxm))
         past_splash(p)
         p.wait_for("Current Vehicle: Blue van")
         save_an_expense(p)
@@ -190,7 +191,7 @@ def writable_file_in_read_only_directory(p):
     os.chmod(path, 0o666)
     inode = os.stat(path).st_ino
     with as_nobody(p) as pxm:
-        run_in_pane(p, "cd %s && %s" % (p.dir, pxm))
+        run_in_pane(p, "cd %s && %s" % (quoted(p.dir), pxm))
         past_splash(p)
         p.wait_for("Current Vehicle: Blue van")
         save_an_expense(p)
@@ -220,7 +221,7 @@ def planted_links(p):
         for target, name in ((os.path.join(ghosts, "planted.sh"), "history.csv"), (secret, "VEH.002")):
             subprocess.run(prefix.split() + ["ln", "-s", target, os.path.join(p.dir, name)], check=True)
         p.put_file("VEH.001", BLUE_VAN)
-        run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+        run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
         past_splash(p)
         p.wait_for("Current Vehicle: Blue van")
         save_without_history(p, "Permission denied")
@@ -242,7 +243,7 @@ def huge_vehicle(p):
     """A 2 GB sparse VEH.001 is no record: said as soon as it is read."""
     with open(os.path.join(p.dir, "VEH.001"), "wb") as f:
         f.truncate(2 << 30)
-    run_in_pane(p, "cd %s && %s" % (p.dir, p.binary))
+    run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("pxm: Input past end of file: VEH.001")
     assert p.wait_exit() == 1

@@ -10,23 +10,24 @@ import sys
 import time
 
 from journeys import BLUE_VAN, past_splash
-from tmux_pane import ROOT, run_journey
+from tmux_pane import ROOT, quoted, run_journey
 
 
 def start(p, escdelay=None):
     p.put_file("VEH.001", BLUE_VAN)
     shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
     setting = "" if escdelay is None else "ESCDELAY=%d " % escdelay
-    p.type_line("cd %s && %s%s; echo PXM-EXIT=$?" % (p.dir, setting, p.binary))
+    p.type_line("cd %s && %s%s; echo PXM-EXIT=$?" % (quoted(p.dir), setting, quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
 
 
 def split(p, first, rest, gap):
-    p.text(first)
+    p.send(first)
     time.sleep(gap)
-    p.text(rest)
-    time.sleep(0.3)
+    before = p.shown()
+    p.send(rest)
+    p.settle(before)
 
 
 def leave(p):
@@ -36,13 +37,14 @@ def leave(p):
 
 
 def nothing_typed(p, escdelay, gap):
-    """The fuel form, PgUp, F1 and Ctrl+F1 each split `gap` seconds apart,
-    then 7 and Enter: the fuel total grows by 7 alone."""
+    """The fuel form, PgUp, F2 and Ctrl+F1 (keys the form ignores; F1 alone
+    would open the help) each split `gap` seconds apart, then 7 and Enter:
+    the fuel total grows by 7 alone."""
     start(p, escdelay)
     p.keys("1")
     p.wait_for("Current Fuel Total:")
     split(p, "\x1b[", "5~", gap)
-    split(p, "\x1bO", "P", gap)
+    split(p, "\x1bO", "Q", gap)
     split(p, "\x1b[1;", "5P", gap)
     p.text("7")
     p.keys("Enter")

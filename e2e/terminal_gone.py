@@ -12,7 +12,7 @@ import time
 
 from journeys import BLUE_VAN, past_splash
 from robustness import assert_files, listing
-from tmux_pane import Pane, run_journey
+from tmux_pane import Pane, quoted, run_journey
 
 
 def read_when_written(path, timeout=10.0):
@@ -43,8 +43,9 @@ def closed_with_entries_pending(p):
                 # process with ptrace, and the kernel's SIGCONT to the process
                 # group that the closed terminal orphans may undo that stop,
                 # after which the check waits for ever.
-                pane.type_line("cd %s && sh -c 'trap \"\" HUP; ASAN_OPTIONS=detect_leaks=0 %s 2>%s; echo $? >%s'"
-                               % (pane.dir, pane.binary, err, status))
+                inner = "trap '' HUP; ASAN_OPTIONS=detect_leaks=0 %s 2>%s; echo $? >%s" % (
+                    quoted(pane.binary), quoted(err), quoted(status))
+                pane.type_line("cd %s && sh -c %s" % (quoted(pane.dir), quoted(inner)))
                 past_splash(pane)
                 pane.wait_for("Current Vehicle: Blue van")
                 pane.keys("1")

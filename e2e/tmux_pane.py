@@ -1,6 +1,7 @@
 """The real pxm in a tmux pane of 80 x 25: keys in, the screen out."""
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -12,6 +13,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Longer than the program's default escape delay.
 ESCAPE_DELAY = 0.2
+# After an input, the pane counts as settled once what it shows has changed
+# and then stayed the same this long; an input that changes nothing is
+# waited for SETTLE_WAIT at most.
+SETTLE_QUIET = 0.03
+SETTLE_WAIT = 0.5
 
 
 class PaneError(AssertionError):
@@ -22,17 +28,32 @@ class Skip(Exception):
     """A journey that cannot run here, with the reason."""
 
 
+def quoted(path):
+    """`path` as one word of a shell line."""
+    return shlex.quote(path)
+
+
+def literal_argument(text):
+    """`text` as an argument of tmux: one that ends in ";" would end the command there."""
+    return text[:-1] + "\\;" if text.endswith(";") else text
+
+
 class Pane:
     def __init__(self, binary, width=80, height=25, env=None, shell="sh"):
         self.binary = os.path.abspath(binary)
         self.socket = "pxm-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
-        self.dir = tempfile.mkdtemp(prefix="pxm-e2e-")
+        # A blank in the folder's name: every journey's shell lines quote their paths.
+        self.dir = tempfile.mkdtemp(prefix="pxm e2e-")
         self.env = env or {}
-        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "e2e", "env PS1='$ ' " + shell)
-        self._tmux("set-option", "-g", "status", "off")
-        self.wait_for("$", timeout=5)
-        self.before = self.flags()
-        self.tty_before = self.tty_mode()
+        try:
+            self._tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "e2e", "env PS1='$ ' " + shell)
+            self._tmux("set-option", "-g", "status", "off")
+            self.wait_for("$", timeout=5)
+            self.before = self.flags()
+            self.tty_before = self.tty_mode()
+        except BaseException:
+            self.close()
+            raise
 
     def _tmux(self, *args, check=True):
         result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
@@ -45,31 +66,60 @@ class Pane:
         """Runs pxm in the pane's shell, in a fresh directory."""
         if manual:
             shutil.copy(os.path.join(ROOT, "instruct.doc"), self.dir)
-        exports = " ".join("%s='%s'" % kv for kv in self.env.items())
-        self.type_line("cd %s && %s %s; echo PXM-EXIT=$?" % (self.dir, exports, self.binary))
+        exports = " ".join("%s=%s" % (name, quoted(value)) for name, value in self.env.items())
+        self.type_line("cd %s && %s %s; echo PXM-EXIT=$?" % (quoted(self.dir), exports, quoted(self.binary)))
 
     def type_line(self, text):
-        self._tmux("send-keys", "-t", "e2e", "-l", text)
+        self._tmux("send-keys", "-t", "e2e", "-l", literal_argument(text))
         self._tmux("send-keys", "-t", "e2e", "Enter")
 
     def keys(self, *names):
-        """tmux key names: 'Enter', 'Escape', 'C-F4', 'M-e', 'PageDown', or literal text with literal=True."""
+        """tmux key names: 'Enter', 'Escape', 'C-F4', 'M-e', 'PageDown', or literal text with literal=True.
+        Each key is answered before the next is sent."""
         for name in names:
+            before = self.shown()
+            sent = time.time()
             self._tmux("send-keys", "-t", "e2e", name)
             # A key right after Escape would make it Alt+key: wait out the escape delay.
-            time.sleep(ESCAPE_DELAY if name == "Escape" else 0.05)
+            if name == "Escape":
+                time.sleep(max(0.0, sent + ESCAPE_DELAY - time.time()))
+            self.settle(before)
 
     def text(self, literal):
-        self._tmux("send-keys", "-t", "e2e", "-l", literal)
-        time.sleep(0.05)
+        before = self.shown()
+        self.send(literal)
+        self.settle(before)
+
+    def send(self, literal):
+        """The bytes alone, at once, waiting for no answer."""
+        self._tmux("send-keys", "-t", "e2e", "-l", literal_argument(literal))
 
     def click(self, row, col):
         """A left click at a 0-based cell, as xterm's SGR mouse report."""
+        before = self.shown()
         press = "\x1b[<0;%d;%dM" % (col + 1, row + 1)
         release = "\x1b[<0;%d;%dm" % (col + 1, row + 1)
         for seq in (press, release):
-            self._tmux("send-keys", "-t", "e2e", "-l", seq)
-        time.sleep(0.05)
+            self.send(seq)
+        self.settle(before)
+
+    def shown(self):
+        """What the pane shows: its text and where its cursor is."""
+        return self.screen() + self._tmux("display-message", "-p", "-t", "e2e", "#{cursor_x} #{cursor_y} #{cursor_flag}")
+
+    def settle(self, before):
+        """Waits until the pane shows something other than `before` and has
+        stayed so for SETTLE_QUIET: the program has answered the input. After
+        SETTLE_WAIT it goes on all the same: the input changed nothing."""
+        deadline = time.time() + SETTLE_WAIT
+        last, since = self.shown(), time.time()
+        while time.time() < deadline:
+            if last != before and time.time() - since >= SETTLE_QUIET:
+                return
+            time.sleep(0.01)
+            now = self.shown()
+            if now != last:
+                last, since = now, time.time()
 
     def screen(self, colours=False):
         args = ["capture-pane", "-p", "-t", "e2e"]
@@ -103,6 +153,11 @@ class Pane:
             if c >= 0:
                 return r, c
         raise PaneError("%r is not on the screen:\n%s" % (needle, self.screen()))
+
+    def cursor(self):
+        """The cursor's (row, column), from 0."""
+        x, y = self._tmux("display-message", "-p", "-t", "e2e", "#{cursor_x} #{cursor_y}").split()
+        return int(y), int(x)
 
     def flags(self):
         return self._tmux("display-message", "-p", "-t", "e2e",
@@ -158,8 +213,9 @@ def run_journey(journeys, argv, shell="sh"):
     """`argv`: the pxm binary and a journey's name; `shell` runs in the pane.
     Returns the exit status for CTest."""
     binary, name = argv[1], argv[2]
-    pane = Pane(binary, shell=shell)
+    pane = None
     try:
+        pane = Pane(binary, shell=shell)
         journeys[name](pane)
     except Skip as e:
         print("SKIP:", e)
@@ -168,9 +224,10 @@ def run_journey(journeys, argv, shell="sh"):
         print("FAIL:", e)
         return 1
     except AssertionError as e:
-        print("FAIL:", e, "\nscreen:\n" + pane.screen())
+        print("FAIL:", e, "\nscreen:\n" + (pane.screen() if pane else ""))
         return 1
     finally:
-        pane.close()
+        if pane is not None:
+            pane.close()
     print("ok")
     return 0

@@ -1,5 +1,8 @@
 #pragma once
-// The manual viewer's loader: the Info title of the main menu calls it.
+// The manual viewer's loader: the Info title of the main menu calls it, and
+// F1 on any form.
+#include <string>
+
 #include "forms/env.h"
 
 namespace forms {
@@ -10,7 +13,13 @@ namespace forms {
 // (and an empty file in the current directory is removed), as does one
 // larger than the viewer takes or one that memory cannot hold; the program
 // goes on. File failures, and a manual that is not a regular file, are
-// core::DataFileError.
-void openManual(Env& env);
+// core::DataFileError. The viewer's Exit then shows `returnTo` again.
+// Returns whether the viewer is shown.
+bool openManual(Env& env, const std::string& returnTo = "Pxm1");
+
+// F1 on the form named `form`: the manual opened as Info opens it, at the
+// section on that form (help_sections.h), Exit leading back to `form`; in
+// the viewer itself, the viewer's own section, the manual not read again.
+void helpOn(Env& env, const std::string& form);
 
 }  // namespace forms

@@ -1,3 +1,4 @@
+#include "forms/docs.h"
 #include "forms/forms.h"
 
 namespace forms {
@@ -12,6 +13,7 @@ void registerForms(Env& env) {
         {"frmCalc", calcForm}, {"Docs", docsForm}, {"Aboutpxm", aboutpxmForm}, {"Copyr", copyrForm},
     };
     for (const Entry& e : entries) env.tk.registerForm(e.name, [&env, make = e.make] { return make(env); });
+    env.tk.setHelp([&env](toolkit::Form& active) { helpOn(env, active.name()); });
 }
 
 }  // namespace forms

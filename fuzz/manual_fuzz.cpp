@@ -1,9 +1,10 @@
 // Any bytes as instruct.doc. The lines the viewer reads on demand equal the
 // whole text shaped at once (a byte-order mark dropped, code page 437, split
 // at CRs or, with none, at LFs), in every order they are asked for; their
-// cells blank each tab to the next multiple of 8; the print job is each line
-// with CR LF; the viewer loads the manual, shows it, scrolls through it and
-// prints it without a crash.
+// cells blank each tab to the next multiple of 8, and its stretches of cells
+// in one pass join to the same; the print job is each line with CR LF; the
+// viewer loads the manual, shows it, scrolls through it and prints it
+// without a crash.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,19 @@ void checkLines(const core::ManualText& text, const std::vector<std::string>& mo
     require(text.count() == model.size());
 }
 
+// The stretches of one pass from line `first` on join to each line's cells.
+void checkRuns(const core::ManualText& text, const std::vector<std::string>& model, size_t first) {
+    std::vector<std::string> joined(model.size());
+    text.forEachRun(first, SIZE_MAX, [&](const core::CellRun& run) {
+        require(run.line >= first && run.line < model.size() && run.column == joined[run.line].size());
+        joined[run.line] += run.cells;
+        // Only the stretch that ends a line says so.
+        require(!run.ends || joined[run.line].size() == manual_model::cells(model[run.line]).size());
+        return true;
+    });
+    for (size_t i = first; i < model.size(); ++i) require(joined[i] == manual_model::cells(model[i]));
+}
+
 void checkText(std::string_view bytes) {
     const std::vector<std::string> model = manual_model::lines(bytes);
     // Blocks of a few bytes put a block boundary inside every line end and
@@ -48,6 +62,7 @@ void checkText(std::string_view bytes) {
     for (const auto& [block, fromTheEnd] : ways) {
         const core::ManualText text(core::bytesInMemory(std::string(bytes)), block);
         checkLines(text, model, fromTheEnd);
+        checkRuns(text, model, fromTheEnd ? model.size() / 2 : 0);
         std::string job;
         for (size_t i = 0; i + 1 < model.size(); ++i) job += model[i] + "\r\n";
         require(core::printJob(text) == job);

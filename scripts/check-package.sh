@@ -25,8 +25,11 @@ for tool in cpack dpkg-deb dpkg groff tmux python3 lintian readelf gzip; do
     command -v $tool >/dev/null 2>&1 || { echo "check-package: $tool is not installed" >&2; exit 77; }
 done
 
-work=$(mktemp -d /tmp/pxm-package.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/pxm-package.XXXXXX")
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+# Interrupted or terminated, it stops there: the exit runs the clean-up.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }

@@ -11,11 +11,14 @@ top=$(cd "$(dirname "$0")/.." && pwd -P)
 cd "$top"
 scripts/install-deps.sh
 
-work=$(mktemp -d /tmp/pxm-test.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/pxm-test.XXXXXX")
 # The print server's filters run as the lp user and must pass through here.
 chmod 0711 "$work"
 cupsdir=$work/cups
-trap 'scripts/cups-test-server.sh stop "$cupsdir" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT INT TERM
+trap 'scripts/cups-test-server.sh stop "$cupsdir" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+# Interrupted or terminated, it stops there: the exit runs the clean-up.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The separator tests need German, French and Swiss locales. They are made
 # into a private folder, which needs no root; the system's own (C.UTF-8)

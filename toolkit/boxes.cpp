@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kMessageWidth = 70;
 constexpr int kPromptWidth = 58;
+constexpr int kLineWidth = 40;
 constexpr int kButtonWidth = 10;
 
 FormLayout boxFrame(std::string_view title, int height, int width) {
@@ -82,6 +83,16 @@ FormDefinition inputBox(std::string_view prompt, std::string_view title, int& ou
                             .width = kPromptWidth, .back = 1, .fore = 15, .border = LineStyle::Single,
                             .tabIndex = 0});
     addButtons(box, lineCount + 5, kPromptWidth + 2, true);
+    return {.layout = std::move(box), .bindings = answers(outcome, true)};
+}
+
+FormDefinition inputLine(std::string_view prompt, std::string_view title, int& outcome) {
+    const int promptWidth = std::min(static_cast<int>(prompt.size()), kLineWidth / 2);
+    FormLayout box = boxFrame(title, 6, kLineWidth + 4);
+    box.controls.push_back(boxText("Prompt", prompt, 1, promptWidth));
+    box.controls.push_back({.name = "Entry", .kind = Kind::TextBox, .top = 1, .left = promptWidth + 2, .height = 1,
+                            .width = kLineWidth - promptWidth - 1, .back = 1, .fore = 15, .tabIndex = 0});
+    addButtons(box, 3, kLineWidth + 2, true);
     return {.layout = std::move(box), .bindings = answers(outcome, true)};
 }
 

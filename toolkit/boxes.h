@@ -12,5 +12,7 @@ namespace toolkit {
 FormDefinition messageBox(std::string_view message, int type, std::string_view title, int& outcome);
 // A prompt and an entry box (the control "Entry"); Enter there presses OK.
 FormDefinition inputBox(std::string_view prompt, std::string_view title, int& outcome);
+// The same in a small box: a short prompt with the entry beside it on one row.
+FormDefinition inputLine(std::string_view prompt, std::string_view title, int& outcome);
 
 }  // namespace toolkit

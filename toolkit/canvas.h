@@ -19,6 +19,10 @@ struct Lines {
 inline constexpr Lines kSingle{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
 inline constexpr Lines kDouble{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 
+// What is picked out: the selected menu title and item, marked text.
+inline constexpr uint8_t kHighlightFore = 7;
+inline constexpr uint8_t kHighlightBack = 0;
+
 // The lines of a border style, or nullptr for none.
 const Lines* linesOf(LineStyle style);
 

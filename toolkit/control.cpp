@@ -37,11 +37,18 @@ const PlainCaption& Control::plainCaption() const {
 void Control::setText(std::string text) {
     changed();
     buffer_.setText(std::move(text));
+    marks_.reset();
 }
 
 void Control::setLines(std::shared_ptr<const core::TextLines> lines) {
     changed();
     buffer_.setLines(std::move(lines));
+    marks_.reset();
+}
+
+void Control::setMarks(std::shared_ptr<const TextMarks> marks) {
+    changed();
+    marks_ = std::move(marks);
 }
 
 }  // namespace toolkit

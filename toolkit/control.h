@@ -11,6 +11,7 @@
 #include "toolkit/label_text.h"
 #include "toolkit/layout.h"
 #include "toolkit/text_buffer.h"
+#include "toolkit/text_marks.h"
 
 namespace toolkit {
 
@@ -46,6 +47,10 @@ public:
     void setText(std::string text);
     // Read-only lines shared with their owner: the box shows them without a copy.
     void setLines(std::shared_ptr<const core::TextLines> lines);
+    // The cells of a text box shown in the highlight colours; none (nullptr)
+    // once its text is set again.
+    void setMarks(std::shared_ptr<const TextMarks> marks);
+    const TextMarks* marks() const { return marks_.get(); }
 
     const TextBuffer& buffer() const { return buffer_; }
     // Runs `change` on the text, and counts it as a change of what the
@@ -77,6 +82,7 @@ private:
     int container_;
     std::string caption_;
     TextBuffer buffer_;
+    std::shared_ptr<const TextMarks> marks_;
     mutable std::vector<CaptionLine> wrapped_;
     mutable int wrappedWidth_ = -1;
     mutable std::optional<PlainCaption> plain_;

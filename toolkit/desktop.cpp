@@ -46,9 +46,18 @@ int Desktop::msgBox(std::string_view message, int type, std::string_view title) 
 
 std::string Desktop::inputBox(std::string_view prompt, std::string_view title) {
     int outcome = 0;
-    auto box = std::make_shared<Form>(toolkit::inputBox(prompt, title, outcome));
-    loop_.runModal(box, [&] { return outcome != 0; });
-    return outcome == 1 ? box->control("Entry").text() : std::string();
+    return answer(toolkit::inputBox(prompt, title, outcome), outcome);
+}
+
+std::string Desktop::inputLine(std::string_view prompt, std::string_view title) {
+    int outcome = 0;
+    return answer(toolkit::inputLine(prompt, title, outcome), outcome);
+}
+
+std::string Desktop::answer(FormDefinition box, int& outcome) {
+    auto form = std::make_shared<Form>(std::move(box));
+    loop_.runModal(form, [&] { return outcome != 0; });
+    return outcome == 1 ? form->control("Entry").text() : std::string();
 }
 
 void Desktop::render() {

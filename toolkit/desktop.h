@@ -47,8 +47,12 @@ public:
     int msgBox(std::string_view message, int type = 0, std::string_view title = "");
     // Returns the typed text, or empty text on Cancel and Esc.
     std::string inputBox(std::string_view prompt, std::string_view title = "");
+    // The input box in a small box of one row: a short prompt, the entry beside it.
+    std::string inputLine(std::string_view prompt, std::string_view title = "");
 
     void setBackground(uint8_t back, uint8_t fore, uint8_t fill) { desk_ = Cell{fill, fore, back}; }
+    // What F1 does on the active form (never on a message or input box).
+    void setHelp(std::function<void(Form&)> help) { router_.setHelp(std::move(help)); }
 
     // Takes events until quit() or the source has no more input.
     void run() { loop_.run(); }
@@ -68,6 +72,9 @@ public:
     const MenuState* menuState() const { return router_.menu(); }
 
 private:
+    // Runs an input box made with `outcome`: the typed text on OK, else empty.
+    std::string answer(FormDefinition box, int& outcome);
+
     Screen& screen_;
     WindowStack windows_;
     InputRouter router_{windows_};

@@ -130,6 +130,12 @@ void Form::setCaption(std::string caption) {
     caption_ = std::move(caption);
 }
 
+void Form::setFooter(std::string footer) {
+    if (footer == footer_) return;
+    ++revision_;
+    footer_ = std::move(footer);
+}
+
 void Form::move(int top, int left) {
     ++revision_;
     top_ = top;

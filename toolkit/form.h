@@ -30,6 +30,10 @@ public:
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption);
+    // A line of text on the bottom border of a form that has one (none
+    // while empty): what a form tells about its state, such as a search's.
+    const std::string& footer() const { return footer_; }
+    void setFooter(std::string footer);
     int top() const { return top_; }
     int left() const { return left_; }
     void move(int top, int left);
@@ -117,6 +121,7 @@ private:
     uint64_t instanceId_;
     std::vector<Binding> bindings_;
     std::string caption_;
+    std::string footer_;
     int top_, left_;
     std::vector<Control> controls_;
     // From the form's top left corner: its client area, and each control's

@@ -43,6 +43,11 @@ void drawTitleBar(Canvas& canvas, const Form& f, bool active) {
     canvas.fill(outer, ' ', L.fore, L.back);
     if (!f.hasTitleBar()) return;
     canvas.box(outer, kSingle, L.fore, L.back);
+    if (!f.footer().empty()) {
+        // Between blanks, after the corner and one line; cut to the border's length.
+        const std::string footer = " " + f.footer().substr(0, static_cast<size_t>(std::max(0, outer.width - 6))) + " ";
+        canvas.text(outer.top + outer.height - 1, outer.left + 2, footer, L.fore, L.back);
+    }
     if (!meets({outer.top, outer.left, 1, outer.width}, canvas.clip())) return;
     if (L.controlBox) canvas.text(outer.top, outer.left + 1, "[\xFE]", L.fore, L.back);
     int buttons = outer.left + outer.width - 1;
@@ -62,7 +67,7 @@ void drawMenuBar(Canvas& canvas, const Form& f, int selected) {
     canvas.fill({row, client.left, 1, client.width}, ' ', 0, 7);
     for (int t = 0; t < static_cast<int>(menu.size()); ++t) {
         const bool on = t == selected;
-        const uint8_t fg = on ? 7 : 0, bg = on ? 0 : 7;
+        const uint8_t fg = on ? kHighlightFore : 0, bg = on ? kHighlightBack : 7;
         const int col = menuTitleColumn(f, t);
         const PlainCaption title = stripAccessKeys(menu[static_cast<size_t>(t)].caption);
         canvas.put(row, col - 1, ' ', fg, bg);
@@ -114,7 +119,7 @@ void drawDropDown(Canvas& canvas, const MenuState& menu) {
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const MenuEntry& entry = entries[static_cast<size_t>(i)];
         const bool on = i == menu.item;
-        const uint8_t fg = on ? 7 : 0, bg = on ? 0 : 7;
+        const uint8_t fg = on ? kHighlightFore : 0, bg = on ? kHighlightBack : 7;
         const int row = r.top + 1 + i;
         canvas.fill({row, r.left + 1, 1, r.width - 2}, ' ', fg, bg);
         canvas.caption(row, r.left + 2, stripAccessKeys(entry.caption), fg, bg, on);

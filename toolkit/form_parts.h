@@ -15,7 +15,7 @@ namespace toolkit {
 // each row of `area`.
 void drawDesktop(Screen& screen, const std::vector<std::shared_ptr<Form>>& forms, Cell fill, const Rect& area);
 // The form's background, its border and title bar (caption highlighted
-// while it is the active form).
+// while it is the active form), and its footer on the bottom border.
 void drawTitleBar(Canvas& canvas, const Form& form, bool active);
 // `selected`: the highlighted title, or -1.
 void drawMenuBar(Canvas& canvas, const Form& form, int selected);

@@ -43,13 +43,20 @@ void InputRouter::route(const InputEvent& event) {
 
 void InputRouter::key(const InputEvent& e) {
     Form* f = windows_.active();
-    if (!f) return;
+    if (!f || helpKey(*f, e)) return;
     if (menu() && menuKey(*menu_.form, e)) return;
     // Each step in turn, until one takes the key; a new window key is one more step.
     if (closeKey(*f, e) || escapeKey(*f, e) || controlMenuKey(*f, e) || accessKey(*f, e) || menuBarKey(*f, e) ||
         tabKey(*f, e) || focusedKey(*f, e))
         return;
     formKey(*f, e);
+}
+
+bool InputRouter::helpKey(Form& f, const InputEvent& e) {
+    if (!e.is(KeyCode::F1) || e.ctrl || e.alt || e.shift) return false;
+    closeMenu();
+    if (help_ && !f.modal()) help_(f);
+    return true;
 }
 
 // The close keys press a form's cancel button, or run its close command

@@ -5,6 +5,7 @@
 // handler and its own behaviour, the form's KeyPress; clicks to the title
 // bar, the menu bar or the control under the pointer.
 #include <cstdint>
+#include <functional>
 
 #include "toolkit/input.h"
 #include "toolkit/menu_geometry.h"
@@ -17,12 +18,16 @@ public:
     explicit InputRouter(WindowStack& windows) : windows_(windows) {}
 
     void route(const InputEvent& event);
+    // What F1 does: it gets the active form, unless that is a modal box,
+    // which keeps F1 from doing anything. An open menu closes first.
+    void setHelp(std::function<void(Form&)> help) { help_ = std::move(help); }
     // The open drop-down or the selected menu bar, or nullptr.
     const MenuState* menu() const;
 
 private:
     // A key for the active form; each step tells whether it took the key.
     void key(const InputEvent& e);
+    bool helpKey(Form& f, const InputEvent& e);
     bool closeKey(Form& f, const InputEvent& e);
     bool escapeKey(Form& f, const InputEvent& e);
     bool controlMenuKey(Form& f, const InputEvent& e);
@@ -53,6 +58,7 @@ private:
     void closeMenu() { menu_ = MenuState{}; }
 
     WindowStack& windows_;
+    std::function<void(Form&)> help_;
     MenuState menu_;
     uint64_t menuSince_ = 0;  // the window stack's changes when the menu opened
 };

@@ -44,6 +44,15 @@ void drawScrollBars(Canvas& p, const Rect& r, const TextView& v, const TextBuffe
     }
 }
 
+// The marked columns of a row's cells (shown from column `from` at `left`)
+// drawn again in the highlight colours.
+void highlight(Canvas& canvas, int top, int left, std::string_view cells, size_t from,
+               const std::vector<std::pair<size_t, size_t>>& spans) {
+    for (const auto& [begin, end] : spans)
+        for (size_t at = begin - from; at < end - from && at < cells.size(); ++at)
+            canvas.put(top, left + static_cast<int>(at), static_cast<uint8_t>(cells[at]), kHighlightFore, kHighlightBack);
+}
+
 void draw(Canvas& canvas, const DrawnControl& d) {
     const ControlLayout& l = d.control.layout();
     const Rect& r = d.rect;
@@ -56,13 +65,20 @@ void draw(Canvas& canvas, const DrawnControl& d) {
         if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
     }
     const TextBuffer& b = d.control.buffer();
-    // Only the rows shown are asked of the text.
+    const TextMarks* marks = d.control.marks();
+    // Only the rows shown are asked of the text and of its marks.
     std::string scratch;
+    std::vector<std::pair<size_t, size_t>> spans;
     for (int row = 0; row < v.height; ++row) {
         const size_t index = b.topLine() + static_cast<size_t>(row);
+        const bool shown = b.hasLine(index);
+        // The marks first: asking for them may read the text, and the cells last only until then.
+        spans.clear();
+        if (marks && shown) marks->marks(index, b.leftColumn(), static_cast<size_t>(v.width), spans);
         const std::string_view cells =
-            b.hasLine(index) ? b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch) : "";
+            shown ? b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch) : "";
         canvas.paddedText(view.top + row, view.left, v.width, cells, l.fore, l.back);
+        highlight(canvas, view.top + row, view.left, cells, b.leftColumn(), spans);
     }
     if (l.multiLine) drawScrollBars(canvas, r, v, b, l.fore, l.back);
 }

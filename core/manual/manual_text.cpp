@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/files/file_failure.h"
 #include "core/files/file_io.h"
@@ -87,22 +88,19 @@ public:
 
     uint64_t size() const override { return static_cast<uint64_t>(std::max<off_t>(opened_.st_size, 0)); }
     size_t read(uint64_t at, char* into, size_t count) const override {
-        if (rewritten_) return 0;
-        const size_t got = readAt(fd_.get(), into, count, static_cast<off_t>(at));
-        // Asked after the read: bytes read after a change may be the new version's.
-        return rewritten() ? 0 : got;
+        return readAt(fd_.get(), into, count, static_cast<off_t>(at));
     }
-    bool changed() const override { return rewritten() || renamed(); }
-
-private:
     // The open file's size or modification time has changed: for good.
-    bool rewritten() const {
+    bool rewritten() const override {
         struct stat now {};
         if (!rewritten_ && (::fstat(fd_.get(), &now) != 0 || now.st_size != opened_.st_size ||
                             now.st_mtim.tv_sec != opened_.st_mtim.tv_sec || now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec))
             rewritten_ = true;
         return rewritten_;
     }
+    bool changed() const override { return rewritten() || renamed(); }
+
+private:
     // Its name leads to another file now, or to none: the open one is still
     // the version first read.
     bool renamed() const {
@@ -124,6 +122,33 @@ std::unique_ptr<ManualBytes> bytesOfFile(Descriptor fd, const struct stat& opene
     return std::make_unique<FileBytes>(std::move(fd), opened, std::move(path));
 }
 
+template <class Op>
+auto ManualText::checked(Op&& op) const {
+    auto result = op();
+    if (unchecked_ == 0) return result;
+    if (!gone_ && !bytes_->rewritten()) {
+        known_ = {marks_.size(), indexed_, lastStart_, scanAt_, scanColumns_, complete_, widest_};
+        for (Slot& slot : slots_) slot.checked = true;
+        unchecked_ = 0;
+        return result;
+    }
+    gone_ = true;
+    unchecked_ = 0;
+    marks_.resize(known_.marks);
+    indexed_ = known_.indexed;
+    lastStart_ = known_.lastStart;
+    scanAt_ = known_.scanAt;
+    scanColumns_ = known_.scanColumns;
+    complete_ = known_.complete;
+    widest_ = known_.widest;
+    for (Slot& slot : slots_)
+        if (!slot.checked) slot = Slot{};
+    for (Cursor& cursor : cursors_) cursor = Cursor{};
+    measured_ = Measured{};
+    long_ = Measure{};
+    return op();
+}
+
 ManualText::ManualText(std::unique_ptr<ManualBytes> bytes, size_t block)
     : bytes_(std::move(bytes)), block_(std::max<size_t>(block, 1)), end_(bytes_->size()),
       cache_(new char[kSlots * block_]) {
@@ -132,7 +157,11 @@ ManualText::ManualText(std::unique_ptr<ManualBytes> bytes, size_t block)
     marks_.reserve(static_cast<size_t>((end_ - begin_) / kMarkEvery) + 2);
     marks_.push_back(begin_);
     lastStart_ = scanAt_ = begin_;
-    while (!complete_ && scanAt_ < begin_ + kIndexedAtOnce && indexed_ < kLinesIndexedAtOnce) scanBlock();
+    known_ = {1, 1, begin_, begin_, 0, false, 0};
+    checked([this] {
+        while (!complete_ && scanAt_ < begin_ + kIndexedAtOnce && indexed_ < kLinesIndexedAtOnce) scanBlock();
+        return 0;
+    });
 }
 
 ManualText::View ManualText::at(uint64_t offset) const {
@@ -144,10 +173,13 @@ ManualText::View ManualText::at(uint64_t offset) const {
         const uint64_t first = block * block_;
         slot.block = block;
         slot.size = static_cast<size_t>(std::min<uint64_t>(block_, end_ - first));
-        const size_t got = bytes_->read(first, data, slot.size);
-        // Bytes that cannot be read as they were (the file shrank or changed) read as blanks.
+        // Bytes that cannot be read as they were (the file shrank or was
+        // rewritten) read as blanks.
+        const size_t got = gone_ ? 0 : bytes_->read(first, data, slot.size);
         std::memset(data + got, ' ', slot.size - got);
         slot.looked = false;
+        slot.checked = gone_;
+        if (!gone_) ++unchecked_;
     }
     const size_t skip = static_cast<size_t>(offset - block * block_);
     return {data + skip, slot.size - skip, &slot};
@@ -180,6 +212,11 @@ ManualText::Coding ManualText::coding() const {
         }
         carried = i < n ? n - i : 0;
         std::memmove(chunk.data(), chunk.data() + i, carried);
+    }
+    // Judged in part on another version: the bytes are taken as they are.
+    if (!gone_ && bytes_->rewritten()) {
+        gone_ = true;
+        valid = false;
     }
     coding_ = valid && multiByte ? Coding::Utf8 : Coding::Bytes;
     return coding_;
@@ -295,41 +332,50 @@ void ManualText::forEachGlyph(uint64_t start, F&& glyph) const {
         while (k < v.size) {
             const auto c = static_cast<uint8_t>(v.data[k]);
             if (c == static_cast<uint8_t>(lineEnd_)) return;
-            if (c < 0x80 || coding() != Coding::Utf8) {
-                if (!glyph(c, c == '\t')) return;
-                ++k;
-                continue;
-            }
-            // A character may run into the next block: its bytes one by one.
-            char bytes[4];
-            size_t have = 0;
-            for (; have < 4 && p + k + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + k + have));
-            const Utf8Character character = readUtf8(std::string_view(bytes, have));
-            const bool whole = character.kind == Utf8Character::Kind::Character;
-            if (!glyph(whole ? glyphOf(character.code) : '?', false)) return;
-            k += whole ? character.length : 1;  // not UTF-8 only when the file changed since it was judged
+            const auto [shown, length] = glyphAt(p + k, v.data + k);
+            if (!glyph(shown, c == '\t')) return;
+            k += length;
         }
         p += k;
     }
 }
 
+std::pair<uint8_t, size_t> ManualText::glyphAt(uint64_t p, const char* data) const {
+    const auto c = static_cast<uint8_t>(*data);
+    if (c < 0x80 || coding() != Coding::Utf8) return {c, 1};
+    // A character may run into the next block: its bytes one by one.
+    char bytes[4];
+    size_t have = 0;
+    for (; have < 4 && p + have < end_; ++have) bytes[have] = static_cast<char>(byteAt(p + have));
+    const Utf8Character character = readUtf8(std::string_view(bytes, have));
+    // Not UTF-8 only when the file changed since it was judged.
+    if (character.kind != Utf8Character::Kind::Character) return {'?', 1};
+    return {glyphOf(character.code), character.length};
+}
+
 bool ManualText::has(size_t index) const {
-    indexTo(index);
-    return index < indexed_;
+    return checked([&] {
+        indexTo(index);
+        return index < indexed_;
+    });
 }
 
 size_t ManualText::count() const {
-    indexTo(SIZE_MAX);
-    return indexed_;
+    return checked([&] {
+        indexTo(SIZE_MAX);
+        return indexed_;
+    });
 }
 
 std::string ManualText::line(size_t index) const {
-    std::string text;
-    forEachGlyph(startOf(index), [&](uint8_t c, bool) {
-        text.push_back(static_cast<char>(c));
-        return true;
+    return checked([&]() -> std::string {
+        std::string text;
+        forEachGlyph(startOf(index), [&](uint8_t c, bool) {
+            text.push_back(static_cast<char>(c));
+            return true;
+        });
+        return text;
     });
-    return text;
 }
 
 void ManualText::measureTo(Measure& m, size_t column) const {
@@ -354,17 +400,19 @@ void ManualText::measureTo(Measure& m, size_t column) const {
 }
 
 size_t ManualText::width(size_t index) const {
-    if (measured_.line == index) return measured_.width;
-    if (long_.line == index) {
-        measureTo(long_, SIZE_MAX);
-        measured_ = {index, long_.width};
-        return long_.width;
-    }
-    Measure m{index, {{startOf(index), 0}}};
-    measureTo(m, SIZE_MAX);
-    measured_ = {index, m.width};
-    if (m.marks.size() > 2) long_ = std::move(m);
-    return measured_.width;
+    return checked([&]() -> size_t {
+        if (measured_.line == index) return measured_.width;
+        if (long_.line == index) {
+            measureTo(long_, SIZE_MAX);
+            measured_ = {index, long_.width};
+            return long_.width;
+        }
+        Measure m{index, {{startOf(index), 0}}};
+        measureTo(m, SIZE_MAX);
+        measured_ = {index, m.width};
+        if (m.marks.size() > 2) long_ = std::move(m);
+        return measured_.width;
+    });
 }
 
 void ManualText::seek(size_t index, size_t from, uint64_t& start, size_t& column) const {
@@ -383,37 +431,112 @@ void ManualText::seek(size_t index, size_t from, uint64_t& start, size_t& column
 }
 
 std::string_view ManualText::cells(size_t index, size_t from, size_t columns, std::string& scratch) const {
-    uint64_t start = startOf(index);
-    if (start >= end_) return {};
-    size_t column = 0;
-    seek(index, from, start, column);
-    // Where a byte is a column and the columns asked for lie in one block,
-    // the cells are the cached bytes themselves.
-    const View v = at(start);
-    const size_t skip = from - column;
-    if (counted(*v.slot)) {
-        const size_t reach = std::min(v.size, skip + columns);
-        const void* hit = std::memchr(v.data, lineEnd_, reach);
-        const size_t length = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : reach;
-        if (hit || reach == skip + columns || start + v.size == end_)
-            return length > skip ? std::string_view(v.data + skip, std::min(columns, length - skip)) : std::string_view();
-    }
-    scratch.clear();
-    forEachGlyph(start, [&](uint8_t c, bool tab) {
-        const size_t next = tab ? nextTabStop(column) : column + 1;
-        for (size_t k = std::max(column, from); k < next && k < from + columns; ++k)
-            scratch.push_back(tab ? ' ' : static_cast<char>(c));
-        column = next;
-        return column < from + columns;
+    return checked([&]() -> std::string_view {
+        uint64_t start = startOf(index);
+        if (start >= end_) return {};
+        size_t column = 0;
+        seek(index, from, start, column);
+        // Where a byte is a column and the columns asked for lie in one block,
+        // the cells are the cached bytes themselves.
+        const View v = at(start);
+        const size_t skip = from - column;
+        if (counted(*v.slot)) {
+            const size_t reach = std::min(v.size, skip + columns);
+            const void* hit = std::memchr(v.data, lineEnd_, reach);
+            const size_t length = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : reach;
+            if (hit || reach == skip + columns || start + v.size == end_)
+                return length > skip ? std::string_view(v.data + skip, std::min(columns, length - skip)) : std::string_view();
+        }
+        scratch.clear();
+        forEachGlyph(start, [&](uint8_t c, bool tab) {
+            const size_t next = tab ? nextTabStop(column) : column + 1;
+            for (size_t k = std::max(column, from); k < next && k < from + columns; ++k)
+                scratch.push_back(tab ? ' ' : static_cast<char>(c));
+            column = next;
+            return column < from + columns;
+        });
+        return scratch;
     });
-    return scratch;
 }
 
 size_t ManualText::widest() const { return std::max(widest_, scanColumns_); }
 
 double ManualText::place(size_t index) const {
-    if (!has(index) || complete_) return static_cast<double>(index) / static_cast<double>(indexed_);
-    return static_cast<double>(startOf(index) - begin_) / static_cast<double>(end_ - begin_ + 1);
+    return checked([&] {
+        indexTo(index);
+        if (index >= indexed_ || complete_) return static_cast<double>(index) / static_cast<double>(indexed_);
+        return static_cast<double>(startOf(index) - begin_) / static_cast<double>(end_ - begin_ + 1);
+    });
+}
+
+size_t ManualText::decodeCells(uint64_t p, const char* data, size_t n, bool utf8, size_t& column,
+                               std::string& cells) const {
+    size_t k = 0;
+    while (k < n) {
+        // Bytes that are a cell each, at once.
+        size_t plain = k;
+        while (plain < n && data[plain] != '\t' && (!utf8 || static_cast<uint8_t>(data[plain]) < 0x80)) ++plain;
+        cells.append(data + k, plain - k);
+        column += plain - k;
+        k = plain;
+        if (k == n) break;
+        const auto [shown, length] = glyphAt(p + k, data + k);
+        if (data[k] == '\t') {
+            const size_t next = nextTabStop(column);
+            cells.append(next - column, ' ');
+            column = next;
+        } else {
+            cells.push_back(static_cast<char>(shown));
+            ++column;
+        }
+        k += length;
+    }
+    return k;
+}
+
+void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(const core::CellRun&)>& visit) const {
+    // Decoded cells are handed on in pieces of about this many bytes' worth.
+    constexpr size_t kPiece = 16 * 1024;
+    if (first >= last || !has(first)) return;
+    std::string scratch;
+    uint64_t p = startOf(first);
+    size_t line = first, column = 0;
+    bool skipLf = false;  // a CR ended the block before: an LF may follow it here
+    while (p < end_ && line < last) {
+        const View v = at(p);
+        if (std::exchange(skipLf, false) && v.data[0] == '\n') {
+            ++p;
+            continue;
+        }
+        const bool plain = counted(*v.slot);
+        const bool utf8 = !plain && v.slot->high && coding() == Coding::Utf8;
+        size_t k = 0;
+        while (k < v.size && line < last) {
+            const void* hit = std::memchr(v.data + k, lineEnd_, v.size - k);
+            const size_t end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : v.size;
+            if (plain) {
+                // A byte is a cell: the stretch is the cached bytes themselves.
+                if (end > k && !visit({line, column, std::string_view(v.data + k, end - k), hit != nullptr})) return;
+                column += end - k;
+                k = end;
+            }
+            while (k < end) {
+                // Past `end` only where the last character runs into the next block.
+                const size_t from = column;
+                scratch.clear();
+                k += decodeCells(p + k, v.data + k, std::min(end - k, kPiece), utf8, column, scratch);
+                if (!visit({line, from, scratch, hit && k >= end})) return;
+            }
+            if (!hit) break;
+            ++k;  // the line end
+            ++line;
+            column = 0;
+            if (lineEnd_ != '\r') continue;
+            if (k < v.size) k += v.data[k] == '\n';
+            else skipLf = true;
+        }
+        p += k;
+    }
 }
 
 std::shared_ptr<const ManualText> openManualFile(const std::string& file) {

@@ -42,19 +42,20 @@ class ManualBytes {
 public:
     virtual ~ManualBytes() = default;
     virtual uint64_t size() const = 0;
-    // Reads up to `count` bytes at `at`; returns how many came (fewer where
-    // the file failed after its size was taken, none once it has changed).
+    // Reads up to `count` bytes at `at`; returns how many came (fewer only
+    // where the file shrank or failed after its size was taken).
     virtual size_t read(uint64_t at, char* into, size_t count) const = 0;
-    // Whether the source has changed since it was opened.
-    virtual bool changed() const { return false; }
+    // Whether what read() gives may no longer be the bytes first read.
+    virtual bool rewritten() const { return false; }
+    // Whether the source has changed since it was opened, rewritten or not.
+    virtual bool changed() const { return rewritten(); }
 };
 
 // Bytes held in memory.
 std::unique_ptr<ManualBytes> bytesInMemory(std::string bytes);
 // The bytes of the regular file `path`, open as `fd` and found so by fstat
-// in `opened`. It has changed once its size
-// or modification time differ from `opened`, or once `path` names another
-// file or none; from a change of size or time on, nothing more is read.
+// in `opened`. It is rewritten once its size or modification time differ
+// from `opened`, and changed also once `path` names another file or none.
 std::unique_ptr<ManualBytes> bytesOfFile(Descriptor fd, const struct stat& opened, std::string path);
 
 class ManualText final : public TextLines {
@@ -71,7 +72,12 @@ public:
     std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const override;
     size_t widest() const override;
     double place(size_t index) const override;
-    bool sourceChanged() const override { return bytes_->changed(); }
+    bool sourceChanged() const override { return gone_ || bytes_->changed(); }
+
+    // One pass through the bytes, however long the lines: a stretch is the
+    // cached bytes themselves where a byte is a cell, else decoded cells.
+    void forEachRun(size_t first, size_t last,
+                    const std::function<bool(const core::CellRun&)>& visit) const override;
 
 private:
     static constexpr size_t kSlots = 32;
@@ -85,6 +91,17 @@ private:
         bool looked = false;  // tabs and high are known: worked out when first needed
         bool tabs = false;    // holds a tab
         bool high = false;    // holds a byte above 0x7F
+        bool checked = true;  // read before the last check that the bytes had not been rewritten
+    };
+    // The index as it stood at the last check.
+    struct Known {
+        size_t marks = 1;
+        size_t indexed = 1;
+        uint64_t lastStart = 0;
+        uint64_t scanAt = 0;
+        size_t scanColumns = 0;
+        bool complete = false;
+        size_t widest = 0;
     };
     struct View {  // the cached bytes from an offset to the end of its block
         const char* data;
@@ -112,6 +129,11 @@ private:
         size_t width = 0;       // once complete
     };
 
+    // Runs `op` (a public call) and then checks that what it read is the
+    // version first read; when it is not, forgets all that was read and
+    // worked out since the last check and runs `op` again, on blanks.
+    template <class Op>
+    auto checked(Op&& op) const;
     View at(uint64_t offset) const;
     uint8_t byteAt(uint64_t offset) const { return static_cast<uint8_t>(*at(offset).data); }
     Coding coding() const;
@@ -137,6 +159,13 @@ private:
     // until the line ends or it returns false.
     template <class F>
     void forEachGlyph(uint64_t start, F&& glyph) const;
+    // The glyph of the character at `p` and its length in bytes.
+    std::pair<uint8_t, size_t> glyphAt(uint64_t p, const char* data) const;
+    // Appends the cells of the `n` bytes at `p` (`data` holds them, of a
+    // block holding UTF-8 characters where `utf8`) to `cells` from `column`
+    // on; returns the bytes taken, more than `n` where the last character
+    // runs into the next block.
+    size_t decodeCells(uint64_t p, const char* data, size_t n, bool utf8, size_t& column, std::string& cells) const;
 
     std::unique_ptr<ManualBytes> bytes_;
     size_t block_;
@@ -161,6 +190,11 @@ private:
     // The last line measured that reaches past the block after its own: a
     // key near its far end reads from the nearest mark, not from its start.
     mutable Measure long_;
+    // Blocks read since the last check; once the bytes were found
+    // rewritten, none is read any more.
+    mutable size_t unchecked_ = 0;
+    mutable bool gone_ = false;
+    mutable Known known_;
 };
 
 // The manual in `file`, opened for reading without waiting (a FIFO answers

@@ -76,7 +76,41 @@ ReverseTable buildReverse() {
     return table;
 }
 
+// The lower-case letter of an upper-case one in the blocks the glyphs come
+// from (Basic Latin, Latin-1, Greek), or the code point itself.
+char32_t lowerOf(char32_t code) {
+    const bool latin = (code >= U'A' && code <= U'Z') || (code >= 0xC0 && code <= 0xDE && code != 0xD7);
+    const bool greek = code >= 0x391 && code <= 0x3A9 && code != 0x3A2;
+    return latin || greek ? code + 0x20 : code;
+}
+
+struct CaseTable {
+    std::array<uint8_t, 256> lower{};
+    std::array<bool, 256> upper{};
+};
+
+CaseTable buildCases() {
+    CaseTable t;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        const char32_t code = toUnicode(byte);
+        const char32_t lower = lowerOf(code);
+        t.upper[byte] = lower != code;
+        t.lower[byte] = t.upper[byte] ? fromUnicode(lower).value_or(byte) : byte;
+    }
+    return t;
+}
+
+const CaseTable& cases() {
+    static const CaseTable table = buildCases();
+    return table;
+}
+
 }  // namespace
+
+uint8_t lowerCase(uint8_t byte) { return cases().lower[byte]; }
+
+bool isUpperCase(uint8_t byte) { return cases().upper[byte]; }
 
 char32_t toUnicode(uint8_t byte) {
     if (byte < 0x20) return kLow[byte];

@@ -27,6 +27,14 @@ char asciiFallback(uint8_t byte);
 // terminal speaks Unicode, else the ASCII look-alike.
 char32_t displayGlyph(uint8_t byte, bool unicode);
 
+// Letter case by the glyph: ASCII, the accented Latin letters and the
+// Greek ones. An upper-case letter's lower-case byte where the code page has
+// one (A-Z, Ç Ü É Ä Å Æ Ö Ñ, Σ Φ); any other byte is returned as it is.
+uint8_t lowerCase(uint8_t byte);
+// Whether the glyph is an upper-case letter, with or without a lower-case
+// byte (Γ Θ Ω have none).
+bool isUpperCase(uint8_t byte);
+
 // The bytes' glyphs in UTF-8, for text that leaves the program (standard
 // output, exported files). Printable ASCII stays as it is.
 std::string toUtf8(std::string_view bytes);

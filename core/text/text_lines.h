@@ -4,10 +4,20 @@
 // only as far as it is asked, so every call may read on; none changes what
 // the text holds.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace core {
+
+// A stretch of one line's screen cells, as `cells` gives them; it never
+// runs past the line's end.
+struct CellRun {
+    size_t line;
+    size_t column;  // of its first cell
+    std::string_view cells;
+    bool ends = false;  // the line ends with it
+};
 
 class TextLines {
 public:
@@ -30,6 +40,10 @@ public:
     virtual size_t widest() const = 0;
     // Where line `index` starts, as a share of the text from 0 to below 1.
     virtual double place(size_t index) const = 0;
+    // Calls `visit` with the cells of lines [first, last) in order, a stretch
+    // at a time, until it returns false: what a search reads. An empty line
+    // gives no stretch; a stretch lasts until `visit` returns.
+    virtual void forEachRun(size_t first, size_t last, const std::function<bool(const CellRun&)>& visit) const = 0;
     // Whether what the text is read from has changed since it was opened.
     // The text never mixes in the new version: it goes on with what it read
     // of the old one.

@@ -66,6 +66,36 @@ TEST(Cp437, DisplayGlyphFollowsTheTerminal) {
     EXPECT_EQ(displayGlyph(0x00, true), U' ');
 }
 
+// Every capital of the code page, written out by hand: those with a small
+// letter beside it, and those without one.
+TEST(Cp437, LetterCaseOfTheGlyphs) {
+    const std::pair<char32_t, char32_t> pairs[] = {
+        {U'Ç', U'ç'}, {U'Ü', U'ü'}, {U'É', U'é'}, {U'Ä', U'ä'}, {U'Å', U'å'}, {U'Æ', U'æ'},
+        {U'Ö', U'ö'}, {U'Ñ', U'ñ'}, {U'Σ', U'σ'}, {U'Φ', U'φ'},
+    };
+    std::set<uint8_t> capitals;
+    for (auto [upper, lower] : pairs) {
+        const uint8_t u = *fromUnicode(upper), l = *fromUnicode(lower);
+        EXPECT_EQ(lowerCase(u), l) << int(u);
+        EXPECT_EQ(lowerCase(l), l) << int(l);
+        capitals.insert(u);
+    }
+    for (char32_t alone : {U'Γ', U'Θ', U'Ω'}) {
+        const uint8_t u = *fromUnicode(alone);
+        EXPECT_EQ(lowerCase(u), u) << "no small letter in the code page";
+        capitals.insert(u);
+    }
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        EXPECT_EQ(lowerCase(static_cast<uint8_t>(c)), c - 'A' + 'a');
+        capitals.insert(static_cast<uint8_t>(c));
+    }
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(isUpperCase(static_cast<uint8_t>(b)), capitals.count(static_cast<uint8_t>(b)) == 1)
+            << "byte " << b << ": " << static_cast<uint32_t>(toUnicode(static_cast<uint8_t>(b)));
+    EXPECT_EQ(lowerCase(0xE1), 0xE1) << "sharp s is small already";
+    EXPECT_EQ(lowerCase('['), '[');
+}
+
 TEST(Cp437, Utf8OfOneTwoAndThreeByteGlyphs) {
     struct { const char* bytes; const char* utf8; } const table[] = {
         {"Blue van, 2", "Blue van, 2"},

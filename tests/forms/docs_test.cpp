@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "forms/docs.h"
 #include "support/forms_harness.h"
 #include "support/manual_model.h"
+#include "support/viewer_cells.h"
 
 namespace {
 
@@ -43,12 +45,7 @@ struct Viewer : testing_support::FormsHarness {
     }
 };
 
-// Screen cells of the viewer's text: Text1 fills the client area (rows 3-23,
-// columns 1-78); inside its border come 18 rows of 75 columns of text.
-constexpr int kFirstTextRow = 4;
-constexpr int kTextColumn = 2;
-constexpr int kTextRows = 18;
-constexpr int kTextColumns = 75;
+using namespace viewer_cells;
 
 std::string textRow(Viewer& v, int row) { return v.row(kFirstTextRow + row).substr(kTextColumn, kTextColumns); }
 
@@ -384,6 +381,48 @@ TEST(ManualViewer, ExitAndReopenShowOneFreshCopy) {
     EXPECT_TRUE(v.boxes().empty());
 }
 
+// Bytes that turn into another version after a number of reads, and say so
+// from then on, as a file rewritten while it is read does.
+class ChangingBytes final : public core::ManualBytes {
+public:
+    ChangingBytes(std::string before, std::string after, int readsBefore)
+        : before_(std::move(before)), after_(std::move(after)), left_(readsBefore) {}
+    uint64_t size() const override { return before_.size(); }
+    size_t read(uint64_t at, char* into, size_t count) const override {
+        const std::string& now = left_-- > 0 ? before_ : after_;
+        const size_t n = std::min<uint64_t>(count, now.size() - std::min<uint64_t>(at, now.size()));
+        std::memcpy(into, now.data() + at, n);
+        return n;
+    }
+    bool rewritten() const override { return left_ < 0; }
+
+private:
+    std::string before_, after_;
+    mutable int left_;
+};
+
+// Rewritten while a long read of it (the whole index, a long line) is under
+// way, the manual keeps nothing of the new version: what was read since the
+// last check is forgotten and reads as blanks.
+TEST(ManualText, NothingOfARewriteReadMidwayIsKept) {
+    std::string before, after;
+    for (int i = 0; i < 4000; ++i) {
+        before += "old " + std::to_string(i) + "\r\n";
+        after += "NEW " + std::to_string(i) + "\r\n";
+    }
+    for (int reads : {1, 3, 40}) {
+        core::ManualText text(std::make_unique<ChangingBytes>(before, after, reads), 256);
+        const size_t lines = text.count();
+        std::string scratch;
+        for (size_t i = 0; i < lines; ++i) {
+            const std::string line = text.line(i);
+            ASSERT_EQ(line.find("NEW"), std::string::npos) << "line " << i << " after " << reads << " reads";
+            ASSERT_EQ(std::string(text.cells(i, 0, 75, scratch)).find("NEW"), std::string::npos) << i;
+        }
+        EXPECT_TRUE(text.sourceChanged()) << reads;
+    }
+}
+
 // One version of the manual: changed on disk while the viewer shows it, the
 // viewer says so once, at the next key or click, and shows nothing of the
 // new text, only what it still holds of the old (all of it, where the old
@@ -448,7 +487,7 @@ TEST(ManualViewer, AManualChangedWhileShownIsToldOnceAndNeverMixed) {
         }
 
         v.fileMenu('p').type("\r").run();
-        EXPECT_EQ(v.boxes().back(), testing_support::okBox(changed)) << change.what;
+        EXPECT_EQ(v.boxes(), std::vector(2, testing_support::okBox(changed))) << change.what << ": and for Print";
         EXPECT_TRUE(v.printer.jobs.empty()) << change.what;
     }
 }

@@ -135,7 +135,7 @@ TEST(MainMenuChoices, OtherKeysDoNothing) {
     Menu m;
     writeFile("VEH.001", kBlueVanLine);
     m.tk.show("Pxm1");
-    m.type("06a9Xe \r\x1b\b\t").key(InputEvent::ctrlChar('e')).key(InputEvent::named(toolkit::KeyCode::F1)).run();
+    m.type("06a9Xe \r\x1b\b\t").key(InputEvent::ctrlChar('e')).key(InputEvent::named(toolkit::KeyCode::F2)).run();
     EXPECT_TRUE(m.source.boxes.empty());
     EXPECT_EQ(m.tk.zOrder(), (std::vector<std::string>{"Copyr", "Pxm1"}));
     EXPECT_EQ(m.bell.count, 0);

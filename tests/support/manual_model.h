@@ -2,9 +2,11 @@
 // The manual's rules worked out the plain way, on the whole text at once:
 // what the viewer's lazily read lines must equal. Used by the viewer's tests
 // and its fuzz target.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/text/cp437.h"
@@ -74,6 +76,26 @@ inline std::string cells(std::string_view line) {
     for (char c : line) {
         if (c != '\t') out.push_back(c);
         else out.append(8 - out.size() % 8, ' ');
+    }
+    return out;
+}
+
+// Where `text` is found in the lines' cells: every line and column where it
+// starts, overlapping ones included, in order. Case is ignored unless the
+// text holds an upper-case letter.
+inline std::vector<std::pair<size_t, size_t>> matches(const std::vector<std::string>& lines, std::string_view text) {
+    bool ignoreCase = true;
+    for (char c : text) ignoreCase = ignoreCase && !core::cp437::isUpperCase(static_cast<uint8_t>(c));
+    const auto same = [&](char a, char b) {
+        const auto x = static_cast<uint8_t>(a), y = static_cast<uint8_t>(b);
+        return ignoreCase ? core::cp437::lowerCase(x) == core::cp437::lowerCase(y) : x == y;
+    };
+    std::vector<std::pair<size_t, size_t>> out;
+    if (text.empty()) return out;
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const std::string shown = cells(lines[line]);
+        for (size_t at = 0; at + text.size() <= shown.size(); ++at)
+            if (std::equal(text.begin(), text.end(), shown.begin() + static_cast<long>(at), same)) out.emplace_back(line, at);
     }
     return out;
 }

@@ -40,6 +40,7 @@ public:
     }
     size_t widest() const override { return widest_; }
     double place(size_t index) const override { return static_cast<double>(index) / static_cast<double>(count_); }
+    void forEachRun(size_t, size_t, const std::function<bool(const core::CellRun&)>&) const override {}
 
     mutable size_t furthest = 0;
     mutable bool counted = false;

@@ -1,0 +1,159 @@
+// The viewer's search: matches counted once per stretch of lines, found
+// again by reading the stretch that holds them.
+#include "forms/manual_search.h"
+
+#include <algorithm>
+
+#include "core/text/cp437.h"
+
+namespace forms {
+
+Needle::Needle(std::string_view text)
+    : ignoreCase_(std::none_of(text.begin(), text.end(), [](char c) { return core::cp437::isUpperCase(static_cast<uint8_t>(c)); })) {
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<uint8_t>(b);
+        fold_[b] = ignoreCase_ ? core::cp437::lowerCase(byte) : byte;
+    }
+    for (char c : text) folded_.push_back(static_cast<char>(fold(c)));
+    const size_t m = folded_.size();
+    if (m == 0) return;
+    // Horspool's shifts, by the folded cell under the needle's last one...
+    size_t folded[256];
+    std::fill(std::begin(folded), std::end(folded), m);
+    for (size_t i = 0; i + 1 < m; ++i) folded[static_cast<uint8_t>(folded_[i])] = m - 1 - i;
+    const auto last = static_cast<uint8_t>(folded_[m - 1]);
+    lastShift_ = folded[last];
+    // ...and by the cell itself, 0 where it matches the needle's last.
+    for (int b = 0; b < 256; ++b) shift_[b] = fold_[b] == last ? 0 : folded[fold_[b]];
+}
+
+size_t Needle::find(std::string_view cells, size_t from) const {
+    const size_t m = folded_.size();
+    if (m == 0 || cells.size() < m) return std::string_view::npos;
+    const auto* c = reinterpret_cast<const uint8_t*>(cells.data());
+    const auto* p = reinterpret_cast<const uint8_t*>(folded_.data());
+    for (size_t s = from; s + m <= cells.size();) {
+        if (const size_t skip = shift_[c[s + m - 1]]; skip != 0) {
+            s += skip;
+            continue;
+        }
+        size_t j = 0;
+        while (j + 1 < m && fold_[c[s + j]] == p[j]) ++j;
+        if (j + 1 == m) return s;
+        s += lastShift_;
+    }
+    return std::string_view::npos;
+}
+
+template <class F>
+void ManualSearch::scan(size_t first, size_t last, F&& found) const {
+    const size_t m = needle_.size();
+    // The last m - 1 cells of the line so far, where a match may start that
+    // ends in the next stretch of the same line.
+    std::string carry, joined;
+    size_t carryLine = SIZE_MAX, carryColumn = 0;
+    manual_->forEachRun(first, last, [&](const core::CellRun& run) {
+        if (run.line != carryLine) {
+            carry.clear();
+            carryLine = run.line;
+        }
+        if (!carry.empty()) {
+            joined.assign(carry);
+            joined.append(run.cells.substr(0, m - 1));
+            for (size_t i = needle_.find(joined); i < carry.size(); i = needle_.find(joined, i + 1))
+                if (!found(TextPlace{run.line, carryColumn + i})) return false;
+        }
+        for (size_t i = needle_.find(run.cells); i != std::string_view::npos; i = needle_.find(run.cells, i + 1))
+            if (!found(TextPlace{run.line, run.column + i})) return false;
+        if (m < 2 || run.ends) return true;  // the next stretch is of another line
+        if (run.cells.size() >= m - 1) {
+            carry.assign(run.cells.substr(run.cells.size() - (m - 1)));
+            carryColumn = run.column + run.cells.size() - (m - 1);
+        } else {
+            carry.append(run.cells);
+            if (carry.size() > m - 1) carry.erase(0, carry.size() - (m - 1));
+            carryColumn = run.column + run.cells.size() - carry.size();
+        }
+        return true;
+    });
+}
+
+ManualSearch::ManualSearch(std::shared_ptr<const core::TextLines> manual, std::string text)
+    : manual_(std::move(manual)), text_(std::move(text)), needle_(text_) {
+    const size_t lines = manual_->count();
+    before_.assign((lines + kStretch - 1) / kStretch + 1, 0);
+    if (!needle_.empty())
+        scan(0, lines, [&](TextPlace at) {
+            ++before_[at.line / kStretch + 1];
+            return true;
+        });
+    for (size_t k = 1; k < before_.size(); ++k) before_[k] += before_[k - 1];
+}
+
+TextPlace ManualSearch::numbered(uint64_t number) const {
+    const size_t stretch = static_cast<size_t>(std::lower_bound(before_.begin(), before_.end(), number) - before_.begin()) - 1;
+    uint64_t seen = before_[stretch];
+    TextPlace at;
+    scan(stretch * kStretch, (stretch + 1) * kStretch, [&](TextPlace place) {
+        at = place;
+        return ++seen < number;
+    });
+    return at;
+}
+
+std::optional<ManualSearch::Match> ManualSearch::forward(TextPlace place, bool inclusive) const {
+    if (total() == 0) return std::nullopt;
+    const size_t stretch = std::min(place.line / kStretch, before_.size() - 2);
+    uint64_t number = before_[stretch];
+    std::optional<TextPlace> hit;
+    scan(stretch * kStretch, (stretch + 1) * kStretch, [&](TextPlace at) {
+        ++number;
+        if (at > place || (inclusive && at == place)) {
+            hit = at;
+            return false;
+        }
+        return true;
+    });
+    if (hit) return Match{*hit, number, false};
+    // The first match of a later stretch, or the first of all.
+    number = before_[stretch + 1] + 1;
+    if (number > total()) return Match{numbered(1), 1, true};
+    return Match{numbered(number), number, false};
+}
+
+std::optional<ManualSearch::Match> ManualSearch::before(TextPlace place) const {
+    if (total() == 0) return std::nullopt;
+    const size_t stretch = std::min(place.line / kStretch, before_.size() - 2);
+    uint64_t number = before_[stretch];
+    std::optional<TextPlace> last;
+    scan(stretch * kStretch, (stretch + 1) * kStretch, [&](TextPlace at) {
+        if (at >= place) return false;
+        last = at;
+        ++number;
+        return true;
+    });
+    if (last) return Match{*last, number, false};
+    if (number == 0) return Match{numbered(total()), total(), true};
+    return Match{numbered(number), number, false};
+}
+
+void ManualSearch::marks(size_t line, size_t from, size_t columns,
+                         std::vector<std::pair<size_t, size_t>>& spans) const {
+    spans.clear();
+    const size_t m = needle_.size();
+    if (m == 0 || total() == 0 || columns == 0 || !manual_->has(line)) return;
+    // A match that covers a shown column starts at most m - 1 columns
+    // before the first and ends at most m - 1 after the last.
+    const size_t start = from > m - 1 ? from - (m - 1) : 0;
+    std::string scratch;
+    const std::string_view cells = manual_->cells(line, start, from + columns + m - 1 - start, scratch);
+    const size_t end = from + columns;
+    for (size_t i = needle_.find(cells); i != std::string_view::npos; i = needle_.find(cells, i + 1)) {
+        const size_t b = std::max(start + i, from), e = std::min(start + i + m, end);
+        if (b >= e) continue;
+        if (!spans.empty() && spans.back().second >= b) spans.back().second = std::max(spans.back().second, e);
+        else spans.emplace_back(b, e);
+    }
+}
+
+}  // namespace forms
