@@ -27,6 +27,11 @@ double parseTypedNumber(std::string_view text, Separators seps) { return scanned
 double calculatorValue(std::string_view text) { return scanned(text, {false, false, '.'}).value; }
 
 std::optional<int32_t> toInt32(double value) {
+    // A whole number in range, as typed numbers mostly are, is itself.
+    if (value >= -2147483648.0 && value <= 2147483647.0) {
+        const auto whole = static_cast<int32_t>(value);
+        if (whole == value) return whole;
+    }
     if (!std::isfinite(value)) return std::nullopt;
     // value - floor(value) is exact, so the tie test is exact too.
     const double below = std::floor(value);

@@ -154,6 +154,10 @@ TEST(NumberToInt32Test, RoundsHalvesToEvenWithinRange) {
         double value;
         std::optional<int32_t> expected;
     } cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {35300.0, 35300},
+        {-17.0, -17},
         {2.5, 2},
         {3.5, 4},
         {-2.5, -2},
