@@ -22,12 +22,9 @@ void Canvas::paddedText(int row, int col, int width, std::string_view s, uint8_t
     const int to = std::min(col + width, clip_.left + clip_.width);
     if (from >= to) return;
     const int textEnd = std::clamp(col + static_cast<int>(s.size()), from, to);
-    if (from < textEnd) {
-        Cell* cells = screen_.rowToWrite(row, from, textEnd);
-        for (int at = from; at < textEnd; ++at)
-            cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
-    }
-    if (textEnd < to) screen_.fillRow(row, textEnd, to - textEnd, Cell{' ', fg, bg});
+    Cell* cells = screen_.rowToWrite(row, from, to);
+    for (int at = from; at < textEnd; ++at) cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
+    Screen::fillCells(cells + textEnd, to - textEnd, Cell{' ', fg, bg});
 }
 
 void Canvas::box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg) {

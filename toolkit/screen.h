@@ -61,12 +61,16 @@ public:
     }
     // `count` copies of `cell` from (row, col) on; the caller keeps them on the row.
     void fillRow(int row, int col, int count, Cell cell) {
+        touch(row, col, col + count);
+        fillCells(&pages_[active_][row][col], count, cell);
+    }
+    // `count` copies of `cell` from `at` on, two cells a store.
+    static void fillCells(Cell* at, int count, Cell cell) {
         uint32_t word;
         static_assert(sizeof word == sizeof cell);
         std::memcpy(&word, &cell, sizeof word);
-        const uint64_t pair = uint64_t{word} << 32 | word;  // two cells a store
-        touch(row, col, col + count);
-        unsigned char* out = reinterpret_cast<unsigned char*>(&pages_[active_][row][col]);
+        const uint64_t pair = uint64_t{word} << 32 | word;
+        unsigned char* out = reinterpret_cast<unsigned char*>(at);
         int i = 0;
         for (; i + 1 < count; i += 2) std::memcpy(out + 4 * i, &pair, sizeof pair);
         if (i < count) std::memcpy(out + 4 * i, &word, sizeof word);
