@@ -63,6 +63,8 @@ public:
     }
 
     uint64_t revision() const { return changes_->revisions[static_cast<size_t>(slot_)]; }
+    // Its index in its form.
+    int slot() const { return slot_; }
 
 private:
     struct View {

@@ -44,7 +44,7 @@ public:
     bool hasControl(std::string_view name, int index = -1) const;
     std::vector<Control>& controls() { return controls_; }
     const std::vector<Control>& controls() const { return controls_; }
-    int indexOf(const Control& control) const { return static_cast<int>(&control - controls_.data()); }
+    int indexOf(const Control& control) const { return control.slot(); }
 
     // Printed text in the client area.
     void clear();
