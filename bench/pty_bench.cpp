@@ -334,7 +334,7 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         r.alone(("viewer " + l + ": reopen (ms)").c_str(), "reopen/" + l, "%.1f");
         r.alone(("viewer " + l + ": reopen peak (kB)").c_str(), "reopenPeak/" + l, "%.0f");
         if (l != kHugeManual) continue;
-        r.alone(("viewer " + l + ": search, last line (ms)").c_str(), "search/pxm", "%.1f");
+        r.alone(("viewer " + l + ": search last (ms)").c_str(), "search/pxm", "%.1f");
         r.alone(("viewer " + l + ": search peak (kB)").c_str(), "searchPeak/pxm", "%.0f");
     }
     r.alone("viewer 300 MB line: End (ms)", "longEnd/pxm", "%.1f");
