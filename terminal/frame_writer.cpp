@@ -277,7 +277,7 @@ void FrameWriter::drawRow(const Page& page, int row, int from, int to) {
             shown_[row][col] = cell;  // so that the row compares equal next time
             continue;
         }
-        if (eraseBlanks_ && isBlank(cell) && !style(cell).reverse) {
+        if (eraseBlanks_ && last - col >= kShortestErase && isBlank(cell) && !style(cell).reverse) {
             int erased = eraseRun(page, row, col, last);
             if (erased > 0) {
                 col += erased - 1;
@@ -363,17 +363,7 @@ void FrameWriter::put(const Cell& cell) {
     if (++col_ >= cols_) cursorKnown_ = false;
 }
 
-bool FrameWriter::penFits(const TerminalStyle& s, bool blank) const {
-    if (!penKnown_ || pen_.bg != s.bg || pen_.reverse != s.reverse) return false;
-    // An underline shows even under a blank; a blank shows nothing else but
-    // the background.
-    if (pen_.underline != (s.underline && !blank)) return false;
-    if (blank && !s.reverse) return true;
-    return pen_.fg == s.fg && pen_.bold == s.bold;
-}
-
-void FrameWriter::setPen(const TerminalStyle& s, bool blank) {
-    if (penFits(s, blank)) return;
+void FrameWriter::changePen(const TerminalStyle& s, bool blank) {
     const bool text = !blank || s.reverse;
     const bool underline = s.underline && !blank;
     // Attributes go off only all together.

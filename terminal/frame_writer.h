@@ -68,8 +68,18 @@ private:
     }
     bool isBlank(const Cell& cell) const { return blank_[cell.ch]; }
     bool looksSame(const Cell& cell, const Cell& shown) const;
-    bool penFits(const TerminalStyle& s, bool blank) const;
-    void setPen(const TerminalStyle& s, bool blank);
+    bool penFits(const TerminalStyle& s, bool blank) const {
+        if (!penKnown_ || pen_.bg != s.bg || pen_.reverse != s.reverse) return false;
+        // An underline shows even under a blank; a blank shows nothing else
+        // but the background.
+        if (pen_.underline != (s.underline && !blank)) return false;
+        if (blank && !s.reverse) return true;
+        return pen_.fg == s.fg && pen_.bold == s.bold;
+    }
+    void setPen(const TerminalStyle& s, bool blank) {
+        if (!penFits(s, blank)) changePen(s, blank);
+    }
+    void changePen(const TerminalStyle& s, bool blank);
     void resetPen();
 
     void drawChangedRows(const Screen& screen, bool stampsKnown);

@@ -308,7 +308,7 @@ Result token(std::string_view in, bool final, bool utf8) {
 void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
     if (pending_.empty()) {
         // Nothing held back: decode the bytes where they are, keep only the rest.
-        pending_.assign(decode(bytes, false, out));
+        if (const std::string_view rest = decode(bytes, false, out); !rest.empty()) pending_.assign(rest);
         return;
     }
     pending_.append(bytes);
@@ -334,6 +334,12 @@ std::string_view KeyDecoder::decode(std::string_view in, bool final, std::vector
             if (rest.empty()) break;
             if (isFinalByte(byteAt(rest, 0))) rest.remove_prefix(1);
             skipping_ = false;
+            continue;
+        }
+        // A plain character, the commonest of all, needs no step built.
+        if (const uint8_t b = byteAt(rest, 0); b >= 0x20 && b < 0x7F) {
+            out.push_back(InputEvent::character(b));
+            rest.remove_prefix(1);
             continue;
         }
         Result step = token(rest, final, utf8_);

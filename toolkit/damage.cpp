@@ -26,44 +26,63 @@ Rect around(const std::vector<Damage>& areas) {
 
 MenuState menuOf(const Scene& scene) { return scene.menu ? *scene.menu : MenuState{}; }
 
+// The same form in the same place, on the same terms, as when it was drawn.
+template <class DrawnForm>
+bool sameFrame(const DrawnForm& was, const Form& f) {
+    return was.form == &f && was.id == f.instanceId() && was.outer == f.outer() && was.modal == f.modal();
+}
+
 }  // namespace
 
 // The controls changed since the form was drawn: those of the latest few
 // changes when no more came, else every control whose revision moved.
-void Painter::addControlChanges(size_t index, const Form& f, const DrawnForm& was) {
+// Their revisions are remembered as drawn.
+void Painter::addControlChanges(size_t index, const Form& f, DrawnForm& was) {
     const Control::Changes& changes = f.controlChanges();
     const std::vector<Control>& controls = f.controls();
     auto add = [&](size_t k) {
         const Control& c = controls[k];
-        if (damage_.empty() || damage_.back().control != &c) damage_.push_back({f.changeExtent(c), index, &c});
+        was.revisions[k] = changes.revisions[k];
+        if (damage_.empty() || damage_.back().control != &c) addDamage({f.changeExtent(c), index, &c});
     };
     if (changes.count - was.controlChanges <= Control::Changes::kRecent) {
         for (uint64_t n = was.controlChanges + 1; n <= changes.count; ++n)
             add(static_cast<size_t>(changes.recent[n % Control::Changes::kRecent]));
-        return;
+    } else {
+        for (size_t k = 0; k < controls.size(); ++k)
+            if (changes.revisions[k] != was.revisions[k]) add(k);
     }
-    for (size_t k = 0; k < controls.size(); ++k)
-        if (changes.revisions[k] != was.revisions[k]) add(k);
+    was.controlChanges = changes.count;
 }
 
+void Painter::addDamage(const Damage& d) {
+    if (!d.area.empty()) damage_.push_back(d);
+}
+
+// Each form's changes are remembered as they are found: what this finds is
+// drawn before anything can change again.
 bool Painter::collectDamage(const Scene& scene) {
     damage_.clear();
-    const Drawn& d = drawn_;
+    Drawn& d = drawn_;
+    const size_t count = scene.forms.size();
     if (!d.valid || screen_.activePage() != d.page || screen_.writes() != d.screenWrites || d.desk != scene.desk ||
-        d.active != scene.active || !(d.menu == menuOf(scene)) || d.forms.size() != scene.forms.size())
+        d.active != scene.active || !(d.menu == menuOf(scene)) || d.forms.size() != count)
         return false;
-    for (size_t i = 0; i < scene.forms.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const Form& f = *scene.forms[i];
-        const DrawnForm& was = d.forms[i];
-        if (was.form != &f || was.id != f.instanceId() || !(was.outer == f.outer()) || was.modal != f.modal())
-            return false;
+        DrawnForm& was = d.forms[i];
+        if (!sameFrame(was, f)) return false;
+        const Control::Changes& changes = f.controlChanges();
         if (was.revision != f.revision() || was.focus != f.focusIndex()) {
-            damage_.push_back({f.outer()});
-            continue;
+            addDamage({f.outer()});
+            was.revision = f.revision();
+            was.focus = f.focusIndex();
+            std::copy(changes.revisions.begin(), changes.revisions.end(), was.revisions.begin());
+            was.controlChanges = changes.count;
+        } else if (was.controlChanges != changes.count) {
+            addControlChanges(i, f, was);
         }
-        if (was.controlChanges != f.controlChanges().count) addControlChanges(i, f, was);
     }
-    std::erase_if(damage_, [](const Damage& d) { return d.area.empty(); });
     if (damage_.size() > kSeparateAreas) damage_.assign(1, {around(damage_)});
     return true;
 }
@@ -87,19 +106,5 @@ void Painter::rememberDrawn(const Scene& scene) {
     }
 }
 
-void Painter::rememberChanges(const Scene& scene) {
-    drawn_.screenWrites = screen_.writes();
-    for (size_t i = 0; i < scene.forms.size(); ++i) {
-        const Form& f = *scene.forms[i];
-        DrawnForm& was = drawn_.forms[i];
-        const Control::Changes& changes = f.controlChanges();
-        if (was.controlChanges != changes.count) {
-            std::copy(changes.revisions.begin(), changes.revisions.end(), was.revisions.begin());
-            was.controlChanges = changes.count;
-        }
-        was.revision = f.revision();
-        was.focus = f.focusIndex();
-    }
-}
 
 }  // namespace toolkit

@@ -89,7 +89,10 @@ void drawPrinted(Canvas& canvas, const Form& f) {
 }
 
 void drawControl(Canvas& canvas, const Form& f, const Control& c, bool active) {
-    if (!meets(f.controlExtent(c), canvas.clip())) return;
+    if (meets(f.controlExtent(c), canvas.clip())) drawControlHere(canvas, f, c, active);
+}
+
+void drawControlHere(Canvas& canvas, const Form& f, const Control& c, bool active) {
     const Control* focus = f.focused();
     const bool onNoButton = focus && focus->kind() != Kind::Button;
     c.behaviour().draw(canvas, {c, f.controlRect(c), active && (focus == &c || (c.layout().isDefault && onNoButton))});

@@ -25,6 +25,8 @@ void drawPrinted(Canvas& canvas, const Form& form);
 void drawControls(Canvas& canvas, const Form& form, bool active);
 // One of them, where it meets the canvas.
 void drawControl(Canvas& canvas, const Form& form, const Control& control, bool active);
+// The same for a canvas whose clip is known to meet the control's extent.
+void drawControlHere(Canvas& canvas, const Form& form, const Control& control, bool active);
 void drawDropDown(Canvas& canvas, const MenuState& menu);
 
 }  // namespace toolkit

@@ -8,7 +8,10 @@
 
 namespace toolkit {
 
-TextView textViewOf(const ControlLayout& c) {
+namespace {
+
+// Worked out where it is used: every key asks it several times.
+inline TextView viewOf(const ControlLayout& c) {
     TextView v;
     v.inset = c.border == LineStyle::None ? 0 : 1;
     const int bars = c.multiLine ? 1 : 0;
@@ -16,8 +19,6 @@ TextView textViewOf(const ControlLayout& c) {
     v.width = std::max(1, c.width - 2 * v.inset - bars);
     return v;
 }
-
-namespace {
 
 void drawScrollBars(Canvas& p, const Rect& r, const TextView& v, const TextBuffer& b, uint8_t fg, uint8_t bg) {
     const int barCol = r.left + v.inset + v.width;
@@ -55,7 +56,7 @@ void highlight(Canvas& canvas, int top, int left, std::string_view cells, size_t
 void draw(Canvas& canvas, const DrawnControl& d) {
     const ControlLayout& l = d.control.layout();
     const Rect& r = d.rect;
-    const TextView v = textViewOf(l);
+    const TextView v = viewOf(l);
     const Rect view{r.top + v.inset, r.left + v.inset, v.height, v.width};
     // The view's rows, blanks included, are all there is to draw of a change
     // of the text alone.
@@ -116,7 +117,7 @@ bool moveKey(TextBuffer& b, const InputEvent& e, size_t page) {
 bool key(Control& c, int code, const InputEvent& e) {
     const ControlLayout& l = c.layout();
     if (l.readOnly && (code >= 0 || e.key == KeyCode::Delete)) return false;
-    const TextView v = textViewOf(l);
+    const TextView v = viewOf(l);
     const auto page = static_cast<size_t>(v.height);
     c.editText([&](TextBuffer& b) {
         if (code >= 0) typeCode(b, code, l.multiLine);
@@ -130,7 +131,7 @@ bool key(Control& c, int code, const InputEvent& e) {
 // the tracks a page; in the text the click places the caret and fires.
 ClickOutcome click(Control& c, int row, int col) {
     const ControlLayout& l = c.layout();
-    const TextView v = textViewOf(l);
+    const TextView v = viewOf(l);
     const int r = row - v.inset, k = col - v.inset;
     const auto page = static_cast<size_t>(v.height);
     if (l.multiLine && k == v.width && r >= 0 && r < v.height) {
@@ -154,13 +155,13 @@ ClickOutcome click(Control& c, int row, int col) {
 void wheel(Control& c, int notches) {
     constexpr long kLinesPerNotch = 3;
     if (!c.layout().multiLine) return;
-    const auto page = static_cast<size_t>(textViewOf(c.layout()).height);
+    const auto page = static_cast<size_t>(viewOf(c.layout()).height);
     c.editText([&](TextBuffer& b) { b.scrollLines(kLinesPerNotch * notches, page); });
 }
 
 // Its rectangle, and the view and bars wherever they reach past it.
 Rect extent(const ControlLayout& l, const Rect& r, const Rect& outer) {
-    const TextView v = textViewOf(l);
+    const TextView v = viewOf(l);
     const int bars = l.multiLine ? 1 : 0;
     return intersect({r.top, r.left, std::max({r.height, v.inset + v.height + bars, 1}),
                       std::max({r.width, v.inset + v.width + bars, 1})},
@@ -169,13 +170,13 @@ Rect extent(const ControlLayout& l, const Rect& r, const Rect& outer) {
 
 // A change of the text, caret or view redraws the view and bars alone.
 Rect changeExtent(const ControlLayout& l, const Rect& r, const Rect& outer) {
-    const TextView v = textViewOf(l);
+    const TextView v = viewOf(l);
     const int bars = l.multiLine ? 1 : 0;
     return intersect({r.top + v.inset, r.left + v.inset, v.height + bars, v.width + bars}, outer);
 }
 
 std::optional<std::pair<int, int>> caret(const Control& c, const Rect& r) {
-    const TextView v = textViewOf(c.layout());
+    const TextView v = viewOf(c.layout());
     const TextBuffer& b = c.buffer();
     const long row = static_cast<long>(b.caretLine()) - static_cast<long>(b.topLine());
     const long col = static_cast<long>(b.caretColumn()) - static_cast<long>(b.leftColumn());
@@ -184,6 +185,8 @@ std::optional<std::pair<int, int>> caret(const Control& c, const Rect& r) {
 }
 
 }  // namespace
+
+TextView textViewOf(const ControlLayout& layout) { return viewOf(layout); }
 
 const KindBehaviour kTextBoxKind{
     .holdsFocus = true,

@@ -22,7 +22,7 @@ void Painter::render(const Scene& scene) {
         for (const Damage& d : damage_)
             if (!paintAlone(scene, d)) paint(scene, d.area);
         placeCursor(scene);
-        rememberChanges(scene);
+        drawn_.screenWrites = screen_.writes();
     } else {
         paint(scene, {0, 0, kRows, kCols});
         // Damage alone is drawn only while the forms, their places and the
@@ -69,7 +69,8 @@ bool Painter::paintAlone(const Scene& scene, const Damage& d) {
     for (size_t above = d.form + 1; above < scene.forms.size(); ++above)
         if (meets(scene.forms[above]->outer(), d.area)) return false;
     Canvas canvas(screen_, intersect(d.area, f.shownIn(c)));
-    drawControl(canvas, f, c, &f == scene.active);
+    // The change lies inside the control's extent: no test of it is needed.
+    drawControlHere(canvas, f, c, &f == scene.active);
     return true;
 }
 

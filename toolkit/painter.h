@@ -56,12 +56,12 @@ private:
         size_t form = 0;
         const Control* control = nullptr;
     };
-    // The areas to draw again into damage_ (damage.cpp); false when it must be all.
+    // The areas to draw again into damage_ (damage.cpp), the forms' changes
+    // then remembered as drawn; false when it must be all.
     bool collectDamage(const Scene& scene);
-    void addControlChanges(size_t index, const Form& form, const DrawnForm& was);
+    void addControlChanges(size_t index, const Form& form, DrawnForm& was);
+    void addDamage(const Damage& damage);
     void rememberDrawn(const Scene& scene);
-    // After drawing the damage alone: the same forms, some of them changed.
-    void rememberChanges(const Scene& scene);
     // Draws what lies in `area` as a drawing of the whole screen would, and nothing outside it.
     void paint(const Scene& scene, const Rect& area);
     // A change of one control that it alone draws: that control alone, when

@@ -59,23 +59,6 @@ std::string TextBuffer::text() const {
     return all;
 }
 
-bool TextBuffer::hasLine(size_t index) const { return lines_ ? lines_->has(index) : index < starts_.size(); }
-
-size_t TextBuffer::lineCount() const { return lines_ ? lines_->count() : starts_.size(); }
-
-size_t TextBuffer::lineWidth(size_t index) const {
-    if (lines_) return lines_->width(index);
-    const size_t end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : text_.size();
-    return end - starts_[index];
-}
-
-std::string_view TextBuffer::cells(size_t index, size_t from, size_t columns, std::string& scratch) const {
-    if (lines_) return lines_->cells(index, from, columns, scratch);
-    const size_t width = lineWidth(index);
-    if (from >= width) return {};
-    return std::string_view(text_).substr(starts_[index] + from, std::min(columns, width - from));
-}
-
 double TextBuffer::topPlace() const {
     if (lines_) return lines_->place(topLine_);
     return static_cast<double>(topLine_) / static_cast<double>(starts_.size());

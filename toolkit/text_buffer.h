@@ -5,6 +5,7 @@
 // their owner (setLines), which the box reads only for the rows it shows and
 // the lines the caret reaches. Moving and drawing cost the same whatever the
 // text's length.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,11 +30,21 @@ public:
     // The whole text, lines joined by CR (read-only lines as shown, tabs as blanks).
     std::string text() const;
 
-    bool hasLine(size_t index) const;
-    size_t lineCount() const;
-    size_t lineWidth(size_t index) const;
+    // In line: each key asks them of its box several times.
+    bool hasLine(size_t index) const { return lines_ ? lines_->has(index) : index < starts_.size(); }
+    size_t lineCount() const { return lines_ ? lines_->count() : starts_.size(); }
+    size_t lineWidth(size_t index) const {
+        if (lines_) return lines_->width(index);
+        const size_t end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : text_.size();
+        return end - starts_[index];
+    }
     // Columns [from, from + columns) of a line; see core::TextLines::cells.
-    std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const;
+    std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const {
+        if (lines_) return lines_->cells(index, from, columns, scratch);
+        const size_t width = lineWidth(index);
+        if (from >= width) return {};
+        return std::string_view(text_).substr(starts_[index] + from, std::min(columns, width - from));
+    }
     // Where the top line lies in the text, 0 to below 1 (the scroll bar's thumb).
     double topPlace() const;
 
