@@ -10,11 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "vt_screen.h"
+#include "support/vt_screen.h"
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+using testing_support::VtScreen;
 using Duration = Clock::duration;
 using namespace std::chrono_literals;
 

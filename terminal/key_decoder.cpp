@@ -121,7 +121,7 @@ std::optional<InputEvent> mouse(int button, int x, int y, bool press) {
     return std::nullopt;
 }
 
-// The part of an escape sequence that came before the escape delay ran out
+// What came of an escape sequence before the escape delay ran out
 // (or too long a sequence): dropped, and the rest of it with it when it
 // comes late.
 Step cutShort(size_t length) { return {length, std::nullopt, false, true}; }

@@ -10,6 +10,8 @@
 
 #include "core/files/data_path.h"
 #include "core/files/file_failure.h"
+#include "core/files/paths.h"
+#include "core/vehicles/closed_year.h"
 
 namespace core {
 namespace {
@@ -20,13 +22,14 @@ constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // The file opened for the probe, or -1 when there is nothing to open: a
 // link that leads nowhere, or a missing file in a directory pxm may not
-// write. A missing file is created, but only as a new file of our own.
-int openForProbe(const std::string& file, Links links) {
+// write or must not change. A missing file is created, but only as a new
+// file of our own and only where `mayCreate`.
+int openForProbe(const std::string& file, Links links, bool mayCreate) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const DataPath p = resolveDataPath(file, links);
         if (p.linked && !p.exists) return -1;
         if (p.exists && !S_ISREG(p.info.st_mode)) failFile(file, "Path/File access error");
-        int fd = ::open(p.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | kOpenFlags);
+        int fd = ::open(p.path.c_str(), (mayCreate ? O_WRONLY | O_APPEND : O_RDONLY) | O_NOFOLLOW | kOpenFlags);
         if (fd < 0 && (refusedForLackOfRights(errno) || errno == ETXTBSY)) {
             // Readable is enough to look at it; a save will say what stops it.
             fd = ::open(p.path.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
@@ -41,6 +44,7 @@ int openForProbe(const std::string& file, Links links) {
         if (errno == ELOOP) continue;  // it became a link meanwhile
         if (errno != ENOENT) failFile(file, errno);
         if (p.linked) continue;
+        if (!mayCreate) return -1;
         fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
         if (fd >= 0) return fd;
         if (refusedForLackOfRights(errno)) return -1;
@@ -65,7 +69,9 @@ void removeIfStillEmpty(const std::string& file, const struct stat& seen) {
 }  // namespace
 
 bool probeslot(const std::string& file, const std::function<void()>& whenEmpty, Links links) {
-    const int fd = openForProbe(file, links);
+    // A closed year's files are looked at, never made or removed, even by root.
+    const bool closed = closedYearOf(directoryOf(file)).has_value();
+    const int fd = openForProbe(file, links, !closed);
     if (fd < 0) {
         if (whenEmpty) whenEmpty();
         return false;
@@ -87,12 +93,12 @@ bool probeslot(const std::string& file, const std::function<void()>& whenEmpty, 
         } catch (...) {
             // The empty file the probe may have made goes, whatever stopped the caller.
             ::close(fd);
-            removeIfStillEmpty(file, seen);
+            if (!closed) removeIfStillEmpty(file, seen);
             throw;
         }
     }
     if (::close(fd) != 0 && errno != EINTR) failFile(file, errno);
-    if (!full) removeIfStillEmpty(file, seen);
+    if (!full && !closed) removeIfStillEmpty(file, seen);
     return full;
 }
 

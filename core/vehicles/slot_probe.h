@@ -15,8 +15,9 @@ namespace core {
 // true when it holds data. Never creates a file through a symbolic link (a
 // link that leads nowhere, or a directory pxm may not write, is an empty
 // slot left as it is) and never waits on a FIFO, socket or device, which
-// fail with "Path/File access error". Links are followed as `links` says
-// (data_path.h).
+// fail with "Path/File access error". In a closed year's directory nothing
+// is created or deleted: a missing or empty file is an empty slot as it is.
+// Links are followed as `links` says (data_path.h).
 bool probeslot(const std::string& file, const std::function<void()>& whenEmpty = {}, Links links = Links::OwnOnly);
 
 // True when `file` is there and holds at least one byte; touches nothing.

@@ -15,15 +15,16 @@
 #include "core/history/summary.h"
 #include "core/text/csv.h"
 #include "core/vehicles/datafile.h"
+#include "support/sample_data.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
 namespace {
 
+using testing_support::kBlueVanLine;
 using testing_support::writeFile;
 
 const core::CalendarDate kDate{2026, 3, 7};
-const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 const std::string kExportHeader =
     "slot,name,fuel,maintenance,miscellaneous,total_expenses,business_miles,personal_miles,total_miles,odometer,"
     "business_percent,cost_per_mile\r\n";

@@ -18,6 +18,7 @@
 #include "core/history/verify.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/datafile.h"
+#include "core/vehicles/slot_probe.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -119,6 +120,27 @@ TEST_F(CloseYear, ArchiveAndNewYear) {
     const core::VerifyResult changed = core::verifyDataDir(".");
     ASSERT_TRUE(changed.hasProblem());
     EXPECT_EQ(changed.findings[0].text, "line 2, slot 1: does not continue 2025/history.csv, whose last chain value differs");
+}
+
+// Looking at a closed year's slots changes nothing there: an empty slot is
+// not made and removed for the look, and an empty file found there stays.
+TEST_F(CloseYear, ProbingTheArchivedSlotsChangesNothing) {
+    ASSERT_TRUE(closeYear(2025).done);
+    writeFile("2025/VEH.005", "");
+    struct stat before {};
+    ASSERT_EQ(::stat("2025", &before), 0);
+    const std::set<std::string> was = names();
+    for (const char* slot : {"2025/VEH.001", "2025/VEH.002", "2025/VEH.005"}) {
+        bool boxShown = false;
+        const bool full = core::probeslot(slot, [&] { boxShown = true; });
+        EXPECT_EQ(full, std::string(slot) == "2025/VEH.001") << slot;
+        EXPECT_EQ(boxShown, !full) << slot;
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat("2025", &after), 0);
+    EXPECT_EQ(names(), was);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST_F(CloseYear, Refusals) {

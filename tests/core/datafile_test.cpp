@@ -16,9 +16,13 @@
 #include "core/vehicles/slot_probe.h"
 #include "support/as_nobody.h"
 #include "support/failure_of.h"
+#include "support/sample_data.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using testing_support::kBlueVan;
+using testing_support::kBlueVanLine;
 
 using core::DataFileError;
 using core::VehicleRecord;
@@ -26,9 +30,6 @@ using testing_support::failureOf;
 using testing_support::fileExists;
 using testing_support::readFile;
 using testing_support::writeFile;
-
-const VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
-const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 
 VehicleRecord readBack(const std::string& file) {
     VehicleRecord record;

@@ -31,9 +31,13 @@
 #include "core/vehicles/slot_probe.h"
 #include "support/as_nobody.h"
 #include "support/failure_of.h"
+#include "support/sample_data.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using testing_support::kBlueVan;
+using testing_support::kBlueVanLine;
 
 using core::SavePath;
 using core::VehicleRecord;
@@ -44,8 +48,6 @@ using testing_support::kNobody;
 using testing_support::readFile;
 using testing_support::writeFile;
 
-const VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
-const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 const VehicleRecord kNew{"New", 1, 2, 3, 4, 5, 6, 7};
 const std::string kNewLine = "\"New\",1,2,3,4,5,6,7\r\n";
 

@@ -183,17 +183,18 @@ TEST(CalculatorForm, ButtonsWorkLikeKeysAndGiveTheFocusBack) {
     EXPECT_EQ(readout(h), "7");
 }
 
+// Shown, the calculator stands with its top left corner at row 8, column
+// 47 of the screen, whatever its layout says before its load moves it.
 TEST(CalculatorForm, LoadMovesTheForm) {
     FormsHarness h;
     h.tk.show("frmCalc");
-    const toolkit::Form& f = h.tk.form("frmCalc");
-    EXPECT_EQ(f.layout().top, 7);
-    EXPECT_EQ(f.layout().left, 49);
-    EXPECT_EQ(f.top(), 8);
-    EXPECT_EQ(f.left(), 47);
     EXPECT_EQ(h.focusedControl(), "pctKeyTrap");
     h.run();
     EXPECT_EQ(h.find("Calculator").first, 8);
+    const std::string above = h.row(7), top = h.row(8);
+    EXPECT_EQ(above.substr(47, 20), std::string(20, above[0])) << "nothing of it above row 8";
+    EXPECT_NE(top[47], top[46]) << "its left edge at column 47:\n" << top;
+    EXPECT_EQ(top[46], above[46]) << "the desktop just left of it";
     // The readout's "0", right-aligned inside its border.
     EXPECT_EQ(h.row(10).substr(47 + 1 + 1 + 1 + 23, 2), "0\xBA");
 }

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 #include "support/viewer_cells.h"
 
 namespace {
 
+using testing_support::kBlueVanLine;
 using testing_support::writeFile;
 using toolkit::InputEvent;
 using toolkit::KeyCode;
 
-constexpr const char* kBlueVan = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 const InputEvent kF1 = InputEvent::named(KeyCode::F1);
 
 std::string shippedManual() {
@@ -29,7 +30,7 @@ std::string shippedManual() {
 
 struct Program : testing_support::FormsHarness {
     explicit Program(const std::string& manual = shippedManual()) {
-        writeFile("VEH.001", kBlueVan);
+        writeFile("VEH.001", kBlueVanLine);
         writeFile("instruct.doc", manual);
         startMainMenu();
     }

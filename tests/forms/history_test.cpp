@@ -15,17 +15,18 @@
 #include "core/history/history.h"
 #include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 #include "support/time_zone.h"
 
 namespace {
+
+using testing_support::kBlueVanLine;
 
 using core::CsvRecord;
 using testing_support::FormsHarness;
 using testing_support::okBox;
 using testing_support::readFile;
 using testing_support::writeFile;
-
-const std::string kBlueVan = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 
 // A save from the main menu on (Blue van in VEH.001 current), the keys
 // ending with the answer to its last question.
@@ -77,7 +78,7 @@ TEST(HistoryThroughTheForms, EachKindOfSaveWritesItsLine) {
         const testing_support::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
         FormsHarness h;
         h.now = testing_support::kPinnedTime;  // 2026-03-07 12:00 UTC, 13:00 in Berlin
-        writeFile("VEH.001", kBlueVan);
+        writeFile("VEH.001", kBlueVanLine);
         h.startMainMenu();
         c.save.keys(h);
         h.run();
@@ -91,7 +92,7 @@ TEST(HistoryThroughTheForms, EachKindOfSaveWritesItsLine) {
 
 TEST(HistoryThroughTheForms, SavesFollowOneAnotherInTheirOrder) {
     FormsHarness h;
-    writeFile("VEH.001", kBlueVan);
+    writeFile("VEH.001", kBlueVanLine);
     h.startMainMenu();
     expenses(h);
     mileage(h);
@@ -117,7 +118,7 @@ TEST(HistoryThroughTheForms, NoLineWithoutASaveThatChangedTheVehicle) {
     for (const Save& save : cases) {
         SCOPED_TRACE(save.name);
         FormsHarness h;
-        writeFile("VEH.001", kBlueVan);
+        writeFile("VEH.001", kBlueVanLine);
         h.startMainMenu();
         save.keys(h);
         h.run();
@@ -131,7 +132,7 @@ TEST(HistoryThroughTheForms, NoLineForAFailedSave) {
     for (const Save& save : {Save{"expenses", expenses}, Save{"mileage", mileage}, Save{"added", addCar}}) {
         SCOPED_TRACE(save.name);
         FormsHarness h;
-        writeFile("VEH.001", kBlueVan);
+        writeFile("VEH.001", kBlueVanLine);
         h.startMainMenu();
         save.keys(h);
         h.files = failing;
@@ -139,7 +140,7 @@ TEST(HistoryThroughTheForms, NoLineForAFailedSave) {
         EXPECT_EQ(readFile("history.csv"), "<missing>");
     }
     FormsHarness h;
-    writeFile("VEH.001", kBlueVan);
+    writeFile("VEH.001", kBlueVanLine);
     h.startMainMenu();
     h.type("5d").run();
     std::filesystem::remove("VEH.001");  // gone behind the file manager's back
@@ -156,14 +157,14 @@ TEST(HistoryThroughTheForms, NothingChangesInAClosedYear) {
     for (const Save& save : cases) {
         SCOPED_TRACE(save.name);
         FormsHarness h;
-        writeFile("VEH.001", kBlueVan);
+        writeFile("VEH.001", kBlueVanLine);
         writeFile("CLOSED", "2025\n");
         h.startMainMenu();
         save.keys(h);
         h.type("\r").run();  // OK on the refusal
         const auto& boxes = h.boxes();
         EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.text == refusal; }), 1);
-        EXPECT_EQ(readFile("VEH.001"), kBlueVan);
+        EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
         EXPECT_EQ(readFile("history.csv"), "<missing>");
         EXPECT_FALSE(testing_support::fileExists("VEH.002"));
     }
@@ -213,7 +214,7 @@ TEST(HistoryThroughTheForms, AHistoryThatCannotBeWrittenIsToldAndTheSaveStands) 
         for (const Saved& saved : saves) {
             SCOPED_TRACE(std::string(c.what) + ", " + saved.save.name);
             FormsHarness h;
-            writeFile("VEH.001", kBlueVan);
+            writeFile("VEH.001", kBlueVanLine);
             c.breakHistory();
             h.startMainMenu();
             saved.save.keys(h);

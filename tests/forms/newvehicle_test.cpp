@@ -5,17 +5,18 @@
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 
 namespace {
 
 using testing_support::BoxSeen;
+using testing_support::kBlueVan;
 using testing_support::fileExists;
 using testing_support::FormsHarness;
 using testing_support::okBox;
 using testing_support::readFile;
 using testing_support::writeFile;
 
-const core::VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
 
 const char* const kPrompts[] = {
     "Enter Vehicle Name, up to 15 characters...",
@@ -28,7 +29,7 @@ const char* const kPrompts[] = {
 };
 const BoxSeen kSave{"Save This Vehicle Data?", "Save", true};
 const BoxSeen kMileageRefused = okBox("Vehicle mileage must be at least equal \r to personal + business mileages.");
-const BoxSeen kTooLarge = okBox("Number is too large, nothing was changed.");
+const BoxSeen kTooLarge = okBox(testing_support::kTooLarge);
 const BoxSeen kQuoteRefused = okBox("A vehicle name cannot contain a double quote (\").");
 
 // Input box of prompt 1..7.
@@ -180,32 +181,6 @@ TEST_F(NewVehicle, HeldRoundedAndWrittenAsTyped) {
         EXPECT_EQ(h.state.vehicle, c.held);
         EXPECT_EQ(readFile("VEH.001"), c.written);
         EXPECT_EQ(h.bell.count, 0);
-    }
-}
-
-// Answers typed with the country's decimal separator are read with it; the
-// file is written with a point whatever the country.
-TEST_F(NewVehicle, DecimalCommaWhereTheCountryWritesOne) {
-    const struct {
-        core::Separators seps;
-        core::VehicleRecord held;
-        const char* written;
-    } cases[] = {
-        {{'.', ','}, {"Van", 1234, 2, 3, 0, 0, 10, 0}, "\"Van\",1234,2.5,3,0,0,10,0\r\n"},
-        {{',', '.'}, {"Van", 1235, 2, 4, 0, 0, 10, 1}, "\"Van\",1234.56,2.5,3.5,.4,.4,10.2,.8\r\n"},
-        {{',', ' '}, {"Van", 1235, 2, 4, 0, 0, 10, 1}, "\"Van\",1234.56,2.5,3.5,.4,.4,10.2,.8\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.written);
-        FormsHarness h;
-        h.env.separators = c.seps;
-        fillSlotsExcept({1});
-        openFileManager(h);
-        h.type("a");
-        answer(h, {"Van", "1234,56", "2.5", "3,5", "0,4", "0,4", "10,2", ""});
-        h.run();
-        EXPECT_EQ(h.state.vehicle, c.held);
-        EXPECT_EQ(readFile("VEH.001"), c.written);
     }
 }
 

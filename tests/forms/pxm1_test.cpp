@@ -7,9 +7,12 @@
 
 #include "forms/env.h"
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 
 namespace {
 
+using testing_support::kBlueVan;
+using testing_support::kBlueVanLine;
 using testing_support::fileExists;
 using testing_support::readFile;
 using testing_support::writeFile;
@@ -32,8 +35,6 @@ struct Menu : testing_support::FormsHarness {
     std::string top() { return tk.zOrder().back(); }
 };
 
-const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
-const core::VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
 const std::string kNoDataNote = " NOTE! No data in file, VEH.001 either LOAD \r another file or ADD to that one...";
 const std::string kPrintNotice = "Be sure printer is ready and a file is loaded";
 

@@ -10,17 +10,8 @@ using testing_support::writeFile;
 namespace {
 
 const core::VehicleRecord kVan{"Blue van", 100, 56, 789, 4500, 1200, 35200, 5700};
-constexpr const char* kTooLarge = "Number is too large, nothing was changed.";
-
-void open(FormsHarness& h, const core::VehicleRecord& v = kVan) {
-    h.state.datafile = "VEH.002";
-    h.state.vehicle = v;
-    writeFile("VEH.002", core::recordLine(v));
-    h.state.datastamp = core::stampOf("VEH.002");  // as if pxm had read it
-    h.tk.show("Pxm2");
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// The expense form on `v`, stored in VEH.002.
+void open(FormsHarness& h, const core::VehicleRecord& v = kVan) { h.showWith("Pxm2", "VEH.002", v); }
 
 struct ExpenseForm : ::testing::Test {
     FormsHarness h;
@@ -118,39 +109,6 @@ TEST(ExpenseFormEntry, AmountsRoundAndCountPerCategory) {
     }
 }
 
-// Amounts typed with the country's decimal separator: the separators of C,
-// de_DE and fr_FR as the forms receive them.
-TEST(ExpenseFormEntry, DecimalCommaWhereTheCountryWritesOne) {
-    const core::Separators c{'.', ','}, german{',', '.'}, french{',', ' '};
-    struct Case {
-        core::Separators seps;
-        const char* box;
-        const char* keys;
-        const char* label;
-        const char* total;
-        const char* focus;
-    };
-    const Case cases[] = {
-        {c, "Text1", "7,9\r", "fueltotbox", "$107.00", "Text1"},
-        {german, "Text1", "7,9\r", "fueltotbox", "$108,00", "Text1"},
-        {french, "Text1", "7,9\r", "fueltotbox", "$108,00", "Text1"},
-        {german, "Text1", "7.9\r", "fueltotbox", "$108,00", "Text1"},
-        {german, "Text2", "12,5\r", "maintotbox", "$68,00", "Text2"},
-        {french, "Text2", "1 000,6\r", "maintotbox", "$1 057,00", "Text2"},
-        {c, "Text3", "0,4\r", "Misctotbox", "$789.00", "Command1"},  // reads 0: moves on
-        {german, "Text3", "0,4\r", "Misctotbox", "$789,00", "Text3"},  // 0.4 counts
-    };
-    for (const Case& k : cases) {
-        FormsHarness h;
-        h.env.separators = k.seps;
-        open(h);
-        h.tk.setFocus("Pxm2", k.box);
-        h.type(k.keys).run();
-        EXPECT_EQ(h.caption("Pxm2", k.label), k.total) << k.box << " " << k.keys << " with " << k.seps.decimal;
-        EXPECT_EQ(h.focusedControl(), k.focus) << k.box << " " << k.keys << " with " << k.seps.decimal;
-    }
-}
-
 TEST_F(ExpenseForm, KeysOtherThanEnterNeverChangeALabel) {
     for (const char* box : {"Text1", "Text2", "Text3"}) {
         h.tk.setFocus("Pxm2", box);
@@ -207,52 +165,6 @@ TEST_F(ExpenseForm, NegativeTotalShowsMinusInFront) {
     h.type("-105\r").run();
     EXPECT_EQ(label("fueltotbox"), "-$5.00");
     EXPECT_EQ(h.state.newfueltotal, -5);
-}
-
-TEST(ExpenseFormLimits, TooLargeAmountsAndTotalsAreRefused) {
-    struct Case {
-        const char* box;
-        const char* keys;  // Enter included
-        int32_t total;     // the record's total of the category
-    };
-    const Case cases[] = {
-        {"Text1", "3000000000", 100},
-        {"Text1", "1000", 2147483000},
-        {"Text1", "-1000", -2147483000},
-        {"Text2", "3000000000", 100},
-        {"Text2", "1000", 2147483000},
-        {"Text3", "1e40", 100},
-    };
-    for (const Case& c : cases) {
-        const std::string what = std::string(c.box) + " " + c.keys;
-        core::VehicleRecord v = kVan;
-        v.fueltotal = v.mainttotal = v.misctotal = c.total;
-        {
-            FormsHarness h;
-            open(h, v);
-            h.tk.setFocus("Pxm2", c.box);
-            h.type(c.keys).type("\r");
-            EXPECT_TRUE(contains(h.runToWaitingBox(), kTooLarge)) << what;
-        }
-        FormsHarness h;
-        open(h, v);
-        h.tk.setFocus("Pxm2", c.box);
-        const std::string shown = h.caption("Pxm2", "fueltotbox");
-        h.type(c.keys).type("\r").type("\r").run();  // Enter, then OK on the message
-        EXPECT_TRUE(contains(h.text("Pxm2", c.box), c.keys)) << what;
-        EXPECT_EQ(h.focusedControl(), c.box) << what;
-        for (const char* label : {"fueltotbox", "maintotbox", "Misctotbox"}) EXPECT_EQ(h.caption("Pxm2", label), shown) << what;
-        EXPECT_EQ(h.state.newfueltotal, c.total) << what;
-        EXPECT_EQ(h.state.newmainttotal, c.total) << what;
-        EXPECT_EQ(h.state.newmisctotal, c.total) << what;
-        EXPECT_EQ(h.state.vehicle, v) << what;
-    }
-}
-
-TEST_F(ExpenseForm, CalculatorMenuOpensTheCalculator) {
-    h.key(toolkit::InputEvent::altChar('c')).run();
-    EXPECT_TRUE(h.tk.isVisible("frmCalc"));
-    EXPECT_EQ(h.state.vehicle, kVan);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 
+using testing_support::contains;
 using testing_support::FormsHarness;
 using testing_support::readFile;
 using testing_support::writeFile;
@@ -13,19 +15,11 @@ namespace {
 
 const core::VehicleRecord kCar{"Red car", 10, 20, 30, 4500, 1200, 10000, 5700};
 constexpr const char* kBelowStart = "Ending Mileage must be more than starting mileage";
-constexpr const char* kTooLarge = "Number is too large, nothing was changed.";
 constexpr const char* kExceeds =
     "Invalid Entry: These business miles would \r cause you to exceed your ending mileage.";
 
-void open(FormsHarness& h, const core::VehicleRecord& v = kCar) {
-    h.state.datafile = "VEH.003";
-    h.state.vehicle = v;
-    writeFile("VEH.003", core::recordLine(v));
-    h.state.datastamp = core::stampOf("VEH.003");  // as if pxm had read it
-    h.tk.show("Pxm3");
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// The mileage form on `v`, stored in VEH.003.
+void open(FormsHarness& h, const core::VehicleRecord& v = kCar) { h.showWith("Pxm3", "VEH.003", v); }
 
 const toolkit::InputEvent kExit = toolkit::InputEvent::altChar('e');
 const toolkit::InputEvent kEnd = toolkit::InputEvent::named(toolkit::KeyCode::End);
@@ -143,29 +137,6 @@ TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
     }
 }
 
-// Readings typed with the country's decimal separator (C, de_DE, fr_FR), then
-// saved: the ending rounds from 10250.7, a business amount from 12.6.
-TEST(MileageFormEntry, DecimalCommaWhereTheCountryWritesOne) {
-    const struct {
-        core::Separators seps;
-        int32_t odometer;
-        int32_t business;
-    } cases[] = {
-        {{'.', ','}, 10250, 12},
-        {{',', '.'}, 10251, 13},
-        {{',', ' '}, 10251, 13},
-    };
-    for (const auto& c : cases) {
-        FormsHarness h;
-        h.env.separators = c.seps;
-        open(h);
-        h.type("10250,7\r12,6\r\r\r\r").run();  // ending, business, on to Exit, Exit, OK
-        EXPECT_EQ(h.state.vehicle.vehmileage, c.odometer) << c.seps.decimal;
-        EXPECT_EQ(h.state.newbusmiles, c.business) << c.seps.decimal;
-        EXPECT_EQ(h.state.newpersmiles, c.odometer - 10000 - c.business) << c.seps.decimal;
-    }
-}
-
 TEST_F(MileageForm, EndingBelowStartIsRefusedAndTheBoxEmptied) {
     {
         FormsHarness first;
@@ -278,51 +249,6 @@ TEST(MileageFormSave, StoresTheReadingAcceptedWithEnter) {
         EXPECT_EQ(readFile("VEH.003"), core::recordLine(h.state.vehicle)) << c.name;
         EXPECT_FALSE(h.tk.isLoaded("Pxm3")) << c.name;
     }
-}
-
-TEST(MileageFormLimits, TooLargeNumbersAreRefused) {
-    struct Case {
-        const char* name;
-        core::VehicleRecord vehicle;
-        const char* keys;    // up to the Enter that is refused
-        const char* box;     // keeps its text
-        int32_t newbusmiles;
-    };
-    core::VehicleRecord fromZero = kCar;
-    fromZero.vehmileage = 0;
-    core::VehicleRecord nearlyFull = fromZero;
-    nearlyFull.persmiles = 2147483000;
-    const Case cases[] = {
-        {"ending mileage", kCar, "3000000000\r", "Endmibox", 0},
-        {"business amount", kCar, "10250\r3000000000\r", "Newbusmibox", 0},
-        {"business sum", fromZero, "2147483647\r2000000000\r200000000\r", "Newbusmibox", 2000000000},
-        {"personal miles on save", nearlyFull, "1000\r\r\r\r", "", 0},  // ..., Exit, OK
-    };
-    for (const Case& c : cases) {
-        {
-            FormsHarness h;
-            open(h, c.vehicle);
-            h.type(c.keys);
-            EXPECT_TRUE(contains(h.runToWaitingBox(), kTooLarge)) << c.name;
-        }
-        FormsHarness h;
-        open(h, c.vehicle);
-        h.type(c.keys).type("\r").run();
-        if (*c.box) {
-            EXPECT_EQ(h.focusedControl(), c.box) << c.name;
-            EXPECT_FALSE(h.text("Pxm3", c.box).empty()) << c.name;
-        } else {
-            EXPECT_TRUE(h.tk.isVisible("Pxm3")) << c.name;
-        }
-        EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.name;
-        EXPECT_EQ(h.state.vehicle, c.vehicle) << c.name;
-        EXPECT_EQ(h.bell.count, 0) << c.name;
-    }
-}
-
-TEST_F(MileageForm, CalculatorMenuOpensTheCalculator) {
-    h.key(toolkit::InputEvent::altChar('c')).run();
-    EXPECT_TRUE(h.tk.isVisible("frmCalc"));
 }
 
 }  // namespace

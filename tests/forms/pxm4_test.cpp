@@ -8,13 +8,8 @@ using testing_support::writeFile;
 
 namespace {
 
-void open(FormsHarness& h, const core::VehicleRecord& v) {
-    h.state.datafile = "VEH.004";
-    h.state.vehicle = v;
-    writeFile("VEH.004", core::recordLine(v));
-    h.state.datastamp = core::stampOf("VEH.004");  // as if pxm had read it
-    h.tk.show("Pxm4");
-}
+// The statistics form on `v`, stored in VEH.004.
+void open(FormsHarness& h, const core::VehicleRecord& v) { h.showWith("Pxm4", "VEH.004", v); }
 
 TEST(StatisticsForm, YearToDateTotalAndBusinessShare) {
     struct Case {

@@ -5,9 +5,11 @@
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 
 namespace {
 
+using testing_support::kBlueVan;
 using testing_support::BoxSeen;
 using testing_support::fileExists;
 using testing_support::FormsHarness;
@@ -16,7 +18,6 @@ using testing_support::readFile;
 using testing_support::writeFile;
 using toolkit::InputEvent;
 
-const core::VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
 const core::VehicleRecord kRedCar{"Red car", 10, 20, 30, 40, 50, 1000, 90};
 const core::VehicleRecord kTruck{"Truck", 7, 8, 9, 100, 200, 5000, 300};
 

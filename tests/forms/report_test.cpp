@@ -11,14 +11,15 @@
 #include "app/commands.h"
 #include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 
 namespace {
 
+using testing_support::kBlueVan;
+using testing_support::kBlueVanLine;
 using testing_support::writeFile;
 
 const core::CalendarDate kDate{2026, 3, 7};  // the harness's clock's
-const core::VehicleRecord kBlueVan{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
-const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 
 // Blanks before column `n` (counted from 1), then `text`.
 std::string at(int n, const std::string& text) { return std::string(static_cast<size_t>(n - 1), ' ') + text; }

@@ -14,14 +14,14 @@
 #include "core/files/file_ops.h"
 #include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 
 namespace {
 
+using testing_support::kBlueVanLine;
 using testing_support::FormsHarness;
 using testing_support::readFile;
 using testing_support::writeFile;
-
-const std::string kBlueVan = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 
 // Thrown by a replaced call: the program dies at that point.
 struct SimulatedCrash {};
@@ -124,7 +124,7 @@ TEST(SafeSaveThroughTheForms, EveryFailedStepKeepsTheStoredVehicle) {
             for (const Fault& fault : kFaults) {
                 SCOPED_TRACE(std::string(save.name) + ", " + fault.step + (inPlace ? ", in place" : ""));
                 FormsHarness h;
-                writeFile("VEH.001", kBlueVan);
+                writeFile("VEH.001", kBlueVanLine);
                 if (inPlace) std::filesystem::create_hard_link("VEH.001", "VEH.001.link");
                 const std::string before = readFile(save.file);
                 const std::set<std::string> entries = directoryEntries();
@@ -166,7 +166,7 @@ TEST(SafeSaveThroughTheForms, WithoutFaultsTheKeysSave) {
     for (const Save& save : kSaves) {
         SCOPED_TRACE(save.name);
         FormsHarness h;
-        writeFile("VEH.001", kBlueVan);
+        writeFile("VEH.001", kBlueVanLine);
         const std::string before = readFile(save.file);
         EXPECT_EQ(runSave(h, save, none), kSaved);
         EXPECT_NE(readFile(save.file), before);

@@ -14,9 +14,11 @@
 #include "core/vehicles/file_names.h"
 #include "forms/docs.h"
 #include "support/forms_harness.h"
+#include "support/sample_data.h"
 
 namespace {
 
+using testing_support::kBlueVanLine;
 using testing_support::BoxSeen;
 using testing_support::FormsHarness;
 using testing_support::okBox;
@@ -24,7 +26,6 @@ using testing_support::readFile;
 using testing_support::writeFile;
 using toolkit::InputEvent;
 
-const std::string kBlueVanLine = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 const std::string kOtherLine = "\"Other\",9,9,9,9,9,9,9\r\n";
 const BoxSeen kSaveQuestion{"Save new Totals?", "Save", true};
 

@@ -1,6 +1,16 @@
 #include "support/forms_harness.h"
 
+#include "core/vehicles/datafile.h"
+
 namespace testing_support {
+
+void FormsHarness::showWith(const std::string& form, const std::string& file, const core::VehicleRecord& vehicle) {
+    state.datafile = file;
+    state.vehicle = vehicle;
+    writeFile(file, core::recordLine(vehicle));
+    state.datastamp = core::stampOf(file);  // as if pxm had read it
+    tk.show(form);
+}
 
 FormsHarness& FormsHarness::clickControl(const std::string& form, const std::string& control, int index) {
     toolkit::Form& f = tk.form(form);

@@ -54,6 +54,8 @@ struct FormsHarness : Headless {
         toolkit::Form* f = tk.activeForm();
         return f && f->focused() ? f->focused()->name() : std::string();
     }
+    // `form` shown with `vehicle` current, stored in `file` as pxm last read it.
+    void showWith(const std::string& form, const std::string& file, const core::VehicleRecord& vehicle);
     // Clicks the middle of a control of a shown form.
     FormsHarness& clickControl(const std::string& form, const std::string& control, int index = -1);
 };

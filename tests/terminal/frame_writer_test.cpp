@@ -7,177 +7,24 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "support/caps_of.h"
+#include "support/vt_screen.h"
 #include "terminal/colours.h"
 
 namespace terminal {
 namespace {
 
-TerminalCaps capsOf(const char* term) {
-    int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    TerminalCaps caps = TerminalCaps::load(term, fd);
-    close(fd);
-    return caps;
-}
+using testing_support::capsOf;
 
 const TerminalCaps& xterm() {
     static const TerminalCaps caps = capsOf("xterm-256color");
     return caps;
 }
 
-// Just enough of an xterm to replay what the writer sends: text with
-// automatic margins, the cursor moves, erasing, inserting, colours, bold,
-// reverse and underline, the cursor's visibility. Anything else fails the
-// test.
-class Vt {
-public:
-    struct Cell {
-        std::string glyph = " ";
-        int fg = -1, bg = -1;
-        bool bold = false, reverse = false, underline = false;
-    };
-
-    Vt(int rows, int cols, bool xenl) : rows_(rows), cols_(cols), xenl_(xenl), cells_(rows, std::vector<Cell>(cols)) {}
-
-    void feed(std::string_view bytes) {
-        for (size_t i = 0; i < bytes.size();) {
-            unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (b == 0x1b) i = escape(bytes, i + 1);
-            else if (b < 0x20) control(b), ++i;
-            else {
-                size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-                print(std::string(bytes.substr(i, length)));
-                i += length;
-            }
-        }
-    }
-
-    const Cell& at(int row, int col) const { return cells_[row][col]; }
-    int row() const { return row_; }
-    int col() const { return col_; }
-    bool cursorVisible() const { return cursorVisible_; }
-    bool scrolled() const { return scrolled_; }
-
-private:
-    void print(const std::string& glyph) {
-        if (pending_) newLine(), col_ = 0, pending_ = false;
-        Cell& cell = cells_[row_][col_];
-        cell.glyph = glyph;
-        cell.fg = pen_.fg, cell.bg = pen_.bg, cell.bold = pen_.bold, cell.reverse = pen_.reverse;
-        cell.underline = pen_.underline;
-        if (col_ < cols_ - 1) ++col_;
-        else if (!autoWrap_) return;
-        else if (xenl_) pending_ = true;
-        else newLine(), col_ = 0;
-    }
-
-    void newLine() {
-        if (++row_ == rows_) scrolled_ = true, row_ = rows_ - 1;
-    }
-
-    void control(unsigned char b) {
-        pending_ = false;
-        if (b == '\b') col_ = std::max(col_ - 1, 0);
-        else if (b == '\r') col_ = 0;
-        else if (b == '\n') newLine();
-        else if (b != 0x0f) ADD_FAILURE() << "control byte " << int(b);
-    }
-
-    size_t escape(std::string_view bytes, size_t i) {
-        if (i < bytes.size() && bytes[i] == '(') return i + 2;  // character set
-        if (i < bytes.size() && (bytes[i] == '>' || bytes[i] == '=')) return i + 1;
-        if (i < bytes.size() && bytes[i] == 'M') {  // reverse index
-            pending_ = false;
-            if (row_ == 0) scrolled_ = true;
-            row_ = std::max(row_ - 1, 0);
-            return i + 1;
-        }
-        if (i >= bytes.size() || bytes[i] != '[') {
-            ADD_FAILURE() << "escape sequence " << bytes.substr(i - 1, 4);
-            return i;
-        }
-        ++i;
-        bool priv = i < bytes.size() && bytes[i] == '?';
-        if (priv) ++i;
-        std::vector<int> params{0};
-        for (; i < bytes.size() && (std::isdigit(bytes[i]) || bytes[i] == ';'); ++i) {
-            if (bytes[i] == ';') params.push_back(0);
-            else params.back() = params.back() * 10 + (bytes[i] - '0');
-        }
-        csi(bytes[i], priv, params);
-        return i + 1;
-    }
-
-    void csi(char final, bool priv, const std::vector<int>& p) {
-        const int n = std::max(p[0], 1);
-        pending_ = false;
-        if (priv) {
-            for (int mode : p) {
-                if (mode == 25) cursorVisible_ = final == 'h';
-                else if (mode == 7) autoWrap_ = final == 'h';
-            }
-            return;
-        }
-        switch (final) {
-        case 'H': row_ = n - 1, col_ = std::max(p.size() > 1 ? p[1] : 1, 1) - 1; break;
-        case 'A': row_ = std::max(row_ - n, 0); break;
-        case 'B': row_ = std::min(row_ + n, rows_ - 1); break;
-        case 'C': col_ = std::min(col_ + n, cols_ - 1); break;
-        case 'D': col_ = std::max(col_ - n, 0); break;
-        case 'G': col_ = n - 1; break;
-        case 'd': row_ = n - 1; break;
-        case 'J':
-            for (auto& line : cells_) for (Cell& cell : line) cell = blank();
-            break;
-        case 'X':
-            for (int c = col_; c < std::min(col_ + n, cols_); ++c) cells_[row_][c] = blank();
-            break;
-        case '@':
-            for (int c = cols_ - 1; c >= col_ + n; --c) cells_[row_][c] = cells_[row_][c - n];
-            for (int c = col_; c < std::min(col_ + n, cols_); ++c) cells_[row_][c] = blank();
-            break;
-        case 'r':  // scrolling region: always the whole screen
-            EXPECT_TRUE(p.size() == 2 && p[0] == 1 && p[1] == rows_);
-            row_ = col_ = 0;
-            break;
-        case 'h': case 'l': break;  // the terminal's own modes
-        case 'm':
-            for (int code : p) sgr(code);
-            break;
-        default: ADD_FAILURE() << "CSI " << final;
-        }
-    }
-
-    void sgr(int code) {
-        if (code == 0) pen_ = Cell{};
-        else if (code == 1) pen_.bold = true;
-        else if (code == 7) pen_.reverse = true;
-        else if (code == 4) pen_.underline = true;
-        else if (code >= 30 && code <= 37) pen_.fg = code - 30;
-        else if (code >= 40 && code <= 47) pen_.bg = code - 40;
-        else if (code >= 90 && code <= 97) pen_.fg = code - 82;
-        else if (code >= 100 && code <= 107) pen_.bg = code - 92;
-        else if (code == 39) pen_.fg = -1;
-        else if (code == 49) pen_.bg = -1;
-        else ADD_FAILURE() << "SGR " << code;
-    }
-
-    // Erased cells take the current background.
-    Cell blank() const {
-        Cell cell;
-        cell.bg = pen_.bg;
-        return cell;
-    }
-
-    int rows_, cols_;
-    bool xenl_;
-    std::vector<std::vector<Cell>> cells_;
-    Cell pen_;
-    int row_ = 0, col_ = 0;
-    bool pending_ = false, autoWrap_ = true, cursorVisible_ = true, scrolled_ = false;
-};
+// The terminal model: text with automatic margins, the cursor moves,
+// erasing, inserting, colours, bold, reverse and underline, the cursor's
+// visibility. A sequence it does not know fails the test.
+using Vt = testing_support::VtScreen;
 
 // Whether the emulated terminal shows `screen` as `caps` should.
 void expectShows(const Vt& vt, const Screen& screen, const TerminalCaps& caps, const GlyphTable& glyphs,
@@ -190,14 +37,15 @@ void expectShows(const Vt& vt, const Screen& screen, const TerminalCaps& caps, c
             if (!colour) s.fg = s.bg = -1;
             if (s.underline && caps.smul.empty()) s.underline = false, s.bold = true;
             const Vt::Cell& got = vt.at(r, c);
+            const std::string gotGlyph = vt.glyph(r, c);
             std::string glyph(glyphs[want.ch].text());
             bool blank = glyph == " " && !s.reverse;
             // A blank is never underlined: it would show.
             const bool underline = s.underline && glyph != " ";
-            bool same = got.glyph == glyph && got.bg == s.bg && got.reverse == s.reverse &&
+            bool same = gotGlyph == glyph && got.bg == s.bg && got.reverse == s.reverse &&
                         got.underline == underline && (blank || (got.fg == s.fg && got.bold == s.bold));
             if (!same) {
-                ADD_FAILURE() << context << ": cell " << r << "," << c << " shows '" << got.glyph << "' " << got.fg
+                ADD_FAILURE() << context << ": cell " << r << "," << c << " shows '" << gotGlyph << "' " << got.fg
                               << "/" << got.bg << (got.bold ? " bold" : "") << (got.reverse ? " reverse" : "")
                               << (got.underline ? " underline" : "") << ", wanted '" << glyph << "' " << s.fg << "/"
                               << s.bg << (s.bold ? " bold" : "") << (s.reverse ? " reverse" : "")
@@ -214,6 +62,7 @@ void expectShows(const Vt& vt, const Screen& screen, const TerminalCaps& caps, c
         EXPECT_EQ(vt.col(), screen.cursorCol()) << context;
     }
     EXPECT_FALSE(vt.scrolled()) << context;
+    EXPECT_TRUE(vt.unknown().empty()) << context << ": " << testing::PrintToString(vt.unknown().front());
 }
 
 // A writer on an 80 x 25 xterm that has drawn `screen` once.
@@ -382,7 +231,7 @@ TEST(FrameWriter, BottomRightCellNeverScrolls) {
         vt.feed(all);
         EXPECT_FALSE(vt.scrolled()) << row.name;
         if (row.tail[0] != '\0') {
-            EXPECT_EQ(vt.at(24, 79).glyph, "Z") << row.name;
+            EXPECT_EQ(vt.glyph(24, 79), "Z") << row.name;
             // After writing there the cursor is placed absolutely.
             s.setCursor(0, 1);
             EXPECT_EQ(drawn.next(s), "\x1b[1;2H" + row.caps.cnorm) << row.name;

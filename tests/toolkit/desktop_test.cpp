@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/headless.h"
 #include "toolkit/label_text.h"
 
@@ -153,6 +155,53 @@ TEST_F(Fixture, MenuTitlesAndItemsByAccessKeyClickAndF10) {
     h.click(ir, ic).run();
     EXPECT_EQ(log.back(), "A:open");
     EXPECT_EQ(h.tk.menuState(), nullptr);
+}
+
+// Keys inside the drop-down of File (Open, Exit), opened by Alt+F: Up and
+// Down move through its items and wrap round, Left and Right go to the
+// next title, Enter runs the item shown, an access key runs its item, Esc
+// closes the menu.
+TEST_F(Fixture, KeysMoveThroughAnOpenDropDown) {
+    struct Case {
+        const char* what;
+        std::vector<InputEvent> keys;
+        std::optional<MenuState> after;  // nothing: the menu is closed
+        std::vector<std::string> ran;
+    };
+    const auto down = InputEvent::named(KeyCode::Down), up = InputEvent::named(KeyCode::Up);
+    const auto left = InputEvent::named(KeyCode::Left), right = InputEvent::named(KeyCode::Right);
+    const auto enter = InputEvent::named(KeyCode::Enter), esc = InputEvent::named(KeyCode::Escape);
+    registerSample("A");
+    h.tk.show("A");
+    Form* a = &h.tk.form("A");
+    const Case cases[] = {
+        {"opened", {}, MenuState{a, 0, 0, true}, {}},
+        {"Down", {down}, MenuState{a, 0, 1, true}, {}},
+        {"Down past the last", {down, down}, MenuState{a, 0, 0, true}, {}},
+        {"Up past the first", {up}, MenuState{a, 0, 1, true}, {}},
+        {"Right", {right}, MenuState{a, 1, 0, true}, {}},
+        {"Right past the last title", {right, right}, MenuState{a, 0, 0, true}, {}},
+        {"Left past the first title", {left}, MenuState{a, 1, 0, true}, {}},
+        {"Enter", {enter}, std::nullopt, {"A:open"}},
+        {"Down, Up, Enter", {down, up, enter}, std::nullopt, {"A:open"}},
+        {"an access key", {InputEvent::character('o')}, std::nullopt, {"A:open"}},
+        {"Esc", {down, esc}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        h.key(InputEvent::altChar('f'));
+        for (const InputEvent& k : c.keys) h.key(k);
+        h.run();
+        const MenuState* state = h.tk.menuState();
+        if (c.after) {
+            ASSERT_NE(state, nullptr) << c.what;
+            EXPECT_EQ(*state, *c.after) << c.what;
+            h.key(esc).run();
+        } else {
+            EXPECT_EQ(state, nullptr) << c.what;
+        }
+        EXPECT_EQ(log, c.ran) << c.what;
+    }
 }
 
 TEST_F(Fixture, ClickOnLowerFormBringsItToFrontWithoutClickingThrough) {

@@ -1,8 +1,10 @@
-#include "vt_screen.h"
+#include "support/vt_screen.h"
 
 #include <algorithm>
 
-namespace bench {
+#include "core/text/utf8.h"
+
+namespace testing_support {
 
 namespace {
 
@@ -26,28 +28,15 @@ char32_t lineGlyph(char32_t ch) {
     }
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
-VtScreen::VtScreen(int rows, int cols)
-    : rows_(rows), cols_(cols), cells_(rows, std::u32string(cols, U' ')), bottom_(rows - 1) {}
+VtScreen::VtScreen(int rows, int cols, bool xenl)
+    : rows_(rows),
+      cols_(cols),
+      xenl_(xenl),
+      mainLines_(rows, std::vector<Cell>(cols)),
+      alternateLines_(rows, std::vector<Cell>(cols)),
+      bottom_(rows - 1) {}
 
 void VtScreen::feed(std::string_view bytes) {
     for (char c : bytes) byte(static_cast<unsigned char>(c));
@@ -56,16 +45,23 @@ void VtScreen::feed(std::string_view bytes) {
 std::string VtScreen::text() const {
     std::string out;
     for (int r = 0; r < rows_; ++r) {
-        for (char32_t c : cells_[r]) appendUtf8(out, c);
+        for (const Cell& cell : screen()[r]) core::appendUtf8(out, cell.ch);
         if (r + 1 < rows_) out += '\n';
     }
     return out;
 }
 
+std::string VtScreen::glyph(int row, int col) const {
+    std::string out;
+    core::appendUtf8(out, at(row, col).ch);
+    return out;
+}
+
 void VtScreen::byte(unsigned char b) {
+    if (state_ != State::Ground) sequence_ += static_cast<char>(b);
     switch (state_) {
         case State::Ground:
-            if (utf8Left_ > 0 && (b & 0xC0) == 0x80) {
+            if (utf8Left_ > 0 && core::isUtf8Continuation(b)) {
                 utf8_ = (utf8_ << 6) | (b & 0x3F);
                 if (--utf8Left_ == 0) print(utf8_);
                 return;
@@ -86,9 +82,10 @@ void VtScreen::byte(unsigned char b) {
             return;
         case State::Csi:
             if (b >= 0x40 && b <= 0x7E) {
-                csi(b);
                 state_ = State::Ground;
+                csi(b);
             } else if (b == 0x1B) {
+                sequence_ = "\x1b";
                 state_ = State::Escape;
             } else if (b >= 0x20) {
                 csiText_ += static_cast<char>(b);
@@ -96,7 +93,7 @@ void VtScreen::byte(unsigned char b) {
                 control(b);
             }
             return;
-        case State::String:  // OSC or DCS: skipped up to BEL or ST
+        case State::String:  // OSC, DCS, APC, PM: skipped up to BEL or ST
             if (b == 0x07) state_ = State::Ground;
             else if (b == 0x1B) state_ = State::StringEscape;
             return;
@@ -117,8 +114,12 @@ void VtScreen::control(unsigned char b) {
         case '\t': col_ = std::min(cols_ - 1, (col_ / 8 + 1) * 8); wrapPending_ = false; break;
         case 0x0E: lineGraphics_ = true; break;   // SO
         case 0x0F: lineGraphics_ = false; break;  // SI
-        case 0x1B: state_ = State::Escape; break;
-        default: break;  // BEL and the rest show nothing
+        case 0x1B:
+            sequence_ = "\x1b";
+            state_ = State::Escape;
+            break;
+        case 0x07: case 0x00: break;  // the bell, padding
+        default: unknown_.push_back(std::string(1, static_cast<char>(b)));
     }
 }
 
@@ -133,10 +134,9 @@ void VtScreen::escape(unsigned char b) {
         case 'D': lineFeed(); break;
         case 'E': col_ = 0; lineFeed(); break;
         case 'M': reverseLineFeed(); break;
-        case 'c':
-            *this = VtScreen(rows_, cols_);
-            break;
-        default: break;  // keypad modes, tab stops: nothing to keep
+        case 'c': *this = VtScreen(rows_, cols_, xenl_); break;
+        case '=': case '>': case 'H': break;  // keypad modes, a tab stop: nothing shown
+        default: unknown_.push_back(sequence_);
     }
 }
 
@@ -145,8 +145,8 @@ int VtScreen::param(size_t i, int fallback) const {
 }
 
 void VtScreen::csi(unsigned char final) {
-    const bool priv = !csiText_.empty() && (csiText_[0] == '?' || csiText_[0] == '>' || csiText_[0] == '=' ||
-                                            csiText_[0] == '<');
+    const char lead = csiText_.empty() ? 0 : csiText_[0];
+    const bool priv = lead == '?' || lead == '>' || lead == '=' || lead == '<';
     const bool intermediate = csiText_.find_first_of(" !\"#$%&'*+,-./") != std::string::npos;
     params_.clear();
     int value = -1;
@@ -159,12 +159,11 @@ void VtScreen::csi(unsigned char final) {
         }
     }
     params_.push_back(value);
-    if (intermediate) return;
+    if (intermediate) return;  // cursor style and the like: nothing shown
     if (priv) {
-        // The alternate screen starts blank.
-        if ((final == 'h' || final == 'l') && (params_[0] == 1049 || params_[0] == 47 || params_[0] == 1047))
-            for (auto& line : cells_) line.assign(cols_, U' ');
-        return;
+        if (lead == '?' && (final == 'h' || final == 'l'))
+            for (int mode : params_) privateMode(mode, final == 'h');
+        return;  // the rest are reports and key modes
     }
     const int n = param(0, 1);
     switch (final) {
@@ -199,17 +198,17 @@ void VtScreen::csi(unsigned char final) {
         }
         case 'X': eraseCells(row_, col_, std::min(cols_, col_ + n)); break;
         case '@': {
-            auto& line = cells_[row_];
+            auto& line = screen()[row_];
             const int k = std::min(n, cols_ - col_);
-            line.insert(static_cast<size_t>(col_), static_cast<size_t>(k), U' ');
-            line.resize(cols_);
+            line.insert(line.begin() + col_, static_cast<size_t>(k), blank());
+            line.resize(static_cast<size_t>(cols_));
             break;
         }
         case 'P': {
-            auto& line = cells_[row_];
+            auto& line = screen()[row_];
             const int k = std::min(n, cols_ - col_);
-            line.erase(static_cast<size_t>(col_), static_cast<size_t>(k));
-            line.resize(cols_, U' ');
+            line.erase(line.begin() + col_, line.begin() + col_ + k);
+            line.resize(static_cast<size_t>(cols_), blank());
             break;
         }
         case 'L':
@@ -237,8 +236,59 @@ void VtScreen::csi(unsigned char final) {
             break;
         case 's': savedRow_ = row_; savedCol_ = col_; break;
         case 'u': moveTo(savedRow_, savedCol_); break;
-        default: break;  // colours (m), reports and window operations change no text
+        case 'm': sgr(); break;
+        case 't': case 'n': case 'c': case 'g': break;  // window operations, reports, tab stops
+        default: unknown_.push_back(sequence_);
     }
+}
+
+void VtScreen::privateMode(int mode, bool set) {
+    switch (mode) {
+        case 7: autoWrap_ = set; break;
+        case 25: cursorVisible_ = set; break;
+        case 1049:
+            if (set) savedRow_ = row_, savedCol_ = col_;
+            [[fallthrough]];
+        case 47: case 1047:
+            if (set == alternate_) break;
+            alternate_ = set;
+            if (set) alternateLines_.assign(static_cast<size_t>(rows_), std::vector<Cell>(static_cast<size_t>(cols_)));
+            if (!set && mode == 1049) moveTo(savedRow_, savedCol_);
+            break;
+        default: break;  // mouse reports, bracketed paste, cursor keys, blinking: nothing shown
+    }
+}
+
+void VtScreen::sgr() {
+    for (size_t i = 0; i < params_.size(); ++i) {
+        const int code = std::max(params_[i], 0);
+        if (code == 0) pen_ = Cell{};
+        else if (code == 1) pen_.bold = true;
+        else if (code == 4) pen_.underline = true;
+        else if (code == 7) pen_.reverse = true;
+        else if (code >= 10 && code <= 12) continue;  // the font: the same glyphs here
+        else if (code == 22) pen_.bold = false;
+        else if (code == 24) pen_.underline = false;
+        else if (code == 27) pen_.reverse = false;
+        else if (code >= 30 && code <= 37) pen_.fg = code - 30;
+        else if (code >= 40 && code <= 47) pen_.bg = code - 40;
+        else if (code >= 90 && code <= 97) pen_.fg = code - 82;
+        else if (code >= 100 && code <= 107) pen_.bg = code - 92;
+        else if (code == 39) pen_.fg = -1;
+        else if (code == 49) pen_.bg = -1;
+        else if ((code == 38 || code == 48) && i + 2 < params_.size() && params_[i + 1] == 5) {
+            (code == 38 ? pen_.fg : pen_.bg) = params_[i + 2];
+            i += 2;
+        } else {
+            unknown_.push_back(sequence_);
+        }
+    }
+}
+
+VtScreen::Cell VtScreen::blank() const {
+    Cell cell;
+    cell.bg = pen_.bg;
+    return cell;
 }
 
 void VtScreen::print(char32_t ch) {
@@ -246,15 +296,19 @@ void VtScreen::print(char32_t ch) {
         col_ = 0;
         lineFeed();
     }
-    auto& line = cells_[row_];
+    auto& line = screen()[row_];
     if (insert_) {
-        line.insert(line.begin() + col_, U' ');
-        line.resize(cols_);
+        line.insert(line.begin() + col_, blank());
+        line.resize(static_cast<size_t>(cols_));
     }
-    line[col_] = ch;
+    Cell cell = pen_;
+    cell.ch = ch;
+    line[col_] = cell;
     last_ = ch;
     if (col_ + 1 < cols_) ++col_;
-    else wrapPending_ = true;
+    else if (!autoWrap_) return;
+    else if (xenl_) wrapPending_ = true;
+    else col_ = 0, lineFeed();
 }
 
 void VtScreen::lineFeed() {
@@ -270,21 +324,25 @@ void VtScreen::reverseLineFeed() {
 }
 
 void VtScreen::scrollUp(int top, int bottom, int n) {
+    scrolled_ = true;
     n = std::min(n, bottom - top + 1);
+    Lines& lines = screen();
     for (int r = top; r <= bottom; ++r)
-        cells_[r] = r + n <= bottom ? cells_[r + n] : std::u32string(cols_, U' ');
+        lines[r] = r + n <= bottom ? lines[r + n] : std::vector<Cell>(static_cast<size_t>(cols_), blank());
 }
 
 void VtScreen::scrollDown(int top, int bottom, int n) {
+    scrolled_ = true;
     n = std::min(n, bottom - top + 1);
+    Lines& lines = screen();
     for (int r = bottom; r >= top; --r)
-        cells_[r] = r - n >= top ? cells_[r - n] : std::u32string(cols_, U' ');
+        lines[r] = r - n >= top ? lines[r - n] : std::vector<Cell>(static_cast<size_t>(cols_), blank());
 }
 
 void VtScreen::eraseCells(int row, int from, int to) {
     from = std::clamp(from, 0, cols_);
     to = std::clamp(to, 0, cols_);
-    for (int c = from; c < to; ++c) cells_[row][c] = U' ';
+    for (int c = from; c < to; ++c) screen()[row][c] = blank();
 }
 
 void VtScreen::moveTo(int row, int col) {
@@ -293,4 +351,4 @@ void VtScreen::moveTo(int row, int col) {
     wrapPending_ = false;
 }
 
-}  // namespace bench
+}  // namespace testing_support

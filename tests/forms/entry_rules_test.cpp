@@ -1,0 +1,187 @@
+// What the three forms that take typed numbers share: the expense form, the
+// mileage form and the file manager's new vehicle. A number typed with the
+// country's decimal separator, a number too large for a total, and the
+// calculator from the menu, each a table across the forms.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/vehicles/datafile.h"
+#include "support/forms_harness.h"
+#include "support/sample_data.h"
+
+namespace {
+
+using testing_support::contains;
+using testing_support::FormsHarness;
+using testing_support::kBlueVanLine;
+using testing_support::kTooLarge;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+const core::VehicleRecord kVan{"Blue van", 100, 56, 789, 4500, 1200, 35200, 5700};
+const core::VehicleRecord kCar{"Red car", 10, 20, 30, 4500, 1200, 10000, 5700};
+const core::Separators kC{'.', ','}, kGerman{',', '.'}, kFrench{',', ' '};
+
+void expenses(FormsHarness& h) { h.showWith("Pxm2", "VEH.002", kVan); }
+void mileage(FormsHarness& h) { h.showWith("Pxm3", "VEH.003", kCar); }
+// The file manager from the main menu, Blue van in every slot but the first.
+void fileManager(FormsHarness& h) {
+    for (int slot = 2; slot <= 5; ++slot) writeFile("VEH.00" + std::to_string(slot), kBlueVanLine);
+    h.state.datafile = "VEH.002";
+    core::readrecord("VEH.002", h.state.vehicle);
+    h.startMainMenu();
+    h.type("5").run();
+}
+// The expense form with the focus in `box`.
+std::function<void(FormsHarness&)> expensesIn(const char* box) {
+    return [box](FormsHarness& h) {
+        expenses(h);
+        h.tk.setFocus("Pxm2", box);
+    };
+}
+
+std::string expenseTotals(FormsHarness& h) {
+    return h.caption("Pxm2", "fueltotbox") + " " + h.caption("Pxm2", "maintotbox") + " " +
+           h.caption("Pxm2", "Misctotbox") + ", focus " + h.focusedControl();
+}
+std::string visit(FormsHarness& h) {
+    return "odometer " + std::to_string(h.state.vehicle.vehmileage) + ", business " +
+           std::to_string(h.state.newbusmiles) + ", personal " + std::to_string(h.state.newpersmiles);
+}
+std::string newVehicle(FormsHarness& h) {
+    return "held " + core::recordLine(h.state.vehicle) + "written " + readFile("VEH.001");
+}
+
+// Amounts typed with the separators of C, de_DE and fr_FR as the forms get
+// them: the country's decimal separator is a point as well; the file is
+// written with a point whatever the country.
+TEST(EntryForms, DecimalCommaWhereTheCountryWritesOne) {
+    struct Case {
+        const char* what;
+        core::Separators seps;
+        std::function<void(FormsHarness&)> open;
+        const char* keys;
+        std::function<std::string(FormsHarness&)> outcome;
+        std::string expected;
+    };
+    // The mileage form: the ending 10250,7 and business 12,6, then Exit and OK.
+    const char* visitKeys = "10250,7\r12,6\r\r\r\r";
+    // Add on the file manager, the seven answers, then OK on Save.
+    const char* addKeys = "aVan\r1234,56\r2.5\r3,5\r0,4\r0,4\r10,2\r\r";
+    const std::string written = "\"Van\",1234.56,2.5,3.5,.4,.4,10.2,.8\r\n";
+    const Case cases[] = {
+        {"fuel, C", kC, expensesIn("Text1"), "7,9\r", expenseTotals, "$107.00 $56.00 $789.00, focus Text1"},
+        {"fuel, de_DE", kGerman, expensesIn("Text1"), "7,9\r", expenseTotals, "$108,00 $56,00 $789,00, focus Text1"},
+        {"fuel, fr_FR", kFrench, expensesIn("Text1"), "7,9\r", expenseTotals, "$108,00 $56,00 $789,00, focus Text1"},
+        {"fuel with a point, de_DE", kGerman, expensesIn("Text1"), "7.9\r", expenseTotals,
+         "$108,00 $56,00 $789,00, focus Text1"},
+        {"maintenance, de_DE", kGerman, expensesIn("Text2"), "12,5\r", expenseTotals,
+         "$100,00 $68,00 $789,00, focus Text2"},
+        {"maintenance grouped, fr_FR", kFrench, expensesIn("Text2"), "1 000,6\r", expenseTotals,
+         "$100,00 $1 057,00 $789,00, focus Text2"},
+        {"misc 0,4 reads 0 in C: the focus moves on", kC, expensesIn("Text3"), "0,4\r", expenseTotals,
+         "$100.00 $56.00 $789.00, focus Command1"},
+        {"misc 0,4 counts in de_DE", kGerman, expensesIn("Text3"), "0,4\r", expenseTotals,
+         "$100,00 $56,00 $789,00, focus Text3"},
+        {"a visit, C", kC, mileage, visitKeys, visit, "odometer 10250, business 12, personal 238"},
+        {"a visit, de_DE", kGerman, mileage, visitKeys, visit, "odometer 10251, business 13, personal 238"},
+        {"a visit, fr_FR", kFrench, mileage, visitKeys, visit, "odometer 10251, business 13, personal 238"},
+        {"a new vehicle, C", kC, fileManager, addKeys, newVehicle,
+         "held " + core::recordLine({"Van", 1234, 2, 3, 0, 0, 10, 0}) + "written \"Van\",1234,2.5,3,0,0,10,0\r\n"},
+        {"a new vehicle, de_DE", kGerman, fileManager, addKeys, newVehicle,
+         "held " + core::recordLine({"Van", 1235, 2, 4, 0, 0, 10, 1}) + "written " + written},
+        {"a new vehicle, fr_FR", kFrench, fileManager, addKeys, newVehicle,
+         "held " + core::recordLine({"Van", 1235, 2, 4, 0, 0, 10, 1}) + "written " + written},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        h.env.separators = c.seps;
+        c.open(h);
+        h.type(c.keys).run();
+        EXPECT_EQ(c.outcome(h), c.expected) << c.what;
+    }
+}
+
+// A typed number, or a total it would make, beyond the int32 range: the
+// message, then after OK the form as it was, the number left in its box.
+TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* what;
+        const char* form;
+        core::VehicleRecord vehicle;
+        const char* focus;  // where the keys go; null: where the form puts it
+        const char* keys;   // up to the Enter that is refused
+        const char* box;    // keeps the focus and the number refused; null: none does (a save is refused)
+        const char* kept;
+        int32_t newbusmiles;  // the mileage form's business miles of the visit
+    };
+    core::VehicleRecord nearlyFullTotals = kVan;
+    nearlyFullTotals.fueltotal = nearlyFullTotals.mainttotal = nearlyFullTotals.misctotal = 2147483000;
+    core::VehicleRecord nearlyEmptyTotals = kVan;
+    nearlyEmptyTotals.fueltotal = -2147483000;
+    core::VehicleRecord fromZero = kCar;
+    fromZero.vehmileage = 0;
+    core::VehicleRecord nearlyFullMiles = fromZero;
+    nearlyFullMiles.persmiles = 2147483000;
+    const Case cases[] = {
+        {"fuel amount", "Pxm2", kVan, "Text1", "3000000000\r", "Text1", "3000000000", 0},
+        {"fuel total", "Pxm2", nearlyFullTotals, "Text1", "1000\r", "Text1", "1000", 0},
+        {"fuel total below", "Pxm2", nearlyEmptyTotals, "Text1", "-1000\r", "Text1", "-1000", 0},
+        {"maintenance amount", "Pxm2", kVan, "Text2", "3000000000\r", "Text2", "3000000000", 0},
+        {"maintenance total", "Pxm2", nearlyFullTotals, "Text2", "1000\r", "Text2", "1000", 0},
+        {"misc amount", "Pxm2", kVan, "Text3", "1e40\r", "Text3", "1e40", 0},
+        {"ending mileage", "Pxm3", kCar, nullptr, "3000000000\r", "Endmibox", "3000000000", 0},
+        {"business amount", "Pxm3", kCar, nullptr, "10250\r3000000000\r", "Newbusmibox", "3000000000", 0},
+        {"business sum", "Pxm3", fromZero, nullptr, "2147483647\r2000000000\r200000000\r", "Newbusmibox",
+         "200000000", 2000000000},
+        {"personal miles on save", "Pxm3", nearlyFullMiles, nullptr, "1000\r\r\r\r", nullptr, "", 0},  // ..., Exit, OK
+    };
+    for (const Case& c : cases) {
+        const bool expenseForm = c.form == std::string("Pxm2");
+        const char* file = expenseForm ? "VEH.002" : "VEH.003";
+        {
+            FormsHarness h;
+            h.showWith(c.form, file, c.vehicle);
+            if (c.focus) h.tk.setFocus(c.form, c.focus);
+            h.type(c.keys);
+            EXPECT_TRUE(contains(h.runToWaitingBox(), kTooLarge)) << c.what;
+        }
+        FormsHarness h;
+        h.showWith(c.form, file, c.vehicle);
+        if (c.focus) h.tk.setFocus(c.form, c.focus);
+        const std::string totals = expenseForm ? expenseTotals(h) : "";
+        h.type(c.keys).type("\r").run();  // OK on the message
+        if (c.box) {
+            EXPECT_EQ(h.focusedControl(), c.box) << c.what;
+            EXPECT_TRUE(contains(h.text(c.form, c.box), c.kept)) << c.what << ": " << h.text(c.form, c.box);
+        }
+        EXPECT_TRUE(h.tk.isVisible(c.form)) << c.what;
+        if (expenseForm) {
+            EXPECT_EQ(expenseTotals(h), totals) << c.what;
+            EXPECT_EQ(h.state.newfueltotal, c.vehicle.fueltotal) << c.what;
+            EXPECT_EQ(h.state.newmainttotal, c.vehicle.mainttotal) << c.what;
+            EXPECT_EQ(h.state.newmisctotal, c.vehicle.misctotal) << c.what;
+        } else {
+            EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.what;
+        }
+        EXPECT_EQ(h.state.vehicle, c.vehicle) << c.what;
+        EXPECT_EQ(h.bell.count, 0) << c.what;
+        EXPECT_EQ(readFile(file), core::recordLine(c.vehicle)) << c.what;
+    }
+}
+
+TEST(EntryForms, CalculatorMenuOpensTheCalculator) {
+    const std::pair<const char*, void (*)(FormsHarness&)> forms[] = {{"Pxm2", expenses}, {"Pxm3", mileage}};
+    for (const auto& [form, open] : forms) {
+        FormsHarness h;
+        open(h);
+        const core::VehicleRecord before = h.state.vehicle;
+        h.key(toolkit::InputEvent::altChar('c')).run();
+        EXPECT_TRUE(h.tk.isVisible("frmCalc")) << form;
+        EXPECT_EQ(h.state.vehicle, before) << form;
+    }
+}
+
+}  // namespace
