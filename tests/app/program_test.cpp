@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "support/as_nobody.h"
 #include "support/sanitizers.h"
 #include "support/temp_dir.h"
 
@@ -113,9 +115,15 @@ TEST(Program, CommandLineBeforeTheTerminal) {
 }
 
 TEST(Program, DirectoryThatCannotBeEnteredIsRefused) {
-    if (geteuid() == 0) GTEST_SKIP() << "root enters any directory";
     ScopedTempDir dir;
+    ASSERT_EQ(chmod(".", 0755), 0);
     ASSERT_EQ(mkdir("locked", 0), 0);
+    if (geteuid() == 0) {
+        // Root enters any directory: nobody is refused, by the same step the program takes.
+        EXPECT_EQ(testing_support::asNobody([] { return app::enterDataDirectory("locked"); }),
+                  "cannot enter the data directory 'locked': Permission denied");
+        return;
+    }
     const Outcome run = runPxm({"-d", "locked"}, {});
     chmod("locked", 0755);
     EXPECT_EQ(run.status, 1);
