@@ -2,6 +2,7 @@
 // Worked by mouse on its buttons or by keyboard: the hidden picture box
 // pctKeyTrap holds the focus and takes every key; every handler gives the
 // focus back to it.
+#include <algorithm>
 #include <memory>
 
 #include "core/numbers/calc_engine.h"
@@ -73,7 +74,9 @@ toolkit::FormLayout layout() {
 // rightmost characters behind a mark that more stand to the left.
 std::string fitted(const std::string& display) {
     if (display.size() <= kReadoutWidth) return display;
-    return kHiddenMark + display.substr(display.size() - (kReadoutWidth - 1));
+    std::string shown(kReadoutWidth, kHiddenMark);
+    std::copy(display.end() - (kReadoutWidth - 1), display.end(), shown.begin() + 1);
+    return shown;
 }
 
 }  // namespace
