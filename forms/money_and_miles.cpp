@@ -31,6 +31,15 @@ double BoxNumber::read(toolkit::Control& box, core::Separators seps) {
         scan_.reset();
         return core::parseTypedNumber(box.text(), seps);
     }
+    std::string scratch;
+    // Typed amounts are mostly a few digits, read whole (a column more than
+    // such a text holds, so a longer one tells); the scan starts afresh after them.
+    if (const auto whole = core::shortWholeNumber(text.cells(0, 0, core::kShortWholeLength + 1, scratch))) {
+        scan_.reset();
+        checkpoints_.clear();
+        fed_ = 0;
+        return *whole;
+    }
     if (!scan_) scan_.emplace(core::typedNumberRules(seps));
     // Ended within the untouched start, the number stays as it was.
     if (scan_->ended() && scan_->taken() <= unchanged) return scan_->result().value;
@@ -49,7 +58,6 @@ double BoxNumber::read(toolkit::Control& box, core::Separators seps) {
         }
     }
     const size_t length = text.lineWidth(0);
-    std::string scratch;
     while (fed_ < length && !scan_->ended()) {
         const size_t piece = std::min(length, (fed_ / kCheckpointEvery + 1) * kCheckpointEvery) - fed_;
         scan_->feed(text.cells(0, fed_, piece, scratch));

@@ -3,6 +3,7 @@
 // used for everything typed and for data-file fields, conversion to int32,
 // single-precision narrowing. The text forms numbers are shown in:
 // number_text.h and picture.h.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,12 @@ struct Separators {
 // country writes a decimal comma). Everything else is as above: a grouping
 // separator other than a blank ends the number. Data files never come here.
 double parseTypedNumber(std::string_view text, Separators seps);
+
+// The number of a short text of digits and blanks alone, as typing an
+// amount leaves a box: what parseTypedNumber gives it, read far faster.
+// Nothing for a longer text or one with any other character.
+constexpr size_t kShortWholeLength = 15;  // digits of an integer that is an exact double
+std::optional<double> shortWholeNumber(std::string_view text);
 
 // Nearest whole number, halves to even; empty outside the int32 range
 // (NaN included). Callers decide what an out-of-range value means.
