@@ -85,8 +85,9 @@ void Painter::placeCursor(const Scene& scene) {
     // Drawn inside its frame only when that frame lies on the form itself.
     if (c->container() >= 0 && f->controls()[static_cast<size_t>(c->container())].container() >= 0) return;
     const auto caret = c->behaviour().caret(*c, f->controlRect(*c));
-    if (caret && intersect(f->shownIn(*c), {0, 0, kRows, kCols}).contains(caret->first, caret->second))
-        screen_.setCursor(caret->first, caret->second);
+    const auto [row, col] = caret.value_or(std::pair(-1, -1));
+    if (row >= 0 && row < kRows && col >= 0 && col < kCols && f->shownIn(*c).contains(row, col))
+        screen_.setCursor(row, col);
 }
 
 }  // namespace toolkit
