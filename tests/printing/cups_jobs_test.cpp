@@ -22,7 +22,7 @@ std::string summaryLines(const std::string& name) {
     std::string s;
     for (int line = 1; line <= 47; ++line) {
         if (line == 7) s += std::string(35, ' ') + name;
-        else if (line == 16 || line == 34) s += std::string(14, ' ') + std::string(59, '_');
+        else if (line == 16 || line == 34) s.append(14, ' ').append(59, '_');
         else if (line == 18) s += std::string(23, ' ') + "Current Fuel total  =   $1234.00";
         s += "\r\n";
     }

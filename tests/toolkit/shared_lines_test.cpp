@@ -89,7 +89,10 @@ std::vector<std::string> screenRows(Headless& h) {
 TEST(SharedLines, MoveAndDrawAsTheSameTextOfTheBoxsOwn) {
     constexpr size_t kLines = 60;
     std::string text;
-    for (size_t i = 0; i < kLines; ++i) text += (i ? "\r" : "") + lineText(i);
+    for (size_t i = 0; i < kLines; ++i) {
+        if (i) text += '\r';
+        text += lineText(i);
+    }
 
     Headless own, shared;
     registerViewer(own);
