@@ -71,17 +71,17 @@ bool Painter::collectDamage(const Scene& scene) {
     for (size_t i = 0; i < count; ++i) {
         const Form& f = *scene.forms[i];
         DrawnForm& was = d.forms[i];
-        if (!sameFrame(was, f)) return false;
         const Control::Changes& changes = f.controlChanges();
-        if (was.revision != f.revision() || was.focus != f.focusIndex()) {
-            addDamage({f.outer()});
-            was.revision = f.revision();
-            was.focus = f.focusIndex();
-            std::copy(changes.revisions.begin(), changes.revisions.end(), was.revisions.begin());
-            was.controlChanges = changes.count;
-        } else if (was.controlChanges != changes.count) {
-            addControlChanges(i, f, was);
+        // Its revision unchanged, so are its place, terms and focus.
+        if (was.revision == f.revision()) {
+            if (was.controlChanges != changes.count) addControlChanges(i, f, was);
+            continue;
         }
+        if (!sameFrame(was, f)) return false;
+        addDamage({f.outer()});
+        was.revision = f.revision();
+        std::copy(changes.revisions.begin(), changes.revisions.end(), was.revisions.begin());
+        was.controlChanges = changes.count;
     }
     if (damage_.size() > kSeparateAreas) damage_.assign(1, {around(damage_)});
     return true;
@@ -101,7 +101,7 @@ void Painter::rememberDrawn(const Scene& scene) {
         DrawnForm& now = d.forms[i];
         std::vector<uint64_t> revisions = std::move(now.revisions);  // its room kept
         revisions.assign(f.controlChanges().revisions.begin(), f.controlChanges().revisions.end());
-        now = {&f, f.instanceId(), f.outer(), f.revision(), f.controlChanges().count, f.focusIndex(), f.modal(),
+        now = {&f, f.instanceId(), f.outer(), f.revision(), f.controlChanges().count, f.modal(),
                std::move(revisions)};
     }
 }

@@ -13,11 +13,19 @@ uint64_t nextInstanceId() {
     return ++next;
 }
 
+// Drawn from one count for all forms, so that no two states of any forms
+// share a revision.
+uint64_t nextRevision() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 }  // namespace
 
 Form::Form(FormDefinition definition)
     : layout_(std::move(definition.layout)),
       instanceId_(nextInstanceId()),
+      revision_(nextRevision()),
       bindings_(std::move(definition.bindings)),
       caption_(layout_.caption),
       top_(layout_.top),
@@ -126,20 +134,25 @@ const Handler* Form::menuHandler(int title, int item) const {
 }
 
 void Form::setCaption(std::string caption) {
-    ++revision_;
+    revision_ = nextRevision();
     caption_ = std::move(caption);
 }
 
 void Form::setFooter(std::string footer) {
     if (footer == footer_) return;
-    ++revision_;
+    revision_ = nextRevision();
     footer_ = std::move(footer);
 }
 
 void Form::move(int top, int left) {
-    ++revision_;
+    revision_ = nextRevision();
     top_ = top;
     left_ = left;
+}
+
+void Form::setModal(bool modal) {
+    if (modal != modal_) revision_ = nextRevision();
+    modal_ = modal;
 }
 
 // Below the title bar and the menu bar, inside the border.
@@ -172,6 +185,7 @@ bool Form::hasControl(std::string_view name, int index) const {
 
 void Form::setFocus(Control& c) {
     if (!holdsFocus(c)) throw std::logic_error("form " + layout_.name + ": " + c.name() + " cannot take the focus");
+    if (focus_ != indexOf(c)) revision_ = nextRevision();
     focus_ = indexOf(c);
 }
 
@@ -191,18 +205,20 @@ void Form::moveFocus(int direction) {
         if (ahead && better(next)) next = i;
         if (!ahead && better(wrap)) wrap = i;
     }
+    const int before = focus_;
     if (next >= 0) focus_ = next;
     else if (wrap >= 0) focus_ = wrap;
+    if (focus_ != before) revision_ = nextRevision();
 }
 
 void Form::clear() {
-    ++revision_;
+    revision_ = nextRevision();
     std::fill(printed_.begin(), printed_.end(), Cell{0, 0, 0});
     printRow_ = 0;
 }
 
 void Form::print(std::string_view cp437) {
-    ++revision_;
+    revision_ = nextRevision();
     const Rect area = client();
     if (printRow_ < area.height) {
         for (int col = 0; col < area.width && col < static_cast<int>(cp437.size()); ++col)

@@ -96,7 +96,8 @@ public:
     }
     const Handler* menuHandler(int title, int item) const;
 
-    // Counts the changes to its caption, position and printed text.
+    // Unique in the run to the form as it stands: a change of its caption,
+    // footer, position, printed text, focus or modal state gives it a new one.
     uint64_t revision() const { return revision_; }
     // Each control's revision in layout order, their changes' count, and
     // which controls made the latest.
@@ -104,7 +105,7 @@ public:
 
     // Set by the window stack.
     bool modal() const { return modal_; }
-    void setModal(bool modal) { modal_ = modal; }
+    void setModal(bool modal);
     bool loaded() const { return loaded_; }
     void markUnloaded() { loaded_ = false; }
 
@@ -119,6 +120,7 @@ private:
 
     FormLayout layout_;
     uint64_t instanceId_;
+    uint64_t revision_;
     std::vector<Binding> bindings_;
     std::string caption_;
     std::string footer_;
@@ -134,7 +136,6 @@ private:
     std::vector<std::vector<const Handler*>> menuHandlers_;  // per title: the title's, then its items'
     std::vector<Cell> printed_;  // client-area cells; ch 0 = nothing printed there
     int printRow_ = 0;
-    uint64_t revision_ = 0;
     Control::Changes controlChanges_;
     int focus_ = -1;
     int default_ = -1;

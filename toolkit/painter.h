@@ -35,7 +35,6 @@ private:
         Rect outer;
         uint64_t revision;
         uint64_t controlChanges;
-        int focus;
         bool modal;
         std::vector<uint64_t> revisions;  // of its controls, as drawn
     };
