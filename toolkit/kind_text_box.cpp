@@ -53,6 +53,35 @@ void highlight(Canvas& canvas, int top, int left, std::string_view cells, size_t
             canvas.put(top, left + static_cast<int>(at), static_cast<uint8_t>(cells[at]), kHighlightFore, kHighlightBack);
 }
 
+// The view's rows of text, padded with blanks.
+void drawRows(Canvas& canvas, const Rect& view, const TextBuffer& b, const ControlLayout& l) {
+    std::string scratch;
+    for (int row = 0; row < view.height; ++row) {
+        const size_t index = b.topLine() + static_cast<size_t>(row);
+        const std::string_view cells =
+            b.hasLine(index) ? b.cells(index, b.leftColumn(), static_cast<size_t>(view.width), scratch) : "";
+        canvas.paddedText(view.top + row, view.left, view.width, cells, l.fore, l.back);
+    }
+}
+
+// The same with the marked text picked out.
+void drawMarkedRows(Canvas& canvas, const Rect& view, const TextBuffer& b, const TextMarks& marks,
+                    const ControlLayout& l) {
+    std::string scratch;
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (int row = 0; row < view.height; ++row) {
+        const size_t index = b.topLine() + static_cast<size_t>(row);
+        const bool shown = b.hasLine(index);
+        // The marks first: asking for them may read the text, and the cells last only until then.
+        spans.clear();
+        if (shown) marks.marks(index, b.leftColumn(), static_cast<size_t>(view.width), spans);
+        const std::string_view cells =
+            shown ? b.cells(index, b.leftColumn(), static_cast<size_t>(view.width), scratch) : "";
+        canvas.paddedText(view.top + row, view.left, view.width, cells, l.fore, l.back);
+        highlight(canvas, view.top + row, view.left, cells, b.leftColumn(), spans);
+    }
+}
+
 void draw(Canvas& canvas, const DrawnControl& d) {
     const ControlLayout& l = d.control.layout();
     const Rect& r = d.rect;
@@ -65,21 +94,9 @@ void draw(Canvas& canvas, const DrawnControl& d) {
         if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
     }
     const TextBuffer& b = d.control.buffer();
-    const TextMarks* marks = d.control.marks();
     // Only the rows shown are asked of the text and of its marks.
-    std::string scratch;
-    std::vector<std::pair<size_t, size_t>> spans;
-    for (int row = 0; row < v.height; ++row) {
-        const size_t index = b.topLine() + static_cast<size_t>(row);
-        const bool shown = b.hasLine(index);
-        // The marks first: asking for them may read the text, and the cells last only until then.
-        spans.clear();
-        if (marks && shown) marks->marks(index, b.leftColumn(), static_cast<size_t>(v.width), spans);
-        const std::string_view cells =
-            shown ? b.cells(index, b.leftColumn(), static_cast<size_t>(v.width), scratch) : "";
-        canvas.paddedText(view.top + row, view.left, v.width, cells, l.fore, l.back);
-        highlight(canvas, view.top + row, view.left, cells, b.leftColumn(), spans);
-    }
+    if (const TextMarks* marks = d.control.marks()) drawMarkedRows(canvas, view, b, *marks, l);
+    else drawRows(canvas, view, b, l);
     if (l.multiLine) drawScrollBars(canvas, r, v, b, l.fore, l.back);
 }
 
