@@ -54,38 +54,32 @@ void consider(std::optional<std::string>& best, std::string candidate) {
 // Nothing beats two bytes by much: parameterised forms are not tried then.
 bool worthTrying(const std::optional<std::string>& best) { return !best || best->size() > 2; }
 
-// Cells compared as the one word they are.
-bool same(const Cell& a, const Cell& b) {
-    uint32_t x, y;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
+// Four cells compared as the two words they are.
+bool sameFour(const Cell* a, const Cell* b) {
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof a0);
+    std::memcpy(&a1, a + 2, sizeof a1);
+    std::memcpy(&b0, b, sizeof b0);
+    std::memcpy(&b1, b + 2, sizeof b1);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
 // The first column from `col` on where the rows differ, or `end`; four
 // cells a step.
 int firstDifference(const Cell* a, const Cell* b, int col, int end) {
-    for (; col + 4 <= end; col += 4) {
-        uint64_t x[2], y[2];
-        std::memcpy(x, a + col, sizeof x);
-        std::memcpy(y, b + col, sizeof y);
-        if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) break;
-    }
+    for (; col + 4 <= end; col += 4)
+        if (!sameFour(a + col, b + col)) break;
     for (; col < end; ++col)
-        if (!same(a[col], b[col])) return col;
+        if (a[col] != b[col]) return col;
     return end;
 }
 
 // One past the last column in [from, end) where the rows differ, or `from`.
 int pastLastDifference(const Cell* a, const Cell* b, int from, int end) {
-    for (; end - from >= 4; end -= 4) {
-        uint64_t x[2], y[2];
-        std::memcpy(x, a + end - 4, sizeof x);
-        std::memcpy(y, b + end - 4, sizeof y);
-        if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) break;
-    }
+    for (; end - from >= 4; end -= 4)
+        if (!sameFour(a + end - 4, b + end - 4)) break;
     for (; end > from; --end)
-        if (!same(a[end - 1], b[end - 1])) return end;
+        if (a[end - 1] != b[end - 1]) return end;
     return from;
 }
 
@@ -303,7 +297,7 @@ int FrameWriter::eraseRun(const Page& page, int row, int col, int last) {
     for (; end < cols; ++end) {
         const Cell& cell = page[row][end];
         if (!isBlank(cell) || style(cell).reverse || style(cell).bg != s.bg) break;
-        if (!same(cell, shown_[row][end]) && !looksSame(cell, shown_[row][end])) ++changed;
+        if (cell != shown_[row][end] && !looksSame(cell, shown_[row][end])) ++changed;
     }
     if (changed < kShortestErase) return 0;
     const int count = end - col;
@@ -409,14 +403,7 @@ const std::string& FrameWriter::formatted(Param which, int count) const {
     return *known[at];
 }
 
-void FrameWriter::moveCursor(int row, int col) {
-    // One cell to the left (as after Backspace): nothing is shorter than a
-    // one- or two-byte step, so no other way need be built.
-    if (cursorKnown_ && row == row_ && col + 1 == col_ && !caps_.cub1.empty() && caps_.cub1.size() <= 2) {
-        emit(*out_, caps_.cub1);
-        col_ = col;
-        return;
-    }
+void FrameWriter::moveCursorFar(int row, int col) {
     std::optional<std::string> best;
     if (cursorKnown_) {
         auto down = vertical(row_, row);

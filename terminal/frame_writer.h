@@ -101,7 +101,19 @@ private:
     void moveTo(int row, int col) {
         if (!cursorKnown_ || row != row_ || col != col_) moveCursor(row, col);
     }
-    void moveCursor(int row, int col);
+    void moveCursor(int row, int col) {
+        // One cell to the left (as after Backspace): nothing is shorter than a
+        // one- or two-byte step, so no other way need be built.
+        if (cursorKnown_ && row == row_ && col + 1 == col_ && !caps_.cub1.empty() && caps_.cub1.size() <= 2) {
+            if (caps_.cub1.size() == 1) out_->push_back(caps_.cub1[0]);
+            else out_->append(caps_.cub1);
+            col_ = col;
+        } else {
+            moveCursorFar(row, col);
+        }
+    }
+    // The shortest of the ways the terminal has to move there.
+    void moveCursorFar(int row, int col);
     std::optional<std::string> vertical(int from, int to) const;
     std::optional<std::string> horizontal(int row, int from, int to) const;
     std::optional<std::string> rewrite(int row, int from, int to) const;

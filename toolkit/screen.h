@@ -22,7 +22,13 @@ struct Cell {
     // show its colour marks otherwise. Also keeps a cell one aligned word,
     // so filling runs stay cheap.
     uint8_t access = 0;
-    bool operator==(const Cell&) const = default;
+    // As the one word it is.
+    bool operator==(const Cell& other) const {
+        uint32_t a, b;
+        std::memcpy(&a, this, sizeof a);
+        std::memcpy(&b, &other, sizeof b);
+        return a == b;
+    }
 };
 
 using Page = std::array<std::array<Cell, kCols>, kRows>;
