@@ -336,9 +336,9 @@ std::string_view KeyDecoder::decode(std::string_view in, bool final, std::vector
             skipping_ = false;
             continue;
         }
-        // A plain character, the commonest of all, needs no step built.
-        if (const uint8_t b = byteAt(rest, 0); b >= 0x20 && b < 0x7F) {
-            out.push_back(InputEvent::character(b));
+        // A plain character or Backspace, the commonest of all, needs no step built.
+        if (const uint8_t b = byteAt(rest, 0); b >= 0x20 && b <= 0x7F) {
+            out.push_back(b == 0x7F ? InputEvent::named(KeyCode::Backspace) : InputEvent::character(b));
             rest.remove_prefix(1);
             continue;
         }

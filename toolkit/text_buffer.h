@@ -43,7 +43,7 @@ public:
         if (lines_) return lines_->cells(index, from, columns, scratch);
         const size_t width = lineWidth(index);
         if (from >= width) return {};
-        return std::string_view(text_).substr(starts_[index] + from, std::min(columns, width - from));
+        return std::string_view(text_.data() + starts_[index] + from, std::min(columns, width - from));
     }
     // Where the top line lies in the text, 0 to below 1 (the scroll bar's thumb).
     double topPlace() const;
