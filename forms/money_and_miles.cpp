@@ -23,8 +23,7 @@ std::optional<int32_t> fitInt32(int64_t value) {
 void refuseTooLarge(toolkit::Desktop& tk) { tk.msgBox("Number is too large, nothing was changed.", 0, ""); }
 
 double BoxNumber::read(toolkit::Control& box, core::Separators seps) {
-    size_t unchanged = 0;
-    box.editText([&](toolkit::TextBuffer& b) { unchanged = b.takeUnchangedStart(); });
+    const size_t unchanged = box.takeUnchangedStart();
     const toolkit::TextBuffer& text = box.buffer();
     // An entry box holds one line; any other text is read whole.
     if (text.lineCount() != 1) {

@@ -62,6 +62,10 @@ public:
         if (viewOf(buffer_) != before) changed();
     }
 
+    // How much of the text's start no edit has touched since it was last
+    // asked (see TextBuffer): bookkeeping of the reader's, no change shown.
+    size_t takeUnchangedStart() { return buffer_.takeUnchangedStart(); }
+
     uint64_t revision() const { return changes_->revisions[static_cast<size_t>(slot_)]; }
     // Its index in its form.
     int slot() const { return slot_; }

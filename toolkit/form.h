@@ -87,7 +87,7 @@ public:
     // A change of the control touches only cells it draws itself, over
     // whatever lies below (its rectangle holds the change's extent) and
     // under nothing else of the form: drawing it alone redraws the change.
-    bool drawsAlone(const Control& control) const { return alone_[static_cast<size_t>(indexOf(control))]; }
+    bool drawsAlone(const Control& control) const { return alone_[static_cast<size_t>(indexOf(control))] != 0; }
 
     // The handlers bound to the form, to a control, to a menu title (item -1) or item.
     const Handler* handler(Event event) const { return formHandlers_[static_cast<size_t>(event)]; }
@@ -130,7 +130,7 @@ private:
     // rectangle, extents and the area it shows in.
     Rect client_;
     std::vector<Rect> rects_, extents_, changes_, shownIn_;
-    std::vector<bool> alone_;
+    std::vector<uint8_t> alone_;  // bools, read at every key
     Handlers formHandlers_{};
     std::vector<Handlers> controlHandlers_;
     std::vector<std::vector<const Handler*>> menuHandlers_;  // per title: the title's, then its items'

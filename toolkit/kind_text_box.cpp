@@ -192,7 +192,7 @@ Rect changeExtent(const ControlLayout& l, const Rect& r, const Rect& outer) {
     return intersect({r.top + v.inset, r.left + v.inset, v.height + bars, v.width + bars}, outer);
 }
 
-std::optional<std::pair<int, int>> caret(const Control& c, const Rect& r) {
+std::optional<std::pair<int, int>> caret(const Control& c, Rect r) {
     const TextView v = viewOf(c.layout());
     const TextBuffer& b = c.buffer();
     const long row = static_cast<long>(b.caretLine()) - static_cast<long>(b.topLine());

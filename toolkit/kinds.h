@@ -50,7 +50,7 @@ struct KindBehaviour {
     Rect (*extent)(const ControlLayout& layout, const Rect& rect, const Rect& outer);
     Rect (*changeExtent)(const ControlLayout& layout, const Rect& rect, const Rect& outer);
     // Where the caret shows for a control at `rect`, if it shows one.
-    std::optional<std::pair<int, int>> (*caret)(const Control& control, const Rect& rect);
+    std::optional<std::pair<int, int>> (*caret)(const Control& control, Rect rect);
 };
 
 extern const KindBehaviour kLabelKind;
@@ -62,7 +62,7 @@ extern const KindBehaviour kPictureBoxKind;
 // What most kinds do with keys, the wheel, their extent and the caret.
 inline bool noKey(Control&, int, const InputEvent&) { return false; }
 inline void noWheel(Control&, int) {}
-inline std::optional<std::pair<int, int>> noCaret(const Control&, const Rect&) { return std::nullopt; }
+inline std::optional<std::pair<int, int>> noCaret(const Control&, Rect) { return std::nullopt; }
 // The rows of the control's rectangle across the whole form: a caption
 // may run past its sides.
 inline Rect rowsExtent(const ControlLayout&, const Rect& r, const Rect& outer) {
