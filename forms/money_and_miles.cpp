@@ -25,20 +25,29 @@ void refuseTooLarge(toolkit::Desktop& tk) { tk.msgBox("Number is too large, noth
 double BoxNumber::read(toolkit::Control& box, core::Separators seps) {
     const size_t unchanged = box.takeUnchangedStart();
     const toolkit::TextBuffer& text = box.buffer();
+    // Typed amounts are mostly a few digits, read whole (a column more than
+    // such a text holds, so a longer one tells); the scan starts afresh after them.
+    if (text.lineCount() == 1 && !text.sharedLines()) {
+        std::string_view start = text.ownCells(0, 0, core::kShortWholeLength + 1);
+        if (const auto whole = core::shortWholeNumber(start)) {
+            scan_.reset();
+            checkpoints_.clear();
+            fed_ = 0;
+            return *whole;
+        }
+    }
+    return scanned(box, unchanged, seps);
+}
+
+// Out of line, so that the few digits' way in needs none of its room.
+[[gnu::noinline]] double BoxNumber::scanned(const toolkit::Control& box, size_t unchanged, core::Separators seps) {
+    const toolkit::TextBuffer& text = box.buffer();
     // An entry box holds one line; any other text is read whole.
     if (text.lineCount() != 1) {
         scan_.reset();
         return core::parseTypedNumber(box.text(), seps);
     }
     std::string scratch;
-    // Typed amounts are mostly a few digits, read whole (a column more than
-    // such a text holds, so a longer one tells); the scan starts afresh after them.
-    if (const auto whole = core::shortWholeNumber(text.cells(0, 0, core::kShortWholeLength + 1, scratch))) {
-        scan_.reset();
-        checkpoints_.clear();
-        fed_ = 0;
-        return *whole;
-    }
     if (!scan_) scan_.emplace(core::typedNumberRules(seps));
     // Ended within the untouched start, the number stays as it was.
     if (scan_->ended() && scan_->taken() <= unchanged) return scan_->result().value;

@@ -38,6 +38,7 @@ public:
 
 private:
     static constexpr size_t kCheckpointEvery = 1024;
+    double scanned(const toolkit::Control& box, size_t unchanged, core::Separators seps);
 
     std::optional<core::NumberScan> scan_;
     std::vector<core::NumberScan> checkpoints_;  // the scan after each kCheckpointEvery characters

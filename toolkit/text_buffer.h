@@ -40,7 +40,10 @@ public:
     }
     // Columns [from, from + columns) of a line; see core::TextLines::cells.
     std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const {
-        if (lines_) return lines_->cells(index, from, columns, scratch);
+        return lines_ ? lines_->cells(index, from, columns, scratch) : ownCells(index, from, columns);
+    }
+    // The same of a text of its own (no shared lines), which needs no scratch.
+    std::string_view ownCells(size_t index, size_t from, size_t columns) const {
         const size_t width = lineWidth(index);
         if (from >= width) return {};
         return std::string_view(text_.data() + starts_[index] + from, std::min(columns, width - from));
