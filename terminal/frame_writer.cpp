@@ -16,10 +16,6 @@ namespace {
 
 static_assert(std::has_unique_object_representations_v<Cell>, "rows are compared as bytes");
 
-// Marks a cell whose content on the terminal is not known; no real cell
-// has these colours.
-constexpr Cell kUnknown{0, 0xFF, 0xFF};
-
 // Longest run of one-step moves or rewritten cells worth building; a
 // parameterised move is shorter by then.
 constexpr size_t kLongestRun = 16;
@@ -224,10 +220,7 @@ void FrameWriter::clearScreen(const Page* page) {
     shownValid_ = true;
 }
 
-// Whether the terminal, showing `shown`, already shows `cell`: the same
-// glyph in the same colours, or a blank on the same background.
-bool FrameWriter::looksSame(const Cell& cell, const Cell& shown) const {
-    if (shown == kUnknown || glyphKeys_[cell.ch] != glyphKeys_[shown.ch]) return false;
+bool FrameWriter::sameLook(const Cell& cell, const Cell& shown) const {
     const TerminalStyle& a = style(cell);
     const TerminalStyle& b = style(shown);
     if (a.bg != b.bg || a.reverse != b.reverse) return false;

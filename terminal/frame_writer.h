@@ -67,7 +67,18 @@ private:
         return styles_[(cell.access & 1) * 256 + (cell.fg & 15) * 16 + (cell.bg & 15)];
     }
     bool isBlank(const Cell& cell) const { return blank_[cell.ch]; }
-    bool looksSame(const Cell& cell, const Cell& shown) const;
+    // Marks a cell whose content on the terminal is not known; no real cell
+    // has these colours.
+    static constexpr Cell kUnknown{0, 0xFF, 0xFF};
+    // Whether the terminal, showing `shown`, already shows `cell`: the same
+    // glyph in the same colours, or a blank on the same background.
+    bool looksSame(const Cell& cell, const Cell& shown) const {
+        // Mostly told by the glyphs alone, in line.
+        if (shown == kUnknown || glyphKeys_[cell.ch] != glyphKeys_[shown.ch]) return false;
+        return sameLook(cell, shown);
+    }
+    // The same glyph shows: whether the colours make it look the same.
+    bool sameLook(const Cell& cell, const Cell& shown) const;
     bool penFits(const TerminalStyle& s, bool blank) const {
         if (!penKnown_ || pen_.bg != s.bg || pen_.reverse != s.reverse) return false;
         // An underline shows even under a blank; a blank shows nothing else
