@@ -53,14 +53,14 @@ void highlight(Canvas& canvas, int top, int left, std::string_view cells, size_t
             canvas.put(top, left + static_cast<int>(at), static_cast<uint8_t>(cells[at]), kHighlightFore, kHighlightBack);
 }
 
-// The view's rows of text, padded with blanks.
-void drawRows(Canvas& canvas, const Rect& view, const TextBuffer& b, const ControlLayout& l) {
-    std::string scratch;
+// The view's rows of text, padded with blanks; `cells(index)`: a shown
+// line's cells in the view.
+template <class Cells>
+void drawRows(Canvas& canvas, const Rect& view, const TextBuffer& b, const ControlLayout& l, Cells cells) {
     for (int row = 0; row < view.height; ++row) {
         const size_t index = b.topLine() + static_cast<size_t>(row);
-        const std::string_view cells =
-            b.hasLine(index) ? b.cells(index, b.leftColumn(), static_cast<size_t>(view.width), scratch) : "";
-        canvas.paddedText(view.top + row, view.left, view.width, cells, l.fore, l.back);
+        canvas.paddedText(view.top + row, view.left, view.width, b.hasLine(index) ? cells(index) : "", l.fore,
+                          l.back);
     }
 }
 
@@ -95,8 +95,15 @@ void draw(Canvas& canvas, const DrawnControl& d) {
     }
     const TextBuffer& b = d.control.buffer();
     // Only the rows shown are asked of the text and of its marks.
-    if (const TextMarks* marks = d.control.marks()) drawMarkedRows(canvas, view, b, *marks, l);
-    else drawRows(canvas, view, b, l);
+    const auto columns = static_cast<size_t>(view.width);
+    if (const TextMarks* marks = d.control.marks()) {
+        drawMarkedRows(canvas, view, b, *marks, l);
+    } else if (!b.sharedLines()) {
+        drawRows(canvas, view, b, l, [&](size_t index) { return b.ownCells(index, b.leftColumn(), columns); });
+    } else {
+        std::string scratch;
+        drawRows(canvas, view, b, l, [&](size_t index) { return b.cells(index, b.leftColumn(), columns, scratch); });
+    }
     if (l.multiLine) drawScrollBars(canvas, r, v, b, l.fore, l.back);
 }
 
