@@ -26,6 +26,11 @@ Rect around(const std::vector<Damage>& areas) {
 
 MenuState menuOf(const Scene& scene) { return scene.menu ? *scene.menu : MenuState{}; }
 
+// The menu as drawn; one drawn without a menu has no form.
+bool sameMenu(const MenuState& drawn, const Scene& scene) {
+    return scene.menu ? drawn == *scene.menu : drawn.form == nullptr;
+}
+
 // The same form in the same place, on the same terms, as when it was drawn.
 template <class DrawnForm>
 bool sameFrame(const DrawnForm& was, const Form& f) {
@@ -40,7 +45,8 @@ bool sameFrame(const DrawnForm& was, const Form& f) {
 void Painter::addControlChanges(size_t index, const Form& f, DrawnForm& was) {
     const Control::Changes& changes = f.controlChanges();
     const std::vector<Control>& controls = f.controls();
-    auto add = [&](size_t k) {
+    // In line at both uses: a key's change comes through here.
+    auto add = [&](size_t k) __attribute__((always_inline)) {
         const Control& c = controls[k];
         was.revisions[k] = changes.revisions[k];
         if (damage_.empty() || damage_.back().control != &c) addDamage({f.changeExtent(c), index, &c});
@@ -66,7 +72,7 @@ bool Painter::collectDamage(const Scene& scene) {
     Drawn& d = drawn_;
     const size_t count = scene.forms.size();
     if (!d.valid || screen_.activePage() != d.page || screen_.writes() != d.screenWrites || d.desk != scene.desk ||
-        d.active != scene.active || !(d.menu == menuOf(scene)) || d.forms.size() != count)
+        d.active != scene.active || !sameMenu(d.menu, scene) || d.forms.size() != count)
         return false;
     for (size_t i = 0; i < count; ++i) {
         const Form& f = *scene.forms[i];
