@@ -28,7 +28,7 @@ double BoxNumber::read(toolkit::Control& box, core::Separators seps) {
     // Typed amounts are mostly a few digits, read whole (a column more than
     // such a text holds, so a longer one tells); the scan starts afresh after them.
     if (text.lineCount() == 1 && !text.sharedLines()) {
-        std::string_view start = text.ownCells(0, 0, core::kShortWholeLength + 1);
+        const std::string_view start = text.ownCells(0, 0, core::kShortWholeLength + 1);
         if (const auto whole = core::shortWholeNumber(start)) {
             scan_.reset();
             checkpoints_.clear();
