@@ -95,6 +95,13 @@ void pastSplash(PtySession& s, std::string_view vehicle) {
     s.settle(20ms);
 }
 
+// Alt+I from the main menu: the viewer open and settled.
+Burst openViewer(PtySession& s) {
+    s.send(kAltI);
+    s.waitFor("Information", 20s);
+    return s.settle(30ms);
+}
+
 void leave(PtySession& s) {
     s.send(kAltE);
     ExitReport exit = s.waitExit();
@@ -342,9 +349,7 @@ ViewerStats measureViewer(const std::string& pxm, const std::string& manual, siz
 
     ViewerStats stats;
     const auto sent = Clock::now();
-    s.send(kAltI);
-    s.waitFor("Information", 20s);
-    Burst opened = s.settle(30ms);
+    const Burst opened = openViewer(s);
     stats.openMs = ms(opened.last - sent);
 
     // Back to the top before a page could run past the end, so that every
@@ -387,9 +392,7 @@ ViewerStats measureViewer(const std::string& pxm, const std::string& manual, siz
     s.waitGone("Information", 20s);
     s.settle(20ms);
     const auto again = Clock::now();
-    s.send(kAltI);
-    s.waitFor("Information", 20s);
-    Burst reopened = s.settle(30ms);
+    const Burst reopened = openViewer(s);
     stats.reopenMs = ms(reopened.last - again);
     stats.reopenPeakKb = static_cast<double>(s.peakRssKb());
     return stats;
@@ -409,9 +412,7 @@ LongLineStats measureLongLine(const std::string& pxm, size_t bytes) {
     }
     PtySession s(optionsFor({pxm}, dir));
     pastSplash(s, "Blue van");
-    s.send(kAltI);
-    s.waitFor("Information", 20s);
-    s.settle(30ms);
+    openViewer(s);
 
     LongLineStats stats;
     auto timed = [&](std::string_view key) {
@@ -483,9 +484,7 @@ SearchStats measureSearch(const std::string& pxm, const std::string& manual, con
     dir.put("instruct.doc", manual);
     PtySession s(optionsFor({pxm}, dir));
     pastSplash(s, "Blue van");
-    s.send(kAltI);
-    s.waitFor("Information", 20s);
-    s.settle(30ms);
+    openViewer(s);
 
     SearchStats stats;
     press(s, "/");
