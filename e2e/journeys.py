@@ -684,6 +684,8 @@ def close_year(p):
     p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (quoted(archive), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Van, blue")
+    refusal = "This is the closed year %d: its records cannot be changed." % year
+    assert refusal in p.rows()[21], "the closed year is told from the start"
     p.keys("1")
     p.wait_for("$1,260.00")
     p.text("5")
@@ -692,7 +694,10 @@ def close_year(p):
     p.keys("M-e")
     p.wait_for("Save new Totals?")
     p.keys("Enter")
-    p.wait_for("This is the closed year %d: its records cannot be changed." % year)
+    deadline = time.time() + 5
+    while p.screen().count(refusal) < 2 and time.time() < deadline:  # the line below, and the save's box
+        time.sleep(0.05)
+    assert p.screen().count(refusal) == 2, "the save is refused in a box"
     p.keys("Enter")
     p.wait_for("Current Vehicle: Van, blue")
     leave(p)
