@@ -1,6 +1,7 @@
 // forms/pxm1.cpp — the main menu: the hub every function is reached from.
 #include <memory>
 
+#include "core/vehicles/closed_year.h"
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
@@ -98,6 +99,8 @@ toolkit::FormDefinition pxm1Form(Env& env) {
              if (env.state.datafile.empty()) prepareRun(env);
              (*vehicle)->setCaption("Current Vehicle: " + env.state.vehicle.vehname);
              env.tk.show("Copyr");
+             // An archive is told before anything is typed in vain.
+             if (core::closedYearOf(".")) env.tk.show("ClosedYear");
          }},
         {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
              if (a.key >= '1' && a.key <= '5') choice(a.key - '0');
