@@ -31,6 +31,9 @@ for name in de_DE fr_FR de_CH; do
         [ -f "$locales/$name.UTF-8/LC_NUMERIC" ] || { echo "test.sh: cannot make the $name.UTF-8 locale" >&2; exit 1; }
 done
 export LOCPATH="$locales:/usr/lib/locale"
+# The print server and its tools (cupsd, lpadmin, cupsenable) are in sbin,
+# which a user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
 # glibc holds on to what it parsed of LOCPATH until the end: not a leak of ours.
 export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp:print_suppressions=0"
 
@@ -53,10 +56,18 @@ cmake --build build-asan -j"$jobs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPXM_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 
-eval "$(scripts/cups-test-server.sh start "$cupsdir")"
-
 # Totals over every suite. A suite that fails does not stop the run.
 passed=0 failed=0 skipped=0
+
+# Without the server every printer test would skip: a server that does not
+# start is a failure.
+if exports=$(scripts/cups-test-server.sh start "$cupsdir"); then
+    eval "$exports"
+else
+    failed=$((failed + 1))
+    echo "FAILED: the private print server did not start"
+fi
+
 count() {  # count ATTRIBUTE FILE: the number in the JUnit report's <testsuite>
     tr '\n\t' '  ' <"$2" | grep -o '<testsuite [^>]*>' | grep -o " $1=\"[0-9]*\"" | tr -dc 0-9
 }
