@@ -684,6 +684,8 @@ def close_year(p):
     p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (quoted(archive), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Van, blue")
+    refusal = "This is the closed year %d: its records cannot be changed." % year
+    assert refusal in p.rows()[21], "the closed year is told from the start"
     p.keys("1")
     p.wait_for("$1,260.00")
     p.text("5")
@@ -692,7 +694,10 @@ def close_year(p):
     p.keys("M-e")
     p.wait_for("Save new Totals?")
     p.keys("Enter")
-    p.wait_for("This is the closed year %d: its records cannot be changed." % year)
+    deadline = time.time() + 5
+    while p.screen().count(refusal) < 2 and time.time() < deadline:  # the line below, and the save's box
+        time.sleep(0.05)
+    assert p.screen().count(refusal) == 2, "the save is refused in a box"
     p.keys("Enter")
     p.wait_for("Current Vehicle: Van, blue")
     leave(p)
@@ -731,12 +736,69 @@ def history_not_written(p):
     leave(p)
 
 
+def box_shows_what_it_holds(p):
+    """Digits erased with Backspace bring the box's view back: the box shows
+    every digit it holds, and that number is the one stored."""
+    p.put_file("VEH.001", b'"Testcar",100,200,300,0,0,10000,0\r\n')
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Testcar")
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.keys("BSpace")
+    p.text("1234567890123456")
+    p.keys(*["BSpace"] * 11)
+    p.text("40")
+    fuel_box = p.rows()[9][14:28]
+    assert fuel_box.strip() == "1234540", repr(fuel_box)
+    p.keys("Enter")
+    p.wait_for("$1,234,640.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Testcar")
+    assert p.file("VEH.001") == b'"Testcar",1234640,200,300,0,0,10000,0\r\n', p.file("VEH.001")
+    # The Ending Mileage box: 30 digits, 20 of them erased.
+    p.keys("2")
+    p.wait_for("Mileage Calculator")
+    p.text("123456789012345678901234567890")
+    p.keys(*["BSpace"] * 20)
+    ending_box = p.rows()[10][45:64]
+    assert ending_box.strip() == "1234567890", repr(ending_box)
+    p.keys("Enter", "Enter", "Enter")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Testcar")
+    assert p.file("VEH.001") == b'"Testcar",1234640,200,300,0,1234557890,1234567890,1234557890\r\n', p.file("VEH.001")
+    leave(p)
+
+
+def names_with_ampersands(p):
+    """Names are shown as stored, an "&" in them included."""
+    p.put_file("VEH.001", b'"R&D van",1234,56,789,4500,1200,35200,5700\r\n')
+    p.put_file("VEH.002", b'"A&&B",1,2,3,4,5,600,9\r\n')
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: R&D van")
+    p.keys("5")
+    p.wait_for("1. VEH.001: R&D van")
+    p.wait_for("2. VEH.002: A&&B")
+    p.keys("l", "2")
+    p.wait_for("A&&B Now loaded")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle : A&&B")
+    p.keys("e")
+    p.wait_for("Current Vehicle: A&&B")
+    leave(p)
+
+
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, mileage_changed_ending,
                                      statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
                                      viewer_linux_manual, viewer_huge_manual,
                                      about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
                                      printed_then_saved, printing_without_printer, delete_current,
-                                     exit_behind_calculator, history_and_export, close_year, history_not_written)}
+                                     exit_behind_calculator, history_and_export, close_year, history_not_written,
+                                     box_shows_what_it_holds, names_with_ampersands)}
 
 
 if __name__ == "__main__":

@@ -74,6 +74,7 @@ TEST(ManualFile, DataDirectoryFirstThenTheInstalledCopy) {
 
 // As nobody, as root reads any file.
 TEST(ManualFile, UnreadableInstalledCopyIsPassedOver) {
+    SKIP_UNLESS_ROOT();
     ScopedTempDir dir;
     writeFile("installed.doc", "installed\r\n");
     chmod("installed.doc", 0);
