@@ -66,7 +66,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for lib in libc6 libstdc++6 libtinfo6; do
     field Depends | grep -q "$lib" || fail "Depends lacks $lib: $(field Depends)"
 done
-field Recommends | grep -q libcups2 || fail "Recommends lacks libcups2: $(field Recommends)"
+# libcups by the name of this release's package that holds it.
+cups=$(dpkg-query -S '*/libcups.so.2' | sed -n "s/^\([^:]*\):$(dpkg --print-architecture): .*/\1/p" | head -n 1)
+[ "$(field Recommends)" = "$cups" ] || fail "Recommends $(field Recommends), expected $cups"
 field Depends | grep -q libcups && fail "libcups is required, not recommended: $(field Depends)"
 
 # lintian's informational notes are shown; an error or a warning fails.
