@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <span>
 
 #include "app/command_line.h"
@@ -24,6 +25,16 @@
 #include "toolkit/text_screen_adapter.h"
 
 namespace {
+
+// Memory held back from the start and given up when memory runs out, so
+// that the failure can still be thrown and told.
+char* reserve = nullptr;
+
+void giveUpReserve() {
+    std::free(reserve);
+    reserve = nullptr;
+    std::set_new_handler(nullptr);
+}
 
 int run(int argc, char** argv) {
     // Settled before anything else: --help needs no terminal, and a bad
@@ -71,6 +82,10 @@ int main(int argc, char** argv) {
     // A file-size limit must fail the write ("File too large"), in every
     // mode, not kill the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Not by new, whose failure is itself an exception to be allocated.
+    reserve = static_cast<char*>(std::malloc(1 << 16));
+    if (!reserve) return std::fputs("pxm: out of memory\n", stderr), app::kFailure;
+    std::set_new_handler(giveUpReserve);
     try {
         return run(argc, argv);
     } catch (...) {

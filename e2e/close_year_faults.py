@@ -320,7 +320,8 @@ def memory_run_out():
                 assert r.returncode == 1, (what, r)
                 told += 1
                 if args[:1] == ["--close-year=2025"]:
-                    assert r.stderr.endswith(b"; nothing has changed\n"), (what, r)
+                    # Told by the close itself, or before it began.
+                    assert r.stderr.endswith(b"; nothing has changed\n") or r.stderr == b"pxm: out of memory\n", r
                     assert fixture.which(d, what) == "before"
             remove(d)
         print("pxm %s: out of memory told in %d runs" % (" ".join(args), told))

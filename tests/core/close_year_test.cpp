@@ -387,6 +387,16 @@ TEST_F(CloseYear, LateFromTheHistorysTotals) {
               "1,Blue van,total,40,10,0,50,80,10,0.56\r\n");
 }
 
+// A close left half done, where no start could mend it yet, is a problem
+// that --verify names.
+TEST_F(CloseYear, AnIncompleteCloseIsTold) {
+    writeFile(core::kCloseJournalName, "close 2025\n");
+    const core::VerifyResult r = core::verifyDataDir(".");
+    ASSERT_TRUE(r.hasProblem());
+    EXPECT_EQ(r.findings[0].text,
+              "the close of 2025 is incomplete: the next pxm to start here with the files writable mends it");
+}
+
 // What closes cut short by an older pxm left (a temporary archive folder
 // and history) goes at the next start; other hidden names stay.
 TEST_F(CloseYear, LeftoversOfACloseCutShortAreRemoved) {
