@@ -45,9 +45,11 @@ public:
 
     // Shows the screen's visible page and cursor, then waits for a key or
     // click; an idle wait uses no processor time. Keys read together are
-    // handed out one by one before the screen is shown again. In the background it
+    // handed out one by one before the screen is shown again (`waiting`
+    // while some are left, so the toolkit draws them once). In the background it
     // neither draws nor reads: it takes the terminal again, redraws all of
     // it and drops the keys typed meanwhile once it is in the foreground.
+    bool waiting() const override { return queueHead_ < queue_.size(); }
     InputEvent next(const Screen& screen) override;
 
     void beep() override;

@@ -185,13 +185,15 @@ std::string focusedBoxShows(FormsHarness& h) {
 }
 
 // Every entry box shows all it holds once an edit has made it short enough
-// to fit, so the number stored is the one the user saw: a long number typed,
-// most of it erased with Backspace, then more digits typed.
+// to fit, so the number stored is the one the user saw: a long number typed
+// (an amount box takes its first 16 characters, the fuel box's blank
+// among them), most of it erased with Backspace, then more digits typed.
 TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
     struct Case {
         const char* what;
         std::string before;  // from the main menu up to the box
-        std::string typed;   // typed into the box, then erased but for 5 digits
+        std::string typed;   // typed into the box
+        size_t erased;       // then erased but for 5 digits
         std::string after;   // from there to the save
         std::string file;    // stored afterwards
         std::string stored;
@@ -203,16 +205,17 @@ TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
     // Enter on the number, on each box after it, on Exit, on OK.
     auto enters = [](size_t count) { return std::string(count, '\r'); };
     const Case cases[] = {
-        {"fuel", "1\b", sixteen, enters(6), "VEH.001", "\"Testcar\",1234640,200,300,0,0,10000,0\r\n"},
-        {"fuel, sixty digits", "1", digits, enters(6), "VEH.001",
+        {"fuel", "1\b", sixteen, 10, enters(6), "VEH.001", "\"Testcar\",1234640,200,300,0,0,10000,0\r\n"},
+        {"fuel, sixty digits", "1", digits, 10, enters(6), "VEH.001",
          "\"Testcar\",1234640,200,300,0,0,10000,0\r\n"},
-        {"maintenance", "1\r", digits, enters(5), "VEH.001", "\"Testcar\",100,1234740,300,0,0,10000,0\r\n"},
-        {"miscellaneous", "1\r\r", digits, enters(4), "VEH.001", "\"Testcar\",100,200,1234840,0,0,10000,0\r\n"},
-        {"ending mileage", "2", digits, enters(4), "VEH.001",
+        {"maintenance", "1\r", digits, 11, enters(5), "VEH.001", "\"Testcar\",100,1234740,300,0,0,10000,0\r\n"},
+        {"miscellaneous", "1\r\r", digits, 11, enters(4), "VEH.001",
+         "\"Testcar\",100,200,1234840,0,0,10000,0\r\n"},
+        {"ending mileage", "2", digits, 11, enters(4), "VEH.001",
          "\"Testcar\",100,200,300,0,1224540,1234540,1224540\r\n"},
-        {"business miles", "29999999\r", digits, enters(4), "VEH.001",
+        {"business miles", "29999999\r", digits, 11, enters(4), "VEH.001",
          "\"Testcar\",100,200,300,1234540,8755459,9999999,9989999\r\n"},
-        {"a new vehicle's fuel", "5aNew van\r", digits, enters(7), "VEH.002",
+        {"a new vehicle's fuel", "5aNew van\r", digits, digits.size() - 5, enters(7), "VEH.002",
          "\"New van\",1234540,0,0,0,0,0,0\r\n"},
     };
     for (const Case& c : cases) {
@@ -220,7 +223,7 @@ TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
         writeFile("VEH.001", "\"Testcar\",100,200,300,0,0,10000,0\r\n");
         h.startMainMenu();
         std::string shown;
-        h.type(c.before).type(c.typed).type(std::string(c.typed.size() - 5, '\b')).type("40");
+        h.type(c.before).type(c.typed).type(std::string(c.erased, '\b')).type("40");
         h.act([&] { shown = focusedBoxShows(h); });
         h.type(c.after).run();
         EXPECT_EQ(shown, "1234540") << c.what;
