@@ -1,7 +1,8 @@
 // What the three forms that take typed numbers share: the expense form, the
 // mileage form and the file manager's new vehicle. A number typed with the
-// country's decimal separator, a number too large for a total, and the
-// calculator from the menu, each a table across the forms.
+// country's decimal separator, a number too large for a total, what an
+// amount box takes and shows, and the calculator from the menu, each a
+// table across the forms.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -228,6 +229,42 @@ TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
         h.type(c.after).run();
         EXPECT_EQ(shown, "1234540") << c.what;
         EXPECT_EQ(readFile(c.file), c.stored) << c.what;
+    }
+}
+
+// An amount box takes 16 characters, the fuel box's blank among them:
+// what is typed or pasted beyond that is refused, and Enter takes the
+// number the box shows.
+TEST(EntryForms, AmountBoxesTakeSixteenCharacters) {
+    struct Case {
+        const char* what;
+        std::string before;  // from the main menu up to the box
+        std::string typed;   // 17 characters
+        const char* holds;   // the box's text then
+        std::string after;   // Enter, and what tells the number taken
+        std::function<std::string(FormsHarness&)> outcome;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"fuel", "1", "00000000000000259", "000000000000002 ", "\r", [](FormsHarness& h) { return h.caption("Pxm2", "fueltotbox"); },
+         "$102.00"},
+        {"maintenance", "1\r", "00000000000000259", "0000000000000025", "\r",
+         [](FormsHarness& h) { return h.caption("Pxm2", "maintotbox"); }, "$225.00"},
+        {"miscellaneous", "1\r\r", "00000000000000259", "0000000000000025", "\r",
+         [](FormsHarness& h) { return h.caption("Pxm2", "Misctotbox"); }, "$325.00"},
+        {"ending mileage", "2", "00000000000250009", "0000000000025000", "\r\r\r\r",
+         [](FormsHarness&) { return readFile("VEH.001"); }, "\"Testcar\",100,200,300,0,15000,25000,15000\r\n"},
+        {"business miles", "29999999\r", "00000000000000259", "0000000000000025", "\r",
+         [](FormsHarness& h) { return h.caption("Pxm3", "Accumnewmi"); }, "25"},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        writeFile("VEH.001", "\"Testcar\",100,200,300,0,0,10000,0\r\n");
+        h.startMainMenu();
+        std::string held;
+        h.type(c.before).type(c.typed).act([&] { held = h.tk.activeForm()->focused()->text(); }).type(c.after).run();
+        EXPECT_EQ(held, c.holds) << c.what;
+        EXPECT_EQ(c.outcome(h), c.expected) << c.what;
     }
 }
 
