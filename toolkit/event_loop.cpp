@@ -15,6 +15,7 @@ void EventLoop::run() {
 }
 
 void EventLoop::takeOne() {
+    windows_.fitRows(source_.rowsShown());
     render_();
     const InputEvent event = source_.next(screen_);
     // The source has shown the screen: what is written from here on is new to it.

@@ -35,6 +35,8 @@ const MenuState* InputRouter::menu() const {
 }
 
 void InputRouter::route(const InputEvent& event) {
+    // The forms follow a resize before the next frame (WindowStack::fitRows).
+    if (event.type == InputEvent::Type::Resize) return;
     if (!menu()) closeMenu();
     if (event.type == InputEvent::Type::Click) click(event);
     else if (event.type == InputEvent::Type::Wheel) wheel(event);
