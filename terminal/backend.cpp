@@ -94,6 +94,8 @@ void Backend::start() {
     lines_ = caps_.height > 0 ? caps_.height : kRows;
     cols_ = caps_.width > 0 ? caps_.width : kCols;
     resized();
+    toldRows_ = rowsShown();  // what the program asks first
+    rowsChanged_ = false;
 
     leave_ = std::string(kMouseOff) + leaveSequence(caps_, lines_);
     signals_->arm(leave_, savedMode_);
@@ -153,7 +155,6 @@ void Backend::beep() {
 
 InputEvent Backend::next(const Screen& screen) {
     if (restored_) throw std::logic_error("the terminal has been given back");
-    const int drawnFor = rowsShown();
     for (;;) {
         if (!mine()) {
             awaitForeground();
@@ -162,7 +163,11 @@ InputEvent Backend::next(const Screen& screen) {
         // Keys that came together (a paste) are all taken before the
         // screen is shown again.
         if (queueHead_ < queue_.size()) return queue_[queueHead_++];
-        if (!tooSmall_ && rowsShown() != drawnFor) return InputEvent::resize();
+        if (rowsChanged_ && !tooSmall_) {
+            toldRows_ = rowsShown();
+            rowsChanged_ = false;
+            return InputEvent::resize();
+        }
         present(screen);
         queue_.clear();
         queueHead_ = 0;
@@ -192,6 +197,7 @@ void Backend::resized() {
         cols_ = size.ws_col;
     }
     tooSmall_ = lines_ < kFewestRows || cols_ < kCols;
+    rowsChanged_ = rowsShown() != toldRows_;
     noticeShown_ = false;
     writer_->resize(lines_, cols_);
 }

@@ -106,6 +106,8 @@ private:
     int lines_ = kRows;
     int cols_ = kCols;
     bool tooSmall_ = false;
+    int toldRows_ = kRows;      // rowsShown() as the program last learnt it
+    bool rowsChanged_ = false;  // rowsShown() is no longer toldRows_
     bool noticeShown_ = false;
 };
 

@@ -31,6 +31,7 @@ Form::Form(FormDefinition definition)
       top_(layout_.top),
       left_(layout_.left),
       height_(layout_.height),
+      shownTop_(layout_.top),
       client_(clientArea()) {
     controls_.reserve(layout_.controls.size());
     controlChanges_.revisions.assign(layout_.controls.size(), 0);
@@ -153,6 +154,7 @@ void Form::move(int top, int left) {
     revision_ = nextRevision();
     top_ = top;
     left_ = left;
+    placeShownTop();
 }
 
 bool Form::fitRows(int rows) {
@@ -161,6 +163,7 @@ bool Form::fitRows(int rows) {
     rows_ = rows;
     const int before = height_;
     if (layout_.toLastRow) setHeight(std::max(1, layout_.height - (kRows - rows)));
+    placeShownTop();
     return height_ > before;
 }
 

@@ -37,7 +37,7 @@ public:
     void setFooter(std::string footer);
     // Where it stands: as moved, but lifted where fewer rows are shown than
     // it reaches down to (fitRows).
-    int top() const { return rows_ < kRows && top_ + height_ > rows_ ? std::max(0, rows_ - height_) : top_; }
+    int top() const { return shownTop_; }
     int left() const { return left_; }
     void move(int top, int left);
     int height() const { return height_; }
@@ -128,6 +128,9 @@ private:
     Control* at(int index) { return index < 0 ? nullptr : &controls_[static_cast<size_t>(index)]; }
     Rect moved(const Rect& r) const { return {r.top + top(), r.left + left_, r.height, r.width}; }
     void setHeight(int height);
+    void placeShownTop() {
+        shownTop_ = rows_ < kRows && top_ + height_ > rows_ ? std::max(0, rows_ - height_) : top_;
+    }
     int containerIndex(const ControlLayout& layout) const;
     Rect clientArea() const;
     void placeControls();
@@ -141,6 +144,7 @@ private:
     std::string footer_;
     int top_, left_, height_;
     int rows_ = kRows;
+    int shownTop_;  // top() of top_, height_ and rows_
     std::vector<Control> controls_;
     // From the form's top left corner: its client area, and each control's
     // rectangle, extents and the area it shows in.
