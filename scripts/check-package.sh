@@ -68,6 +68,7 @@ for lib in libc6 libstdc++6 libtinfo6; do
 done
 field Recommends | grep -q libcups2 || fail "Recommends lacks libcups2: $(field Recommends)"
 field Depends | grep -q libcups && fail "libcups is required, not recommended: $(field Depends)"
+[ "$(field Suggests)" = bash-completion ] || fail "Suggests is not bash-completion: $(field Suggests)"
 
 # lintian's informational notes are shown; an error or a warning fails.
 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 ||
