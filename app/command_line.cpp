@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -14,9 +15,13 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/options.h"
+#include "app/reminder_commands.h"
 #include "core/history/close_year.h"
 #include "core/history/report.h"
 #include "core/history/verify.h"
+#include "core/reminders/dates.h"
+#include "core/reminders/services_verify.h"
+#include "core/text/terminal_text.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -33,7 +38,18 @@ bool say(const std::string& text) {
 
 core::CalendarDate today() { return core::localDate(std::time(nullptr)); }
 
-// --verify, --report and --close-year, under the data directory's lock.
+// The reminders' today: $PXM_TODAY (YYYY-MM-DD) when set, for tests and for
+// looking ahead, else the local date. Nothing, told on standard error,
+// when it is set to no date.
+std::optional<core::CalendarDate> reminderToday() {
+    const char* pinned = std::getenv("PXM_TODAY");
+    const std::optional<core::CalendarDate> day = core::reminderToday(pinned, std::time(nullptr));
+    if (!day) std::fprintf(stderr, "pxm: PXM_TODAY '%s' is no date (YYYY-MM-DD)\n", core::terminalSafe(pinned).c_str());
+    return day;
+}
+
+// --verify, --report, --close-year and the changes of reminders, under the
+// data directory's lock.
 bool lockedOutput(const Options& o) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) {
@@ -41,8 +57,18 @@ bool lockedOutput(const Options& o) {
         return false;
     }
     switch (o.output) {
-        case Options::Output::Verify:
-            return core::printVerify("", std::cout, std::cerr);
+        case Options::Output::Verify: {
+            const bool history = core::printVerify("", std::cout, std::cerr);
+            return core::printServicesCheck("", std::cout, std::cerr) && history;
+        }
+        case Options::Output::AddReminder:
+        case Options::Output::Done: {
+            const std::optional<core::CalendarDate> day = reminderToday();
+            if (!day) return false;
+            if (o.output == Options::Output::AddReminder)
+                return addReminderCommand("", o.reminder, *day, std::cout, std::cerr);
+            return doneCommand("", o.reminder, *day, std::time(nullptr), std::cout, std::cerr);
+        }
         case Options::Output::Report: {
             core::ReportStyle style;
             if (!::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
@@ -74,6 +100,14 @@ bool printOutput(const Options& o) {
                                          : o.csv    ? HistoryLayout::CsvOnTerminal
                                                     : HistoryLayout::Table;
             done = printHistory("", o.slot, layout, std::cout, std::cerr);
+            break;
+        }
+        case Options::Output::Due: {
+            const DueLayout layout = !o.csv                     ? DueLayout::Lines
+                                     : ::isatty(STDOUT_FILENO) ? DueLayout::CsvOnTerminal
+                                                               : DueLayout::Csv;
+            const std::optional<core::CalendarDate> day = reminderToday();
+            done = day && printDue("", o.all, layout, *day, std::cout, std::cerr);
             break;
         }
         default:

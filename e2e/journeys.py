@@ -773,13 +773,32 @@ def box_shows_what_it_holds(p):
     leave(p)
 
 
+def names_with_ampersands(p):
+    """Names are shown as stored, an "&" in them included."""
+    p.put_file("VEH.001", b'"R&D van",1234,56,789,4500,1200,35200,5700\r\n')
+    p.put_file("VEH.002", b'"A&&B",1,2,3,4,5,600,9\r\n')
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: R&D van")
+    p.keys("5")
+    p.wait_for("1. VEH.001: R&D van")
+    p.wait_for("2. VEH.002: A&&B")
+    p.keys("l", "2")
+    p.wait_for("A&&B Now loaded")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle : A&&B")
+    p.keys("e")
+    p.wait_for("Current Vehicle: A&&B")
+    leave(p)
+
+
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, mileage_changed_ending,
                                      statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
                                      viewer_linux_manual, viewer_huge_manual,
                                      about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
                                      printed_then_saved, printing_without_printer, delete_current,
                                      exit_behind_calculator, history_and_export, close_year, history_not_written,
-                                     box_shows_what_it_holds)}
+                                     box_shows_what_it_holds, names_with_ampersands)}
 
 
 if __name__ == "__main__":
