@@ -55,6 +55,14 @@ def leave(p):
     p.assert_restored()
 
 
+def on_a_clear_screen(p, line):
+    """Types `line` once the screen is clear: an exit status shown before
+    cannot be taken for the one `line` ends with."""
+    p.type_line("clear")
+    p.wait_gone("PXM-EXIT=")
+    p.type_line(line)
+
+
 def first_run(p):
     p.start()
     past_splash(p)
@@ -607,7 +615,7 @@ def history_and_export(p):
     assert p.file("VEH.001") == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
 
     # On a terminal: a table for a person.
-    p.type_line("clear; %s --history=1; echo PXM-EXIT=$?" % quoted(p.binary))
+    on_a_clear_screen(p, "%s --history=1; echo PXM-EXIT=$?" % quoted(p.binary))
     assert p.wait_exit() == 0
     shown = p.screen()
     # Within 80 columns: what is too long for its column goes on below it.
@@ -671,7 +679,7 @@ def close_year(p):
     van_with_a_season(p)
 
     year = time.localtime().tm_year
-    p.type_line("clear; %s --close-year=%d; echo PXM-EXIT=$?" % (quoted(p.binary), year))
+    on_a_clear_screen(p, "%s --close-year=%d; echo PXM-EXIT=$?" % (quoted(p.binary), year))
     assert p.wait_exit() == 0
     p.wait_for("Closed %d into %d: 1 vehicle" % (year, year))
     archive = os.path.join(p.dir, str(year))
