@@ -97,7 +97,7 @@ toolkit::FormDefinition pxm1Form(Env& env) {
     return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
              if (env.state.datafile.empty()) prepareRun(env);
-             (*vehicle)->setCaption("Current Vehicle: " + env.state.vehicle.vehname);
+             (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
              env.tk.show("Copyr");
              // An archive is told before anything is typed in vain.
              if (core::closedYearOf(".")) env.tk.show("ClosedYear");

@@ -3,8 +3,9 @@
 # UndefinedBehaviorSanitizer with clang, and the libFuzzer targets) and runs
 # every test of them, the printer tests against a private CUPS server that
 # lives only for this run. Checks too that the program builds with only its
-# own packages. Ends with one line that totals every suite: "N passed,
-# N failed", and ", N skipped" when some were.
+# own packages. Ends with each test that did not run and its reason, then
+# one line that totals every suite: "N passed, N failed", and ", N skipped"
+# when some were.
 # Needs root only to install missing packages.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -71,6 +72,9 @@ fi
 count() {  # count ATTRIBUTE FILE: the number in the JUnit report's <testsuite>
     tr '\n\t' '  ' <"$2" | grep -o '<testsuite [^>]*>' | grep -o " $1=\"[0-9]*\"" | tr -dc 0-9
 }
+# Each test that did not run, with the reason it gave, for the end of the run.
+notrun=$work/not-run
+: >"$notrun"
 suite() {  # suite TITLE DIR: runs CTest in DIR
     echo "== $1"
     report=$work/$(basename "$2").xml
@@ -79,19 +83,25 @@ suite() {  # suite TITLE DIR: runs CTest in DIR
         failed=$((failed + 1))
         return
     fi
+    # The report counts a test CTest could not start as skipped: it failed.
+    listed=$(python3 scripts/tests-not-run.py "$report" "$(basename "$2")") || listed="not run: $(basename "$2"): its report cannot be read"
+    [ -z "$listed" ] || printf '%s\n' "$listed" >>"$notrun"
+    unrun=$(printf '%s\n' "$listed" | grep -c '^not run: ') || true
     tests=$(count tests "$report") fails=$(count failures "$report") skips=$(count skipped "$report")
     tests=${tests:-0} fails=${fails:-0} skips=${skips:-0}
-    passed=$((passed + tests - fails - skips)) failed=$((failed + fails)) skipped=$((skipped + skips))
+    passed=$((passed + tests - fails - skips)) failed=$((failed + fails + unrun))
+    skipped=$((skipped + skips - unrun))
 }
-check() {  # check TITLE COMMAND...: one more test; status 77 means skipped
+check() {  # check TITLE COMMAND...: one more test; status 77 means skipped, its last line saying why
     echo "== $1"
     title=$1
     shift
     status=0
-    "$@" || status=$?
+    "$@" >"$work/check.out" 2>&1 || status=$?
+    cat "$work/check.out"
     case $status in
         0) passed=$((passed + 1)) ;;
-        77) skipped=$((skipped + 1)); echo "SKIPPED: $title" ;;
+        77) skipped=$((skipped + 1)); echo "skipped: $title: $(grep . "$work/check.out" | tail -n 1)" >>"$notrun" ;;
         *) failed=$((failed + 1)); echo "FAILED: $title" ;;
     esac
 }
@@ -102,6 +112,10 @@ suite "tests, built by GCC" build
 check "the program built with only its own packages (test libraries and Python hidden)" \
     scripts/check-bare-build.sh "$work/bare"
 
+if [ -s "$notrun" ]; then
+    echo "== tests that did not run, and why"
+    cat "$notrun"
+fi
 total="$passed passed, $failed failed"
 [ "$skipped" -eq 0 ] || total="$total, $skipped skipped"
 echo "$total"

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -20,6 +22,15 @@ struct HistoryLine {
     bool header = false;              // the header line, with or without its chain column
     bool ended = true;                // false for a last line without its line end (a torn append)
     std::string text;                 // the line as it stands in the file, its line end included
+};
+
+// A history line as it stands in the file: its fields with their quotes
+// (csv.h: readCsvFields), the chain the last when it has one, and the
+// whole line without its line end. Views that last until the call given
+// them returns.
+struct HistoryRowText {
+    const std::vector<std::string_view>& fields;
+    std::string_view line;
 };
 
 // history.csv opened for reading, to be read from its start as often as
@@ -38,6 +49,10 @@ public:
     // not history lines (the header, an unfinished last one, one a crash
     // cut short) are skipped.
     void forEachRow(const std::function<void(const CsvRecord&)>& each) const;
+
+    // The same history lines as they stand, nothing copied: what a listing
+    // that copies them reads.
+    void forEachRowText(const std::function<void(const HistoryRowText&)>& each) const;
 
 private:
     std::string file_;

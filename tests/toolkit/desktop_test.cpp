@@ -402,6 +402,14 @@ TEST(LabelText, WrapsAtBlanksAndHonoursCarriageReturnAndAccessKeys) {
     EXPECT_EQ(lines[0].accessPos, 8);
     EXPECT_EQ(accessKey("E&xit"), 'X');
     EXPECT_EQ(accessKey("A && B"), 0);
+    // Text from data, put into a caption, shows as it stands and marks no key.
+    for (const std::string data : {"R&D van", "A&&B", "&", "Tom & Jerry", "end&"}) {
+        const auto shown = wrapCaption("Vehicle: " + escapeAccessKeys(data), 40);
+        ASSERT_EQ(shown.size(), 1u) << data;
+        EXPECT_EQ(shown[0].text, "Vehicle: " + data);
+        EXPECT_EQ(shown[0].accessPos, -1) << data;
+    }
+    EXPECT_EQ(accessKey("&Save " + escapeAccessKeys("R&D")), 'S');
 }
 
 TEST_F(Fixture, LabelAlignmentAndBorders) {
