@@ -15,6 +15,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 constexpr std::string_view kCalcKeys = "0123456789+-*/=%.,";
 constexpr size_t kReadoutColumns = 24;  // inside lblReadout's double border
 
@@ -88,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     forms::registerForms(env);
     try {
         while (!input.usedUp()) {
-            if (!tk.isLoaded("frmCalc")) tk.show("frmCalc");
+            if (!tk.isLoaded(FormId::Calculator)) tk.show(FormId::Calculator);
             tk.render();
             tk.dispatch(input.next(screen));
-            if (tk.isLoaded("frmCalc")) check(state.calc, tk.form("frmCalc").control("lblReadout").caption());
+            if (tk.isLoaded(FormId::Calculator)) check(state.calc, tk.form(FormId::Calculator).control("lblReadout").caption());
         }
         tk.render();
     } catch (const toolkit::EndOfInput&) {
