@@ -673,8 +673,12 @@ def clock_at(p, when):
     if not os.path.exists(FAKETIME):
         raise Skip("libfaketime is not installed (scripts/install-deps.sh installs the faketime package)")
     # A sanitizer's runtime is content to come after the preloaded clock.
+    # Its allocator asks the clock only for releasing memory to the system,
+    # turned off here: the clock's first call sets the preloaded library up,
+    # which allocates, and from inside the allocator it could deadlock (it
+    # did, for some lengths of the path the program is started from).
     p.env.update(TZ="UTC0", LD_PRELOAD=FAKETIME, FAKETIME="@" + when,
-                 ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0")
+                 ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0:allocator_release_to_os_interval_ms=-1")
 
 
 def pxm_line(p, args):
