@@ -70,14 +70,15 @@ mounted tmpfs mode=1777,nosuid,nodev /tmp
 # false when it fails. Its last line, the totals, is kept in $totals.
 tests() {
     git clone --quiet --no-hardlinks "$top" "$root$2/pxm"
-    as=""
+    echo "check-fresh-machine: testing $(git -C "$root$2/pxm" log -1 --format='%h %s') in $2/pxm as $1"
+    # As login gives them on Debian: the sbin folders on root's path only.
+    as="" path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
     if [ "$1" != root ]; then
         chroot "$root" chown -R "$1:" "$2/pxm"
         as="setpriv --reuid=$(chroot "$root" id -u "$1") --regid=$(chroot "$root" id -g "$1") --init-groups"
+        path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
     fi
-    echo "check-fresh-machine: testing $(git -C "$root$2/pxm" log -1 --format='%h %s') in $2/pxm as $1"
-    { chroot "$root" $as env -i HOME="$2" USER="$1" LOGNAME="$1" \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin PXM_FRESH_MACHINE=off \
+    { chroot "$root" $as env -i HOME="$2" USER="$1" LOGNAME="$1" PATH="$path" PXM_FRESH_MACHINE=off \
         sh -c 'cd "$HOME/pxm" && ./scripts/test.sh' </dev/null 2>&1; echo $? >"$root.status"; } | tee "$root.out"
     totals=$(tail -n 1 "$root.out")
     [ "$(cat "$root.status")" -eq 0 ]
