@@ -113,7 +113,7 @@ grep -q "^\.TH PXM 1 .* \"pxm $version\"" "$page" || fail "the man page's title 
 grep -q "(pxm $version)" "$work/root/usr/share/pxm/instruct.doc" || fail "the manual's title does not name pxm $version"
 gzip -dc "$work/root/usr/share/doc/pxm/changelog.gz" | head -n 1 | grep -q "^pxm ($version) " ||
     fail "the changelog's latest entry is not $version"
-offered=$(bash --norc --noprofile -c '. "$1" && complete -p pxm && COMP_WORDS=(pxm --d) COMP_CWORD=1 &&
+offered=$(bash --norc --noprofile -c '. "$1" && complete -p pxm && COMP_WORDS=(pxm --data) COMP_CWORD=1 &&
     _pxm && echo "${COMPREPLY[*]}"' sh "$work/root/usr/share/bash-completion/completions/pxm") ||
     fail "the installed bash completion does not load"
 [ "$offered" = "$(printf 'complete -F _pxm pxm\n--data-dir=')" ] || fail "the installed completion offers: $offered"

@@ -37,6 +37,7 @@ fi
 packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client cups-filters poppler-utils tmux locales"
 packages="$packages clang llvm"                       # the sanitizer and fuzz builds, their reports' symbolizer
 packages="$packages dialog whiptail valgrind mount"   # the benchmark's peers and counts, the bare build's hiding
+packages="$packages strace faketime"                  # faults injected into a close, a pinned clock
 packages="$packages dpkg-dev file lintian groff-base man-db"  # the package and man page checks
 packages="$packages mmdebstrap git"                            # the fresh-machine check
 command -v python3 >/dev/null 2>&1 || packages="$packages python3"
