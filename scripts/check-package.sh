@@ -71,6 +71,7 @@ done
 cups=$(dpkg-query -S '*/libcups.so.2' | sed -n "s/^\([^:]*\):$(dpkg --print-architecture): .*/\1/p" | head -n 1)
 [ "$(field Recommends)" = "$cups" ] || fail "Recommends $(field Recommends), expected $cups"
 field Depends | grep -q libcups && fail "libcups is required, not recommended: $(field Depends)"
+[ "$(field Suggests)" = bash-completion ] || fail "Suggests is not bash-completion: $(field Suggests)"
 # The dependencies are this release's own: apt would install the package here.
 apt-get -s install "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt would not install the package here"; }
 
