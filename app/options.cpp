@@ -346,7 +346,7 @@ std::string usageText(std::span<const OptionRow> table) {
     std::string text =
         "Usage: pxm [OPTION]...\n"
         "Keeps a year's running costs and mileage of up to five vehicles, full-screen\n"
-        "in a terminal of at least 80 x 25 characters.\n\n";
+        "in a terminal of at least 80 x 24 characters.\n\n";
     for (const OptionRow& row : table) {
         std::string line = "  ";
         line += row.shortName != 0 ? std::string{'-', row.shortName, ',', ' '} : std::string(4, ' ');

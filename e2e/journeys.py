@@ -607,8 +607,7 @@ def history_and_export(p):
     assert p.file("VEH.001") == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
 
     # On a terminal: a table for a person.
-    p.type_line("clear; %s --history=1; echo PXM-EXIT=$?" % quoted(p.binary))
-    assert p.wait_exit() == 0
+    assert in_shell(p, "%s --history=1" % quoted(p.binary)) == 0
     shown = p.screen()
     # Within 80 columns: what is too long for its column goes on below it.
     for part in ("time              slot  vehicle          event     change\n",
