@@ -49,8 +49,8 @@ CsvRecord exportRow(int slot, const VehicleRecord& v) {
 
 std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
 
-// What a history line changed, in words: the amounts an expense or mileage
-// save added, or the totals a vehicle came or went with.
+// What a history line changed, in words: the amounts an expense, mileage or
+// trip save added, or the totals a vehicle came or went with.
 std::string details(const CsvRecord& row) {
     std::vector<std::string> parts;
     auto add = [&](const std::string& text) { parts.push_back(text); };
@@ -59,7 +59,7 @@ std::string details(const CsvRecord& row) {
                                                           {kMiscAdded, "misc."}};
         for (auto [column, name] : amounts)
             if (row[column] != "0") add(std::string(name) + " " + signedAmount(row[column]));
-    } else if (row[kEvent] == "mileage") {
+    } else if (row[kEvent] == "mileage" || row[kEvent] == "trip") {
         add("odometer " + row[kOdometerStart] + " to " + row[kOdometerEnd]);
         if (row[kBusinessAdded] != "0") add("business " + signedAmount(row[kBusinessAdded]) + " mi");
         if (row[kPersonalAdded] != "0") add("personal " + signedAmount(row[kPersonalAdded]) + " mi");
