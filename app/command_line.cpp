@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -14,9 +15,13 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/options.h"
+#include "app/trip_commands.h"
 #include "core/history/close_year.h"
 #include "core/history/report.h"
 #include "core/history/verify.h"
+#include "core/trips/mileage_log.h"
+#include "core/trips/trips_listing.h"
+#include "core/trips/trips_verify.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -33,7 +38,8 @@ bool say(const std::string& text) {
 
 core::CalendarDate today() { return core::localDate(std::time(nullptr)); }
 
-// --verify, --report and --close-year, under the data directory's lock.
+// --verify, --report, --close-year and the trips recorded, under the data
+// directory's lock.
 bool lockedOutput(const Options& o) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) {
@@ -41,8 +47,10 @@ bool lockedOutput(const Options& o) {
         return false;
     }
     switch (o.output) {
-        case Options::Output::Verify:
-            return core::printVerify("", std::cout, std::cerr);
+        case Options::Output::Verify: {
+            const bool history = core::printVerify("", std::cout, std::cerr);
+            return core::printTripsVerify("", std::cout, std::cerr) && history;
+        }
         case Options::Output::Report: {
             core::ReportStyle style;
             if (!::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
@@ -52,6 +60,13 @@ bool lockedOutput(const Options& o) {
         }
         case Options::Output::CloseYear:
             return core::closeYear("", o.year, today(), std::time(nullptr), std::cout, std::cerr);
+        case Options::Output::AddTrip:
+            // A file-size limit fails the write ("Disk full"), undone, not the program.
+            std::signal(SIGXFSZ, SIG_IGN);
+            return addTrip(o.trip, std::time(nullptr), std::cout, std::cerr);
+        case Options::Output::CorrectTrip:
+            std::signal(SIGXFSZ, SIG_IGN);
+            return correctTrip(o.trip, std::time(nullptr), std::cout, std::cerr);
         default:
             throw std::logic_error("no such output");
     }
@@ -76,6 +91,16 @@ bool printOutput(const Options& o) {
             done = printHistory("", o.slot, layout, std::cout, std::cerr);
             break;
         }
+        case Options::Output::Trips: {
+            const core::TripsLayout layout = !::isatty(STDOUT_FILENO) ? core::TripsLayout::Csv
+                                             : o.csv                 ? core::TripsLayout::CsvOnTerminal
+                                                                     : core::TripsLayout::Table;
+            done = core::printTrips("", o.slot, layout, std::cout, std::cerr);
+            break;
+        }
+        case Options::Output::MileageLog:
+            done = core::printMileageLog("", o.slot.value_or(1), today(), std::cout, std::cerr);
+            break;
         default:
             done = lockedOutput(o);
     }

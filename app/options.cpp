@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/numbers/calendar.h"
 #include "core/text/terminal_text.h"
+#include "core/trips/trips_file.h"
 
 namespace app {
 
@@ -23,15 +25,38 @@ std::string quoted(std::string_view text) {
 }
 
 bool isFirstOutput(Options::Output output) { return output <= Options::Output::History; }
+bool isTripOutput(Options::Output output) { return output >= Options::Output::Trips; }
+
+std::string optionOf(Options::Output output) {
+    static constexpr const char* kNames[] = {"",         "--summary", "--export",      "--history",  "--verify",    "--report",
+                                             "--close-year", "--trips", "--mileage-log", "--add-trip", "--correct-trip"};
+    return std::string("'") + kNames[static_cast<int>(output)] + "'";
+}
 
 // One of the outputs, the last given; two different ones are an error.
 std::string chooseOutput(Options& o, Options::Output output) {
     if (o.output != Options::Output::Screen && o.output != output) {
+        if (isTripOutput(o.output) || isTripOutput(output))
+            return "only one of " + optionOf(o.output) + " and " + optionOf(output) + " at a time";
         if (isFirstOutput(o.output) && isFirstOutput(output))
             return "only one of '--summary', '--export' and '--history' at a time";
         return "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time";
     }
     o.output = output;
+    return {};
+}
+
+// A trip's text field.
+std::string tripText(std::optional<std::string>& field, const std::string* value) {
+    field = *value;
+    return {};
+}
+
+// An odometer reading: whole miles, digits alone.
+std::string tripReading(std::optional<std::string>& field, const std::string* value) {
+    if (value->empty() || value->find_first_not_of("0123456789") != std::string::npos)
+        return "invalid odometer reading " + quoted(*value) + " (whole miles, digits only)";
+    field = *value;
     return {};
 }
 
@@ -82,7 +107,63 @@ constexpr OptionRow kOptions[] = {
          o.year = std::stoi(*value);
          return std::string();
      }},
-    {0, "csv", Takes::Nothing, "", "with --history or --report: CSV on a terminal too",
+    {0, "trips", Takes::OptionalValue, "N",
+     "list the trips of the log (of slot N only) in date order\nand exit: a table on a terminal, else CSV",
+     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Trips, value); }},
+    {0, "mileage-log", Takes::OptionalValue, "N",
+     "print the year's trip log of slot N (1) as pages for a\nprinter or a PDF, and exit",
+     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::MileageLog, value); }},
+    {0, "add-trip", Takes::Nothing, "",
+     "record a trip in the trip log (--slot, --end, --kind\nand the fields below), and exit",
+     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddTrip); }},
+    {0, "correct-trip", Takes::Value, "NUMBER",
+     "correct trip NUMBER (--reason and the\nfields it changes), and exit",
+     [](Options& o, const std::string* value) {
+         if (std::string error = chooseOutput(o, Options::Output::CorrectTrip); !error.empty()) return error;
+         if (value->empty() || value->size() > 9 || value->find_first_not_of("0123456789") != std::string::npos ||
+             std::stoul(*value) == 0)
+             return "invalid trip number " + quoted(*value) + " (1 or more)";
+         o.trip.correcting = std::stoul(*value);
+         return std::string();
+     }},
+    {0, "slot", Takes::Value, "N", "the trip's vehicle, slot 1 to 5",
+     [](Options& o, const std::string* value) {
+         if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
+             return "invalid slot " + quoted(*value) + " (1 to 5)";
+         o.trip.slot = (*value)[0] - '0';
+         return std::string();
+     }},
+    {0, "date", Takes::Value, "YYYY-MM-DD", "the trip's date (default: today)",
+     [](Options& o, const std::string* value) {
+         if (!core::parseIsoDate(*value)) return "invalid date " + quoted(*value) + " (YYYY-MM-DD, such as 2026-03-07)";
+         o.trip.date = *value;
+         return std::string();
+     }},
+    {0, "start", Takes::Value, "ODO", "the odometer at the trip's start (default: the vehicle's)",
+     [](Options& o, const std::string* value) { return tripReading(o.trip.start, value); }},
+    {0, "end", Takes::Value, "ODO", "the odometer at the trip's end",
+     [](Options& o, const std::string* value) { return tripReading(o.trip.end, value); }},
+    {0, "kind", Takes::Value, "KIND", "business, commute or personal",
+     [](Options& o, const std::string* value) {
+         if (!core::tripKindNamed(*value)) return "invalid kind " + quoted(*value) + " (business, commute or personal)";
+         o.trip.kind = *value;
+         return std::string();
+     }},
+    {0, "from", Takes::Value, "TEXT", "where the trip started",
+     [](Options& o, const std::string* value) { return tripText(o.trip.from, value); }},
+    {0, "to", Takes::Value, "TEXT", "the trip's destination",
+     [](Options& o, const std::string* value) { return tripText(o.trip.to, value); }},
+    {0, "purpose", Takes::Value, "TEXT", "what the trip was for",
+     [](Options& o, const std::string* value) { return tripText(o.trip.purpose, value); }},
+    {0, "party", Takes::Value, "TEXT", "the party visited",
+     [](Options& o, const std::string* value) { return tripText(o.trip.party, value); }},
+    {0, "driver", Takes::Value, "TEXT", "who drove",
+     [](Options& o, const std::string* value) { return tripText(o.trip.driver, value); }},
+    {0, "note", Takes::Value, "TEXT", "a note on the trip",
+     [](Options& o, const std::string* value) { return tripText(o.trip.note, value); }},
+    {0, "reason", Takes::Value, "TEXT", "why a trip is corrected",
+     [](Options& o, const std::string* value) { return tripText(o.trip.reason, value); }},
+    {0, "csv", Takes::Nothing, "", "with --history, --report or --trips: CSV on a\nterminal too",
      [](Options& o, const std::string*) {
          o.csv = true;
          return std::string();
@@ -202,18 +283,35 @@ private:
     ParsedCommandLine result_;
 };
 
+// Options given together that do not go together, or one an output needs
+// that is missing.
+std::string combinationError(const Options& o) {
+    using Output = Options::Output;
+    const Options::TripFields& t = o.trip;
+    if (o.csv && o.output != Output::History && o.output != Output::Report && o.output != Output::Trips) {
+        return isFirstOutput(o.output) ? "option '--csv' goes with '--history'"
+                                       : "option '--csv' goes with '--history', '--report' or '--trips'";
+    }
+    const bool recording = o.output == Output::AddTrip || o.output == Output::CorrectTrip;
+    if (!recording && (t.any() || t.reason)) return "a trip's fields go with '--add-trip' or '--correct-trip'";
+    if (o.output == Output::AddTrip) {
+        if (t.reason) return "option '--reason' goes with '--correct-trip'";
+        if (!t.slot || !t.end || !t.kind) return "'--add-trip' needs '--slot', '--end' and '--kind'";
+    }
+    if (o.output == Output::CorrectTrip) {
+        if (t.slot) return "option '--slot' goes with '--add-trip': a trip stays with its vehicle";
+        if (!t.reason) return "'--correct-trip' needs '--reason'";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::span<const OptionRow> programOptions() { return kOptions; }
 
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
-    const Options::Output output = line.options.output;
-    if (line.error.empty() && line.options.csv && output != Options::Output::History &&
-        output != Options::Output::Report) {
-        line.error = isFirstOutput(output) ? "option '--csv' goes with '--history'"
-                                           : "option '--csv' goes with '--history' or '--report'";
-    }
+    if (line.error.empty()) line.error = combinationError(line.options);
     return line;
 }
 

@@ -19,11 +19,22 @@ struct Options {
     std::optional<std::string> dataDir;  // -d / --data-dir
     // What the program does: take the screen, or print (or close a year)
     // and exit.
-    enum class Output { Screen, Summary, Export, History, Verify, Report, CloseYear };
+    enum class Output {
+        Screen, Summary, Export, History, Verify, Report, CloseYear,
+        Trips, MileageLog, AddTrip, CorrectTrip
+    };
     Output output = Output::Screen;
-    std::optional<int> slot;  // --summary=N, --history=N, --report=N
+    std::optional<int> slot;  // --summary=N, --history=N, --report=N, --trips=N, --mileage-log=N
     bool csv = false;         // --csv
     int year = 0;             // --close-year=YYYY
+    // --add-trip and --correct-trip: the trip's fields as given (the
+    // readings digits alone, the date a date, the kind one of the three).
+    struct TripFields {
+        std::optional<int> slot;  // --slot=N
+        std::optional<std::string> end, start, kind, date, from, to, purpose, party, driver, note, reason;
+        unsigned long correcting = 0;  // --correct-trip=NUMBER
+        bool any() const { return slot || end || start || kind || date || from || to || purpose || party || driver || note; }
+    } trip;
 };
 
 struct ParsedCommandLine {
@@ -50,7 +61,8 @@ std::span<const OptionRow> programOptions();
 // Parses the words after the program's name against `table`. Every word
 // is looked at, so --help and --version are seen wherever they stand.
 // Options that do not go together are an error too (--csv without
-// --history or --report).
+// --history, --report or --trips; a trip's fields without --add-trip or
+// --correct-trip).
 ParsedCommandLine parseCommandLine(std::span<const char* const> words,
                                    std::span<const OptionRow> table = programOptions());
 

@@ -1,5 +1,6 @@
 # Bash completion for pxm: its options, a directory after -d and
-# --data-dir, a slot after --summary=, --history= and --report=. The
+# --data-dir, a slot after --summary=, --history=, --report=, --trips=,
+# --mileage-log= and --slot=, a trip's kind after --kind=. The
 # options are those of the table in app/options.cpp (a test compares them).
 _pxm() {
     local cur=${COMP_WORDS[COMP_CWORD]} option=
@@ -20,17 +21,25 @@ _pxm() {
         compopt -o filenames 2>/dev/null
         return 0
         ;;
-    --summary= | --history= | --report=)
+    --summary= | --history= | --report= | --trips= | --mileage-log= | --slot | --slot=)
         COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur"))
         return 0
         ;;
-    --close-year | --close-year=)
+    --kind | --kind=)
+        COMPREPLY=($(compgen -W "business commute personal" -- "$cur"))
+        return 0
+        ;;
+    --close-year | --close-year= | --correct-trip | --correct-trip= | --date | --date= | --start | --start= | \
+        --end | --end= | --from | --from= | --to | --to= | --purpose | --purpose= | --party | --party= | \
+        --driver | --driver= | --note | --note= | --reason | --reason=)
         COMPREPLY=()
         return 0
         ;;
     esac
     local options="-d --data-dir= -h --help -V --version --summary --summary= --export --history --history=
-                   --verify --report --report= --close-year= --csv"
+                   --verify --report --report= --close-year= --trips --trips= --mileage-log --mileage-log=
+                   --add-trip --correct-trip= --slot= --date= --start= --end= --kind= --from= --to= --purpose=
+                   --party= --driver= --note= --reason= --csv"
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     # An option that takes a value is completed up to its '=', the value next.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then

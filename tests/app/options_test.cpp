@@ -93,7 +93,7 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
         {{"--summary=3"}, Output::Summary, 3, false, ""},
         {{"--sum=5"}, Output::Summary, 5, false, ""},
         {{"--export"}, Output::Export, std::nullopt, false, ""},
-        {{"--e"}, Output::Export, std::nullopt, false, ""},
+        {{"--ex"}, Output::Export, std::nullopt, false, ""},
         {{"--history"}, Output::History, std::nullopt, false, ""},
         {{"--history=1", "--csv"}, Output::History, 1, true, ""},
         {{"--csv", "--hi"}, Output::History, std::nullopt, true, ""},
@@ -121,9 +121,19 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
          "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time"},
         {{"--history", "--close-year=2025"}, Output::History, std::nullopt, false,
          "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time"},
-        {{"--verify", "--csv"}, Output::Verify, std::nullopt, true, "option '--csv' goes with '--history' or '--report'"},
+        {{"--verify", "--csv"}, Output::Verify, std::nullopt, true,
+         "option '--csv' goes with '--history', '--report' or '--trips'"},
         {{"--close-year=2025", "--csv"}, Output::CloseYear, std::nullopt, true,
-         "option '--csv' goes with '--history' or '--report'"},
+         "option '--csv' goes with '--history', '--report' or '--trips'"},
+        {{"--trips"}, Output::Trips, std::nullopt, false, ""},
+        {{"--trips=2", "--csv"}, Output::Trips, 2, true, ""},
+        {{"--mileage-log=3"}, Output::MileageLog, 3, false, ""},
+        {{"--mileage-log=6"}, Output::MileageLog, std::nullopt, false, "invalid slot '6' (1 to 5)"},
+        {{"--mileage-log", "--csv"}, Output::MileageLog, std::nullopt, true,
+         "option '--csv' goes with '--history', '--report' or '--trips'"},
+        {{"--trips", "--report"}, Output::Trips, std::nullopt, false, "only one of '--trips' and '--report' at a time"},
+        {{"--history", "--add-trip"}, Output::History, std::nullopt, false,
+         "only one of '--history' and '--add-trip' at a time"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -157,6 +167,53 @@ TEST(CommandLine, TheYearToCloseHasFourDigits) {
         EXPECT_EQ(line.error, c.error) << c.word;
         EXPECT_EQ(line.options.year, c.year) << c.word;
     }
+}
+
+TEST(CommandLine, ATripsFieldsGoWithRecordingATrip) {
+    using Output = Options::Output;
+    struct Case {
+        std::vector<const char*> words;
+        Output output;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--add-trip", "--slot=2", "--end=35262", "--kind=business", "--to=Acme", "--purpose=review"}, Output::AddTrip, ""},
+        {{"--add-trip", "--slot", "1", "--end", "10", "--kind", "commute", "--date=2024-02-29"}, Output::AddTrip, ""},
+        {{"--add-trip", "--end=10", "--kind=personal"}, Output::AddTrip, "'--add-trip' needs '--slot', '--end' and '--kind'"},
+        {{"--add-trip", "--slot=1", "--kind=personal"}, Output::AddTrip, "'--add-trip' needs '--slot', '--end' and '--kind'"},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=leisure"}, Output::AddTrip,
+         "invalid kind 'leisure' (business, commute or personal)"},
+        {{"--add-trip", "--slot=6", "--end=10", "--kind=personal"}, Output::AddTrip, "invalid slot '6' (1 to 5)"},
+        {{"--add-trip", "--slot=1", "--end=-10", "--kind=personal"}, Output::AddTrip,
+         "invalid odometer reading '-10' (whole miles, digits only)"},
+        {{"--add-trip", "--slot=1", "--end=1,000", "--kind=personal"}, Output::AddTrip,
+         "invalid odometer reading '1,000' (whole miles, digits only)"},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--date=2025-02-29"}, Output::AddTrip,
+         "invalid date '2025-02-29' (YYYY-MM-DD, such as 2026-03-07)"},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--reason=typo"}, Output::AddTrip,
+         "option '--reason' goes with '--correct-trip'"},
+        {{"--correct-trip=12", "--reason=typed wrong", "--kind=business"}, Output::CorrectTrip, ""},
+        {{"--correct-trip=12", "--kind=business"}, Output::CorrectTrip, "'--correct-trip' needs '--reason'"},
+        {{"--correct-trip=0", "--reason=x"}, Output::CorrectTrip, "invalid trip number '0' (1 or more)"},
+        {{"--correct-trip=x1", "--reason=x"}, Output::CorrectTrip, "invalid trip number 'x1' (1 or more)"},
+        {{"--correct-trip=3", "--reason=x", "--slot=2"}, Output::CorrectTrip,
+         "option '--slot' goes with '--add-trip': a trip stays with its vehicle"},
+        {{"--trips", "--to=Acme"}, Output::Trips, "a trip's fields go with '--add-trip' or '--correct-trip'"},
+        {{"--end=10"}, Output::Screen, "a trip's fields go with '--add-trip' or '--correct-trip'"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* w : c.words) shown += std::string(w) + " ";
+        const ParsedCommandLine line = parse(c.words);
+        EXPECT_EQ(line.error, c.error) << shown;
+        EXPECT_EQ(line.options.output, c.output) << shown;
+    }
+    const Options o = parse({"--correct-trip=12", "--reason=typed wrong", "--to=Bank, Leeds", "--from="}).options;
+    EXPECT_EQ(o.trip.correcting, 12u);
+    EXPECT_EQ(o.trip.reason, "typed wrong");
+    EXPECT_EQ(o.trip.to, "Bank, Leeds");
+    EXPECT_EQ(o.trip.from, "");  // given empty: the field is emptied
+    EXPECT_EQ(o.trip.purpose, std::nullopt);
 }
 
 TEST(CommandLine, HelpAndVersionAreSeenBehindErrors) {
@@ -316,8 +373,11 @@ TEST(Completion, BashCompletesOptionsSlotsAndDirectories) {
         std::string offered;
     };
     const Case cases[] = {
-        {"pxm --d", "--data-dir="},
-        {"pxm --s", "--summary --summary="},
+        {"pxm --d", "--data-dir= --date= --driver="},
+        {"pxm --s", "--summary --summary= --slot= --start="},
+        {"pxm --mileage-log = ", "1 2 3 4 5"},
+        {"pxm --add-trip --kind = c", "commute"},
+        {"pxm --add-trip --to \"\"", ""},
         {"pxm --ver", "--version --verify"},
         {"pxm --summary =", "1 2 3 4 5"},  // bash splits a word at its "="
         {"pxm --report = 4", "4"},
