@@ -45,6 +45,7 @@ public:
         const std::string_view window = std::string_view(buffer_).substr(pos_, format_.longestLine);
         std::size_t end = 0;
         line.number = ++number_;
+        line.at = offset_ - static_cast<off_t>(buffer_.size() - pos_);
         // The last line's fields are reused: their strings keep their room.
         if (!line.record) line.record.emplace();
         if (!readCsvRecord(window, end, *line.record)) end = 0;

@@ -38,6 +38,7 @@ struct HistoryLine {
     bool header = false;              // the header line, with or without its chain column
     bool ended = true;                // false for a last line without its line end (a torn append)
     std::string text;                 // the line as it stands in the file, its line end included
+    off_t at = 0;                     // where the line starts in the file
 };
 
 // history.csv opened for reading, to be read from its start as often as

@@ -19,6 +19,7 @@ int64_t amount(const std::string& text) {
 
 std::vector<LogEntry> logEntries(const TripLog& log, const std::string& historyFile, std::optional<int> slot) {
     std::vector<LogEntry> entries;
+    entries.reserve(log.trips().size());
     for (const TripLine* trip : log.trips()) {
         const TripLine& counting = log.counting(*trip);
         LogEntry e;
@@ -28,7 +29,7 @@ std::vector<LogEntry> logEntries(const TripLog& log, const std::string& historyF
         e.trip = trip;
         e.counting = &counting;
         e.late = isLate(e.date, trip->recordedDate);
-        entries.push_back(e);
+        entries.push_back(std::move(e));
     }
     // Each trip compared with the trips to its destination before it, of
     // every vehicle: a place is as far whichever vehicle goes there.
@@ -56,8 +57,7 @@ std::vector<LogEntry> logEntries(const TripLog& log, const std::string& historyF
         e.odometerEnd = amount(row[kOdometerEnd]);
         e.business = amount(row[kBusinessAdded]);
         e.personal = amount(row[kPersonalAdded]);
-        e.vehicle = row[kVehicle];
-        e.recordedText = time;
+        e.named = std::make_unique<LogEntry::Named>(LogEntry::Named{row[kVehicle], time});
         entries.push_back(std::move(e));
     });
     std::stable_sort(entries.begin(), entries.end(), [](const LogEntry& a, const LogEntry& b) {

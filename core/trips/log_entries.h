@@ -4,6 +4,7 @@
 // history: miles recorded as totals without trips, with their date.
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +24,17 @@ struct LogEntry {
     double usual = -1;       // that median; negative when no trip went there before
     // Miles recorded as totals: the history line's odometer readings and miles.
     int64_t odometerStart = 0, odometerEnd = 0, business = 0, personal = 0;
-    std::string vehicle;     // its vehicle, as the history line names it
-    std::string recordedText;  // the history line's time
+    struct Named {
+        std::string vehicle;  // as the history line names it
+        std::string time;     // the history line's time
+    };
+    std::unique_ptr<Named> named;  // of miles recorded as totals only
 };
 
 // The entries of `log` and of the mileage saves in `historyFile`, of slot
 // `slot` or of every slot, in date order (the order they were recorded on
-// one day). A history that cannot be read is a DataFileError.
+// one day); each trip marked against the trips of every vehicle before it.
+// A history that cannot be read is a DataFileError.
 std::vector<LogEntry> logEntries(const TripLog& log, const std::string& historyFile, std::optional<int> slot);
 
 }  // namespace core

@@ -167,9 +167,10 @@ std::string marks(const LogEntry& e) {
 
 std::string figuresLine(const std::string& number, const std::string& date, int64_t start, int64_t end, int64_t miles,
                         const std::string& kind, const std::string& marks) {
-    return padLeft(number, 5) + "  " + date + "  " + padLeft(std::to_string(start), 9) + "  " +
-           padLeft(std::to_string(end), 9) + "  " + padLeft(std::to_string(miles), 6) + "  " + padRight(kind, 8) +
-           (marks.empty() ? "" : "  " + marks);
+    std::string line = padLeft(number, 5) + "  " + date + "  " + padLeft(std::to_string(start), 9) + "  " +
+                       padLeft(std::to_string(end), 9) + "  " + padLeft(std::to_string(miles), 6) + "  " + kind;
+    if (!marks.empty()) line += std::string(8 - std::min<std::size_t>(8, kind.size()), ' ') + "  " + marks;
+    return line;
 }
 
 std::vector<std::string> tripBlock(const TripLog& log, const LogEntry& e) {
@@ -197,8 +198,12 @@ std::vector<std::string> tripBlock(const TripLog& log, const LogEntry& e) {
 }
 
 std::vector<std::string> totalsBlock(const LogEntry& e) {
-    return {figuresLine("-", isoDate(e.date), e.odometerStart, e.odometerEnd, e.odometerEnd - e.odometerStart,
-                        "totals", "business " + std::to_string(e.business) + ", personal " + std::to_string(e.personal))};
+    std::vector<std::string> block = {
+        figuresLine("-", isoDate(e.date), e.odometerStart, e.odometerEnd, e.odometerEnd - e.odometerStart, "totals", "")};
+    for (std::string& line : indented("miles recorded as totals without trips: business " + std::to_string(e.business) +
+                                      ", personal " + std::to_string(e.personal)))
+        block.push_back(std::move(line));
+    return block;
 }
 
 struct YearFigures {
@@ -248,8 +253,8 @@ std::vector<std::string> anchorBlock(const TripLog& log) {
     const TripLine& last = log.lines().back();
     const std::size_t count = log.lines().size();
     return {"",
-            "The trip log's last line, line " + std::to_string(last.lineNumber) + " (" + std::to_string(count) +
-                (count == 1 ? " trip line" : " trip lines") + " in all), ends in the chain value",
+            "trips.csv ends with line " + std::to_string(last.lineNumber) + " (" + std::to_string(count) +
+                (count == 1 ? " trip line" : " trip lines") + "), whose chain value is",
             log.fields(last).back()};
 }
 

@@ -3,26 +3,47 @@
 #include <algorithm>
 #include <functional>
 
+#include <fcntl.h>
+
+#include "core/files/data_path.h"
+#include "core/files/file_failure.h"
+#include "core/files/file_io.h"
 #include "core/history/history_lines.h"
 
 namespace core {
+namespace {
 
-TripLog::TripLog(const std::string& tripsFile) {
-    OpenHistory(tripsFile, tripsLineFormat()).forEachLine([&](const HistoryLine& line) {
-        if (!line.record) return;
-        TripLine trip;
-        trip.figures = tripFigures(*line.record);
-        trip.lineNumber = line.number;
-        const std::string& recorded = (*line.record)[kTripRecorded];
-        trip.recorded = parseTimestamp(recorded).value_or(0);
-        trip.recordedDate = parseIsoDate(std::string_view(recorded).substr(0, 10)).value_or(CalendarDate{});
-        trip.offset = static_cast<uint32_t>(text_.size());
-        trip.length = static_cast<uint32_t>(line.text.size());
-        text_ += line.text;
-        highest_ = std::max(highest_, trip.figures.number);
-        byNumber_.emplace(trip.figures.number, lines_.size());
-        lines_.push_back(trip);
-    });
+constexpr std::size_t kWindow = 65536;
+
+}  // namespace
+
+TripLog::TripLog(const std::string& tripsFile) : file_(tripsFile) {
+    const DataPath path = resolveDataPath(tripsFile);
+    if (!path.exists) return;
+    fd_.reset(openDataFile(tripsFile, O_RDONLY | O_NONBLOCK));
+    // Room for every line at once: a trip line takes some 190 bytes.
+    if (S_ISREG(path.info.st_mode)) lines_.reserve(static_cast<std::size_t>(path.info.st_size / 150));
+    forEachLineFrom(
+        fd_.get(), 0, tripsFile,
+        [&](const HistoryLine& line) {
+            if (!line.record) return;
+            TripLine trip;
+            trip.figures = tripFigures(*line.record);
+            trip.lineNumber = line.number;
+            const std::string& recorded = (*line.record)[kTripRecorded];
+            trip.recorded = parseTimestamp(recorded).value_or(0);
+            trip.recordedDate = parseIsoDate(std::string_view(recorded).substr(0, 10)).value_or(CalendarDate{});
+            trip.offset = line.at;
+            trip.length = static_cast<uint32_t>(line.text.size());
+            highest_ = std::max(highest_, trip.figures.number);
+            lines_.push_back(trip);
+        },
+        tripsLineFormat());
+    lines_.shrink_to_fit();
+    byNumber_.reserve(lines_.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        byNumber_.emplace_back(lines_[i].figures.number, static_cast<uint32_t>(i));
+    std::stable_sort(byNumber_.begin(), byNumber_.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const TripLine& line = lines_[i];
         if (!line.isCorrection()) trips_.push_back(&line);
@@ -31,17 +52,28 @@ TripLog::TripLog(const std::string& tripsFile) {
 }
 
 CsvRecord TripLog::fields(const TripLine& line) const {
+    const off_t end = line.offset + static_cast<off_t>(line.length);
+    if (window_.empty() || line.offset < windowAt_ || end > windowAt_ + static_cast<off_t>(window_.size())) {
+        window_.resize(std::max<std::size_t>(kWindow, line.length));
+        int error = 0;
+        window_.resize(readAt(fd_.get(), window_.data(), window_.size(), line.offset, &error));
+        windowAt_ = line.offset;
+        if (error != 0) failFile(file_, error);
+        if (window_.size() < line.length) failFile(file_, "Device I/O error");  // cut short since it was read
+    }
     std::size_t pos = 0;
     CsvRecord fields;
-    readCsvRecord(std::string_view(text_).substr(line.offset, line.length), pos, fields);
+    readCsvRecord(std::string_view(window_).substr(static_cast<std::size_t>(line.offset - windowAt_), line.length), pos,
+                  fields);
     return fields;
 }
 
 std::string TripLog::field(const TripLine& line, TripColumn column) const { return fields(line)[column]; }
 
 const TripLine* TripLog::numbered(uint32_t number) const {
-    const auto found = byNumber_.find(number);
-    return found == byNumber_.end() ? nullptr : &lines_[found->second];
+    const auto found = std::lower_bound(byNumber_.begin(), byNumber_.end(), number,
+                                        [](const auto& entry, uint32_t n) { return entry.first < n; });
+    return found == byNumber_.end() || found->first != number ? nullptr : &lines_[found->second];
 }
 
 const TripLine* TripLog::tripOf(const TripLine& line) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The trip log as read from trips.csv: every trip line with its figures,
 // each trip with the line that counts for it (its latest correction, or
-// itself), the trips of each vehicle in the order of its odometer.
+// itself), the trips of each vehicle in the order of its odometer. Only
+// the figures are held; a line's text is read from the open file when it
+// is asked for, so a log takes little memory whatever its size.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -10,6 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/types.h>
+
+#include "core/files/descriptor.h"
 #include "core/text/csv.h"
 #include "core/trips/trips_file.h"
 
@@ -20,7 +25,8 @@ struct TripLine {
     std::size_t lineNumber = 0;  // in the file, its header the first
     std::time_t recorded = 0;    // the moment the line was written (0: unreadable)
     CalendarDate recordedDate;   // its local date as written
-    uint32_t offset = 0, length = 0;  // the line's text in the log's text
+    off_t offset = 0;            // where the line starts in the file
+    uint32_t length = 0;         // its bytes, the line end included
 
     bool isCorrection() const { return figures.corrects != 0; }
 };
@@ -33,7 +39,9 @@ public:
     // Reads `tripsFile`; a missing file is an empty log. Lines that are not
     // trip lines (the header, one a crash cut short, one changed by hand
     // beyond reading) are skipped. A file that cannot be read, or that a
-    // link leads to against the rule of data_path.h, is a DataFileError.
+    // link leads to against the rule of data_path.h, is a DataFileError,
+    // also when a line is read again later. The file stays open while the
+    // log lives.
     explicit TripLog(const std::string& tripsFile);
 
     // Every trip line, in the order of the file.
@@ -72,10 +80,15 @@ public:
     uint32_t nextNumber() const { return highest_ + 1; }
 
 private:
-    std::string text_;
+    std::string file_;
+    Descriptor fd_;
+    // The stretch of the file last read: lines asked for in the order of the
+    // file cost one read a stretch.
+    mutable std::string window_;
+    mutable off_t windowAt_ = 0;
     std::vector<TripLine> lines_;
     std::vector<const TripLine*> trips_;
-    std::unordered_map<uint32_t, std::size_t> byNumber_;  // the first line of each number
+    std::vector<std::pair<uint32_t, uint32_t>> byNumber_;  // (number, line index), by number, the first of each
     std::unordered_map<uint32_t, std::vector<std::size_t>> corrections_;  // a trip's number: its corrections
     uint32_t highest_ = 0;
 };

@@ -31,7 +31,7 @@ CsvRecord csvRow(const TripLog& log, const LogEntry& e) {
         return {"",
                 isoDate(e.date),
                 std::to_string(e.slot),
-                e.vehicle,
+                e.named->vehicle,
                 "totals",
                 std::to_string(e.odometerStart),
                 std::to_string(e.odometerEnd),
@@ -40,7 +40,7 @@ CsvRecord csvRow(const TripLog& log, const LogEntry& e) {
                 std::to_string(e.business),
                 std::to_string(e.personal),
                 "", "", "", "", "", "",
-                e.recordedText,
+                e.named->time,
                 "", "", "", ""};
     }
     const CsvRecord f = log.fields(*e.counting);

@@ -83,11 +83,11 @@ private:
     }
 
     void readHistory() {
-        OpenHistory(historyFile_).forEachRow([&](const CsvRecord& row) {
-            ++historyLine_;
-            if (row[kEvent] != "trip") return;
+        OpenHistory(historyFile_).forEachLine([&](const HistoryLine& line) {
+            if (!line.record || (*line.record)[kEvent] != "trip") return;
+            const CsvRecord& row = *line.record;
             result_.kept = true;
-            Booking b{historyLine_, 0, row[kTime], parseTimestamp(row[kTime]).value_or(0), amount(row[kBusinessAdded]),
+            Booking b{line.number, 0, row[kTime], parseTimestamp(row[kTime]).value_or(0), amount(row[kBusinessAdded]),
                       amount(row[kPersonalAdded])};
             history_[static_cast<std::size_t>(row[kSlot][0] - '1')].push_back(std::move(b));
         });
@@ -126,11 +126,11 @@ private:
                 ++t, ++h;
             } else if (trip && line && trip->time == line->time) {
                 problem("trip " + std::to_string(trip->trip) + " (trips.csv line " + std::to_string(trip->line) +
-                        ") moved " + milesOf(*trip) + ", but its history line " + std::to_string(line->line) +
+                        ") moved " + milesOf(*trip) + ", but its history.csv line " + std::to_string(line->line) +
                         " says " + milesOf(*line) + ": one was changed outside pxm");
                 ++t, ++h;
             } else if (line && (!trip || line->moment < trip->moment)) {
-                problem("history line " + std::to_string(line->line) + " (a trip, " + terminalSafe(line->time) +
+                problem("history.csv line " + std::to_string(line->line) + " (a trip, " + terminalSafe(line->time) +
                         ", " + milesOf(*line) + ") has no trip in trips.csv: removed outside pxm?");
                 ++h;
             } else {
@@ -146,7 +146,6 @@ private:
     TripsVerifyResult result_;
     std::string previous_;
     uint32_t expectedNumber_ = 1;
-    std::size_t historyLine_ = 0;
     std::vector<Booking> history_[kSlotCount];
 };
 
