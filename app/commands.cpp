@@ -134,6 +134,32 @@ bool printTable(const HistoryRows& rows, std::ostream& out) {
     return any;
 }
 
+// The history's own columns as CSV, the chain left out, of the slot
+// `slotText` (all when empty). A line whose fields stand as csvLine writes
+// them is copied as it is; another is written afresh. Out in blocks: a
+// line at a time costs more than the line.
+void printCsv(const OpenHistory& history, const std::string& slotText, std::ostream& out) {
+    std::string block = csvLine(historyHeader());
+    CsvRecord values(kHistoryColumns);
+    std::string scratch;
+    history.forEachRowText([&](const HistoryRowText& row) {
+        const std::vector<std::string_view>& fields = row.fields;
+        if (!slotText.empty() && csvFieldValue(fields[kSlot], scratch) != slotText) return;
+        if (std::all_of(fields.begin(), fields.begin() + kHistoryColumns, isPlainCsvField)) {
+            const std::string_view last = fields[kHistoryColumns - 1];
+            block.append(row.line.data(), static_cast<size_t>(last.data() + last.size() - row.line.data()));
+            block += "\r\n";
+        } else {
+            for (size_t i = 0; i < kHistoryColumns; ++i) values[i] = csvFieldValue(fields[i], scratch);
+            appendCsvLine(block, values);
+        }
+        if (block.size() < kOutputBlock) return;
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+    });
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
 }  // namespace
 
 bool printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
@@ -180,16 +206,16 @@ bool printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLa
                 if (!slot || row[kSlot] == slotText) each(row);
             });
         };
-        if (layout != HistoryLayout::Table) {
+        if (layout == HistoryLayout::Csv) {
+            printCsv(history, slotText, out);
+        } else if (layout == HistoryLayout::CsvOnTerminal) {
             // Written out in blocks: a line at a time costs more than the line.
             std::string block = csvLine(historyHeader());
             CsvRecord safe;
             rows([&](const CsvRecord& row) {
-                if (layout == HistoryLayout::CsvOnTerminal) {
-                    safe = row;
-                    std::ranges::for_each(safe, [](auto& f) { f = terminalSafe(f); });
-                }
-                appendCsvLine(block, layout == HistoryLayout::CsvOnTerminal ? safe : row);
+                safe = row;
+                std::ranges::for_each(safe, [](auto& f) { f = terminalSafe(f); });
+                appendCsvLine(block, safe);
                 if (block.size() < kOutputBlock) return;
                 out.write(block.data(), static_cast<std::streamsize>(block.size()));
                 block.clear();

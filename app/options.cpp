@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/numbers/calendar.h"
+#include "core/reminders/dates.h"
+#include "core/reminders/reminders_file.h"
+#include "core/reminders/whole_numbers.h"
 #include "core/text/terminal_text.h"
 #include "core/trips/trips_file.h"
 
@@ -28,8 +30,9 @@ bool isFirstOutput(Options::Output output) { return output <= Options::Output::H
 bool isTripOutput(Options::Output output) { return output >= Options::Output::Trips; }
 
 std::string optionOf(Options::Output output) {
-    static constexpr const char* kNames[] = {"",         "--summary", "--export",      "--history",  "--verify",    "--report",
-                                             "--close-year", "--trips", "--mileage-log", "--add-trip", "--correct-trip"};
+    static constexpr const char* kNames[] = {"",        "--summary",  "--export",    "--history",     "--verify",
+                                             "--report", "--close-year", "--due",     "--add-reminder", "--done",
+                                             "--trips",  "--mileage-log", "--add-trip", "--correct-trip"};
     return std::string("'") + kNames[static_cast<int>(output)] + "'";
 }
 
@@ -40,7 +43,8 @@ std::string chooseOutput(Options& o, Options::Output output) {
             return "only one of " + optionOf(o.output) + " and " + optionOf(output) + " at a time";
         if (isFirstOutput(o.output) && isFirstOutput(output))
             return "only one of '--summary', '--export' and '--history' at a time";
-        return "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time";
+        return "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
+               "'--add-reminder' and '--done' at a time";
     }
     o.output = output;
     return {};
@@ -67,6 +71,34 @@ std::string chooseOutput(Options& o, Options::Output output, const std::string* 
     if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot " + quoted(*slot) + " (1 to 5)";
     o.slot = (*slot)[0] - '0';
     return {};
+}
+
+// A value of a reminder's option into `into`: `read` gives it, or nothing
+// with the reason; `what` names the value in the message.
+template <typename T, typename Read>
+std::string take(std::optional<T>& into, const std::string& value, const char* what, Read read) {
+    std::string why;
+    into = read(value, why);
+    if (!into) return std::string("invalid ") + what + " " + quoted(value) + " (" + why + ")";
+    return {};
+}
+
+std::string takeDate(std::optional<core::CalendarDate>& into, const std::string& value) {
+    return take(into, value, "date", [](const std::string& v, std::string& why) { return core::parseIsoDate(v, &why); });
+}
+
+std::string takeWhole(std::optional<int32_t>& into, const std::string& value, const char* what, int32_t least) {
+    return take(into, value, what,
+                [least](const std::string& v, std::string& why) { return core::wholeNumber(v, least, &why); });
+}
+
+std::string takeText(std::optional<std::string>& into, const std::string& value, const char* what,
+                     std::size_t longest) {
+    return take(into, value, what, [&](const std::string& v, std::string& why) -> std::optional<std::string> {
+        why = core::textProblem(v, what, longest);
+        if (why.empty()) return v;
+        return std::nullopt;
+    });
 }
 
 constexpr OptionRow kOptions[] = {
@@ -107,6 +139,73 @@ constexpr OptionRow kOptions[] = {
          o.year = std::stoi(*value);
          return std::string();
      }},
+    {0, "csv", Takes::Nothing, "", "with --history, --report or --trips: CSV on a\nterminal too; with --due: CSV",
+     [](Options& o, const std::string*) {
+         o.csv = true;
+         return std::string();
+     }},
+    {0, "due", Takes::Nothing, "", "print the reminders due or soon, one line each (nothing\nwhen none is), and exit",
+     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::Due); }},
+    {0, "all", Takes::Nothing, "", "with --due: every reminder",
+     [](Options& o, const std::string*) {
+         o.all = true;
+         return std::string();
+     }},
+    {0, "add-reminder", Takes::Nothing, "", "add a reminder (--slot, --title and what follows),\nprint its number and exit",
+     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddReminder); }},
+    {0, "slot", Takes::Value, "N", "the vehicle of a reminder or a trip: slot N",
+     [](Options& o, const std::string* value) {
+         if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
+             return "invalid slot " + quoted(*value) + " (1 to 5)";
+         o.reminder.slot = (*value)[0] - '0';
+         return std::string();
+     }},
+    {0, "title", Takes::Value, "TEXT", "what falls due, such as \"Oil change\"",
+     [](Options& o, const std::string* value) { return takeText(o.reminder.title, *value, "title", core::kLongestTitle); }},
+    {0, "kind", Takes::Value, "KIND", "service (the default), inspection, insurance, tax\nor other; of a trip: business, commute or personal",
+     [](Options& o, const std::string* value) {
+         // Which kinds it may be depends on the output: told once all is read.
+         o.trip.kind = *value;
+         o.reminder.kind = core::kindNamed(*value);
+         return std::string();
+     }},
+    {0, "due-date", Takes::Value, "YYYY-MM-DD", "due on this date",
+     [](Options& o, const std::string* value) { return takeDate(o.reminder.dueDate, *value); }},
+    {0, "due-odometer", Takes::Value, "MILES", "due at this odometer reading",
+     [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.dueOdometer, *value, "odometer reading", 1);
+     }},
+    {0, "trigger", Takes::Value, "WHEN", "with a date and a reading: due at the first (the\ndefault) or only at the later",
+     [](Options& o, const std::string* value) {
+         o.reminder.trigger = core::triggerNamed(*value);
+         if (!o.reminder.trigger) return "invalid trigger " + quoted(*value) + " (first or later)";
+         return std::string();
+     }},
+    {0, "every-months", Takes::Value, "N", "recurs every N months",
+     [](Options& o, const std::string* value) { return takeWhole(o.reminder.everyMonths, *value, "recurrence", 1); }},
+    {0, "every-miles", Takes::Value, "N", "recurs every N miles",
+     [](Options& o, const std::string* value) { return takeWhole(o.reminder.everyMiles, *value, "recurrence", 1); }},
+    {0, "fixed", Takes::Nothing, "", "recurs on a fixed schedule, not from each completion",
+     [](Options& o, const std::string*) {
+         o.reminder.fixed = true;
+         return std::string();
+     }},
+    {0, "done", Takes::Value, "ID", "mark reminder ID done (today, at the vehicle's\nodometer) and exit",
+     [](Options& o, const std::string* value) {
+         if (std::string error = chooseOutput(o, Options::Output::Done); !error.empty()) return error;
+         std::optional<int32_t> number;
+         if (std::string error = takeWhole(number, *value, "reminder number", 1); !error.empty()) return error;
+         o.reminder.done = *number;
+         return std::string();
+     }},
+    {0, "date", Takes::Value, "YYYY-MM-DD", "with --done: the day it was done; a trip's day\n(today)",
+     [](Options& o, const std::string* value) { return takeDate(o.reminder.date, *value); }},
+    {0, "odometer", Takes::Value, "MILES", "with --done: the odometer reading then",
+     [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.odometer, *value, "odometer reading", 0);
+     }},
+    {0, "note", Takes::Value, "TEXT", "with --done: a note, such as the garage; a trip's\nnote",
+     [](Options& o, const std::string* value) { return takeText(o.reminder.note, *value, "note", core::kLongestNote); }},
     {0, "trips", Takes::OptionalValue, "N",
      "list the trips of the log (of slot N only) in date order\nand exit: a table on a terminal, else CSV",
      [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Trips, value); }},
@@ -126,29 +225,10 @@ constexpr OptionRow kOptions[] = {
          o.trip.correcting = std::stoul(*value);
          return std::string();
      }},
-    {0, "slot", Takes::Value, "N", "the trip's vehicle, slot 1 to 5",
-     [](Options& o, const std::string* value) {
-         if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
-             return "invalid slot " + quoted(*value) + " (1 to 5)";
-         o.trip.slot = (*value)[0] - '0';
-         return std::string();
-     }},
-    {0, "date", Takes::Value, "YYYY-MM-DD", "the trip's date (default: today)",
-     [](Options& o, const std::string* value) {
-         if (!core::parseIsoDate(*value)) return "invalid date " + quoted(*value) + " (YYYY-MM-DD, such as 2026-03-07)";
-         o.trip.date = *value;
-         return std::string();
-     }},
     {0, "start", Takes::Value, "ODO", "the odometer at the trip's start (default: the vehicle's)",
      [](Options& o, const std::string* value) { return tripReading(o.trip.start, value); }},
     {0, "end", Takes::Value, "ODO", "the odometer at the trip's end",
      [](Options& o, const std::string* value) { return tripReading(o.trip.end, value); }},
-    {0, "kind", Takes::Value, "KIND", "business, commute or personal",
-     [](Options& o, const std::string* value) {
-         if (!core::tripKindNamed(*value)) return "invalid kind " + quoted(*value) + " (business, commute or personal)";
-         o.trip.kind = *value;
-         return std::string();
-     }},
     {0, "from", Takes::Value, "TEXT", "where the trip started",
      [](Options& o, const std::string* value) { return tripText(o.trip.from, value); }},
     {0, "to", Takes::Value, "TEXT", "the trip's destination",
@@ -159,16 +239,41 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string* value) { return tripText(o.trip.party, value); }},
     {0, "driver", Takes::Value, "TEXT", "who drove",
      [](Options& o, const std::string* value) { return tripText(o.trip.driver, value); }},
-    {0, "note", Takes::Value, "TEXT", "a note on the trip",
-     [](Options& o, const std::string* value) { return tripText(o.trip.note, value); }},
     {0, "reason", Takes::Value, "TEXT", "why a trip is corrected",
      [](Options& o, const std::string* value) { return tripText(o.trip.reason, value); }},
-    {0, "csv", Takes::Nothing, "", "with --history, --report or --trips: CSV on a\nterminal too",
-     [](Options& o, const std::string*) {
-         o.csv = true;
-         return std::string();
-     }},
 };
+
+// Options that go only with another one, and what a reminder needs.
+std::string reminderOptionsError(const Options& o) {
+    const ReminderOptions& r = o.reminder;
+    const bool adding = o.output == Options::Output::AddReminder;
+    // A trip's slot, kind, date and note are given by the same options.
+    const bool trip = isTripOutput(o.output);
+    const std::pair<bool, const char*> addOnly[] = {
+        {r.slot && !trip, "--slot"},            {r.title.has_value(), "--title"},
+        {r.kind && !trip, "--kind"},            {r.dueDate.has_value(), "--due-date"},
+        {r.dueOdometer.has_value(), "--due-odometer"}, {r.trigger.has_value(), "--trigger"},
+        {r.everyMonths.has_value(), "--every-months"}, {r.everyMiles.has_value(), "--every-miles"},
+        {r.fixed, "--fixed"},
+    };
+    for (auto [given, name] : addOnly)
+        if (given && !adding) return "option " + quoted(name) + " goes with '--add-reminder'";
+    const std::pair<bool, const char*> doneOnly[] = {
+        {r.date && !trip, "--date"}, {r.odometer.has_value(), "--odometer"}, {r.note && !trip, "--note"}};
+    for (auto [given, name] : doneOnly)
+        if (given && o.output != Options::Output::Done) return "option " + quoted(name) + " goes with '--done'";
+    if (o.all && o.output != Options::Output::Due) return "option '--all' goes with '--due'";
+    if (!adding) return {};
+    if (!r.slot || !r.title) return "'--add-reminder' needs '--slot=N' and '--title=TEXT'";
+    const bool byDate = r.dueDate || r.everyMonths;
+    const bool byMiles = r.dueOdometer || r.everyMiles;
+    if (!byDate && !byMiles)
+        return "a reminder needs a due date or a due odometer reading ('--due-date', '--due-odometer', "
+               "'--every-months' or '--every-miles')";
+    if (r.trigger && !(byDate && byMiles)) return "'--trigger' goes with both a date and an odometer reading";
+    if (r.fixed && !r.everyMonths && !r.everyMiles) return "'--fixed' goes with '--every-months' or '--every-miles'";
+    return {};
+}
 
 // The long names that start with `name`; the one named exactly, if any, alone.
 std::vector<const OptionRow*> longMatches(std::span<const OptionRow> table, std::string_view name) {
@@ -283,23 +388,26 @@ private:
     ParsedCommandLine result_;
 };
 
-// Options given together that do not go together, or one an output needs
-// that is missing.
-std::string combinationError(const Options& o) {
+// A trip's options without --add-trip or --correct-trip, and what those
+// need; a kind that is none of the output's.
+std::string tripOptionsError(const Options& o) {
     using Output = Options::Output;
     const Options::TripFields& t = o.trip;
-    if (o.csv && o.output != Output::History && o.output != Output::Report && o.output != Output::Trips) {
-        return isFirstOutput(o.output) ? "option '--csv' goes with '--history'"
-                                       : "option '--csv' goes with '--history', '--report' or '--trips'";
-    }
     const bool recording = o.output == Output::AddTrip || o.output == Output::CorrectTrip;
-    if (!recording && (t.any() || t.reason)) return "a trip's fields go with '--add-trip' or '--correct-trip'";
-    if (o.output == Output::AddTrip) {
-        if (t.reason) return "option '--reason' goes with '--correct-trip'";
-        if (!t.slot || !t.end || !t.kind) return "'--add-trip' needs '--slot', '--end' and '--kind'";
+    if (!recording && t.any()) return "a trip's fields go with '--add-trip' or '--correct-trip'";
+    if (t.reason && o.output != Output::CorrectTrip) return "option '--reason' goes with '--correct-trip'";
+    if (t.kind && !o.reminder.kind && !recording) {
+        if (o.output == Output::AddReminder)
+            return "invalid kind " + quoted(*t.kind) + " (service, inspection, insurance, tax or other)";
+        return "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'";
     }
+    if (!recording) return {};
+    if (t.kind && !core::tripKindNamed(*t.kind))
+        return "invalid kind " + quoted(*t.kind) + " (business, commute or personal)";
+    if (o.output == Output::AddTrip && (!o.reminder.slot || !t.end || !t.kind))
+        return "'--add-trip' needs '--slot', '--end' and '--kind'";
     if (o.output == Output::CorrectTrip) {
-        if (t.slot) return "option '--slot' goes with '--add-trip': a trip stays with its vehicle";
+        if (o.reminder.slot) return "option '--slot' goes with '--add-trip': a trip stays with its vehicle";
         if (!t.reason) return "'--correct-trip' needs '--reason'";
     }
     return {};
@@ -311,7 +419,14 @@ std::span<const OptionRow> programOptions() { return kOptions; }
 
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
-    if (line.error.empty()) line.error = combinationError(line.options);
+    const Options::Output output = line.options.output;
+    if (line.error.empty() && line.options.csv && output != Options::Output::History &&
+        output != Options::Output::Report && output != Options::Output::Due && output != Options::Output::Trips) {
+        line.error = isFirstOutput(output) ? "option '--csv' goes with '--history'"
+                                           : "option '--csv' goes with '--history', '--report', '--trips' or '--due'";
+    }
+    if (line.error.empty()) line.error = tripOptionsError(line.options);
+    if (line.error.empty()) line.error = reminderOptionsError(line.options);
     return line;
 }
 

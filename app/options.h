@@ -6,12 +6,33 @@
 // option whose argument is optional takes it only attached (-sN, --name=N).
 // The options themselves are one table (options.cpp), from which getopt's
 // option lists and the usage text are made; app/pxm.bash completes them.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/numbers/calendar.h"
+#include "core/reminders/reminder.h"
+
 namespace app {
+
+// --add-reminder's reminder and --done's completion, as given.
+struct ReminderOptions {
+    std::optional<int> slot;  // --slot=N
+    std::optional<std::string> title;
+    std::optional<core::ReminderKind> kind;
+    std::optional<core::CalendarDate> dueDate;
+    std::optional<int32_t> dueOdometer;
+    std::optional<core::DueTrigger> trigger;
+    std::optional<int32_t> everyMonths;
+    std::optional<int32_t> everyMiles;
+    bool fixed = false;
+    int32_t done = 0;  // --done=ID
+    std::optional<core::CalendarDate> date;
+    std::optional<int32_t> odometer;
+    std::optional<std::string> note;
+};
 
 struct Options {
     bool help = false;
@@ -20,20 +41,24 @@ struct Options {
     // What the program does: take the screen, or print (or close a year)
     // and exit.
     enum class Output {
-        Screen, Summary, Export, History, Verify, Report, CloseYear,
+        Screen, Summary, Export, History, Verify, Report, CloseYear, Due, AddReminder, Done,
         Trips, MileageLog, AddTrip, CorrectTrip
     };
     Output output = Output::Screen;
     std::optional<int> slot;  // --summary=N, --history=N, --report=N, --trips=N, --mileage-log=N
     bool csv = false;         // --csv
     int year = 0;             // --close-year=YYYY
+    bool all = false;         // --due --all
+    ReminderOptions reminder;
     // --add-trip and --correct-trip: the trip's fields as given (the
-    // readings digits alone, the date a date, the kind one of the three).
+    // readings digits alone; the kind, as typed, one of the three once the
+    // command line is parsed). Its slot, date and note are the options a
+    // reminder has too: they stand in `reminder` (slot, date, note).
     struct TripFields {
-        std::optional<int> slot;  // --slot=N
-        std::optional<std::string> end, start, kind, date, from, to, purpose, party, driver, note, reason;
+        std::optional<std::string> end, start, kind, from, to, purpose, party, driver, reason;
         unsigned long correcting = 0;  // --correct-trip=NUMBER
-        bool any() const { return slot || end || start || kind || date || from || to || purpose || party || driver || note; }
+        // A field no other output takes.
+        bool any() const { return end || start || from || to || purpose || party || driver; }
     } trip;
 };
 
@@ -61,8 +86,8 @@ std::span<const OptionRow> programOptions();
 // Parses the words after the program's name against `table`. Every word
 // is looked at, so --help and --version are seen wherever they stand.
 // Options that do not go together are an error too (--csv without
-// --history, --report or --trips; a trip's fields without --add-trip or
-// --correct-trip).
+// --history, --report, --trips or --due; --title without --add-reminder;
+// a trip's fields without --add-trip or --correct-trip).
 ParsedCommandLine parseCommandLine(std::span<const char* const> words,
                                    std::span<const OptionRow> table = programOptions());
 

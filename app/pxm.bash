@@ -1,6 +1,7 @@
 # Bash completion for pxm: its options, a directory after -d and
 # --data-dir, a slot after --summary=, --history=, --report=, --trips=,
-# --mileage-log= and --slot=, a trip's kind after --kind=. The
+# --mileage-log= and --slot=, a reminder's or a trip's kind after --kind=
+# and a reminder's trigger after --trigger=. The
 # options are those of the table in app/options.cpp (a test compares them).
 _pxm() {
     local cur=${COMP_WORDS[COMP_CWORD]} option=
@@ -26,20 +27,30 @@ _pxm() {
         return 0
         ;;
     --kind | --kind=)
-        COMPREPLY=($(compgen -W "business commute personal" -- "$cur"))
+        local kinds="service inspection insurance tax other"
+        [[ " ${COMP_WORDS[*]} " == *" --add-trip "* || " ${COMP_WORDS[*]} " == *" --correct-trip"* ]] &&
+            kinds="business commute personal"
+        COMPREPLY=($(compgen -W "$kinds" -- "$cur"))
         return 0
         ;;
-    --close-year | --close-year= | --correct-trip | --correct-trip= | --date | --date= | --start | --start= | \
-        --end | --end= | --from | --from= | --to | --to= | --purpose | --purpose= | --party | --party= | \
-        --driver | --driver= | --note | --note= | --reason | --reason=)
+    --trigger | --trigger=)
+        COMPREPLY=($(compgen -W "first later" -- "$cur"))
+        return 0
+        ;;
+    --close-year | --close-year= | --title | --title= | --due-date | --due-date= | --due-odometer | \
+        --due-odometer= | --every-months | --every-months= | --every-miles | --every-miles= | --done | --done= | \
+        --date | --date= | --odometer | --odometer= | --note | --note= | --correct-trip | --correct-trip= | \
+        --start | --start= | --end | --end= | --from | --from= | --to | --to= | --purpose | --purpose= | \
+        --party | --party= | --driver | --driver= | --reason | --reason=)
         COMPREPLY=()
         return 0
         ;;
     esac
     local options="-d --data-dir= -h --help -V --version --summary --summary= --export --history --history=
-                   --verify --report --report= --close-year= --trips --trips= --mileage-log --mileage-log=
-                   --add-trip --correct-trip= --slot= --date= --start= --end= --kind= --from= --to= --purpose=
-                   --party= --driver= --note= --reason= --csv"
+                   --verify --report --report= --close-year= --csv --due --all --add-reminder --slot= --title=
+                   --kind= --due-date= --due-odometer= --trigger= --every-months= --every-miles= --fixed --done=
+                   --date= --odometer= --note= --trips --trips= --mileage-log --mileage-log= --add-trip
+                   --correct-trip= --start= --end= --from= --to= --purpose= --party= --driver= --reason="
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     # An option that takes a value is completed up to its '=', the value next.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then

@@ -40,10 +40,11 @@ bool told(const core::TripResult& result, std::ostream& out, std::ostream& err) 
 
 }  // namespace
 
-bool addTrip(const Options::TripFields& f, std::time_t now, std::ostream& out, std::ostream& err) {
+bool addTrip(const Options& o, std::time_t now, std::ostream& out, std::ostream& err) {
+    const Options::TripFields& f = o.trip;
     core::TripEntry entry;
-    entry.slot = *f.slot;
-    entry.date = f.date ? *core::parseIsoDate(*f.date) : core::localDate(now);
+    entry.slot = *o.reminder.slot;
+    entry.date = o.reminder.date.value_or(core::localDate(now));
     if (f.start) {
         entry.start = reading(*f.start);
         if (!entry.start) return refuse(err, tooLarge("start", *f.start));
@@ -57,7 +58,7 @@ bool addTrip(const Options::TripFields& f, std::time_t now, std::ostream& out, s
     entry.purpose = f.purpose.value_or("");
     entry.party = f.party.value_or("");
     entry.driver = f.driver.value_or("");
-    entry.note = f.note.value_or("");
+    entry.note = o.reminder.note.value_or("");
     try {
         return told(core::addTrip("", entry, now), out, err);
     } catch (const core::DataFileError& e) {
@@ -65,9 +66,10 @@ bool addTrip(const Options::TripFields& f, std::time_t now, std::ostream& out, s
     }
 }
 
-bool correctTrip(const Options::TripFields& f, std::time_t now, std::ostream& out, std::ostream& err) {
+bool correctTrip(const Options& o, std::time_t now, std::ostream& out, std::ostream& err) {
+    const Options::TripFields& f = o.trip;
     core::TripChanges changes;
-    if (f.date) changes.date = core::parseIsoDate(*f.date);
+    changes.date = o.reminder.date;
     if (f.start) {
         changes.start = reading(*f.start);
         if (!changes.start) return refuse(err, tooLarge("start", *f.start));
@@ -82,7 +84,7 @@ bool correctTrip(const Options::TripFields& f, std::time_t now, std::ostream& ou
     changes.purpose = f.purpose;
     changes.party = f.party;
     changes.driver = f.driver;
-    changes.note = f.note;
+    changes.note = o.reminder.note;
     changes.reason = f.reason.value_or("");
     try {
         return told(core::correctTrip("", static_cast<uint32_t>(f.correcting), changes, now), out, err);

@@ -11,8 +11,8 @@
 
 namespace app {
 
-bool addTrip(const Options::TripFields& fields, std::time_t now, std::ostream& out, std::ostream& err);
+bool addTrip(const Options& options, std::time_t now, std::ostream& out, std::ostream& err);
 
-bool correctTrip(const Options::TripFields& fields, std::time_t now, std::ostream& out, std::ostream& err);
+bool correctTrip(const Options& options, std::time_t now, std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// pxm --history --csv on a history of 100 MB, beside cat of the same file:
+// pxm --history --csv on a history of 100 MB, beside cat and awk -F, '{print $1}'
+// of the same file:
 // the wall and CPU time and the peak memory of each process, and the time
 // the listing takes inside one process with its output thrown away
 // (reading and formatting, no writing), medians over the runs.
@@ -146,10 +147,11 @@ int main(int argc, char** argv) {
     writeHistory(file, megabytes << 20);
     const auto size = std::filesystem::file_size(file);
 
-    std::vector<Run> cat, listed, csv, table;
+    std::vector<Run> cat, awk, listed, csv, table;
     runProcess({"cat", file});  // the file in the page cache for every run alike
     for (int r = 0; r < runs; ++r) {
         cat.push_back(runProcess({"cat", file}));
+        awk.push_back(runProcess({"awk", "-F,", "{print $1}", file}));
         listed.push_back(runProcess({pxm, "-d", dir, "--history", "--csv"}));
         csv.push_back(inProcess(dir, app::HistoryLayout::Csv));
         table.push_back(inProcess(dir, app::HistoryLayout::Table));
@@ -166,11 +168,14 @@ int main(int argc, char** argv) {
     std::printf("|------------------------------------------------|------------|------------|\n");
     std::printf("| pxm --history --csv                            | %10.1f | %10.1f |\n", wall(listed), cpu(listed));
     std::printf("| cat of the same file                           | %10.1f | %10.1f |\n", wall(cat), cpu(cat));
+    std::printf("| awk -F, '{print $1}' of the same file          | %10.1f | %10.1f |\n", wall(awk), cpu(awk));
     std::printf("| CSV in process, output thrown away             | %10.1f | %10.1f |\n", wall(csv), cpu(csv));
     std::printf("| table in process (two readings), same          | %10.1f | %10.1f |\n", wall(table), cpu(table));
     std::printf("\npeak memory: pxm --history --csv %.0f kB, cat %.0f kB\n", peak, catPeak);
     std::printf("\nTargets (none is a test):\n");
     std::printf("- [%s] peak memory %.0f kB <= 16384 kB\n", peak <= 16384 ? "met" : "MISSED", peak);
+    std::printf("- [%s] wall time %.1f ms <= awk's %.1f ms\n", wall(listed) <= wall(awk) ? "met" : "MISSED",
+                wall(listed), wall(awk));
     for (const auto& [name, of] : {std::pair{"wall", +wall}, std::pair{"CPU", +cpu}}) {
         const double limit = 2 * of(cat) + of(csv);
         std::printf("- [%s] %s time %.1f ms <= 2 x cat %.1f ms + the formatting %.1f ms = %.1f ms\n",

@@ -664,26 +664,74 @@ def history_and_export(p):
         assert result.returncode == status and message in result.stderr and result.stdout == b"", (args, result)
 
 
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def clock_at(p, when):
+    """Every pxm the pane starts from now on sees the clock start at `when`
+    (UTC), through libfaketime."""
+    if not os.path.exists(FAKETIME):
+        raise Skip("libfaketime is not installed (scripts/install-deps.sh installs the faketime package)")
+    # A sanitizer's runtime is content to come after the preloaded clock.
+    p.env.update(TZ="UTC0", LD_PRELOAD=FAKETIME, FAKETIME="@" + when,
+                 ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0")
+
+
+def pxm_line(p, args):
+    exports = " ".join("%s=%s" % (name, quoted(value)) for name, value in p.env.items())
+    return "%s %s %s" % (exports, quoted(p.binary), args)
+
+
+def in_shell(p, command):
+    """`command` typed on a cleared screen; the exit status it ends with."""
+    p.type_line("clear")
+    p.wait_gone("PXM-EXIT=")
+    p.type_line("%s; echo PXM-EXIT=$?" % command)
+    return p.wait_exit()
+
+
 def close_year(p):
-    """A vehicle added, an expense and a mileage visit saved, the year closed
-    from the shell: the archive shows the old totals and refuses a save; the
-    live directory has the odometer carried and zero totals."""
+    """A vehicle added, an expense and a mileage visit saved in December;
+    on 3 January one more expense, then the old year closed late from the
+    shell: the archive shows the old year's totals and refuses a save; the
+    live directory starts from the old odometer and holds exactly the new
+    year's save; each directory's report shows its own year."""
+    clock_at(p, "2026-12-30 10:00:00")
     van_with_a_season(p)
-
-    year = time.localtime().tm_year
-    p.type_line("clear; %s --close-year=%d; echo PXM-EXIT=$?" % (quoted(p.binary), year))
-    assert p.wait_exit() == 0
-    p.wait_for("Closed %d into %d: 1 vehicle" % (year, year))
-    archive = os.path.join(p.dir, str(year))
-    sums = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=archive, capture_output=True, timeout=10)
-    assert sums.returncode == 0, sums
-    exported = subprocess.run([p.binary, "-d", archive, "--export"], capture_output=True, timeout=10)
-    assert b"1,Van, blue,1260,56,789,2105,4600,1350,5950,35450," in exported.stdout.replace(b'"', b""), exported
-
-    # The closed year: its totals on the screen, and no save.
-    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (quoted(archive), quoted(p.binary)))
+    clock_at(p, "2027-01-03 09:00:00")
+    p.start()
     past_splash(p)
     p.wait_for("Current Vehicle: Van, blue")
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.text("40")
+    p.keys("Enter")
+    p.wait_for("$1,300.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_gone("Save new Totals?")
+    leave(p)
+    assert p.file("VEH.001") == b'"Van, blue",1300,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
+
+    assert in_shell(p, pxm_line(p, "--close-year=2027")) == 1
+    p.wait_for("pxm: 2027 has not ended: today is 2027-01-03")
+    assert in_shell(p, pxm_line(p, "--close-year=2026")) == 0
+    p.wait_for("Closed 2026 into 2026: 1 vehicle")
+    archive = os.path.join(p.dir, "2026")
+    sums = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=archive, capture_output=True, timeout=10)
+    assert sums.returncode == 0, sums
+    with open(os.path.join(archive, "VEH.001"), "rb") as f:
+        assert f.read() == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n'
+
+    # The closed year: its totals on the screen, and no save.
+    p.type_line("clear")
+    p.wait_gone("PXM-EXIT=")
+    p.type_line("cd %s && %s; echo PXM-EXIT=$?" % (quoted(archive), pxm_line(p, "")))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Van, blue")
+    refusal = "This is the closed year 2026: its records cannot be changed."
+    assert refusal in p.rows()[21], "the closed year is told from the start"
     p.keys("1")
     p.wait_for("$1,260.00")
     p.text("5")
@@ -692,28 +740,41 @@ def close_year(p):
     p.keys("M-e")
     p.wait_for("Save new Totals?")
     p.keys("Enter")
-    p.wait_for("This is the closed year %d: its records cannot be changed." % year)
+    deadline = time.time() + 5
+    while p.screen().count(refusal) < 2 and time.time() < deadline:  # the line below, and the save's box
+        time.sleep(0.05)
+    assert p.screen().count(refusal) == 2, "the save is refused in a box"
     p.keys("Enter")
     p.wait_for("Current Vehicle: Van, blue")
     leave(p)
     with open(os.path.join(archive, "VEH.001"), "rb") as f:
         assert f.read() == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n'
 
-    # The new year: the name and the odometer kept, every total 0.
-    assert p.file("VEH.001") == b'"Van, blue",0,0,0,0,0,35450,0\r\n', p.file("VEH.001")
-    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (quoted(p.dir), quoted(p.binary)))
+    # The new year: the odometer carried, the one save of January kept.
+    assert p.file("VEH.001") == b'"Van, blue",40,0,0,0,0,35450,0\r\n', p.file("VEH.001")
+    p.type_line("clear")
+    p.wait_gone("PXM-EXIT=")
+    p.type_line("cd %s && %s; echo PXM-EXIT=$?" % (quoted(p.dir), pxm_line(p, "")))
     past_splash(p)
     p.wait_for("Current Vehicle: Van, blue")
     p.keys("1")
     p.wait_for("Current Fuel Total:")
-    p.wait_for("$0.00")
+    p.wait_for("$40.00")
     p.keys("M-e")
     p.wait_for("Save new Totals?")
     p.keys("Escape")
     p.wait_gone("Save new Totals?")
     leave(p)
-    verified = subprocess.run([p.binary, "--verify"], cwd=p.dir, capture_output=True, timeout=10)
-    assert verified.returncode == 0 and b"chain intact" in verified.stdout, verified
+    env = dict(os.environ, **p.env)
+    for directory, rows in ((p.dir, [["2027-01", "40", "0", "0", "40"]]),
+                            (archive, [["2026-12", "25", "0", "0", "25"]])):
+        verified = subprocess.run([p.binary, "--verify"], cwd=directory, capture_output=True, timeout=10, env=env)
+        assert verified.returncode == 0 and b"chain intact" in verified.stdout, verified
+        report = subprocess.run([p.binary, "--report=1"], cwd=directory, capture_output=True, timeout=10, env=env)
+        assert report.returncode == 0, report
+        months = [r[2:7] for r in csv.reader(io.StringIO(report.stdout.decode(), newline="")) if r[0] == "1"]
+        for row in rows:
+            assert row in months, (directory, months)
 
 
 def history_not_written(p):
@@ -731,12 +792,69 @@ def history_not_written(p):
     leave(p)
 
 
+def box_shows_what_it_holds(p):
+    """Digits erased with Backspace bring the box's view back: the box shows
+    every digit it holds, and that number is the one stored."""
+    p.put_file("VEH.001", b'"Testcar",100,200,300,0,0,10000,0\r\n')
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Testcar")
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.keys("BSpace")
+    p.text("1234567890123456")
+    p.keys(*["BSpace"] * 11)
+    p.text("40")
+    fuel_box = p.rows()[9][14:28]
+    assert fuel_box.strip() == "1234540", repr(fuel_box)
+    p.keys("Enter")
+    p.wait_for("$1,234,640.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Testcar")
+    assert p.file("VEH.001") == b'"Testcar",1234640,200,300,0,0,10000,0\r\n', p.file("VEH.001")
+    # The Ending Mileage box: 30 digits, 20 of them erased.
+    p.keys("2")
+    p.wait_for("Mileage Calculator")
+    p.text("123456789012345678901234567890")
+    p.keys(*["BSpace"] * 20)
+    ending_box = p.rows()[10][45:64]
+    assert ending_box.strip() == "1234567890", repr(ending_box)
+    p.keys("Enter", "Enter", "Enter")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Testcar")
+    assert p.file("VEH.001") == b'"Testcar",1234640,200,300,0,1234557890,1234567890,1234557890\r\n', p.file("VEH.001")
+    leave(p)
+
+
+def names_with_ampersands(p):
+    """Names are shown as stored, an "&" in them included."""
+    p.put_file("VEH.001", b'"R&D van",1234,56,789,4500,1200,35200,5700\r\n')
+    p.put_file("VEH.002", b'"A&&B",1,2,3,4,5,600,9\r\n')
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: R&D van")
+    p.keys("5")
+    p.wait_for("1. VEH.001: R&D van")
+    p.wait_for("2. VEH.002: A&&B")
+    p.keys("l", "2")
+    p.wait_for("A&&B Now loaded")
+    p.keys("Enter")
+    p.wait_for("Current Vehicle : A&&B")
+    p.keys("e")
+    p.wait_for("Current Vehicle: A&&B")
+    leave(p)
+
+
 JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expenses, mileage, mileage_changed_ending,
                                      statistics, calculator, viewer, viewer_wheel_and_esc, viewer_without_manual,
                                      viewer_linux_manual, viewer_huge_manual,
                                      about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
                                      printed_then_saved, printing_without_printer, delete_current,
-                                     exit_behind_calculator, history_and_export, close_year, history_not_written)}
+                                     exit_behind_calculator, history_and_export, close_year, history_not_written,
+                                     box_shows_what_it_holds, names_with_ampersands)}
 
 
 if __name__ == "__main__":

@@ -50,7 +50,8 @@ void sayChanged(Env& env) {
     env.tk.msgBox(env.state.docfile + " has changed: close and reopen the viewer to see the new text", 0, "");
 }
 
-// Says so once for each opening, at the first key or click after the change.
+// Says so once for each opening, at the first key, click or notch after the
+// change that types or moves the view.
 void tellIfChanged(Env& env, std::weak_ptr<const core::TextLines>& told) {
     const std::shared_ptr<const core::TextLines>& shown = env.state.doctext;
     if (!shown || told.lock() == shown || !shown->sourceChanged()) return;
@@ -212,6 +213,8 @@ toolkit::FormDefinition docsForm(Env& env) {
                      else startSearch(env, *viewer);
                  }},
                 {"Text1", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+                // Before the rows the view moves to can show blanks read after a change.
+                {"Text1", toolkit::Event::Scroll, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
             },
             .bind = [viewer](toolkit::Form& f) {
                 viewer->form = &f;

@@ -13,5 +13,6 @@ toolkit::FormDefinition calcForm(Env& env);      // frmCalc
 toolkit::FormDefinition docsForm(Env& env);      // manual viewer
 toolkit::FormDefinition aboutpxmForm(Env& env);  // About box
 toolkit::FormDefinition copyrForm(Env& env);     // banner
+toolkit::FormDefinition closedYearForm(Env& env);  // the closed year told below the main menu
 
 }  // namespace forms

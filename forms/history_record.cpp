@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/vehicles/datafile.h"
+#include "forms/reminders_record.h"
 
 namespace forms {
 namespace {
@@ -48,6 +49,7 @@ void deleteRecorded(Env& env, const std::string& file) {
     const std::optional<core::VehicleRecord> held = heldIn(file);
     core::deletefile(file);
     append(env, file, core::vehicleRow(core::HistoryEvent::Deleted, file, held, env.clock()));
+    dropReminders(env, file, held);
 }
 
 }  // namespace forms

@@ -8,6 +8,38 @@
 
 namespace forms {
 
+namespace {
+
+// The start of the maximal suffix of `x` in the byte order (or in its
+// reverse), and that suffix's period.
+std::pair<size_t, size_t> maximalSuffix(std::string_view x, bool reverse) {
+    const auto* c = reinterpret_cast<const uint8_t*>(x.data());
+    // `start` - 1 as a count from -1: the candidate suffix begins at `start`.
+    size_t start = 0, j = 1, k = 1, period = 1;
+    while (j + k <= x.size()) {
+        const uint8_t a = c[j + k - 1], b = c[start + k - 1];
+        if (reverse ? a > b : a < b) {
+            j += k;
+            k = 1;
+            period = j - start;
+        } else if (a == b) {
+            if (k != period) {
+                ++k;
+            } else {
+                j += period;
+                k = 1;
+            }
+        } else {
+            start = j;
+            j = start + 1;
+            k = period = 1;
+        }
+    }
+    return {start, period};
+}
+
+}  // namespace
+
 Needle::Needle(std::string_view text)
     : ignoreCase_(std::none_of(text.begin(), text.end(), [](char c) { return core::cp437::isUpperCase(static_cast<uint8_t>(c)); })) {
     for (int b = 0; b < 256; ++b) {
@@ -17,36 +49,33 @@ Needle::Needle(std::string_view text)
     for (char c : text) folded_.push_back(static_cast<char>(fold(c)));
     const size_t m = folded_.size();
     if (m == 0) return;
-    // Horspool's shifts, by the folded cell under the needle's last one...
+    // The later of the two maximal suffixes splits the needle critically.
+    const auto forward = maximalSuffix(folded_, false), backward = maximalSuffix(folded_, true);
+    const auto [split, period] = forward.first >= backward.first ? forward : backward;
+    split_ = split;
+    periodic_ = split + period <= m && folded_.compare(0, split, folded_, period, split) == 0;
+    period_ = periodic_ ? period : std::max(split, m - split) + 1;
     size_t folded[256];
     std::fill(std::begin(folded), std::end(folded), m);
     for (size_t i = 0; i + 1 < m; ++i) folded[static_cast<uint8_t>(folded_[i])] = m - 1 - i;
-    const auto last = static_cast<uint8_t>(folded_[m - 1]);
-    lastShift_ = folded[last];
-    // ...and by the cell itself, 0 where it matches the needle's last.
-    for (int b = 0; b < 256; ++b) shift_[b] = fold_[b] == last ? 0 : folded[fold_[b]];
+    for (int b = 0; b < 256; ++b) {
+        if (fold_[b] == static_cast<uint8_t>(folded_[m - 1])) lastCells_.push_back(static_cast<uint8_t>(b));
+        skip_[b] = folded[fold_[b]];
+    }
 }
 
 size_t Needle::find(std::string_view cells, size_t from) const {
-    const size_t m = folded_.size();
-    if (m == 0 || cells.size() < m) return std::string_view::npos;
-    const auto* c = reinterpret_cast<const uint8_t*>(cells.data());
-    const auto* p = reinterpret_cast<const uint8_t*>(folded_.data());
-    for (size_t s = from; s + m <= cells.size();) {
-        if (const size_t skip = shift_[c[s + m - 1]]; skip != 0) {
-            s += skip;
-            continue;
-        }
-        size_t j = 0;
-        while (j + 1 < m && fold_[c[s + j]] == p[j]) ++j;
-        if (j + 1 == m) return s;
-        s += lastShift_;
-    }
-    return std::string_view::npos;
+    if (from > cells.size()) return std::string_view::npos;
+    size_t hit = std::string_view::npos;
+    forEach(cells.substr(from), [&](size_t at) {
+        hit = from + at;
+        return false;
+    });
+    return hit;
 }
 
 template <class F>
-void ManualSearch::scan(size_t first, size_t last, F&& found) const {
+void ManualSearch::forEachStretch(size_t first, size_t last, F&& visit) const {
     const size_t m = needle_.size();
     // The last m - 1 cells of the line so far, where a match may start that
     // ends in the next stretch of the same line.
@@ -57,14 +86,12 @@ void ManualSearch::scan(size_t first, size_t last, F&& found) const {
             carry.clear();
             carryLine = run.line;
         }
+        joined.clear();
         if (!carry.empty()) {
             joined.assign(carry);
             joined.append(run.cells.substr(0, m - 1));
-            for (size_t i = needle_.find(joined); i < carry.size(); i = needle_.find(joined, i + 1))
-                if (!found(TextPlace{run.line, carryColumn + i})) return false;
         }
-        for (size_t i = needle_.find(run.cells); i != std::string_view::npos; i = needle_.find(run.cells, i + 1))
-            if (!found(TextPlace{run.line, run.column + i})) return false;
+        if (!visit(run, Seam{joined, carryColumn, carry.size()})) return false;
         if (m < 2 || run.ends) return true;  // the next stretch is of another line
         if (run.cells.size() >= m - 1) {
             carry.assign(run.cells.substr(run.cells.size() - (m - 1)));
@@ -78,13 +105,36 @@ void ManualSearch::scan(size_t first, size_t last, F&& found) const {
     });
 }
 
+template <class F>
+void ManualSearch::scan(size_t first, size_t last, F&& found) const {
+    forEachStretch(first, last, [&](const core::CellRun& run, const Seam& seam) {
+        bool going = true;
+        needle_.forEach(seam.cells, [&](size_t i) {
+            if (i >= seam.starts) return false;
+            if (!found(TextPlace{run.line, seam.column + i})) going = false;
+            return going;
+        });
+        if (going)
+            needle_.forEach(run.cells, [&](size_t i) {
+                if (!found(TextPlace{run.line, run.column + i})) going = false;
+                return going;
+            });
+        return going;
+    });
+}
+
 ManualSearch::ManualSearch(std::shared_ptr<const core::TextLines> manual, std::string text)
     : manual_(std::move(manual)), text_(std::move(text)), needle_(text_) {
     const size_t lines = manual_->count();
     before_.assign((lines + kStretch - 1) / kStretch + 1, 0);
+    // Counted in a local for each stretch: a count kept in memory for
+    // every match would cost more than finding it.
     if (!needle_.empty())
-        scan(0, lines, [&](TextPlace at) {
-            ++before_[at.line / kStretch + 1];
+        forEachStretch(0, lines, [&](const core::CellRun& run, const Seam& seam) {
+            uint64_t count = 0;
+            needle_.forEach(seam.cells, [&](size_t i) { return i < seam.starts && ++count != 0; });
+            needle_.forEach(run.cells, [&](size_t) { return ++count != 0; });
+            before_[run.line / kStretch + 1] += count;
             return true;
         });
     for (size_t k = 1; k < before_.size(); ++k) before_[k] += before_[k - 1];
@@ -148,12 +198,13 @@ void ManualSearch::marks(size_t line, size_t from, size_t columns,
     std::string scratch;
     const std::string_view cells = manual_->cells(line, start, from + columns + m - 1 - start, scratch);
     const size_t end = from + columns;
-    for (size_t i = needle_.find(cells); i != std::string_view::npos; i = needle_.find(cells, i + 1)) {
+    needle_.forEach(cells, [&](size_t i) {
         const size_t b = std::max(start + i, from), e = std::min(start + i + m, end);
-        if (b >= e) continue;
+        if (b >= e) return true;
         if (!spans.empty() && spans.back().second >= b) spans.back().second = std::max(spans.back().second, e);
         else spans.emplace_back(b, e);
-    }
+        return true;
+    });
 }
 
 }  // namespace forms

@@ -8,7 +8,9 @@
 // as a count for every stretch of lines; finding the next or the previous
 // one reads the stretch around it, so memory stays small and a step costs
 // the same wherever the matches lie.
+#include <algorithm>
 #include <compare>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,12 @@ struct TextPlace {
 };
 
 // The text to find, folded to lower case where the search ignores case.
+// It is looked for by the two-way algorithm, in time linear in the cells
+// read whatever the text (a long run of one letter in a manual of them
+// costs no more than a word). It moves on by Horspool's rule too (by the
+// cell under its last one) where that goes further; where nothing of it
+// is known to match and that rule moves it only a little, it goes on to
+// the next cell that can end a match, found by memchr.
 class Needle {
 public:
     explicit Needle(std::string_view text);
@@ -40,6 +48,10 @@ public:
     bool ignoresCase() const { return ignoreCase_; }
     // The first match in `cells` that starts at or after `from`, or npos.
     size_t find(std::string_view cells, size_t from = 0) const;
+    // Calls `found(start)` for every match in `cells`, in order, until it
+    // returns false.
+    template <class F>
+    void forEach(std::string_view cells, F&& found) const;
 
 private:
     uint8_t fold(char c) const { return fold_[static_cast<uint8_t>(c)]; }
@@ -47,11 +59,69 @@ private:
     std::string folded_;
     bool ignoreCase_;
     uint8_t fold_[256];
-    // How far the needle may move on, by the cell under its last one: 0
-    // where that cell matches its last, which then moves it `lastShift_`.
-    size_t shift_[256];
-    size_t lastShift_ = 1;
+    // The critical factorisation: the needle is compared from `split_` to
+    // its end first, then back from `split_` - 1; a match moves it on by
+    // `period_`. When the part before `split_` repeats in the period, the
+    // cells known to match after such a move are not compared again.
+    size_t split_ = 0;
+    size_t period_ = 1;
+    bool periodic_ = false;
+    // The cells that fold to the needle's last one.
+    std::vector<uint8_t> lastCells_;
+    // Horspool's move by the cell (unfolded) under the needle's last one.
+    size_t skip_[256];
 };
+
+template <class F>
+void Needle::forEach(std::string_view cells, F&& found) const {
+    const size_t m = folded_.size(), n = cells.size();
+    if (m == 0 || n < m) return;
+    const auto* y = reinterpret_cast<const uint8_t*>(cells.data());
+    const auto* x = reinterpret_cast<const uint8_t*>(folded_.data());
+    const uint8_t* fold = fold_;
+    const size_t* skip = skip_;
+    constexpr size_t kLongMove = 4;
+    const size_t split = split_, period = period_, kept = periodic_ ? m - period_ : 0;
+    // Where each of `lastCells_` next stands, at or after where it was last
+    // looked for: each is looked for once between two of its places.
+    constexpr size_t kUnknown = SIZE_MAX;
+    size_t nextLast[256];
+    std::fill_n(nextLast, lastCells_.size(), kUnknown);
+    // `known`: the needle's first cells known to match where it stands now.
+    size_t known = 0;
+    for (size_t at = 0; at + m <= n;) {
+        if (known == 0 && fold[y[at + m - 1]] != x[m - 1]) {
+            // A long move is cheaper than a call; a short one may repeat.
+            if (const size_t move = skip[y[at + m - 1]]; move >= kLongMove) {
+                at += move;
+                continue;
+            }
+            const size_t end = at + m - 1;
+            size_t next = n;
+            for (size_t k = 0; k < lastCells_.size(); ++k) {
+                if (nextLast[k] == kUnknown || nextLast[k] < end) {
+                    const void* hit = std::memchr(y + end, lastCells_[k], n - end);
+                    nextLast[k] = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - y) : n;
+                }
+                next = std::min(next, nextLast[k]);
+            }
+            if (next == n) return;
+            at = next - (m - 1);
+        }
+        size_t i = std::max(split, known);
+        while (i < m && x[i] == fold[y[at + i]]) ++i;
+        if (i < m) {
+            at += std::max(i - split + 1, skip[y[at + m - 1]]);
+            known = 0;
+            continue;
+        }
+        size_t j = split;
+        while (j > known && x[j - 1] == fold[y[at + j - 1]]) --j;
+        if (j <= known && !found(at)) return;
+        at += period;
+        known = kept;
+    }
+}
 
 // The search also marks its matches on the rows a text box shows.
 class ManualSearch final : public toolkit::TextMarks {
@@ -88,6 +158,19 @@ private:
     // Lines per stretch.
     static constexpr size_t kStretch = 1024;
 
+    // Where a stretch of a line meets the one before it: the last cells of
+    // the line before the stretch, then its first ones, as `cells`, which
+    // start at `column`; a match that starts in its first `starts` cells
+    // ends in the stretch. Empty at a line's first stretch.
+    struct Seam {
+        std::string_view cells;
+        size_t column;
+        size_t starts;
+    };
+    // Calls `visit(run, seam)` for each stretch of lines [first, last), in
+    // order, until it returns false.
+    template <class F>
+    void forEachStretch(size_t first, size_t last, F&& visit) const;
     // Calls `found(place)` for each match that starts on lines [first, last),
     // in order, until it returns false.
     template <class F>

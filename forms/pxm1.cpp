@@ -1,6 +1,7 @@
 // forms/pxm1.cpp — the main menu: the hub every function is reached from.
 #include <memory>
 
+#include "core/vehicles/closed_year.h"
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
@@ -96,8 +97,10 @@ toolkit::FormDefinition pxm1Form(Env& env) {
     return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
              if (env.state.datafile.empty()) prepareRun(env);
-             (*vehicle)->setCaption("Current Vehicle: " + env.state.vehicle.vehname);
+             (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
              env.tk.show("Copyr");
+             // An archive is told before anything is typed in vain.
+             if (core::closedYearOf(".")) env.tk.show("ClosedYear");
          }},
         {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
              if (a.key >= '1' && a.key <= '5') choice(a.key - '0');

@@ -159,7 +159,7 @@ PendingBase totalsOf(const core::VehicleRecord& v) { return {v.fueltotal, v.main
 
 void load(Env& env, const View& v, PendingBase& base) {
     auto& s = env.state;
-    v.vehicle->setCaption("Current Vehicle: " + s.vehicle.vehname);
+    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(s.vehicle.vehname));
     v.fuelTotal->setCaption(moneyText(s.vehicle.fueltotal, env.separators));
     v.maintTotal->setCaption(moneyText(s.vehicle.mainttotal, env.separators));
     v.miscTotal->setCaption(moneyText(s.vehicle.misctotal, env.separators));

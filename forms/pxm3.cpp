@@ -89,7 +89,7 @@ struct View {
 
 void load(Env& env, View& v) {
     auto& s = env.state;
-    v.vehicle->setCaption("Current Vehicle: " + s.vehicle.vehname);
+    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(s.vehicle.vehname));
     v.start->setCaption(milesText(s.vehicle.vehmileage, env.separators));
     s.clearMileageRun();
 }

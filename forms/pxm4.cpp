@@ -76,7 +76,7 @@ void fill(Env& env, toolkit::Form& f) {
     const float newTotal = core::singleSum(s.newpersmiles, s.newbusmiles);
     const float ytdTotal = core::singleSum(v.persmiles, v.busmiles);
     auto show = [&](const char* label, double miles) { f.control(label).setCaption(milesText(miles, env.separators)); };
-    f.control("Label1").setCaption("Current Vehicle: " + v.vehname);
+    f.control("Label1").setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(v.vehname));
     show("Newbusmi", s.newbusmiles);
     show("Newpersmi", s.newpersmiles);
     show("Totnewmi", newTotal);

@@ -72,7 +72,8 @@ struct View {
 
 // "  3. VEH.003: " followed by the name, or by "Empty".
 void showSlot(View& v, int slot, const std::string& name) {
-    v.slotLines[slot]->setCaption("  " + std::to_string(slot) + ". " + core::slotFileName(slot) + ": " + name);
+    v.slotLines[slot]->setCaption("  " + std::to_string(slot) + ". " + core::slotFileName(slot) + ": " +
+                                  toolkit::escapeAccessKeys(name));
 }
 
 void showEmptySlot(View& v, int slot) { showSlot(v, slot, "Empty"); }
@@ -80,7 +81,9 @@ void showEmptySlot(View& v, int slot) { showSlot(v, slot, "Empty"); }
 // The slot's line with the name its file holds now.
 void showStoredSlot(View& v, int slot) { showSlot(v, slot, core::readname(core::slotFileName(slot), &v.seen[slot])); }
 
-void showCurrentVehicle(Env& env, View& v) { v.vehicle->setCaption("Current Vehicle : " + env.state.vehicle.vehname); }
+void showCurrentVehicle(Env& env, View& v) {
+    v.vehicle->setCaption("Current Vehicle : " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
+}
 
 // Another vehicle has become current: the entry forms' running values
 // belong to the one before, so those forms go.
@@ -109,7 +112,7 @@ void loadSlot(Env& env, View& v, int slot) {
     s.datastamp = v.seen[slot] = core::readrecord(file, s.vehicle);
     s.clearMileageRun();
     if (otherVehicle) dropEntryForms(env);
-    env.tk.msgBox(s.vehicle.vehname + " Now loaded", 0, "");
+    env.tk.msgBox(toolkit::escapeAccessKeys(s.vehicle.vehname) + " Now loaded", 0, "");
     showCurrentVehicle(env, v);
 }
 

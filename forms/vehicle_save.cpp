@@ -18,7 +18,7 @@ bool storeVehicle(Env& env, core::VehicleRecord updated, bool stale) {
     if (stored != updated.vehname) {
         updated.vehname = stored;
         env.tk.msgBox("A data file cannot hold a double quote in a vehicle name:\r"
-                      "the name is saved as " + stored,
+                      "the name is saved as " + toolkit::escapeAccessKeys(stored),
                       0, "");
     }
     // Looked at after every box of the save: the file may change while one is up.

@@ -18,6 +18,8 @@
 # above DIR must let lp pass (DIR itself is made readable here). Both commands may be repeated; stop also cleans up
 # after a start that failed half-way.
 set -eu
+# cupsd and lpadmin are in sbin, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin
 
 QUEUE=pxmtest
 PDF_QUEUE=pxmpdf

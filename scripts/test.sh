@@ -3,8 +3,9 @@
 # UndefinedBehaviorSanitizer with clang, and the libFuzzer targets) and runs
 # every test of them, the printer tests against a private CUPS server that
 # lives only for this run. Checks too that the program builds with only its
-# own packages. Ends with one line that totals every suite: "N passed,
-# N failed", and ", N skipped" when some were.
+# own packages. Ends with each test that did not run and its reason, then
+# one line that totals every suite: "N passed, N failed", and ", N skipped"
+# when some were.
 # Needs root only to install missing packages.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -31,6 +32,9 @@ for name in de_DE fr_FR de_CH; do
         [ -f "$locales/$name.UTF-8/LC_NUMERIC" ] || { echo "test.sh: cannot make the $name.UTF-8 locale" >&2; exit 1; }
 done
 export LOCPATH="$locales:/usr/lib/locale"
+# The print server and its tools (cupsd, lpadmin, cupsenable) are in sbin,
+# which a user's PATH may lack.
+export PATH="$PATH:/usr/sbin:/sbin"
 # glibc holds on to what it parsed of LOCPATH until the end: not a leak of ours.
 export LSAN_OPTIONS="suppressions=$top/tests/support/lsan.supp:print_suppressions=0"
 
@@ -53,13 +57,24 @@ cmake --build build-asan -j"$jobs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPXM_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$jobs"
 
-eval "$(scripts/cups-test-server.sh start "$cupsdir")"
-
 # Totals over every suite. A suite that fails does not stop the run.
 passed=0 failed=0 skipped=0
+
+# Without the server every printer test would skip: a server that does not
+# start is a failure.
+if exports=$(scripts/cups-test-server.sh start "$cupsdir"); then
+    eval "$exports"
+else
+    failed=$((failed + 1))
+    echo "FAILED: the private print server did not start"
+fi
+
 count() {  # count ATTRIBUTE FILE: the number in the JUnit report's <testsuite>
     tr '\n\t' '  ' <"$2" | grep -o '<testsuite [^>]*>' | grep -o " $1=\"[0-9]*\"" | tr -dc 0-9
 }
+# Each test that did not run, with the reason it gave, for the end of the run.
+notrun=$work/not-run
+: >"$notrun"
 suite() {  # suite TITLE DIR: runs CTest in DIR
     echo "== $1"
     report=$work/$(basename "$2").xml
@@ -68,19 +83,25 @@ suite() {  # suite TITLE DIR: runs CTest in DIR
         failed=$((failed + 1))
         return
     fi
+    # The report counts a test CTest could not start as skipped: it failed.
+    listed=$(python3 scripts/tests-not-run.py "$report" "$(basename "$2")") || listed="not run: $(basename "$2"): its report cannot be read"
+    [ -z "$listed" ] || printf '%s\n' "$listed" >>"$notrun"
+    unrun=$(printf '%s\n' "$listed" | grep -c '^not run: ') || true
     tests=$(count tests "$report") fails=$(count failures "$report") skips=$(count skipped "$report")
     tests=${tests:-0} fails=${fails:-0} skips=${skips:-0}
-    passed=$((passed + tests - fails - skips)) failed=$((failed + fails)) skipped=$((skipped + skips))
+    passed=$((passed + tests - fails - skips)) failed=$((failed + fails + unrun))
+    skipped=$((skipped + skips - unrun))
 }
-check() {  # check TITLE COMMAND...: one more test; status 77 means skipped
+check() {  # check TITLE COMMAND...: one more test; status 77 means skipped, its last line saying why
     echo "== $1"
     title=$1
     shift
     status=0
-    "$@" || status=$?
+    "$@" >"$work/check.out" 2>&1 || status=$?
+    cat "$work/check.out"
     case $status in
         0) passed=$((passed + 1)) ;;
-        77) skipped=$((skipped + 1)); echo "SKIPPED: $title" ;;
+        77) skipped=$((skipped + 1)); echo "skipped: $title: $(grep . "$work/check.out" | tail -n 1)" >>"$notrun" ;;
         *) failed=$((failed + 1)); echo "FAILED: $title" ;;
     esac
 }
@@ -91,6 +112,10 @@ suite "tests, built by GCC" build
 check "the program built with only its own packages (test libraries and Python hidden)" \
     scripts/check-bare-build.sh "$work/bare"
 
+if [ -s "$notrun" ]; then
+    echo "== tests that did not run, and why"
+    cat "$notrun"
+fi
 total="$passed passed, $failed failed"
 [ "$skipped" -eq 0 ] || total="$total, $skipped skipped"
 echo "$total"

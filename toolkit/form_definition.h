@@ -18,8 +18,9 @@ enum class Event {
     KeyPress,
     GotFocus,
     CloseCommand,  // the window's close command (Ctrl+F4, control box); unloads when unbound
+    Scroll,        // a text box shows other lines or columns: a key, a click or a wheel notch moved its view
 };
-inline constexpr int kEventCount = 5;
+inline constexpr int kEventCount = 6;
 
 struct EventArgs {
     int index = -1;  // element of a control array

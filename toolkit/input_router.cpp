@@ -41,15 +41,25 @@ void InputRouter::route(const InputEvent& event) {
     else key(event);
 }
 
+// Whatever step takes the key, a view of the focused control it moves
+// (the control's own keys, a handler, F1) fires its Scroll.
 void InputRouter::key(const InputEvent& e) {
     Form* f = windows_.active();
-    if (!f || helpKey(*f, e)) return;
+    if (!f) return;
+    const Control* focused = f->focused();
+    const auto before = focused ? viewPlace(*focused) : std::pair<size_t, size_t>();
+    routeKey(*f, e);
+    if (focused) fireScrollIfMoved(*f, *focused, before);
+}
+
+void InputRouter::routeKey(Form& f, const InputEvent& e) {
+    if (helpKey(f, e)) return;
     if (menu() && menuKey(*menu_.form, e)) return;
     // Each step in turn, until one takes the key; a new window key is one more step.
-    if (closeKey(*f, e) || escapeKey(*f, e) || controlMenuKey(*f, e) || accessKey(*f, e) || menuBarKey(*f, e) ||
-        tabKey(*f, e) || focusedKey(*f, e))
+    if (closeKey(f, e) || escapeKey(f, e) || controlMenuKey(f, e) || accessKey(f, e) || menuBarKey(f, e) ||
+        tabKey(f, e) || focusedKey(f, e))
         return;
-    formKey(*f, e);
+    formKey(f, e);
 }
 
 bool InputRouter::helpKey(Form& f, const InputEvent& e) {
@@ -153,6 +163,13 @@ void InputRouter::fireClick(Form& f, const Control& c) {
     EventArgs args;
     args.index = c.index();
     fire(f.handler(c, Event::Click), args);
+}
+
+void InputRouter::fireScrollIfMoved(Form& f, const Control& c, std::pair<size_t, size_t> before) {
+    if (!f.loaded() || viewPlace(c) == before) return;
+    EventArgs args;
+    args.index = c.index();
+    fire(f.handler(c, Event::Scroll), args);
 }
 
 }  // namespace toolkit

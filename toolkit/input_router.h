@@ -6,6 +6,7 @@
 // bar, the menu bar or the control under the pointer.
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "toolkit/input.h"
 #include "toolkit/menu_geometry.h"
@@ -27,6 +28,7 @@ public:
 private:
     // A key for the active form; each step tells whether it took the key.
     void key(const InputEvent& e);
+    void routeKey(Form& f, const InputEvent& e);
     bool helpKey(Form& f, const InputEvent& e);
     bool closeKey(Form& f, const InputEvent& e);
     bool escapeKey(Form& f, const InputEvent& e);
@@ -38,6 +40,9 @@ private:
     void formKey(Form& f, const InputEvent& e);
     void controlKey(Form& f, Control& c, const InputEvent& e);
     void fireClick(Form& f, const Control& c);
+    // Fires the control's Scroll when its view has moved from `before`
+    // (viewPlace) and its form is still loaded.
+    void fireScrollIfMoved(Form& f, const Control& c, std::pair<size_t, size_t> before);
 
     // The pointer (pointer_input.cpp).
     void click(const InputEvent& e);
@@ -62,6 +67,11 @@ private:
     MenuState menu_;
     uint64_t menuSince_ = 0;  // the window stack's changes when the menu opened
 };
+
+// Where a control's view starts: a text box's first line and column shown.
+inline std::pair<size_t, size_t> viewPlace(const Control& c) {
+    return {c.buffer().topLine(), c.buffer().leftColumn()};
+}
 
 // The window close keys: Ctrl+F4 and Ctrl+W.
 bool isCloseKey(const InputEvent& event);

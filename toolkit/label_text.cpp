@@ -16,6 +16,16 @@ PlainCaption stripAccessKeys(std::string_view caption) {
     return plain;
 }
 
+std::string escapeAccessKeys(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '&') escaped += '&';
+        escaped += c;
+    }
+    return escaped;
+}
+
 char accessKey(std::string_view caption) {
     PlainCaption plain = stripAccessKeys(caption);
     if (plain.accessPos < 0) return 0;

@@ -20,6 +20,11 @@ struct PlainCaption {
 };
 PlainCaption stripAccessKeys(std::string_view caption);
 
+// Text that comes from data (a vehicle's name), as a caption or a message
+// holds it so that it shows as it stands: every "&" doubled, so none marks
+// an access key.
+std::string escapeAccessKeys(std::string_view text);
+
 // The access key of a caption in upper case, or 0 when it has none.
 char accessKey(std::string_view caption);
 

@@ -22,9 +22,11 @@ void InputRouter::click(const InputEvent& e) {
     if (barClick(*hit, e)) return;
     if (Control* c = controlAt(*hit, e.row, e.col, true)) {
         const Rect r = hit->controlRect(*c);
+        const auto before = viewPlace(*c);
         const ClickOutcome outcome = c->behaviour().click(*c, e.row - r.top, e.col - r.left);
         if (outcome.focus) hit->setFocus(*c);
-        if (outcome.fire) fireClick(*hit, *c);
+        fireScrollIfMoved(*hit, *c, before);
+        if (outcome.fire && hit->loaded()) fireClick(*hit, *c);
     }
 }
 
@@ -66,7 +68,11 @@ void InputRouter::wheel(const InputEvent& e) {
     Form* hit = windows_.formAt(e.row, e.col);
     const Form* active = windows_.active();
     if (!hit || (active && active->modal() && hit != active)) return;
-    if (Control* c = controlAt(*hit, e.row, e.col, false)) c->behaviour().wheel(*c, e.notches);
+    if (Control* c = controlAt(*hit, e.row, e.col, false)) {
+        const auto before = viewPlace(*c);
+        c->behaviour().wheel(*c, e.notches);
+        fireScrollIfMoved(*hit, *c, before);
+    }
 }
 
 }  // namespace toolkit

@@ -75,7 +75,8 @@ public:
     void textEnd();
 
     // The view: first line and column shown. `follow` scrolls so the caret
-    // is inside a view of the given size.
+    // is inside a view of the given size; a single line's view then shows
+    // as much of the line as fits.
     size_t topLine() const { return topLine_; }
     size_t leftColumn() const { return leftColumn_; }
     void follow(size_t viewHeight, size_t viewWidth);

@@ -19,7 +19,7 @@ constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted"
 
 std::string eventName(HistoryEvent event) { return kEventNames[static_cast<int>(event)]; }
 
-bool isEventName(const std::string& text) {
+bool isEventName(std::string_view text) {
     for (const char* name : kEventNames)
         if (text == name) return true;
     return false;
@@ -67,11 +67,14 @@ const CsvRecord& chainedHistoryHeader() {
 
 bool isHistoryHeader(const CsvRecord& fields) { return fields == historyHeader() || fields == chainedHistoryHeader(); }
 
+bool isHistoryShape(std::size_t columns, std::string_view slot, std::string_view event) {
+    const bool counted = columns == kHistoryColumns || columns == kHistoryColumns + 1 ||
+                         (columns == kOpenedColumns + 1 && event == "opened");
+    return counted && slot.size() == 1 && slot[0] >= '1' && slot[0] <= '0' + kSlotCount && isEventName(event);
+}
+
 bool isHistoryRow(const CsvRecord& row) {
-    const bool columns = row.size() == kHistoryColumns || row.size() == kHistoryColumns + 1 ||
-                         (row.size() == kOpenedColumns + 1 && row[kEvent] == "opened");
-    return columns && row[kSlot].size() == 1 && row[kSlot][0] >= '1' && row[kSlot][0] <= '0' + kSlotCount &&
-           isEventName(row[kEvent]);
+    return row.size() >= kHistoryColumns && isHistoryShape(row.size(), row[kSlot], row[kEvent]);
 }
 
 std::string chainOf(const CsvRecord& row) { return row.size() > kHistoryColumns ? row.back() : std::string(); }

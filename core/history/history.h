@@ -8,6 +8,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/files/file_ops.h"
@@ -45,6 +46,9 @@ bool isHistoryHeader(const CsvRecord& fields);
 // before the chain was kept) or with it as the last field; an opened line
 // may carry its link before the chain.
 bool isHistoryRow(const CsvRecord& fields);
+
+// The same test on a line of `columns` fields with these slot and event.
+bool isHistoryShape(std::size_t columns, std::string_view slot, std::string_view event);
 
 // The chain value a history line ends in; empty for a line without one.
 std::string chainOf(const CsvRecord& row);

@@ -14,7 +14,6 @@
 #include "core/files/file_failure.h"
 #include "core/files/file_io.h"
 #include "core/files/paths.h"
-
 #include "core/history/history.h"
 #include "core/history/history_lines.h"
 #include "core/history/sha256.h"

@@ -59,6 +59,30 @@ public:
         return true;
     }
 
+    // The next line as it stands, for a history line only: its fields as
+    // views into the buffer, and the line without its line end; `fields`
+    // empty for any other line. False after the last.
+    bool nextText(std::vector<std::string_view>& fields, std::string_view& text) {
+        if (!fill()) return false;
+        const std::string_view window = std::string_view(buffer_).substr(pos_, format_.longestLine);
+        std::size_t end = 0;
+        if (!readCsvFields(window, end, fields)) {
+            fields.clear();
+            HistoryLine skipped;
+            return skipLine(skipped);
+        }
+        pos_ += end;
+        std::string scratch;
+        const auto value = [&](std::size_t i) { return csvFieldValue(fields[i], scratch); };
+        if (fields.size() < kHistoryColumns || value(kTime) == "time" ||
+            !isHistoryShape(fields.size(), value(kSlot), value(kEvent))) {
+            fields.clear();
+            return true;
+        }
+        text = window.substr(0, end - (window[end - 2] == '\r' ? 2 : 1));
+        return true;
+    }
+
 private:
     // Not a record: goes on from the next line end, so that an unclosed
     // quote never takes later lines along. A line longer than the buffer
@@ -126,6 +150,15 @@ void OpenHistory::forEachRow(const std::function<void(const CsvRecord&)>& each) 
         for (std::size_t i = 0; i < kHistoryColumns; ++i) row[i].swap((*line.record)[i]);
         each(row);
     }
+}
+
+void OpenHistory::forEachRowText(const std::function<void(const HistoryRowText&)>& each) const {
+    if (!fd_.valid()) return;
+    Reader reader(fd_.get(), 0, file_, format_);
+    std::vector<std::string_view> fields;
+    std::string_view text;
+    while (reader.nextText(fields, text))
+        if (!fields.empty()) each({fields, text});
 }
 
 void forEachHistoryLine(const std::string& historyFile, const std::function<void(const HistoryLine&)>& each) {

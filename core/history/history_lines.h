@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -41,6 +43,15 @@ struct HistoryLine {
     off_t at = 0;                     // where the line starts in the file
 };
 
+// A history line as it stands in the file: its fields with their quotes
+// (csv.h: readCsvFields), the chain the last when it has one, and the
+// whole line without its line end. Views that last until the call given
+// them returns.
+struct HistoryRowText {
+    const std::vector<std::string_view>& fields;
+    std::string_view line;
+};
+
 // history.csv opened for reading, to be read from its start as often as
 // needed. A missing file has no lines; one that cannot be read, or that a
 // link leads to against the rule of data_path.h, is a DataFileError, from
@@ -57,6 +68,10 @@ public:
     // not history lines (the header, an unfinished last one, one a crash
     // cut short) are skipped.
     void forEachRow(const std::function<void(const CsvRecord&)>& each) const;
+
+    // The same history lines as they stand, nothing copied: what a listing
+    // that copies them reads.
+    void forEachRowText(const std::function<void(const HistoryRowText&)>& each) const;
 
 private:
     std::string file_;

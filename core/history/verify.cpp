@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/files/paths.h"
+#include "core/history/close_journal.h"
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
@@ -62,6 +63,9 @@ public:
     explicit Verifier(const std::string& dataDir) : dataDir_(dataDir) {}
 
     VerifyResult run() {
+        if (const std::optional<CloseJournal> journal = readCloseJournal(dataDir_))
+            problem("the close of " + std::to_string(journal->year) +
+                    " is incomplete: the next pxm to start here with the files writable mends it");
         forEachHistoryLine(inDirectory(dataDir_, kHistoryFileName), [this](const HistoryLine& line) { take(line); });
         for (int slot = 1; slot <= kSlotCount; ++slot) compareVehicle(slot);
         return std::move(result_);

@@ -2,6 +2,7 @@
 // pxm --verify: whether history.csv and the vehicle files are as pxm left
 // them. The chain of every line is checked, and each vehicle file against
 // the last history line of its slot.
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>

@@ -22,17 +22,12 @@ bool takeLineEnd(std::string_view text, std::size_t& pos) {
     return false;
 }
 
-// A quoted field from just after its opening quote up to and past the
-// closing one, into `field`; false when the quote is never closed.
-bool quotedField(std::string_view text, std::size_t& pos, std::string& field) {
-    for (std::size_t quote; (quote = text.find('"', pos)) != std::string_view::npos;) {
-        field.append(text, pos, quote - pos);
-        pos = quote + 1;
-        if (pos == text.size() || text[pos] != '"') return true;
-        field += '"';
-        ++pos;
-    }
-    return false;
+// Past the closing quote of the quoted field whose opening quote is at
+// `pos`; npos when the quote is never closed.
+std::size_t pastQuotedField(std::string_view text, std::size_t pos) {
+    for (std::size_t quote; (quote = text.find('"', pos + 1)) != std::string_view::npos; pos = quote + 1)
+        if (quote + 1 == text.size() || text[quote + 1] != '"') return quote + 1;
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -63,33 +58,60 @@ std::string csvLine(const CsvRecord& fields) {
     return line;
 }
 
-bool readCsvRecord(std::string_view text, std::size_t& pos, CsvRecord& fields) {
+bool readCsvFields(std::string_view text, std::size_t& pos, std::vector<std::string_view>& fields) {
+    fields.clear();
     std::size_t at = pos;
-    std::size_t count = 0;
     for (;;) {
-        if (count == fields.size()) fields.emplace_back();
-        std::string& field = fields[count++];
-        field.clear();
+        std::size_t end;
         if (at < text.size() && text[at] == '"') {
-            ++at;
-            if (!quotedField(text, at, field)) return false;
+            end = pastQuotedField(text, at);
+            if (end == std::string_view::npos) return false;
         } else {
             // Up to the next comma or line end, taken in one piece.
-            std::size_t end = at;
+            end = at;
             while (end < text.size() && text[end] != ',' && text[end] != '\n') ++end;
             if (end > at && end < text.size() && text[end] == '\n' && text[end - 1] == '\r') --end;
-            field.assign(text.substr(at, end - at));
-            at = end;
         }
+        fields.push_back(text.substr(at, end - at));
+        at = end;
         if (at < text.size() && text[at] == ',') {
             ++at;
             continue;
         }
         if (!takeLineEnd(text, at)) return false;
-        fields.resize(count);
         pos = at;
         return true;
     }
+}
+
+std::string_view csvFieldValue(std::string_view field, std::string& scratch) {
+    if (!field.starts_with('"')) return field;
+    const std::string_view inner = field.substr(1, field.size() - 2);
+    if (inner.find('"') == std::string_view::npos) return inner;
+    scratch.clear();
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        scratch += inner[i];
+        if (inner[i] == '"') ++i;  // the second of a doubled quote
+    }
+    return scratch;
+}
+
+bool isPlainCsvField(std::string_view field) {
+    return field.starts_with('"') ? needsQuotes(field.substr(1, field.size() - 2)) : !needsQuotes(field);
+}
+
+bool readCsvRecord(std::string_view text, std::size_t& pos, CsvRecord& fields) {
+    thread_local std::vector<std::string_view> raw;
+    std::size_t at = pos;
+    if (!readCsvFields(text, at, raw)) return false;
+    fields.resize(raw.size());
+    std::string scratch;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::string_view value = csvFieldValue(raw[i], scratch);
+        fields[i].assign(value.data(), value.size());
+    }
+    pos = at;
+    return true;
 }
 
 std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos) {

@@ -28,4 +28,17 @@ std::optional<CsvRecord> readCsvRecord(std::string_view text, std::size_t& pos);
 // unchanged, `fields` in no particular state) for a malformed record.
 bool readCsvRecord(std::string_view text, std::size_t& pos, CsvRecord& fields);
 
+// The same record as its fields stand in `text`, quotes included: views
+// into `text`, nothing copied.
+bool readCsvFields(std::string_view text, std::size_t& pos, std::vector<std::string_view>& fields);
+
+// The value of a field as readCsvFields gives it: the field itself when it
+// is not quoted, else what stands between its quotes, in `scratch` when a
+// doubled quote had to be made single.
+std::string_view csvFieldValue(std::string_view field, std::string& scratch);
+
+// Whether a field as readCsvFields gives it is written as csvLine writes
+// its value: quoted exactly when the value needs it.
+bool isPlainCsvField(std::string_view field);
+
 }  // namespace core

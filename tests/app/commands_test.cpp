@@ -193,6 +193,43 @@ TEST_F(HistoryCommand, CsvOfAllOrOneSlot) {
     }
 }
 
+// A line is listed as csvLine writes its fields whatever quoting it stands
+// in: one quoted by hand where nothing needs it, or with a quote left bare,
+// comes out as pxm would have written it; lines of other shapes not at all.
+TEST_F(Commands, CsvListsEachLineAsCsvLineWritesIt) {
+    core::CsvRecord row(core::kHistoryColumns);
+    row[core::kTime] = "2026-03-07T13:05:09+00:00";
+    row[core::kSlot] = "2";
+    row[core::kVehicle] = "Van, \"red\"";
+    row[core::kEvent] = "expenses";
+    row[core::kFuel] = "12";
+    const std::string plain = core::csvLine(row);
+    core::CsvRecord bare = row;
+    bare[core::kVehicle] = "12\" wheels";
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string listed;
+    };
+    const Case cases[] = {
+        {"as pxm writes it, with its chain", plain.substr(0, plain.size() - 2) + ",abc\r\n", plain},
+        {"every field quoted", "\"2026-03-07T13:05:09+00:00\",\"2\",\"Van, \"\"red\"\"\",\"expenses\",,,,,,,,\"12\",,,,,,\r\n",
+         plain},
+        {"a bare quote", "2026-03-07T13:05:09+00:00,2,12\" wheels,expenses,,,,,,,,12,,,,,,\n", core::csvLine(bare)},
+        {"a slot out of range", "2026-03-07T13:05:09+00:00,7,Van,expenses,,,,,,,,12,,,,,,\r\n", ""},
+        {"too few fields", "2026-03-07T13:05:09+00:00,2,Van,expenses\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        writeFile("history.csv", core::csvLine(core::chainedHistoryHeader()) + c.line);
+        for (const std::optional<int> slot : {std::optional<int>(), std::optional<int>(2)}) {
+            const Output o = run([&](std::ostream& out, std::ostream& err) {
+                return app::printHistory(".", slot, app::HistoryLayout::Csv, out, err);
+            });
+            EXPECT_EQ(o.out, core::csvLine(core::historyHeader()) + c.listed) << c.what;
+        }
+    }
+}
+
 TEST_F(HistoryCommand, TableForAPersonSaysWhatEachSaveChanged) {
     struct Case {
         std::optional<int> slot;

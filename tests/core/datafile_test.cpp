@@ -226,6 +226,7 @@ TEST_F(DataFileTest, SavedFileHasNormalPermissions) {
 
 // As nobody, as root may write read-only files.
 TEST_F(DataFileTest, ReadOnlyFileIsNotReplaced) {
+    SKIP_UNLESS_ROOT();
     writeFile("VEH.001", kBlueVanLine);
     ::chmod("VEH.001", 0444);
     ::chmod(".", 0777);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -74,6 +75,7 @@ TEST(ManualFile, DataDirectoryFirstThenTheInstalledCopy) {
 
 // As nobody, as root reads any file.
 TEST(ManualFile, UnreadableInstalledCopyIsPassedOver) {
+    SKIP_UNLESS_ROOT();
     ScopedTempDir dir;
     writeFile("installed.doc", "installed\r\n");
     chmod("installed.doc", 0);

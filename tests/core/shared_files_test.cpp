@@ -15,6 +15,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -162,6 +163,7 @@ TEST_F(SharedFilesTest, OwnerGroupModeAndAttributesAreCarriedOver) {
 
 // As nobody: a save where a new file could not be put in place.
 TEST_F(SharedFilesTest, WhereTheReplaceCannotWorkTheFileIsRewrittenInPlace) {
+    SKIP_UNLESS_ROOT();
     struct Case {
         const char* name;
         mode_t directoryMode;
@@ -339,6 +341,7 @@ TEST_F(SharedFilesTest, AppendOnlyAndImmutableDirectoriesAreWrittenInPlace) {
 // ---- read-only files and directories ----
 
 TEST_F(SharedFilesTest, ReadOnlyFilesCanBeLookedAtAndRefuseTheSave) {
+    SKIP_UNLESS_ROOT();
     writeFile("VEH.001", kBlueVanLine);
     ASSERT_EQ(::chmod("VEH.001", 0444), 0);
     ASSERT_EQ(::chmod(".", 0755), 0);
@@ -356,6 +359,7 @@ TEST_F(SharedFilesTest, ReadOnlyFilesCanBeLookedAtAndRefuseTheSave) {
 }
 
 TEST_F(SharedFilesTest, ProbeInADirectoryNobodyMayWrite) {
+    SKIP_UNLESS_ROOT();
     struct Case {
         const char* name;
         bool present;
@@ -388,6 +392,7 @@ TEST_F(SharedFilesTest, ProbeInADirectoryNobodyMayWrite) {
 }
 
 TEST_F(SharedFilesTest, EmptyReadOnlyFileInAWritableDirectoryIsRemoved) {
+    SKIP_UNLESS_ROOT();
     writeFile("VEH.003", "");
     ASSERT_EQ(::chmod("VEH.003", 0444), 0);
     ASSERT_EQ(::chmod(".", 0777), 0);
@@ -433,13 +438,18 @@ TEST_F(SharedFilesTest, FifoSocketDeviceAndDirectoryAreRefusedAtOnce) {
     for (const char* target : {"fifo", "socket", "/dev/null", "/dev/zero", "directory"}) {
         std::filesystem::remove("VEH.001");
         std::filesystem::create_symlink(target, "VEH.001");
-        for (const char* file : {target, "VEH.001"}) {
-            EXPECT_EQ(failureOf([&] { core::probeslot(file); }), "Path/File access error") << file;
-            EXPECT_EQ(failureOf([&] { core::readname(file); }), "Path/File access error") << file;
+        // Through the link, a file of another user (root's devices, to anyone but root) is refused.
+        const std::string throughLink =
+            statOf(target).st_uid == ::geteuid() ? "Path/File access error" : "Permission denied";
+        for (const bool linked : {false, true}) {
+            const char* file = linked ? "VEH.001" : target;
+            const std::string refusal = linked ? throughLink : "Path/File access error";
+            EXPECT_EQ(failureOf([&] { core::probeslot(file); }), refusal) << file;
+            EXPECT_EQ(failureOf([&] { core::readname(file); }), refusal) << file;
             VehicleRecord record;
-            EXPECT_EQ(failureOf([&] { core::readrecord(file, record); }), "Path/File access error") << file;
+            EXPECT_EQ(failureOf([&] { core::readrecord(file, record); }), refusal) << file;
         }
-        EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", kNew); }), "Path/File access error") << target;
+        EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", kNew); }), throughLink) << target;
     }
     ::close(sock);
     EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
@@ -608,6 +618,7 @@ TEST_F(SharedFilesTest, SecondPxmIsRefusedWithTheHoldersProcessId) {
 // Root works in a directory nobody may not write: nobody's pxm is refused
 // while root's runs, and afterwards runs without holding the lock.
 TEST_F(SharedFilesTest, LockWorksInADirectoryNobodyMayWrite) {
+    SKIP_UNLESS_ROOT();
     ASSERT_EQ(::chmod(".", 0755), 0);
     LockHolder root(".");
     ASSERT_TRUE(root.held());
@@ -652,6 +663,7 @@ TEST_F(SharedFilesTest, ALockerWhoMayNotWriteTheDataFilesKeepsNoOneOut) {
 // A directory nobody may enter but not read cannot be locked: the program
 // runs unguarded and touches nothing it cannot see.
 TEST_F(SharedFilesTest, DirectoryThatCannotBeLockedLetsTheProgramRunAndKeepsLeftovers) {
+    SKIP_UNLESS_ROOT();
     writeFile(".VEH.001.tmpAb12Cd", "a save in progress, perhaps");
     ASSERT_EQ(::chmod(".", 0711), 0);
     const std::string answer = asNobody([] {
@@ -685,6 +697,7 @@ TEST(SaveLeftovers, OnlyOurOwnTemporaryNames) {
         {".VEH.000.tmpAb12Cd", false}, {".VEH.001.tmpAb12C", false}, {".VEH.001.tmpAb12Cde", false},
         {".VEH.001.tmpAb-2Cd", false}, {"VEH.001.tmpAb12Cd", false}, {"x.VEH.001.tmpAb12Cd", false},
         {".VEH.001", false},           {"VEH.001", false},           {".instruct.doc.tmpAb12Cd", false},
+        {".reminders.csv.tmpAb12Cd", true}, {".services.csv.tmpAb12Cd", false},
     };
     for (const auto& [name, ours] : cases) EXPECT_EQ(core::isSaveLeftover(name), ours) << name;
     EXPECT_TRUE(core::isTemporaryOf(".van.dat.tmpAb12Cd", "van.dat"));

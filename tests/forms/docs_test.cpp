@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -332,10 +333,10 @@ TEST(ManualViewer, AManualChangedWhileShownIsToldOnceAndNeverMixed) {
             }
         };
         v.act(change.make);
-        v.key(InputEvent::named(KeyCode::End, true)).act(look);
-        v.key(InputEvent::character('x')).type("\r").act(look);  // the message, answered
-        for (const InputEvent& key : {InputEvent::named(KeyCode::Home, true), InputEvent::named(KeyCode::PageDown),
-                                      InputEvent::character('y'), InputEvent::named(KeyCode::End, true)})
+        v.key(InputEvent::named(KeyCode::End, true)).type("\r").act(look);  // the message, answered
+        for (const InputEvent& key : {InputEvent::character('x'), InputEvent::named(KeyCode::Home, true),
+                                      InputEvent::named(KeyCode::PageDown), InputEvent::character('y'),
+                                      InputEvent::named(KeyCode::End, true)})
             v.key(key).act(look);
         v.click(kFirstTextRow + 2, kTextColumn + 2).act(look);
         v.run();
@@ -349,6 +350,54 @@ TEST(ManualViewer, AManualChangedWhileShownIsToldOnceAndNeverMixed) {
         v.fileMenu('p').type("\r").run();
         EXPECT_EQ(v.boxes(), std::vector(2, testing_support::okBox(changed))) << change.what << ": and for Print";
         EXPECT_TRUE(v.printer.jobs.empty()) << change.what;
+    }
+}
+
+// Whatever moves the view after the manual changed on disk brings the
+// notice with it, before the rows read after the change show as blanks:
+// the keys that move the caret and the view, the wheel, the scroll bars.
+TEST(ManualViewer, AChangeIsToldByTheFirstKeyOrNotchThatMovesTheView) {
+    const std::string changed = "instruct.doc has changed: close and reopen the viewer to see the new text";
+    std::string manual = std::string(200, 'w') + "\r\n";  // wider than the view
+    for (int i = 0; manual.size() < 3 * 1024 * 1024; ++i) {
+        char line[48];
+        std::snprintf(line, sizeof line, "line %07d of the manual\r\n", i);
+        manual += line;
+    }
+    const InputEvent wheelDown = InputEvent::wheel(kFirstTextRow + 3, kTextColumn + 3, 1);
+    const struct {
+        const char* name;
+        std::vector<InputEvent> before;  // from the top, ahead of the change
+        InputEvent key;
+    } cases[] = {
+        {"PgDn", {}, InputEvent::named(KeyCode::PageDown)},
+        {"Ctrl+End", {}, InputEvent::named(KeyCode::End, true)},
+        {"End on a line wider than the view", {}, InputEvent::named(KeyCode::End)},
+        {"Down on the bottom row", std::vector(kTextRows - 1, InputEvent::named(KeyCode::Down)),
+         InputEvent::named(KeyCode::Down)},
+        {"Up on the top row", {InputEvent::named(KeyCode::PageDown)},
+         InputEvent::named(KeyCode::Up)},
+        {"a wheel notch", {}, wheelDown},
+        {"the scroll bar's down arrow", {},
+         InputEvent::click(kFirstTextRow + kTextRows - 1, kTextColumn + kTextColumns)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewer v;
+        writeFile("instruct.doc", manual);
+        std::filesystem::last_write_time("instruct.doc", std::filesystem::file_time_type::clock::now() - 24h);
+        v.open();
+        for (const InputEvent& e : c.before) v.key(e);
+        v.run();
+        // The view moved on its own so far: no notice yet, the old text shown.
+        EXPECT_TRUE(v.boxes().empty());
+        const std::string top = textRow(v, 0);
+        std::filesystem::resize_file("instruct.doc", 1000);
+        v.key(c.key);
+        EXPECT_EQ(v.runToWaitingBox(), changed);
+        v.type("\r").key(InputEvent::named(KeyCode::PageDown)).key(wheelDown).run();
+        EXPECT_EQ(v.boxes(), std::vector{testing_support::okBox(changed)}) << "told once";
+        EXPECT_NE(textRow(v, 0), top);
     }
 }
 

@@ -172,6 +172,62 @@ TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
     }
 }
 
+// The cells of the focused box of the active form, its trailing blanks left off.
+std::string focusedBoxShows(FormsHarness& h) {
+    h.tk.render();
+    toolkit::Form& f = *h.tk.activeForm();
+    const toolkit::Control& box = *f.focused();
+    const toolkit::Rect r = f.controlRect(box);
+    const toolkit::TextView v = toolkit::textViewOf(box.layout());
+    std::string cells = h.row(r.top + v.inset).substr(static_cast<size_t>(r.left + v.inset));
+    cells.resize(static_cast<size_t>(v.width));
+    return cells.erase(cells.find_last_not_of(' ') + 1);
+}
+
+// Every entry box shows all it holds once an edit has made it short enough
+// to fit, so the number stored is the one the user saw: a long number typed,
+// most of it erased with Backspace, then more digits typed.
+TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
+    struct Case {
+        const char* what;
+        std::string before;  // from the main menu up to the box
+        std::string typed;   // typed into the box, then erased but for 5 digits
+        std::string after;   // from there to the save
+        std::string file;    // stored afterwards
+        std::string stored;
+    };
+    // The first as a user met it: 1 on the main menu, a Backspace, 16 digits.
+    const std::string sixteen = "1234567890123456";
+    std::string digits;
+    for (int i = 0; i < 6; ++i) digits += "1234567890";
+    // Enter on the number, on each box after it, on Exit, on OK.
+    auto enters = [](size_t count) { return std::string(count, '\r'); };
+    const Case cases[] = {
+        {"fuel", "1\b", sixteen, enters(6), "VEH.001", "\"Testcar\",1234640,200,300,0,0,10000,0\r\n"},
+        {"fuel, sixty digits", "1", digits, enters(6), "VEH.001",
+         "\"Testcar\",1234640,200,300,0,0,10000,0\r\n"},
+        {"maintenance", "1\r", digits, enters(5), "VEH.001", "\"Testcar\",100,1234740,300,0,0,10000,0\r\n"},
+        {"miscellaneous", "1\r\r", digits, enters(4), "VEH.001", "\"Testcar\",100,200,1234840,0,0,10000,0\r\n"},
+        {"ending mileage", "2", digits, enters(4), "VEH.001",
+         "\"Testcar\",100,200,300,0,1224540,1234540,1224540\r\n"},
+        {"business miles", "29999999\r", digits, enters(4), "VEH.001",
+         "\"Testcar\",100,200,300,1234540,8755459,9999999,9989999\r\n"},
+        {"a new vehicle's fuel", "5aNew van\r", digits, enters(7), "VEH.002",
+         "\"New van\",1234540,0,0,0,0,0,0\r\n"},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        writeFile("VEH.001", "\"Testcar\",100,200,300,0,0,10000,0\r\n");
+        h.startMainMenu();
+        std::string shown;
+        h.type(c.before).type(c.typed).type(std::string(c.typed.size() - 5, '\b')).type("40");
+        h.act([&] { shown = focusedBoxShows(h); });
+        h.type(c.after).run();
+        EXPECT_EQ(shown, "1234540") << c.what;
+        EXPECT_EQ(readFile(c.file), c.stored) << c.what;
+    }
+}
+
 TEST(EntryForms, CalculatorMenuOpensTheCalculator) {
     const std::pair<const char*, void (*)(FormsHarness&)> forms[] = {{"Pxm2", expenses}, {"Pxm3", mileage}};
     for (const auto& [form, open] : forms) {

@@ -3,6 +3,7 @@
 // does nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -118,7 +119,10 @@ TEST(Help, F1InTheViewerMovesToItsSection) {
     p.key(InputEvent::character('1')).key(kF1).type("/fuel\r").run();
     const auto shown = p.state.doctext;
     writeFile("instruct.doc", "another manual\r\n");
-    p.key(kF1).run();
+    p.key(kF1).type("\r").run();
+    EXPECT_EQ(p.boxes().back(),
+              testing_support::okBox("instruct.doc has changed: close and reopen the viewer to see the new text"))
+        << "the view moved after a change";
     EXPECT_EQ(p.firstLine().substr(0, 32), "11.  THIS MANUAL VIEWER   (Info)");
     EXPECT_EQ(p.state.doctext, shown) << "not read again";
     EXPECT_NE(p.row(viewer_cells::kBottomBorder).find("match "), std::string::npos) << "the search stays";

@@ -112,6 +112,56 @@ TEST(ManualSearch, IgnoresCaseUnlessTheTextHasACapital) {
     }
 }
 
+// Every match, found the plain way: each start compared whole.
+std::vector<size_t> plainMatches(const std::string& cells, const std::string& text) {
+    const Needle needle(text);
+    const auto fold = [&](char c) {
+        return needle.ignoresCase() ? core::cp437::lowerCase(static_cast<uint8_t>(c)) : static_cast<uint8_t>(c);
+    };
+    std::vector<size_t> out;
+    for (size_t at = 0; at + text.size() <= cells.size(); ++at) {
+        size_t i = 0;
+        while (i < text.size() && fold(cells[at + i]) == fold(text[i])) ++i;
+        if (i == text.size()) out.push_back(at);
+    }
+    return out;
+}
+
+// Texts that repeat (runs of one letter, a period with a different end),
+// that almost repeat, and that do not: each match found once, in order, the
+// matches that overlap included.
+TEST(ManualSearch, FindsEveryMatchOfTextsThatRepeat) {
+    std::vector<std::string> texts = {"a", "aa", std::string(38, 'a'), "ab", "aab", "aba", "abab", "ababa", "abaab",
+                                      "abacaba", "baaaa", "aaaab", "Ab", "AAAA", "zanzibar", "abcabcabd"};
+    unsigned seed = 7;
+    const auto next = [&] { return seed = seed * 1103515245 + 12345, (seed >> 16) % 3; };
+    for (int k = 0; k < 40; ++k) {
+        std::string text;
+        for (size_t n = 1 + next() + next() * 3; n > 0; --n) text += "abA"[next()];
+        texts.push_back(text);
+    }
+    std::vector<std::string> cells = {std::string(79, 'a'), "aAaAaAbaab", "abababababa", "abaabaabaab",
+                                      "xyz", "", "zanzibazanzibarZANZIBARzanzibarr rab"};
+    for (int k = 0; k < 40; ++k) {
+        std::string line;
+        for (int n = 0; n < 60; ++n) line += "abA"[next()];
+        cells.push_back(line);
+    }
+    for (const std::string& text : texts)
+        for (const std::string& line : cells) {
+            std::vector<size_t> found;
+            Needle(text).forEach(line, [&](size_t at) {
+                found.push_back(at);
+                return true;
+            });
+            EXPECT_EQ(found, plainMatches(line, text)) << "'" << text << "' in '" << line << "'";
+            const std::vector<size_t> plain = plainMatches(line, text);
+            const size_t from = line.size() / 3;
+            const auto first = std::lower_bound(plain.begin(), plain.end(), from);
+            EXPECT_EQ(Needle(text).find(line, from), first == plain.end() ? std::string::npos : *first) << text;
+        }
+}
+
 // n and N from the caret: a match at the caret is the current one, the next
 // lies after it, the previous before it; past either end they wrap.
 TEST(ManualSearch, StepsFromTheCaretAndWraps) {

@@ -96,6 +96,42 @@ TEST(MainMenuStart, DesktopIsDarkShadeOnBlue) {
     EXPECT_EQ(m.screen.at(19, 60).bg, 5);
 }
 
+// A closed year is told on the desktop below the menu as the program
+// starts, before anything is typed; a directory that is none shows the
+// desktop there as ever.
+TEST(MainMenuStart, AClosedYearIsToldBelowTheMenu) {
+    const std::string desktop(80, static_cast<char>(178));
+    const struct {
+        const char* mark;  // CLOSED's content, or nullptr for none
+        std::string row;   // screen row 21 as shown
+    } cases[] = {
+        {nullptr, desktop},
+        {"2026\n", desktop.substr(0, 9) + " This is the closed year 2026: its records cannot be changed. " +
+                        desktop.substr(71)},
+        {"", desktop.substr(0, 9) + "    This is a closed year: its records cannot be changed.     " +
+                 desktop.substr(71)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark ? c.mark : "no mark");
+        Menu m;
+        writeFile("VEH.001", kBlueVanLine);
+        if (c.mark) writeFile("CLOSED", c.mark);
+        m.tk.show("Pxm1");
+        m.tk.render();
+        EXPECT_TRUE(m.source.boxes.empty());
+        EXPECT_EQ(m.row(21), c.row);
+        for (int r : {20, 22, 23, 24}) EXPECT_EQ(m.row(r), desktop) << r;
+        if (c.mark) {
+            EXPECT_EQ(m.screen.at(21, 9), (toolkit::Cell{' ', 15, 4}));  // bright white on red
+        }
+        // Still there once the file manager's Exit has loaded the menu afresh.
+        m.type("5e").run();
+        EXPECT_EQ(m.top(), "Pxm1");
+        EXPECT_EQ(m.row(21), c.row);
+        EXPECT_EQ(m.tk.activeForm()->name(), "Pxm1");
+    }
+}
+
 struct Choice {
     const char* key;
     const char* label;

@@ -1,8 +1,16 @@
 #pragma once
 // Running a piece of a test as the unprivileged user nobody, in a child
 // process, for what root would be allowed to do anyway.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
+
+// Skips the test unless it runs as root, which alone may become nobody
+// (CI runs as root, so it runs there).
+#define SKIP_UNLESS_ROOT() \
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as the user nobody"
 
 namespace testing_support {
 

@@ -54,20 +54,25 @@ void showText(toolkit::Screen& screen) {
     }
 }
 
-// A child on a fresh pseudo-terminal of `rows` x `cols` with TERM=`term`;
-// its standard error goes to a pipe the test reads.
+// A child on a fresh pseudo-terminal of 25 x 80 with TERM=`term`; its
+// standard error goes to a pipe the test reads. The child waits until the
+// test has read the terminal's modes as they were before pxm took it.
 class PtyChild {
 public:
     // `hangups`: SIGHUP as the child finds it (SIG_IGN under nohup).
     explicit PtyChild(const char* term, void (*hangups)(int) = SIG_DFL) {
-        int err[2];
-        if (pipe(err) != 0) throw std::runtime_error("pipe");
+        int err[2], go[2];
+        if (pipe(err) != 0 || pipe(go) != 0) throw std::runtime_error("pipe");
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ < 0) throw std::runtime_error("forkpty");
         if (pid_ == 0) {
+            close(go[1]);
+            char c;
+            if (read(go[0], &c, 1) != 1) _exit(13);
+            close(go[0]);
             dup2(err[1], STDERR_FILENO);
             setenv("TERM", term, 1);
             unsetenv("ESCDELAY");
@@ -75,7 +80,12 @@ public:
             runBackend();
         }
         close(err[1]);
+        close(go[0]);
         err_ = err[0];
+        // The slave's modes, read through the master.
+        if (tcgetattr(master_, &modesAtStart_) != 0) throw std::runtime_error("tcgetattr");
+        if (write(go[1], "g", 1) != 1) throw std::runtime_error("write");
+        close(go[1]);
     }
     ~PtyChild() {
         if (pid_ > 0 && !exited_) {
@@ -87,6 +97,7 @@ public:
     }
 
     int master() const { return master_; }
+    const termios& modesAtStart() const { return modesAtStart_; }
 
     // Reads what the child shows until `done` holds or 5 s pass; false then.
     bool readUntil(VtScreen& vt, const std::function<bool(const VtScreen&)>& done) {
@@ -140,15 +151,14 @@ private:
     int master_ = -1;
     int err_ = -1;
     bool exited_ = false;
+    termios modesAtStart_{};
 };
 
 bool showsText(const VtScreen& vt) { return vt.contains("pxm on a pty"); }
 
 TEST(Backend, TakesTheTerminalWholeAndGivesItBackAsItWas) {
     PtyChild child("xterm-256color");
-    termios before{};
-    // The slave's modes as the child found them, read through the master.
-    ASSERT_EQ(tcgetattr(child.master(), &before), 0);
+    const termios& before = child.modesAtStart();
     VtScreen vt(25, 80);
     ASSERT_TRUE(child.readUntil(vt, showsText)) << vt.text();
     EXPECT_TRUE(vt.alternateScreen());

@@ -118,6 +118,63 @@ TEST_F(Fixture, TextBoxEditing) {
     EXPECT_TRUE(h.shows("345678"));
 }
 
+// A single-line box shows as much of its text as fits after every edit,
+// so no character it holds hides before its left edge while there is room
+// for it. The box "Second" shows 14 cells, row 8 from column 8.
+TEST(SingleLineBox, ShowsAsMuchOfItsTextAsFits) {
+    const auto left = InputEvent::named(KeyCode::Left), del = InputEvent::named(KeyCode::Delete);
+    const auto backspace = InputEvent::named(KeyCode::Backspace);
+    const std::string twenty = "abcdefghijklmnopqrst";
+    auto typed = [](const std::string& text) {
+        std::vector<InputEvent> events;
+        for (char c : text) events.push_back(InputEvent::character(static_cast<uint8_t>(c)));
+        return events;
+    };
+    auto then = [](std::vector<InputEvent> events, const InputEvent& e, int times) {
+        events.insert(events.end(), static_cast<size_t>(times), e);
+        return events;
+    };
+    struct Case {
+        const char* what;
+        std::vector<InputEvent> events;
+        std::string shown;  // the box's cells afterwards
+        int caret;          // the cursor's column in them
+    };
+    const Case cases[] = {
+        {"16 digits, then 11 Backspaces", then(typed("1234567890123456"), backspace, 11), "12345         ", 5},
+        {"30 digits, then 20 Backspaces", then(typed("123456789012345678901234567890"), backspace, 20),
+         "1234567890    ", 10},
+        {"one Backspace at the end of a long text", then(typed(twenty), backspace, 1), "ghijklmnopqrs ", 13},
+        {"Backspaces inside a long text", then(then(typed(twenty), left, 3), backspace, 10), "abcdefgrst    ", 7},
+        {"Delete up to the end of a long text", then(then(typed(twenty), left, 5), del, 5), "cdefghijklmno ", 13},
+        {"a text as wide as the box, the caret off its end", then(typed("abcdefghijklmn"), left, 1), "abcdefghijklmn",
+         13},
+        {"a long text: its end and the caret in view", typed(twenty), "hijklmnopqrst ", 13},
+    };
+    for (const Case& c : cases) {
+        Headless h;
+        h.tk.registerForm("A", [] { return FormDefinition{sampleLayout("A"), {}}; });
+        h.tk.show("A");
+        for (const InputEvent& e : c.events) h.key(e);
+        h.run();
+        EXPECT_EQ(h.row(8).substr(8, 14), c.shown) << c.what;
+        EXPECT_EQ(h.screen.cursorCol() - 8, c.caret) << c.what;
+    }
+}
+
+// A handler that sets a shorter text, and a box scrolled far along that is
+// emptied: the view starts at the text's start again.
+TEST(SingleLineBox, ATextSetByAHandlerShowsFromItsStart) {
+    Headless h;
+    h.tk.registerForm("A", [] { return FormDefinition{sampleLayout("A"), {}}; });
+    h.tk.show("A");
+    Control& box = h.tk.form("A").control("Second");
+    h.type("123456789012345678901234567890").act([&box] { box.setText("42"); }).type("7").run();
+    EXPECT_EQ(h.row(8).substr(8, 14), "742           ");
+    h.act([&box] { box.setText(""); }).type("5").run();
+    EXPECT_EQ(h.row(8).substr(8, 14), "5             ");
+}
+
 TEST_F(Fixture, ButtonClicksOnEnterSpaceClickAndAccessKey) {
     registerSample("A");
     h.tk.show("A");
@@ -345,6 +402,14 @@ TEST(LabelText, WrapsAtBlanksAndHonoursCarriageReturnAndAccessKeys) {
     EXPECT_EQ(lines[0].accessPos, 8);
     EXPECT_EQ(accessKey("E&xit"), 'X');
     EXPECT_EQ(accessKey("A && B"), 0);
+    // Text from data, put into a caption, shows as it stands and marks no key.
+    for (const std::string data : {"R&D van", "A&&B", "&", "Tom & Jerry", "end&"}) {
+        const auto shown = wrapCaption("Vehicle: " + escapeAccessKeys(data), 40);
+        ASSERT_EQ(shown.size(), 1u) << data;
+        EXPECT_EQ(shown[0].text, "Vehicle: " + data);
+        EXPECT_EQ(shown[0].accessPos, -1) << data;
+    }
+    EXPECT_EQ(accessKey("&Save " + escapeAccessKeys("R&D")), 'S');
 }
 
 TEST_F(Fixture, LabelAlignmentAndBorders) {

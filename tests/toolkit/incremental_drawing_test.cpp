@@ -76,6 +76,11 @@ Form& first(Headless& h) { return h.tk.form("First"); }
 const std::vector<Case> kCases = {
     {"typing into the focused text box", false,
      {[](Headless& h) { h.type("12").run(); }, [](Headless& h) { h.type("\b").run(); }, [](Headless& h) { h.type("\b\b").run(); }}},
+    {"a single-line box scrolled along and back", false,
+     {[](Headless& h) { h.type("1234567890123456789012345678901234567890").run(); },
+      [](Headless& h) { h.type(std::string(25, '\b')).run(); },
+      [](Headless& h) { h.key(InputEvent::named(KeyCode::Home)).key(InputEvent::named(KeyCode::Delete)).run(); },
+      [](Headless& h) { h.type("40").run(); }}},
     {"text changed under a form above", true,
      {[](Headless& h) { first(h).control("Entry").setText("under the other form, long enough"); },
       [](Headless& h) { first(h).control("View").setText("a\rb\rc\rd\re\rf\rg\rh\ri\rj\rk"); },
