@@ -153,16 +153,16 @@ constexpr OptionRow kOptions[] = {
      }},
     {0, "add-reminder", Takes::Nothing, "", "add a reminder (--slot, --title and what follows),\nprint its number and exit",
      [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddReminder); }},
-    {0, "slot", Takes::Value, "N", "the vehicle of a reminder or a trip: slot N",
+    {0, "slot", Takes::Value, "N", "with --add-reminder or --add-trip: the vehicle of\nslot N",
      [](Options& o, const std::string* value) {
          if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
              return "invalid slot " + quoted(*value) + " (1 to 5)";
          o.reminder.slot = (*value)[0] - '0';
          return std::string();
      }},
-    {0, "title", Takes::Value, "TEXT", "what falls due, such as \"Oil change\"",
+    {0, "title", Takes::Value, "TEXT", "with --add-reminder: what falls due, such as\n\"Oil change\"",
      [](Options& o, const std::string* value) { return takeText(o.reminder.title, *value, "title", core::kLongestTitle); }},
-    {0, "kind", Takes::Value, "KIND", "service (the default), inspection, insurance, tax\nor other; of a trip: business, commute or personal",
+    {0, "kind", Takes::Value, "KIND", "with --add-reminder: service (the default),\ninspection, insurance, tax or other; with a trip:\nbusiness, commute or personal",
      [](Options& o, const std::string* value) {
          // Which kinds it may be depends on the output: told once all is read.
          o.trip.kind = *value;
@@ -198,13 +198,13 @@ constexpr OptionRow kOptions[] = {
          o.reminder.done = *number;
          return std::string();
      }},
-    {0, "date", Takes::Value, "YYYY-MM-DD", "with --done: the day it was done; a trip's day\n(today)",
+    {0, "date", Takes::Value, "YYYY-MM-DD", "with --done: the day it was done; with a trip: its\nday (today)",
      [](Options& o, const std::string* value) { return takeDate(o.reminder.date, *value); }},
     {0, "odometer", Takes::Value, "MILES", "with --done: the odometer reading then",
      [](Options& o, const std::string* value) {
          return takeWhole(o.reminder.odometer, *value, "odometer reading", 0);
      }},
-    {0, "note", Takes::Value, "TEXT", "with --done: a note, such as the garage; a trip's\nnote",
+    {0, "note", Takes::Value, "TEXT", "with --done: a note, such as the garage; with a\ntrip: its note",
      [](Options& o, const std::string* value) { return takeText(o.reminder.note, *value, "note", core::kLongestNote); }},
     {0, "trips", Takes::OptionalValue, "N",
      "list the trips of the log (of slot N only) in date order\nand exit: a table on a terminal, else CSV",
@@ -213,7 +213,7 @@ constexpr OptionRow kOptions[] = {
      "print the year's trip log of slot N (1) as pages for a\nprinter or a PDF, and exit",
      [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::MileageLog, value); }},
     {0, "add-trip", Takes::Nothing, "",
-     "record a trip in the trip log (--slot, --end, --kind\nand the fields below), and exit",
+     "record a trip in the trip log (--slot, --end, --kind\nand its other fields), and exit",
      [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddTrip); }},
     {0, "correct-trip", Takes::Value, "NUMBER",
      "correct trip NUMBER (--reason and the\nfields it changes), and exit",
@@ -435,7 +435,7 @@ std::string usageText(std::span<const OptionRow> table) {
     std::string text =
         "Usage: pxm [OPTION]...\n"
         "Keeps a year's running costs and mileage of up to five vehicles, full-screen\n"
-        "in a terminal of at least 80 x 25 characters.\n\n";
+        "in a terminal of at least 80 x 24 characters.\n\n";
     for (const OptionRow& row : table) {
         std::string line = "  ";
         line += row.shortName != 0 ? std::string{'-', row.shortName, ',', ' '} : std::string(4, ' ');
