@@ -30,7 +30,7 @@ public:
         using toolkit::InputEvent;
         using toolkit::KeyCode;
         toolkit::Form* f = tk_->activeForm();
-        if (f && f->name().empty()) return InputEvent::named(KeyCode::Enter);  // a message box
+        if (f && f->id() == FormId{}) return InputEvent::named(KeyCode::Enter);  // a message box
         const uint8_t b = take();
         if (b < 180) return InputEvent::character(static_cast<uint8_t>(kCalcKeys[b % kCalcKeys.size()]));
         if (b < 200) {
