@@ -18,8 +18,9 @@
 namespace core {
 
 // Closed ends a vehicle's year in the archive of a closed year, Opened
-// starts its next year in the live history.
-enum class HistoryEvent { Expenses, Mileage, Added, Deleted, Closed, Opened };
+// starts its next year in the live history. Trip is a mileage save of one
+// trip of the log (trips.csv), or of a correction that moved its miles.
+enum class HistoryEvent { Expenses, Mileage, Added, Deleted, Closed, Opened, Trip };
 
 // The columns of every history line, in order.
 enum HistoryColumn : std::size_t {
@@ -55,8 +56,8 @@ std::string chainOf(const CsvRecord& row);
 // history.csv in the directory of `dataFile`.
 std::string historyFileBeside(const std::string& dataFile);
 
-// The line for an expense or mileage save of `file` that turned `before`
-// into `after`: the amounts the event added and the totals after it.
+// The line for an expense, mileage or trip save of `file` that turned
+// `before` into `after`: the amounts the event added and the totals after it.
 // Nothing when the save left the record as it was.
 std::optional<CsvRecord> changeRow(HistoryEvent event, const std::string& file, const VehicleRecord& before,
                                    const VehicleRecord& after, std::time_t when);
@@ -73,13 +74,10 @@ CsvRecord closedRow(const std::string& file, const VehicleRecord& vehicle, std::
 CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const std::string& continues,
                     const std::string& continuesChain, std::time_t when);
 
-// Appends `row` (and the header first when the file is new or empty) in one
-// write, flushed to disk, its chain value computed from the last history
-// line before it. A last line a crash left unfinished is cut off first (it
-// was never whole; an unfinished end longer than any history line is ended
-// and kept instead). A failure is a DataFileError naming `historyFile`; the
-// file is then cut back to what it held before the append. The writes go
-// through `ops`.
+// Appends `row` to history.csv as appendChained (history_chain.h) does:
+// the header first when the file is new or empty, in one write, flushed,
+// chained to the last line; a torn last line cut off; a failure a
+// DataFileError naming `historyFile`, the file cut back as it was.
 void appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops = systemFileOps());
 
 // Every history line at once, as OpenHistory::forEachRow (history_lines.h)

@@ -1,0 +1,119 @@
+// forms/main_menu.cpp — the main menu: the hub every function is reached from.
+#include <memory>
+
+#include "core/vehicles/closed_year.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/file_names.h"
+#include "core/vehicles/slot_probe.h"
+#include "forms/manual_viewer.h"
+#include "forms/forms.h"
+#include "forms/report.h"
+
+namespace forms {
+
+namespace {
+
+toolkit::FormLayout layout() {
+    using toolkit::Align;
+    using toolkit::LineStyle;
+    return {
+        .form = FormId::MainMenu,
+        .caption = "PXM 1.0",
+        .top = 4,
+        .left = 15,
+        .height = 16,
+        .width = 46,
+        .back = 5,
+        .fore = 0,
+        .border = toolkit::FormBorder::None,
+        .controls = {
+            {.name = "Label8", .top = 0, .left = 10, .height = 1, .width = 24, .back = 5, .fore = 14,
+             .align = Align::Center, .caption = ">>> Main Menu <<<"},
+            {.name = "Label7", .top = 1, .left = 1, .height = 3, .width = 44, .back = 5, .fore = 11,
+             .border = LineStyle::Single, .align = Align::Center, .tabIndex = 1},
+            {.name = "Label1", .top = 4, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+             .caption = "1. Add Expenses", .tabIndex = 2},
+            {.name = "Label2", .top = 5, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+             .caption = "2. Compute Mileage", .tabIndex = 3},
+            {.name = "Label3", .top = 6, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+             .caption = "3. View Totals", .tabIndex = 4},
+            {.name = "Label4", .top = 7, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+             .caption = "4. Print Summary", .tabIndex = 5},
+            {.name = "Label5", .top = 8, .left = 11, .height = 1, .width = 31, .back = 5, .fore = 15,
+             .caption = "5. Load/Add/Delete Vehicle", .tabIndex = 6},
+            {.name = "Label9", .top = 11, .left = 7, .height = 2, .width = 32, .back = 5, .fore = 7,
+             .align = Align::Center, .caption = " Press Number or Click Choice with Mouse", .tabIndex = 7},
+        },
+        .menu = {{.name = "infofrm", .caption = "&Info"},
+                 {.name = "aboutscr", .caption = "&About"},
+                 {.name = "exitchoice", .caption = "&Exit"}},
+    };
+}
+
+// First load only: desktop, first data file, its probe and its vehicle.
+void prepareRun(Env& env) {
+    core::ProgramState& s = env.state;
+    s.datafile = "VEH.001";
+    env.tk.setBackground(1, 8, 178);
+    const bool holdsData = core::probeslot(s.datafile, [&] {
+        env.tk.msgBox(" NOTE! No data in file, " + s.datafile + " either LOAD \r another file or ADD to that one...", 0, "");
+    });
+    if (holdsData) {
+        s.datastamp = core::readrecord(s.datafile, s.vehicle);
+    } else {
+        s.vehicle.vehname = "None";
+        s.empty1 = 1;
+    }
+}
+
+// Shows `form` unless the current data file's slot is flagged empty.
+void guardedShow(Env& env, FormId form) {
+    core::ProgramState& s = env.state;
+    for (int slot = 1; slot <= core::kSlotCount; ++slot) {
+        if (s.datafile == core::slotFileName(slot) && s.emptyFlag(slot) == 1) {
+            env.tk.msgBox("No data in '" + s.datafile + "' file, load another file or ADD a vehicle to that one.", 0, "");
+            return;
+        }
+    }
+    env.tk.show(form);
+}
+
+}  // namespace
+
+toolkit::FormDefinition mainMenuForm(Env& env) {
+    auto& tk = env.tk;
+    auto choice = [&env](int n) {
+        switch (n) {
+            case 1: guardedShow(env, FormId::Expenses); break;
+            case 2: guardedShow(env, FormId::Mileage); break;
+            case 3: guardedShow(env, FormId::Statistics); break;
+            case 4: printSummaryCommand(env); break;
+            case 5: env.tk.show(FormId::FileManager); break;
+        }
+    };
+    auto click = [choice](int n) { return [choice, n](toolkit::EventArgs&) { choice(n); }; };
+    // The vehicle's line, taken once the form is made.
+    auto vehicle = std::make_shared<toolkit::Control*>();
+    return {.layout = layout(), .bindings = {
+        {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
+             if (env.state.datafile.empty()) prepareRun(env);
+             (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
+             env.tk.show(FormId::Banner);
+             // An archive is told before anything is typed in vain.
+             if (core::closedYearOf(".")) env.tk.show(FormId::ClosedYearNote);
+         }},
+        {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
+             if (a.key >= '1' && a.key <= '5') choice(a.key - '0');
+         }},
+        {"Label1", toolkit::Event::Click, click(1)},
+        {"Label2", toolkit::Event::Click, click(2)},
+        {"Label3", toolkit::Event::Click, click(3)},
+        {"Label4", toolkit::Event::Click, click(4)},
+        {"Label5", toolkit::Event::Click, click(5)},
+        {"infofrm", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
+        {"aboutscr", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show(FormId::About); }},
+        {"exitchoice", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
+    }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("Label7"); }};
+}
+
+}  // namespace forms

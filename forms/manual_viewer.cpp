@@ -1,0 +1,225 @@
+// forms/manual_viewer.cpp — the manual viewer and its loader.
+#include "forms/manual_viewer.h"
+
+#include "forms/printer_notice.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "core/manual/manual_file.h"
+#include "core/manual/manual_text.h"
+#include "core/vehicles/datafile.h"
+#include "core/vehicles/slot_probe.h"
+#include "forms/forms.h"
+#include "forms/help_sections.h"
+#include "forms/manual_search.h"
+
+namespace forms {
+
+namespace {
+
+constexpr int kEsc = 27;
+
+toolkit::FormLayout layout() {
+    using toolkit::Kind;
+    using toolkit::LineStyle;
+    return {
+        .form = FormId::ManualViewer,
+        .caption = "Information",
+        .top = 1,
+        .left = 0,
+        .height = 24,
+        .width = 80,
+        .back = 7,
+        .fore = 0,
+        .border = toolkit::FormBorder::Sizable,
+        .controls = {
+            {.name = "Text1", .kind = Kind::TextBox, .top = 0, .left = 0, .height = 21, .width = 78,
+             .back = 15, .fore = 0, .border = LineStyle::Single, .multiLine = true, .readOnly = true},
+        },
+        .menu = {{.name = "fileinfo",
+                  .caption = "&File",
+                  .items = {{.name = "printfile", .caption = "&Print"}, {.name = "quit", .caption = "E&xit"}}}},
+        .toLastRow = true,  // one text row fewer on a terminal of 24 rows
+    };
+}
+
+// What the viewer says when the manual on disk is no longer the one it shows.
+void sayChanged(Env& env) {
+    env.tk.msgBox(env.state.docfile + " has changed: close and reopen the viewer to see the new text", 0, "");
+}
+
+// Says so once for each opening, at the first key, click or notch after the
+// change that types or moves the view.
+void tellIfChanged(Env& env, std::weak_ptr<const core::TextLines>& told) {
+    const std::shared_ptr<const core::TextLines>& shown = env.state.doctext;
+    if (!shown || told.lock() == shown || !shown->sourceChanged()) return;
+    told = shown;
+    sayChanged(env);
+}
+
+// The whole manual as one job, once the printer answers that it is ready;
+// none when the manual has changed since it was opened.
+void printManual(Env& env) {
+    if (env.state.doctext->sourceChanged()) {
+        sayChanged(env);
+        return;
+    }
+    try {
+        if (env.printer.ready() && env.printer.print({"pxm manual", core::printJob(*env.state.doctext)})) return;
+    } catch (const std::bad_alloc&) {  // the job is the whole manual at once
+        env.tk.msgBox("Not enough memory to print " + env.state.docfile + ".", 0, "");
+        return;
+    }
+    printerNotReady(env);
+}
+
+// The viewer's form and text box, and the search that marks its matches.
+struct Viewer {
+    toolkit::Form* form = nullptr;
+    toolkit::Control* text = nullptr;
+    std::shared_ptr<const ManualSearch> search;
+
+    // The search, while it is one of the lines shown: a new opening ends it.
+    const ManualSearch* active() const {
+        return search && search->manual() == text->buffer().sharedLines() ? search.get() : nullptr;
+    }
+    void endSearch() {
+        search.reset();
+        text->setMarks(nullptr);
+        form->setFooter("");
+    }
+};
+
+toolkit::TextView viewOf(const toolkit::Control& text) { return toolkit::textViewOf(text.layout()); }
+
+// Line `line` at the top of the view (as near as the end allows), the caret at its start.
+void showAtTop(toolkit::Control& text, size_t line) {
+    const toolkit::TextView v = viewOf(text);
+    text.editText([&](toolkit::TextBuffer& b) {
+        b.placeCaret(line, 0);
+        b.scrollLines(static_cast<long>(line) - static_cast<long>(b.topLine()), static_cast<size_t>(v.height));
+        b.follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
+    });
+}
+
+// The caret on the match, the whole match in view, and the count below.
+void showMatch(Viewer& viewer, const ManualSearch::Match& m, bool forward) {
+    const toolkit::TextView v = viewOf(*viewer.text);
+    const size_t length = viewer.active()->length();
+    viewer.text->editText([&](toolkit::TextBuffer& b) {
+        for (size_t column : {m.at.column + length, m.at.column}) {
+            b.placeCaret(m.at.line, column);
+            b.follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
+        }
+    });
+    std::string footer = "match " + std::to_string(m.number) + " of " + std::to_string(viewer.active()->total());
+    if (m.wrapped) footer += forward ? "   Search wrapped to the top" : "   Search wrapped to the bottom";
+    viewer.form->setFooter(std::move(footer));
+}
+
+void notFound(Viewer& viewer) { viewer.form->setFooter("Not found: " + viewer.active()->text()); }
+
+TextPlace caretOf(const toolkit::Control& text) {
+    return {text.buffer().caretLine(), text.buffer().caretColumn()};
+}
+
+// `/` and Ctrl+F: the text to find, then its first match from the caret on.
+// Cancel, Esc or no text leave everything as it was.
+void startSearch(Env& env, Viewer& viewer) {
+    std::string wanted = env.tk.inputLine("Find:", "Search");
+    if (wanted.empty()) return;
+    viewer.search = std::make_shared<const ManualSearch>(viewer.text->buffer().sharedLines(), std::move(wanted));
+    viewer.text->setMarks(viewer.search);
+    const auto found = viewer.search->atOrAfter(caretOf(*viewer.text));
+    if (found) showMatch(viewer, *found, true);
+    else notFound(viewer);
+}
+
+// `n` and `N`: the next or the previous match of the active search.
+void stepSearch(Viewer& viewer, bool forward) {
+    const ManualSearch* search = viewer.active();
+    if (!search) return;
+    const TextPlace caret = caretOf(*viewer.text);
+    const auto found = forward ? search->after(caret) : search->before(caret);
+    if (found) showMatch(viewer, *found, forward);
+    else notFound(viewer);
+}
+
+}  // namespace
+
+bool openManual(Env& env) {
+    core::ProgramState& s = env.state;
+    s.docfile = "instruct.doc";
+    const std::string source = core::manualToShow(s.docfile, core::installedManual());
+    if (source == s.docfile) {
+        // Only ever read, the manual may be anyone's, through any link.
+        const bool holdsText = core::probeslot(s.docfile, [&] {
+            env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
+        }, core::Links::Any);
+        if (!holdsText) return false;
+    }
+    std::shared_ptr<const core::ManualText> text;
+    try {
+        text = core::openManualFile(source);
+    } catch (const std::bad_alloc&) {
+        env.tk.msgBox("Not enough memory to show " + s.docfile + ".", 0, "");
+        return false;
+    }
+    if (!text) {
+        env.tk.msgBox("Cannot show " + s.docfile + ": it is larger than 1 GB.", 0, "");
+        return false;
+    }
+    s.doctext = std::move(text);
+    // Shared, never copied; the viewer's one control, found once per opening.
+    // The text set anew ends a search of the one before.
+    toolkit::Form& docs = env.tk.load(FormId::ManualViewer);
+    docs.control("Text1").setLines(s.doctext);
+    docs.setFooter("");
+    env.tk.show(FormId::ManualViewer);
+    return true;
+}
+
+void helpOn(Env& env, FormId form) {
+    if (form != FormId::ManualViewer && !openManual(env)) return;
+    showAtTop(env.tk.form(FormId::ManualViewer).control("Text1"), sectionLine(*env.state.doctext, sectionHeading(form)));
+}
+
+toolkit::FormDefinition manualViewerForm(Env& env) {
+    constexpr int kCtrlF = 6;
+    auto viewer = std::make_shared<Viewer>();
+    // The opening whose change has been told.
+    auto told = std::make_shared<std::weak_ptr<const core::TextLines>>();
+    return {.layout = layout(),
+            .bindings = {
+                {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
+                // Back to the form the viewer was opened from: the one below it,
+                // as no form comes or goes while the viewer covers them.
+                {"quit", toolkit::Event::Click, [&env, viewer](toolkit::EventArgs&) {
+                     viewer->endSearch();
+                     env.tk.hide(*viewer->form);
+                     if (!env.tk.activeForm()) env.tk.show(FormId::MainMenu);
+                 }},
+                // Esc closes the viewer as its close command does; nothing is lost.
+                {"Text1", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
+                     tellIfChanged(env, *told);
+                     const int key = a.key;
+                     if (key != kEsc && key != '/' && key != kCtrlF && key != 'n' && key != 'N') return;
+                     a.key = 0;
+                     if (key == kEsc) env.tk.closeCommand(*viewer->form);
+                     else if (key == 'n' || key == 'N') stepSearch(*viewer, key == 'n');
+                     else startSearch(env, *viewer);
+                 }},
+                {"Text1", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+                // Before the rows the view moves to can show blanks read after a change.
+                {"Text1", toolkit::Event::Scroll, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+            },
+            .bind = [viewer](toolkit::Form& f) {
+                viewer->form = &f;
+                viewer->text = &f.control("Text1");
+            }};
+}
+
+}  // namespace forms

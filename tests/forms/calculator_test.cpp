@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/numbers/calc_engine.h"
+#include "support/forms_harness.h"
+
+using testing_support::BoxSeen;
+using testing_support::FormsHarness;
+
+namespace {
+
+using toolkit::FormId;
+
+const BoxSeen kDivideByZero{"Can't divide by zero", "Calculator", false};
+
+std::string readout(FormsHarness& h) { return h.caption(FormId::Calculator, "lblReadout"); }
+
+// Keys typed in one go, then the display they leave.
+struct Step {
+    std::string keys;
+    std::string display;
+};
+
+TEST(CalculatorForm, KeySequences) {
+    struct Case {
+        std::vector<Step> steps;
+        bool divideMessage = false;
+    };
+    const std::string third = "." + std::string(15, '3');
+    const Case cases[] = {
+        {{{"5+3=", "8"}, {"=", "8"}}},
+        {{{"2+3*", "5"}, {"4=", "20"}}},
+        {{{"7/0=\r", "7"}}, true},  // the message box takes the Enter
+        {{{"7/0*\r", "7"}, {"2=", "14"}}, true},  // the operator pressed becomes pending
+        {{{"200+10%", "20"}, {"=", "220"}}},
+        {{{"1/3=", third}, {".5", "0.5"}}},
+        {{{"50+\x1b", "0"}, {"10%", "5"}}},  // C keeps resultvalue
+        {{{"5+3\b", "0"}, {"=", "0"}, {"+2=", "2"}}},
+        {{{"5+3\b4=", "9"}}},  // CE, then the right number
+        {{{"+", "0"}, {"5+3=", "8"}}},
+        {{{"5=3+", "3"}}},
+        {{{"50+10%1", "51"}}},
+        {{{"12\b", "0"}, {"3+4=", "7"}}},  // Backspace clears the entry, it deletes no character
+        {{{"6*7\r", "42"}}},
+        {{{"9+\x1b", "0"}, {"1=", "1"}}},
+        {{{"1,5+1=", "2.5"}}},
+        {{{"1.5,5.", "1.55"}}},  // a second separator is ignored
+        {{{"..5", "0.5"}}},
+        {{{"005", "005"}, {"+1=", "6"}}},
+        {{{"0-2.25=", "-2.25"}}},
+        {{{"0-5=", "-5"}, {"*0=", "0"}}},  // no "-0"
+        {{{"10000000000000000=", "10000000000000000"}, {"+0=", "1D+16"}}},  // typed text stays until an operation
+        {{{"1/2=", ".5"}}},
+        {{{"123456789012345*1000000000000000=", "1.23456789012345D+29"}}},
+        {{{"3/2000000000000000000=", "1.5D-18"}}},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        h.tk.show(FormId::Calculator);
+        std::string typed;
+        for (const Step& step : c.steps) {
+            typed += step.keys;
+            h.type(step.keys).run();
+            EXPECT_EQ(readout(h), step.display) << "after keys " << testing::PrintToString(typed);
+        }
+        EXPECT_EQ(h.boxes(), c.divideMessage ? std::vector<BoxSeen>{kDivideByZero} : std::vector<BoxSeen>{})
+            << testing::PrintToString(typed);
+        EXPECT_EQ(h.bell.count, 0) << testing::PrintToString(typed);
+        EXPECT_EQ(h.focusedControl(), "pctKeyTrap") << testing::PrintToString(typed);
+    }
+}
+
+TEST(CalculatorForm, DivisionByZeroKeepsTheResultAndTheOperator) {
+    FormsHarness h;
+    h.tk.show(FormId::Calculator);
+    h.type("7/0-\r").run();
+    const auto& s = h.state.calc;
+    EXPECT_EQ(s.resultvalue, 7);
+    EXPECT_EQ(s.entryvalue, 0);
+    EXPECT_EQ(s.operandcount, 1);
+    EXPECT_EQ(s.pendingop, "-");
+    EXPECT_EQ(s.inputkind, "OPS");
+}
+
+TEST(CalculatorForm, CommaAsDecimalSeparator) {
+    FormsHarness h;
+    h.env.separators = {',', '.'};
+    h.tk.show(FormId::Calculator);
+    EXPECT_EQ(h.caption(FormId::Calculator, "cmdDecimal"), ",");
+    EXPECT_EQ(h.state.calc.decimalsep, ",");
+    const Step steps[] = {
+        {"1,5+1=", "2,5"},
+        {"\x1b" "1.5+1=", "2,5"},  // the point key types the comma too
+        {"\x1b" "1/4=", ",25"},
+        {"\x1b" "200+1,5%", "3"},
+    };
+    for (const Step& step : steps) {
+        h.type(step.keys).run();
+        EXPECT_EQ(readout(h), step.display) << testing::PrintToString(step.keys);
+    }
+}
+
+TEST(CalculatorForm, PointSeparatorByDefault) {
+    FormsHarness h;
+    h.tk.show(FormId::Calculator);
+    EXPECT_EQ(h.caption(FormId::Calculator, "cmdDecimal"), ".");
+    EXPECT_EQ(h.state.calc.decimalsep, ".");
+}
+
+TEST(CalculatorForm, OverflowShowsAndTheNextEntryStartsAfresh) {
+    const std::string big = "1" + std::string(300, '0');
+    const std::string tooBig = "1" + std::string(400, '0');
+    struct Case {
+        std::string keys;
+        std::string next;  // keys after the overflow
+        std::string display;
+    };
+    const Case cases[] = {
+        {big + "*1" + std::string(10, '0') + "=", "5+1=", "6"},
+        {big + "*1" + std::string(10, '0') + "=", "\x1b", "0"},
+        {big + "*1" + std::string(10, '0') + "=", "+2=", "2"},  // the operator computes nothing
+        {big + "*1" + std::string(10, '0') + "%", "5", "5"},    // percent beyond the range
+        {tooBig + "+", "3=", "3"},                               // typed beyond the range
+        {"2+" + tooBig + "=", ".5", "0.5"},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        h.tk.show(FormId::Calculator);
+        h.type(c.keys).run();
+        EXPECT_EQ(readout(h), "Overflow") << c.keys.size() << " keys";
+        const auto& s = h.state.calc;
+        EXPECT_EQ(s.operandcount, 0);
+        EXPECT_EQ(s.inputkind, "NONE");
+        EXPECT_EQ(s.pendingop, "");
+        EXPECT_TRUE(std::isfinite(s.resultvalue));
+        EXPECT_TRUE(std::isfinite(s.entryvalue));
+        h.type(c.next).run();
+        EXPECT_EQ(readout(h), c.display) << testing::PrintToString(c.next);
+    }
+}
+
+TEST(CalculatorForm, LongDisplayShowsItsRightEndBehindAMark) {
+    FormsHarness h;
+    h.tk.show(FormId::Calculator);
+    const std::string fits = "123456789012345678901234";  // the readout's 24 columns
+    h.type(fits).run();
+    EXPECT_EQ(readout(h), fits);
+    h.type("5").run();
+    EXPECT_EQ(readout(h), "\xAE" "34567890123456789012345");
+    // The readout's inside: row 8 + title bar, column 47 + border + 1 + its border.
+    EXPECT_EQ(h.find("34567890123456789012345"), std::make_pair(8 + 1 + 1, 47 + 1 + 1 + 1 + 1));
+    // The hidden digits still count.
+    h.type("+1=").run();
+    EXPECT_EQ(readout(h), "1.23456789012346D+24");
+}
+
+TEST(CalculatorForm, ButtonsWorkLikeKeysAndGiveTheFocusBack) {
+    FormsHarness h;
+    h.tk.show(FormId::Calculator);
+    struct Click {
+        const char* control;
+        int index;
+        const char* display;
+    };
+    const Click clicks[] = {
+        {"cmdNumber", 2, "2"},       {"cmdNumber", 0, "20"},   {"cmdNumber", 0, "200"},
+        {"cmdOperator", 0, "200"},   {"cmdNumber", 1, "1"},    {"cmdDecimal", -1, "1."},
+        {"cmdNumber", 5, "1.5"},     {"cmdPercent", -1, "3"},  {"cmdOperator", 4, "203"},
+        {"cmdOperator", 2, "203"},   {"cmdNumber", 9, "9"},    {"cmdCancelEntry", -1, "0"},
+        {"cmdNumber", 3, "3"},       {"cmdOperator", 1, "609"}, {"cmdNumber", 7, "7"},
+        {"cmdCancel", -1, "0"},      {"cmdNumber", 8, "8"},    {"cmdOperator", 3, "8"},
+        {"cmdNumber", 4, "4"},       {"cmdOperator", 4, "2"},  {"cmdNumber", 6, "6"},
+    };
+    for (const Click& c : clicks) {
+        h.clickControl(FormId::Calculator, c.control, c.index).run();
+        const std::string what = std::string(c.control) + " " + std::to_string(c.index);
+        EXPECT_EQ(readout(h), c.display) << what;
+        EXPECT_EQ(h.focusedControl(), "pctKeyTrap") << what;
+    }
+    // Keys go on where the clicks left off.
+    h.type("+1=").run();
+    EXPECT_EQ(readout(h), "7");
+}
+
+// Shown, the calculator stands with its top left corner at row 8, column
+// 47 of the screen, whatever its layout says before its load moves it.
+TEST(CalculatorForm, LoadMovesTheForm) {
+    FormsHarness h;
+    h.tk.show(FormId::Calculator);
+    EXPECT_EQ(h.focusedControl(), "pctKeyTrap");
+    h.run();
+    EXPECT_EQ(h.find("Calculator").first, 8);
+    const std::string above = h.row(7), top = h.row(8);
+    EXPECT_EQ(above.substr(47, 20), std::string(20, above[0])) << "nothing of it above row 8";
+    EXPECT_NE(top[47], top[46]) << "its left edge at column 47:\n" << top;
+    EXPECT_EQ(top[46], above[46]) << "the desktop just left of it";
+    // The readout's "0", right-aligned inside its border.
+    EXPECT_EQ(h.row(10).substr(47 + 1 + 1 + 1 + 23, 2), "0\xBA");
+}
+
+TEST(CalculatorForm, SecondShowKeepsEverything) {
+    FormsHarness h;
+    h.tk.show(FormId::Calculator);
+    h.type("123+4").run();
+    h.tk.show(FormId::Calculator);
+    EXPECT_EQ(readout(h), "4");
+    EXPECT_EQ(h.state.calc.pendingop, "+");
+    EXPECT_EQ(h.state.calc.inputkind, "NUMS");
+    h.type("=").run();
+    EXPECT_EQ(readout(h), "127");
+}
+
+TEST(CalculatorForm, CloseCommandUnloadsAndAReloadKeepsOnlyTheNumbers) {
+    FormsHarness h;
+    h.tk.show(FormId::Calculator);
+    h.type("5+3=+").key(toolkit::InputEvent::named(toolkit::KeyCode::F4, true)).run();
+    EXPECT_FALSE(h.tk.isLoaded(FormId::Calculator));
+    h.tk.show(FormId::Calculator);
+    const auto& s = h.state.calc;
+    EXPECT_EQ(readout(h), "0");
+    EXPECT_EQ(s.operandcount, 0);
+    EXPECT_EQ(s.inputkind, "NONE");
+    EXPECT_EQ(s.pendingop, "");
+    EXPECT_EQ(s.resultvalue, 8);
+    EXPECT_EQ(s.entryvalue, 3);
+    EXPECT_EQ(h.tk.form(FormId::Calculator).top(), 8);
+    h.type("10%").run();
+    EXPECT_EQ(readout(h), ".8");
+}
+
+TEST(CalculatorForm, UnknownKeysBeepAndChangeNothing) {
+    FormsHarness h;
+    h.tk.show(FormId::Calculator);
+    h.type("5+2").run();
+    const core::CalculatorState before = h.state.calc;
+    h.type("aC ^x\t").key(toolkit::InputEvent::ctrlChar('a')).run();
+    EXPECT_EQ(h.bell.count, 6);  // Tab moves the focus (to the key trap again), it is no key press
+    EXPECT_EQ(readout(h), "2");
+    EXPECT_EQ(h.state.calc.pendingop, before.pendingop);
+    EXPECT_EQ(h.state.calc.operandcount, before.operandcount);
+    EXPECT_EQ(h.state.calc.inputkind, before.inputkind);
+    EXPECT_EQ(h.focusedControl(), "pctKeyTrap");
+    h.type("=").run();
+    EXPECT_EQ(readout(h), "7");
+}
+
+TEST(CalculatorEngine, DivisorStillShownWhileTheUserIsTold) {
+    core::CalculatorState s;
+    std::string shown;
+    core::CalcEngine* engine = nullptr;
+    core::CalcEngine e(s, [&] { shown = engine->display(); });
+    engine = &e;
+    e.load(".");
+    for (int code : {'9', '/', '0', '.', '=', '='}) EXPECT_TRUE(e.key(code));
+    EXPECT_EQ(shown, "0.");
+    EXPECT_EQ(e.display(), "9");
+}
+
+}  // namespace
