@@ -42,7 +42,7 @@ bool lockedOutput(const Options& o) {
     }
     switch (o.output) {
         case Options::Output::Verify:
-            return core::printVerify("", std::cout, std::cerr);
+            return core::printVerify("", std::cout, std::cerr, o.anchor);
         case Options::Output::Report: {
             core::ReportStyle style;
             if (!::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;

@@ -24,6 +24,7 @@ struct Options {
     std::optional<int> slot;  // --summary=N, --history=N, --report=N
     bool csv = false;         // --csv
     int year = 0;             // --close-year=YYYY
+    std::string anchor;       // --anchor=HEX, with --verify
 };
 
 struct ParsedCommandLine {

@@ -1,5 +1,6 @@
 # Bash completion for pxm: its options, a directory after -d and
-# --data-dir, a slot after --summary=, --history= and --report=. The
+# --data-dir, a slot after --summary=, --history= and --report=, nothing
+# after --close-year and --anchor. The
 # options are those of the table in app/options.cpp (a test compares them).
 _pxm() {
     local cur=${COMP_WORDS[COMP_CWORD]} option=
@@ -24,13 +25,13 @@ _pxm() {
         COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur"))
         return 0
         ;;
-    --close-year | --close-year=)
+    --close-year | --close-year= | --anchor | --anchor=)
         COMPREPLY=()
         return 0
         ;;
     esac
     local options="-d --data-dir= -h --help -V --version --summary --summary= --export --history --history=
-                   --verify --report --report= --close-year= --csv"
+                   --verify --anchor= --report --report= --close-year= --csv"
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     # An option that takes a value is completed up to its '=', the value next.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then

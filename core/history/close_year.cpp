@@ -21,6 +21,7 @@
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
+#include "core/history/kept_chain.h"
 #include "core/history/sha256.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
@@ -71,6 +72,7 @@ mode_t currentUmask() {
 
 // Removes a folder of plain files, as the close made it.
 void removeArchive(const std::string& dir, const std::vector<std::string>& names) {
+    ::chmod(dir.c_str(), 0700);
     for (const std::string& name : names) ::unlink(inDirectory(dir, name).c_str());
     ::rmdir(dir.c_str());
 }
@@ -143,6 +145,7 @@ public:
             removeArchive(archive, written_);
             throw StepFailed{"starting the new year", e};
         }
+        keepChainValue(dataDir_, liveChain_);
         const std::size_t lines = lines_ + slots_.size();
         out << "Closed " << archiveName_ << " into " << archive << ": " << slots_.size()
             << (slots_.size() == 1 ? " vehicle, " : " vehicles, ") << lines << (lines == 1 ? " history line" : " history lines")
@@ -160,7 +163,7 @@ private:
         std::vector<std::pair<std::string, std::string>> files;
         for (const Slot& s : slots_) files.emplace_back(slotFileName(s.number), s.bytes);
         files.emplace_back(kHistoryFileName, history);
-        files.emplace_back(kClosedMark, archiveName_ + "\n");
+        files.emplace_back(kClosedMark, archiveName_ + "\nchain " + archiveChain_ + "\n");
         std::string sums;
         for (const auto& [name, content] : files) sums += sha256Hex(content) + "  " + name + "\n";
         files.emplace_back("SHA256SUMS", sums);
@@ -168,6 +171,8 @@ private:
             written_.push_back(name);
             writeArchived(ops_, inDirectory(dir, name), content);
         }
+        // Read-only like its files: nothing is taken out or put in unnoticed.
+        if (::chmod(dir.c_str(), 0555) != 0) failFile(dir, errno);
         syncDirectory(dir);
     }
 
@@ -186,6 +191,7 @@ private:
             replaced_.push_back(&s);
         }
         replaceFile(historyFile(), history, ops_);  // last: a failure here leaves the old history whole
+        liveChain_ = chain;
     }
 
     // Puts back the vehicle files already replaced, as they were.
@@ -208,6 +214,7 @@ private:
     std::size_t lines_ = 0;
     std::string last_;  // the chain value of its last line
     std::string archiveChain_;
+    std::string liveChain_;  // the new year's latest chain value
     std::vector<std::string> written_;
     std::vector<const Slot*> replaced_;
 };

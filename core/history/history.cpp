@@ -27,7 +27,7 @@ namespace {
 
 constexpr size_t kLongestLine = 4096;
 
-constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted", "closed", "opened"};
+constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted", "closed", "opened", "adopted"};
 
 std::string eventName(HistoryEvent event) { return kEventNames[static_cast<int>(event)]; }
 
@@ -93,8 +93,7 @@ const CsvRecord& chainedHistoryHeader() {
 bool isHistoryHeader(const CsvRecord& fields) { return fields == historyHeader() || fields == chainedHistoryHeader(); }
 
 bool isHistoryShape(std::size_t columns, std::string_view slot, std::string_view event) {
-    const bool counted = columns == kHistoryColumns || columns == kHistoryColumns + 1 ||
-                         (columns == kOpenedColumns + 1 && event == "opened");
+    const bool counted = columns == kHistoryColumns || columns == kHistoryColumns + 1 || columns == kOpenedColumns + 1;
     return counted && slot.size() == 1 && slot[0] >= '1' && slot[0] <= '0' + kSlotCount && isEventName(event);
 }
 
@@ -137,6 +136,10 @@ CsvRecord closedRow(const std::string& file, const VehicleRecord& vehicle, std::
     return vehicleRow(HistoryEvent::Closed, file, vehicle, when);
 }
 
+CsvRecord adoptedRow(const std::string& file, const VehicleRecord& vehicle, std::time_t when) {
+    return vehicleRow(HistoryEvent::Adopted, file, vehicle, when);
+}
+
 CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const std::string& continues,
                     const std::string& continuesChain, std::time_t when) {
     CsvRecord row = vehicleRow(HistoryEvent::Opened, file, vehicle, when);
@@ -145,7 +148,7 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
     return row;
 }
 
-void appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops) {
+std::string appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops) {
     // Not blocking in open: a FIFO put in the file's place must fail, not hang.
     Descriptor file(openDataFile(historyFile, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK));
     const int fd = file.get();
@@ -165,7 +168,17 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row, const F
         error = errno;
     }
     if (kept == 0) text = csvLine(chainedHistoryHeader());
-    text += chainedLine(previous, row);
+    CsvRecord line = row;
+    if (previous.empty() && kept > 0 && error == 0 && row.size() == kHistoryColumns) {
+        // Lines without a chain stand before: this first chained line records them.
+        UnchainedLines before;
+        forEachLineFrom(fd, 0, historyFile, [&](const HistoryLine& l) { before.take(l); });
+        if (before.any()) {
+            line.push_back(std::to_string(before.lines()));
+            line.push_back(before.hash());
+        }
+    }
+    text += chainedLine(previous, line);
     if (error == 0) error = writeAll(ops, fd, text);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
     // Cut back to what was there, so that no part of the line stays to be
@@ -175,6 +188,7 @@ void appendHistory(const std::string& historyFile, const CsvRecord& row, const F
     if (error != 0) failFile(historyFile, error);
     // A new file's directory entry made durable.
     if (info.st_size == 0) syncDirectory(directoryOf(historyFile));
+    return previous;
 }
 
 std::vector<CsvRecord> readHistory(const std::string& historyFile) {

@@ -1,10 +1,15 @@
 #include "core/history/history_chain.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <optional>
 
+#include "core/files/data_path.h"
+#include "core/files/descriptor.h"
+#include "core/files/file_failure.h"
 #include "core/history/history.h"
 #include "core/history/history_lines.h"
 #include "core/history/sha256.h"
@@ -17,6 +22,18 @@ std::string chainValue(const std::string& previous, const CsvRecord& fields) {
     hash.update("\r\n");
     hash.update(csvLine(fields));
     return hash.hex();
+}
+
+void UnchainedLines::take(const HistoryLine& line) {
+    if (line.number == 1 && line.header) return;
+    any_ = true;
+    hash_.update(line.text);
+    lines_ += line.record.has_value();
+}
+
+std::string UnchainedLines::hash() const {
+    Sha256 copy = hash_;
+    return copy.hex();
 }
 
 std::string chainedLine(std::string& previous, const CsvRecord& row) {
@@ -53,6 +70,18 @@ std::string lastChainValue(int fd, off_t size, const std::string& file) {
         });
         if (last) return *last;
         if (size <= window) return "";
+    }
+}
+
+std::string latestChainValue(const std::string& historyFile) {
+    try {
+        if (!resolveDataPath(historyFile).exists) return {};
+        const Descriptor fd(openDataFile(historyFile, O_RDONLY | O_NONBLOCK));
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) return {};
+        return lastChainValue(fd.get(), info.st_size, historyFile);
+    } catch (const DataFileError&) {
+        return {};
     }
 }
 

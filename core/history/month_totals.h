@@ -1,8 +1,8 @@
 #pragma once
 // What each month of one year added to each vehicle, from the history's
 // lines: the amounts and miles of its expense and mileage saves. An added
-// line's year-to-date totals are brought forward apart from the months;
-// deleted, closed and opened lines add nothing.
+// or adopted line's year-to-date totals are brought forward apart from the
+// months; deleted, closed and opened lines add nothing.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,7 +26,7 @@ struct MonthFigures {
 struct VehicleYear {
     int slot = 0;
     std::string vehicle;                    // its name in its latest line, UTF-8
-    std::optional<MonthFigures> forward;    // brought forward by its added line
+    std::optional<MonthFigures> forward;    // brought forward by its added or adopted line
     std::array<MonthFigures, 12> months{};  // January to December
     MonthFigures total() const;
 };
