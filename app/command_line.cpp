@@ -1,22 +1,30 @@
 #include "app/command_line.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/options.h"
+#include "core/history/close_journal.h"
+#include "app/reminder_commands.h"
 #include "core/history/close_year.h"
 #include "core/history/report.h"
 #include "core/history/verify.h"
+#include "core/reminders/dates.h"
+#include "core/reminders/services_verify.h"
+#include "core/text/terminal_text.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -33,16 +41,56 @@ bool say(const std::string& text) {
 
 core::CalendarDate today() { return core::localDate(std::time(nullptr)); }
 
+bool journalThere() {
+    struct stat info {};
+    return ::lstat(core::kCloseJournalName, &info) == 0;
+}
+
+// The close, its report written once it is done: a report that cannot be
+// written leaves the close as done, and says so.
+bool closeYear(int year) {
+    std::ostringstream report;
+    if (!core::closeYear("", year, today(), std::time(nullptr), report, std::cerr)) return false;
+    if (std::fputs(report.str().c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+        std::fprintf(stderr, "pxm: %d is closed, but this report of it could not be written: %s\n", year,
+                     std::strerror(errno));
+    return true;
+}
+
 // --verify, --report and --close-year, under the data directory's lock.
+// The reminders' today: $PXM_TODAY (YYYY-MM-DD) when set, for tests and for
+// looking ahead, else the local date. Nothing, told on standard error,
+// when it is set to no date.
+std::optional<core::CalendarDate> reminderToday() {
+    const char* pinned = std::getenv("PXM_TODAY");
+    const std::optional<core::CalendarDate> day = core::reminderToday(pinned, std::time(nullptr));
+    if (!day) std::fprintf(stderr, "pxm: PXM_TODAY '%s' is no date (YYYY-MM-DD)\n", core::terminalSafe(pinned).c_str());
+    return day;
+}
+
+// --verify, --report, --close-year and the changes of reminders, under the
+// data directory's lock.
 bool lockedOutput(const Options& o) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) {
         std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
         return false;
     }
+    // --verify goes on to tell what is left of a close that could not be mended.
+    if (!mendHalfDoneClose(lock) && o.output != Options::Output::Verify) return false;
     switch (o.output) {
-        case Options::Output::Verify:
-            return core::printVerify("", std::cout, std::cerr, o.anchor);
+        case Options::Output::Verify: {
+            const bool history = core::printVerify("", std::cout, std::cerr, o.anchor);
+            return core::printServicesCheck("", std::cout, std::cerr) && history;
+        }
+        case Options::Output::AddReminder:
+        case Options::Output::Done: {
+            const std::optional<core::CalendarDate> day = reminderToday();
+            if (!day) return false;
+            if (o.output == Options::Output::AddReminder)
+                return addReminderCommand("", o.reminder, *day, std::cout, std::cerr);
+            return doneCommand("", o.reminder, *day, std::time(nullptr), std::cout, std::cerr);
+        }
         case Options::Output::Report: {
             core::ReportStyle style;
             if (!::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
@@ -51,7 +99,7 @@ bool lockedOutput(const Options& o) {
             return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
         }
         case Options::Output::CloseYear:
-            return core::closeYear("", o.year, today(), std::time(nullptr), std::cout, std::cerr);
+            return closeYear(o.year);
         default:
             throw std::logic_error("no such output");
     }
@@ -60,6 +108,18 @@ bool lockedOutput(const Options& o) {
 // The figures printed instead of taking the screen, from the data
 // directory now current.
 bool printOutput(const Options& o) {
+    // The outputs that take no lock take it to mend a half-done close first.
+    if (o.output == Options::Output::Summary || o.output == Options::Output::Export ||
+        o.output == Options::Output::History || o.output == Options::Output::Due) {
+        if (journalThere()) {
+            const core::DataDirLock lock(".");
+            if (!lock.mayRun()) {
+                std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
+                return false;
+            }
+            if (!mendHalfDoneClose(lock)) return false;
+        }
+    }
     bool done = false;
     switch (o.output) {
         case Options::Output::Summary:
@@ -76,6 +136,14 @@ bool printOutput(const Options& o) {
             done = printHistory("", o.slot, layout, std::cout, std::cerr);
             break;
         }
+        case Options::Output::Due: {
+            const DueLayout layout = !o.csv                     ? DueLayout::Lines
+                                     : ::isatty(STDOUT_FILENO) ? DueLayout::CsvOnTerminal
+                                                               : DueLayout::Csv;
+            const std::optional<core::CalendarDate> day = reminderToday();
+            done = day && printDue("", o.all, layout, *day, std::cout, std::cerr);
+            break;
+        }
         default:
             done = lockedOutput(o);
     }
@@ -85,6 +153,18 @@ bool printOutput(const Options& o) {
 }
 
 }  // namespace
+
+bool mendHalfDoneClose(const core::DataDirLock& lock) {
+    if (!lock.held()) {
+        if (!journalThere()) return true;
+        std::fprintf(stderr, "pxm: a close of a year is incomplete here; the next pxm to start here with the files "
+                             "writable mends it\n");
+        return false;
+    }
+    const core::Mending mending = core::mendHalfDoneClose("");
+    if (!mending.message.empty()) std::fprintf(stderr, "pxm: %s\n", mending.message.c_str());
+    return mending.usable;
+}
 
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment) {
     const ParsedCommandLine line = parseCommandLine(words);

@@ -5,7 +5,16 @@
 #include <optional>
 #include <span>
 
+#include "core/vehicles/data_dir_lock.h"
+
 namespace app {
+
+// Mends a close of a year left half done in the data directory now current
+// (core/history/close_journal.h), under `lock`, and tells on standard error
+// what it did. False, told too, when the data files may not be used: the
+// close could not be mended, or `lock` is not held by a pxm that may
+// write the files.
+bool mendHalfDoneClose(const core::DataDirLock& lock);
 
 // Acts on the words after the program's name. Returns the exit status
 // (exit_status.h) when the program ends here: done after --help or

@@ -1,5 +1,7 @@
 #include "app/exit_status.h"
 
+#include <new>
+
 #include "core/files/file_failure.h"
 #include "core/text/terminal_text.h"
 #include "terminal/terminal_error.h"
@@ -14,6 +16,9 @@ ExitStatus reportFailure(std::exception_ptr failure, std::FILE* err) {
         return kFailure;
     } catch (const terminal::TerminalError& e) {
         std::fprintf(err, "pxm: %s\n", e.what());
+        return kFailure;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(err, "pxm: out of memory\n");
         return kFailure;
     } catch (const std::exception& e) {
         std::fprintf(err, "pxm: internal error: %s\n", e.what());

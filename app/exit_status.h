@@ -29,8 +29,8 @@ constexpr ExitStatus statusOf(bool done) { return done ? kDone : kFailure; }
 
 // Tells `failure` on `err` in one line and returns its status: a file's or
 // the terminal's failure is kFailure ("pxm: Disk full: VEH.001", "pxm: the
-// terminal has gone away"), anything else an internal error ("pxm: internal
-// error: ...").
+// terminal has gone away"), and so is memory run out ("pxm: out of
+// memory"); anything else is an internal error ("pxm: internal error: ...").
 ExitStatus reportFailure(std::exception_ptr failure, std::FILE* err);
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <new>
 #include <span>
 
 #include "app/command_line.h"
@@ -25,20 +26,30 @@
 #include "toolkit/screen.h"
 #include "toolkit/text_screen_adapter.h"
 
-int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+namespace {
+
+// Memory held back from the start and given up when memory runs out, so
+// that the failure can still be thrown and told.
+char* reserve = nullptr;
+
+void giveUpReserve() {
+    std::free(reserve);
+    reserve = nullptr;
+    std::set_new_handler(nullptr);
+}
+
+int run(int argc, char** argv) {
     // Settled before anything else: --help needs no terminal, and a bad
     // data directory is told on a screen still as it was.
     const std::span<const char* const> words(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0));
     if (const std::optional<int> status = app::settleCommandLine(words, std::getenv("PXM_DATA_DIR"))) return *status;
-    // A file-size limit must fail the save ("Disk full"), not kill the
-    // program; a terminal or print server that hangs up fails the write.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A terminal or print server that hangs up fails the write.
     std::signal(SIGPIPE, SIG_IGN);
 
     core::Separators separators = core::systemSeparators();
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
+    if (!app::mendHalfDoneClose(lock)) return app::kFailure;
     // Vehicles stored before their slot had a history line, taken in once.
     core::adoptVehicles("", std::time(nullptr));
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
@@ -66,4 +77,23 @@ int main(int argc, char** argv) {
     }
     terminal->restore();
     return app::kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    // A file-size limit must fail the write ("File too large"), in every
+    // mode, not kill the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Not by new, whose failure is itself an exception to be allocated.
+    reserve = static_cast<char*>(std::malloc(1 << 16));
+    if (!reserve) return std::fputs("pxm: out of memory\n", stderr), app::kFailure;
+    std::set_new_handler(giveUpReserve);
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        // Memory run out outside the screen, which tells its own.
+        return app::reportFailure(std::current_exception(), stderr);
+    }
 }

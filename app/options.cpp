@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/history/verify.h"
+#include "core/reminders/dates.h"
+#include "core/reminders/reminders_file.h"
+#include "core/reminders/whole_numbers.h"
 #include "core/text/terminal_text.h"
 
 namespace app {
@@ -30,7 +33,8 @@ std::string chooseOutput(Options& o, Options::Output output) {
     if (o.output != Options::Output::Screen && o.output != output) {
         if (isFirstOutput(o.output) && isFirstOutput(output))
             return "only one of '--summary', '--export' and '--history' at a time";
-        return "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time";
+        return "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
+               "'--add-reminder' and '--done' at a time";
     }
     o.output = output;
     return {};
@@ -43,6 +47,34 @@ std::string chooseOutput(Options& o, Options::Output output, const std::string* 
     if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot " + quoted(*slot) + " (1 to 5)";
     o.slot = (*slot)[0] - '0';
     return {};
+}
+
+// A value of a reminder's option into `into`: `read` gives it, or nothing
+// with the reason; `what` names the value in the message.
+template <typename T, typename Read>
+std::string take(std::optional<T>& into, const std::string& value, const char* what, Read read) {
+    std::string why;
+    into = read(value, why);
+    if (!into) return std::string("invalid ") + what + " " + quoted(value) + " (" + why + ")";
+    return {};
+}
+
+std::string takeDate(std::optional<core::CalendarDate>& into, const std::string& value) {
+    return take(into, value, "date", [](const std::string& v, std::string& why) { return core::parseIsoDate(v, &why); });
+}
+
+std::string takeWhole(std::optional<int32_t>& into, const std::string& value, const char* what, int32_t least) {
+    return take(into, value, what,
+                [least](const std::string& v, std::string& why) { return core::wholeNumber(v, least, &why); });
+}
+
+std::string takeText(std::optional<std::string>& into, const std::string& value, const char* what,
+                     std::size_t longest) {
+    return take(into, value, what, [&](const std::string& v, std::string& why) -> std::optional<std::string> {
+        why = core::textProblem(v, what, longest);
+        if (why.empty()) return v;
+        return std::nullopt;
+    });
 }
 
 constexpr OptionRow kOptions[] = {
@@ -90,12 +122,103 @@ constexpr OptionRow kOptions[] = {
          o.year = std::stoi(*value);
          return std::string();
      }},
-    {0, "csv", Takes::Nothing, "", "with --history or --report: CSV on a terminal too",
+    {0, "csv", Takes::Nothing, "", "with --history or --report: CSV on a terminal too;\nwith --due: CSV",
      [](Options& o, const std::string*) {
          o.csv = true;
          return std::string();
      }},
+    {0, "due", Takes::Nothing, "", "print the reminders due or soon, one line each (nothing\nwhen none is), and exit",
+     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::Due); }},
+    {0, "all", Takes::Nothing, "", "with --due: every reminder",
+     [](Options& o, const std::string*) {
+         o.all = true;
+         return std::string();
+     }},
+    {0, "add-reminder", Takes::Nothing, "", "add a reminder (--slot, --title and what follows),\nprint its number and exit",
+     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddReminder); }},
+    {0, "slot", Takes::Value, "N", "the reminder's vehicle: slot N",
+     [](Options& o, const std::string* value) {
+         if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
+             return "invalid slot " + quoted(*value) + " (1 to 5)";
+         o.reminder.slot = (*value)[0] - '0';
+         return std::string();
+     }},
+    {0, "title", Takes::Value, "TEXT", "what falls due, such as \"Oil change\"",
+     [](Options& o, const std::string* value) { return takeText(o.reminder.title, *value, "title", core::kLongestTitle); }},
+    {0, "kind", Takes::Value, "KIND", "service (the default), inspection, insurance, tax\nor other",
+     [](Options& o, const std::string* value) {
+         o.reminder.kind = core::kindNamed(*value);
+         if (!o.reminder.kind) return "invalid kind " + quoted(*value) + " (service, inspection, insurance, tax or other)";
+         return std::string();
+     }},
+    {0, "due-date", Takes::Value, "YYYY-MM-DD", "due on this date",
+     [](Options& o, const std::string* value) { return takeDate(o.reminder.dueDate, *value); }},
+    {0, "due-odometer", Takes::Value, "MILES", "due at this odometer reading",
+     [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.dueOdometer, *value, "odometer reading", 1);
+     }},
+    {0, "trigger", Takes::Value, "WHEN", "with a date and a reading: due at the first (the\ndefault) or only at the later",
+     [](Options& o, const std::string* value) {
+         o.reminder.trigger = core::triggerNamed(*value);
+         if (!o.reminder.trigger) return "invalid trigger " + quoted(*value) + " (first or later)";
+         return std::string();
+     }},
+    {0, "every-months", Takes::Value, "N", "recurs every N months",
+     [](Options& o, const std::string* value) { return takeWhole(o.reminder.everyMonths, *value, "recurrence", 1); }},
+    {0, "every-miles", Takes::Value, "N", "recurs every N miles",
+     [](Options& o, const std::string* value) { return takeWhole(o.reminder.everyMiles, *value, "recurrence", 1); }},
+    {0, "fixed", Takes::Nothing, "", "recurs on a fixed schedule, not from each completion",
+     [](Options& o, const std::string*) {
+         o.reminder.fixed = true;
+         return std::string();
+     }},
+    {0, "done", Takes::Value, "ID", "mark reminder ID done (today, at the vehicle's\nodometer) and exit",
+     [](Options& o, const std::string* value) {
+         if (std::string error = chooseOutput(o, Options::Output::Done); !error.empty()) return error;
+         std::optional<int32_t> number;
+         if (std::string error = takeWhole(number, *value, "reminder number", 1); !error.empty()) return error;
+         o.reminder.done = *number;
+         return std::string();
+     }},
+    {0, "date", Takes::Value, "YYYY-MM-DD", "with --done: the day it was done",
+     [](Options& o, const std::string* value) { return takeDate(o.reminder.date, *value); }},
+    {0, "odometer", Takes::Value, "MILES", "with --done: the odometer reading then",
+     [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.odometer, *value, "odometer reading", 0);
+     }},
+    {0, "note", Takes::Value, "TEXT", "with --done: a note, such as the garage",
+     [](Options& o, const std::string* value) { return takeText(o.reminder.note, *value, "note", core::kLongestNote); }},
 };
+
+// Options that go only with another one, and what a reminder needs.
+std::string reminderOptionsError(const Options& o) {
+    const ReminderOptions& r = o.reminder;
+    const bool adding = o.output == Options::Output::AddReminder;
+    const std::pair<bool, const char*> addOnly[] = {
+        {r.slot.has_value(), "--slot"},         {r.title.has_value(), "--title"},
+        {r.kind.has_value(), "--kind"},         {r.dueDate.has_value(), "--due-date"},
+        {r.dueOdometer.has_value(), "--due-odometer"}, {r.trigger.has_value(), "--trigger"},
+        {r.everyMonths.has_value(), "--every-months"}, {r.everyMiles.has_value(), "--every-miles"},
+        {r.fixed, "--fixed"},
+    };
+    for (auto [given, name] : addOnly)
+        if (given && !adding) return "option " + quoted(name) + " goes with '--add-reminder'";
+    const std::pair<bool, const char*> doneOnly[] = {
+        {r.date.has_value(), "--date"}, {r.odometer.has_value(), "--odometer"}, {r.note.has_value(), "--note"}};
+    for (auto [given, name] : doneOnly)
+        if (given && o.output != Options::Output::Done) return "option " + quoted(name) + " goes with '--done'";
+    if (o.all && o.output != Options::Output::Due) return "option '--all' goes with '--due'";
+    if (!adding) return {};
+    if (!r.slot || !r.title) return "'--add-reminder' needs '--slot=N' and '--title=TEXT'";
+    const bool byDate = r.dueDate || r.everyMonths;
+    const bool byMiles = r.dueOdometer || r.everyMiles;
+    if (!byDate && !byMiles)
+        return "a reminder needs a due date or a due odometer reading ('--due-date', '--due-odometer', "
+               "'--every-months' or '--every-miles')";
+    if (r.trigger && !(byDate && byMiles)) return "'--trigger' goes with both a date and an odometer reading";
+    if (r.fixed && !r.everyMonths && !r.everyMiles) return "'--fixed' goes with '--every-months' or '--every-miles'";
+    return {};
+}
 
 // The long names that start with `name`; the one named exactly, if any, alone.
 std::vector<const OptionRow*> longMatches(std::span<const OptionRow> table, std::string_view name) {
@@ -220,10 +343,11 @@ ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span
     if (line.error.empty() && !line.options.anchor.empty() && output != Options::Output::Verify)
         line.error = "option '--anchor' goes with '--verify'";
     if (line.error.empty() && line.options.csv && output != Options::Output::History &&
-        output != Options::Output::Report) {
+        output != Options::Output::Report && output != Options::Output::Due) {
         line.error = isFirstOutput(output) ? "option '--csv' goes with '--history'"
-                                           : "option '--csv' goes with '--history' or '--report'";
+                                           : "option '--csv' goes with '--history', '--report' or '--due'";
     }
+    if (line.error.empty()) line.error = reminderOptionsError(line.options);
     return line;
 }
 

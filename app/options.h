@@ -6,12 +6,33 @@
 // option whose argument is optional takes it only attached (-sN, --name=N).
 // The options themselves are one table (options.cpp), from which getopt's
 // option lists and the usage text are made; app/pxm.bash completes them.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/numbers/calendar.h"
+#include "core/reminders/reminder.h"
+
 namespace app {
+
+// --add-reminder's reminder and --done's completion, as given.
+struct ReminderOptions {
+    std::optional<int> slot;  // --slot=N
+    std::optional<std::string> title;
+    std::optional<core::ReminderKind> kind;
+    std::optional<core::CalendarDate> dueDate;
+    std::optional<int32_t> dueOdometer;
+    std::optional<core::DueTrigger> trigger;
+    std::optional<int32_t> everyMonths;
+    std::optional<int32_t> everyMiles;
+    bool fixed = false;
+    int32_t done = 0;  // --done=ID
+    std::optional<core::CalendarDate> date;
+    std::optional<int32_t> odometer;
+    std::optional<std::string> note;
+};
 
 struct Options {
     bool help = false;
@@ -19,12 +40,14 @@ struct Options {
     std::optional<std::string> dataDir;  // -d / --data-dir
     // What the program does: take the screen, or print (or close a year)
     // and exit.
-    enum class Output { Screen, Summary, Export, History, Verify, Report, CloseYear };
+    enum class Output { Screen, Summary, Export, History, Verify, Report, CloseYear, Due, AddReminder, Done };
     Output output = Output::Screen;
     std::optional<int> slot;  // --summary=N, --history=N, --report=N
     bool csv = false;         // --csv
     int year = 0;             // --close-year=YYYY
     std::string anchor;       // --anchor=HEX, with --verify
+    bool all = false;         // --due --all
+    ReminderOptions reminder;
 };
 
 struct ParsedCommandLine {
@@ -51,7 +74,7 @@ std::span<const OptionRow> programOptions();
 // Parses the words after the program's name against `table`. Every word
 // is looked at, so --help and --version are seen wherever they stand.
 // Options that do not go together are an error too (--csv without
-// --history or --report).
+// --history, --report or --due; --title without --add-reminder).
 ParsedCommandLine parseCommandLine(std::span<const char* const> words,
                                    std::span<const OptionRow> table = programOptions());
 

@@ -1,6 +1,7 @@
 # Bash completion for pxm: its options, a directory after -d and
-# --data-dir, a slot after --summary=, --history= and --report=, nothing
-# after --close-year and --anchor. The
+# --data-dir, a slot after --summary=, --history=, --report= and --slot=,
+# a reminder's kind after --kind= and its trigger after --trigger=, nothing
+# after --close-year, --anchor and the reminder's own values. The
 # options are those of the table in app/options.cpp (a test compares them).
 _pxm() {
     local cur=${COMP_WORDS[COMP_CWORD]} option=
@@ -21,17 +22,29 @@ _pxm() {
         compopt -o filenames 2>/dev/null
         return 0
         ;;
-    --summary= | --history= | --report=)
+    --summary= | --history= | --report= | --slot | --slot=)
         COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur"))
         return 0
         ;;
-    --close-year | --close-year= | --anchor | --anchor=)
+    --kind | --kind=)
+        COMPREPLY=($(compgen -W "service inspection insurance tax other" -- "$cur"))
+        return 0
+        ;;
+    --trigger | --trigger=)
+        COMPREPLY=($(compgen -W "first later" -- "$cur"))
+        return 0
+        ;;
+    --close-year | --close-year= | --anchor | --anchor= | --title | --title= | --due-date | --due-date= | --due-odometer | \
+        --due-odometer= | --every-months | --every-months= | --every-miles | --every-miles= | --done | --done= | \
+        --date | --date= | --odometer | --odometer= | --note | --note=)
         COMPREPLY=()
         return 0
         ;;
     esac
     local options="-d --data-dir= -h --help -V --version --summary --summary= --export --history --history=
-                   --verify --anchor= --report --report= --close-year= --csv"
+                   --verify --anchor= --report --report= --close-year= --csv --due --all --add-reminder --slot= --title=
+                   --kind= --due-date= --due-odometer= --trigger= --every-months= --every-miles= --fixed --done=
+                   --date= --odometer= --note="
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     # An option that takes a value is completed up to its '=', the value next.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then

@@ -91,7 +91,9 @@ void BM_Report(benchmark::State& state) {
 }
 BENCHMARK(BM_Report)->Unit(benchmark::kMillisecond);
 
-// Each close on a fresh copy of the ten years; the copy is not timed.
+// Each close on a fresh copy of the ten years; the copy is not timed. The
+// first year is closed late: its end is read from the history, and the nine
+// years after it are counted again from there.
 void BM_CloseYear(benchmark::State& state) {
     const TenYears& data = tenYears();
     const std::string copy = data.path + "-close";
@@ -101,10 +103,10 @@ void BM_CloseYear(benchmark::State& state) {
         std::filesystem::copy(data.path, copy);
         state.ResumeTiming();
         std::ostringstream out, err;
-        if (!core::closeYear(copy, 2026, {2026, 12, 31}, kStart + 10 * 365 * 86400L, out, err))
+        if (!core::closeYear(copy, 2017, {2027, 1, 3}, kStart + 10 * 365 * 86400L, out, err))
             state.SkipWithError(err.str().c_str());
     }
-    std::filesystem::permissions(copy + "/2026", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(copy + "/2017", std::filesystem::perms::owner_all);
     std::filesystem::remove_all(copy);
 }
 BENCHMARK(BM_CloseYear)->Unit(benchmark::kMillisecond);

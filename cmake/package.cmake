@@ -62,8 +62,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcups is opened only when something is printed, and without it the
 # program prints to the parallel port: everything else works, so it is
-# recommended rather than required. Debian 13 names it libcups2t64.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2t64 | libcups2")
+# recommended rather than required, by the name of the package that holds
+# it on the release built on (Debian 12: libcups2, 13: libcups2t64).
+get_filename_component(PXM_CUPS_RUNTIME "${CUPS_LIBRARIES}" REALPATH)
+execute_process(COMMAND dpkg-query -S "${PXM_CUPS_RUNTIME}" OUTPUT_VARIABLE PXM_CUPS_OWNER ERROR_QUIET)
+string(REGEX MATCH "^[a-z0-9.+-]+" PXM_CUPS_PACKAGE "${PXM_CUPS_OWNER}")
+if(NOT PXM_CUPS_PACKAGE)
+  set(PXM_CUPS_PACKAGE "libcups2t64 | libcups2")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${PXM_CUPS_PACKAGE}")
 include(CPack)
 
 # The man page and the package are checked with the plain build's tests.

@@ -673,27 +673,73 @@ def history_and_export(p):
         assert result.returncode == status and message in result.stderr and result.stdout == b"", (args, result)
 
 
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def clock_at(p, when):
+    """Every pxm the pane starts from now on sees the clock start at `when`
+    (UTC), through libfaketime."""
+    if not os.path.exists(FAKETIME):
+        raise Skip("libfaketime is not installed (scripts/install-deps.sh installs the faketime package)")
+    # A sanitizer's runtime is content to come after the preloaded clock.
+    p.env.update(TZ="UTC0", LD_PRELOAD=FAKETIME, FAKETIME="@" + when,
+                 ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0")
+
+
+def pxm_line(p, args):
+    exports = " ".join("%s=%s" % (name, quoted(value)) for name, value in p.env.items())
+    return "%s %s %s" % (exports, quoted(p.binary), args)
+
+
+def in_shell(p, command):
+    """`command` typed on a cleared screen; the exit status it ends with."""
+    p.type_line("clear")
+    p.wait_gone("PXM-EXIT=")
+    p.type_line("%s; echo PXM-EXIT=$?" % command)
+    return p.wait_exit()
+
+
 def close_year(p):
-    """A vehicle added, an expense and a mileage visit saved, the year closed
-    from the shell: the archive shows the old totals and refuses a save; the
-    live directory has the odometer carried and zero totals."""
+    """A vehicle added, an expense and a mileage visit saved in December;
+    on 3 January one more expense, then the old year closed late from the
+    shell: the archive shows the old year's totals and refuses a save; the
+    live directory starts from the old odometer and holds exactly the new
+    year's save; each directory's report shows its own year."""
+    clock_at(p, "2026-12-30 10:00:00")
     van_with_a_season(p)
-
-    year = time.localtime().tm_year
-    p.type_line("clear; %s --close-year=%d; echo PXM-EXIT=$?" % (quoted(p.binary), year))
-    assert p.wait_exit() == 0
-    p.wait_for("Closed %d into %d: 1 vehicle" % (year, year))
-    archive = os.path.join(p.dir, str(year))
-    sums = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=archive, capture_output=True, timeout=10)
-    assert sums.returncode == 0, sums
-    exported = subprocess.run([p.binary, "-d", archive, "--export"], capture_output=True, timeout=10)
-    assert b"1,Van, blue,1260,56,789,2105,4600,1350,5950,35450," in exported.stdout.replace(b'"', b""), exported
-
-    # The closed year: its totals on the screen, and no save.
-    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (quoted(archive), quoted(p.binary)))
+    clock_at(p, "2027-01-03 09:00:00")
+    p.start()
     past_splash(p)
     p.wait_for("Current Vehicle: Van, blue")
-    refusal = "This is the closed year %d: its records cannot be changed." % year
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.text("40")
+    p.keys("Enter")
+    p.wait_for("$1,300.00")
+    p.keys("M-e")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_gone("Save new Totals?")
+    leave(p)
+    assert p.file("VEH.001") == b'"Van, blue",1300,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
+
+    assert in_shell(p, pxm_line(p, "--close-year=2027")) == 1
+    p.wait_for("pxm: 2027 has not ended: today is 2027-01-03")
+    assert in_shell(p, pxm_line(p, "--close-year=2026")) == 0
+    p.wait_for("Closed 2026 into 2026: 1 vehicle")
+    archive = os.path.join(p.dir, "2026")
+    sums = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=archive, capture_output=True, timeout=10)
+    assert sums.returncode == 0, sums
+    with open(os.path.join(archive, "VEH.001"), "rb") as f:
+        assert f.read() == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n'
+
+    # The closed year: its totals on the screen, and no save.
+    p.type_line("clear")
+    p.wait_gone("PXM-EXIT=")
+    p.type_line("cd %s && %s; echo PXM-EXIT=$?" % (quoted(archive), pxm_line(p, "")))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Van, blue")
+    refusal = "This is the closed year 2026: its records cannot be changed."
     assert refusal in p.rows()[21], "the closed year is told from the start"
     p.keys("1")
     p.wait_for("$1,260.00")
@@ -713,21 +759,31 @@ def close_year(p):
     with open(os.path.join(archive, "VEH.001"), "rb") as f:
         assert f.read() == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n'
 
-    # The new year: the name and the odometer kept, every total 0.
-    assert p.file("VEH.001") == b'"Van, blue",0,0,0,0,0,35450,0\r\n', p.file("VEH.001")
-    p.type_line("clear; cd %s && %s; echo PXM-EXIT=$?" % (quoted(p.dir), quoted(p.binary)))
+    # The new year: the odometer carried, the one save of January kept.
+    assert p.file("VEH.001") == b'"Van, blue",40,0,0,0,0,35450,0\r\n', p.file("VEH.001")
+    p.type_line("clear")
+    p.wait_gone("PXM-EXIT=")
+    p.type_line("cd %s && %s; echo PXM-EXIT=$?" % (quoted(p.dir), pxm_line(p, "")))
     past_splash(p)
     p.wait_for("Current Vehicle: Van, blue")
     p.keys("1")
     p.wait_for("Current Fuel Total:")
-    p.wait_for("$0.00")
+    p.wait_for("$40.00")
     p.keys("M-e")
     p.wait_for("Save new Totals?")
     p.keys("Escape")
     p.wait_gone("Save new Totals?")
     leave(p)
-    verified = subprocess.run([p.binary, "--verify"], cwd=p.dir, capture_output=True, timeout=10)
-    assert verified.returncode == 0 and b"chain intact" in verified.stdout, verified
+    env = dict(os.environ, **p.env)
+    for directory, rows in ((p.dir, [["2027-01", "40", "0", "0", "40"]]),
+                            (archive, [["2026-12", "25", "0", "0", "25"]])):
+        verified = subprocess.run([p.binary, "--verify"], cwd=directory, capture_output=True, timeout=10, env=env)
+        assert verified.returncode == 0 and b"chain intact" in verified.stdout, verified
+        report = subprocess.run([p.binary, "--report=1"], cwd=directory, capture_output=True, timeout=10, env=env)
+        assert report.returncode == 0, report
+        months = [r[2:7] for r in csv.reader(io.StringIO(report.stdout.decode(), newline="")) if r[0] == "1"]
+        for row in rows:
+            assert row in months, (directory, months)
 
 
 def history_not_written(p):

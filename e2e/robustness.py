@@ -9,7 +9,6 @@ import os
 import pty
 import re
 import select
-import shlex
 import shutil
 import signal
 import struct
@@ -105,64 +104,55 @@ def history_disk_full(p):
     assert lines[2].endswith(b",expenses,25,0,0,,,,,1284,56,789,4500,1200,35200,5700"), lines[2]
 
 
-def in_private_mounts(directory, command):
-    """A shell command line that runs `command` in a mount namespace of its
-    own. The namespace keeps the mounts' propagation as it is (inside a
-    chroot the root is no mount point, and unshare cannot make it private);
-    the mount that holds `directory` is made private first, so that a mount
-    on it stays inside."""
-    inner = 'mount --make-rprivate "$(findmnt -n -o TARGET -T %s)" && { %s; }' % (shlex.quote(directory), command)
-    return "unshare -m --propagation unchanged sh -c %s" % shlex.quote(inner)
+def without_overriding_rights():
+    """The command words that run what follows them bound by the files'
+    permissions: root keeps its user id and drops the capabilities that
+    override them; any other user has none to drop. This needs no mount,
+    so it holds in a chroot or a container as on the machine itself."""
+    if os.geteuid() != 0:
+        return ""
+    if shutil.which("setpriv") is None:
+        raise Skip("no setpriv command")
+    rights = "-dac_override,-dac_read_search,-fowner"
+    return "setpriv --inh-caps=%s --bounding-set=%s " % (rights, rights)
 
 
-def private_mounts_work():
-    probe = tempfile.mkdtemp(prefix="pxm-ro-probe-")
-    try:
-        result = subprocess.run(
-            ["sh", "-c", in_private_mounts(probe, "mount --bind -o ro %s %s && ! touch %s/x 2>/dev/null" % ((probe,) * 3))],
-            capture_output=True, text=True)
-        if result.returncode != 0:
-            return "a private read-only bind mount is not allowed here: %s" % (result.stderr.strip() or
-                                                                              "status %d" % result.returncode)
-        return None
-    except FileNotFoundError:
-        return "no unshare command"
-    finally:
-        shutil.rmtree(probe, ignore_errors=True)
+def make_read_only(p):
+    """Nothing in the data directory may be written any more: neither the
+    directory nor its files."""
+    for name in os.listdir(p.dir):
+        os.chmod(os.path.join(p.dir, name), 0o444)
+    os.chmod(p.dir, 0o555)
 
 
 def read_only_directory(p):
-    """A directory pxm may not write to (a read-only bind mount, as root ignores
-    permissions): the vehicle is shown and only its save fails; and when the
-    directory turns read-only while pxm runs, the save fails the same way."""
-    reason = private_mounts_work()
-    if reason:
-        raise Skip(reason)
-    d = shlex.quote(p.dir)
+    """A data directory in which pxm may write nothing, run as the user who
+    owns it (for root, without the rights that override permissions): the
+    vehicle is shown and only its save fails; and when the directory turns
+    read-only while pxm runs, the save fails the same way."""
+    pxm = "cd %s && %s%s" % (quoted(p.dir), without_overriding_rights(), quoted(p.binary))
     p.put_file("VEH.001", BLUE_VAN)
     before = listing(p)
-    run_in_pane(p, in_private_mounts(p.dir, "mount --bind -o ro %s %s && cd %s && exec %s" % (d, d, d, quoted(p.binary))))
-    past_splash(p)
-    p.wait_for("Current Vehicle: Blue van")
-    save_an_expense(p)
-    ends_with_report(p, "pxm: Permission denied: VEH.001", before)
+    try:
+        make_read_only(p)
+        run_in_pane(p, pxm)
+        past_splash(p)
+        p.wait_for("Current Vehicle: Blue van")
+        save_an_expense(p)
+        ends_with_report(p, "pxm: Permission denied: VEH.001", before)
 
-    p.type_line("clear")
-    pidfile = os.path.join(tempfile.mkdtemp(prefix="pxm-pid-"), "pid")
-    run_in_pane(p, in_private_mounts(p.dir, "echo $$ > %s; mount --bind %s %s && cd %s && exec %s"
-                                     % (quoted(pidfile), d, d, d, quoted(p.binary))))
-    past_splash(p)
-    p.wait_for("Current Vehicle: Blue van")
-    with open(pidfile) as f:
-        pid = f.read().strip()
-    shutil.rmtree(os.path.dirname(pidfile))
-    # In pxm's namespace and under its root (entering a mount namespace
-    # alone would leave a chroot for the namespace's own root).
-    # The start has adopted the vehicle into the history by now.
-    before = listing(p)
-    subprocess.run(["nsenter", "-t", pid, "-m", "-r", "mount", "-o", "remount,bind,ro", p.dir], check=True)
-    save_an_expense(p)
-    ends_with_report(p, "pxm: Permission denied: VEH.001", before)
+        p.type_line("clear")
+        os.chmod(p.dir, 0o755)
+        os.chmod(os.path.join(p.dir, "VEH.001"), 0o644)
+        run_in_pane(p, pxm)
+        past_splash(p)
+        p.wait_for("Current Vehicle: Blue van")
+        before = listing(p)  # the start has adopted the vehicle into the history by now
+        make_read_only(p)
+        save_an_expense(p)
+        ends_with_report(p, "pxm: Permission denied: VEH.001", before)
+    finally:
+        os.chmod(p.dir, 0o755)
 
 
 def unreadable_vehicle(p):

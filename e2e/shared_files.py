@@ -115,6 +115,21 @@ def fifo_manual(p):
                           {"VEH.001": BLUE_VAN, "history.csv": adopted})
 
 
+def fifo_closed_mark(p):
+    """A FIFO named CLOSED marks a closed year that names none: the program
+    starts past the splash at once, reads nothing from it, and saves
+    nothing."""
+    p.put_file("VEH.001", BLUE_VAN)
+    os.mkfifo(os.path.join(p.dir, "CLOSED"))
+    run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-e")
+    assert p.wait_exit() == 0
+    assert stat.S_ISFIFO(os.lstat(os.path.join(p.dir, "CLOSED")).st_mode)
+    assert sorted(os.listdir(p.dir)) == ["CLOSED", "VEH.001"], os.listdir(p.dir)
+
+
 def dangling_links(p):
     """Links to files that do not exist: empty, and nothing is created."""
     ghosts = tempfile.mkdtemp(prefix="pxm-ghosts-")
@@ -253,8 +268,8 @@ def huge_vehicle(p):
     assert os.path.getsize(os.path.join(p.dir, "VEH.001")) == 2 << 30
 
 
-JOURNEYS = {f.__name__: f for f in (second_pxm, fifo_vehicle, fifo_manual, dangling_links, read_only_file,
-                                     writable_file_in_read_only_directory, planted_links, huge_vehicle)}
+JOURNEYS = {f.__name__: f for f in (second_pxm, fifo_vehicle, fifo_manual, fifo_closed_mark, dangling_links,
+                                     read_only_file, writable_file_in_read_only_directory, planted_links, huge_vehicle)}
 
 
 if __name__ == "__main__":

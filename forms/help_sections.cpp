@@ -1,6 +1,8 @@
 // The table from form to heading, and the heading's line in the manual.
 #include "forms/help_sections.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 

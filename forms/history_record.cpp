@@ -5,6 +5,7 @@
 #include "core/files/paths.h"
 #include "core/history/kept_chain.h"
 #include "core/vehicles/datafile.h"
+#include "forms/reminders_record.h"
 
 namespace forms {
 namespace {
@@ -50,6 +51,7 @@ void deleteRecorded(Env& env, const std::string& file) {
     const std::optional<core::VehicleRecord> held = heldIn(file);
     core::deletefile(file);
     append(env, file, core::vehicleRow(core::HistoryEvent::Deleted, file, held, env.clock()));
+    dropReminders(env, file, held);
 }
 
 }  // namespace forms

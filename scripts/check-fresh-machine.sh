@@ -1,18 +1,19 @@
 #!/bin/sh
 # Proves that a newcomer's machine passes the test command: makes a minimal
-# Debian root with mmdebstrap (nothing in it but apt), clones this
+# Debian root of SUITE with mmdebstrap (nothing in it but apt), clones this
 # checkout's committed HEAD into /root/pxm in it (as root's home, mode 0700)
 # and runs ./scripts/test.sh there, as root, through chroot. Services do not
 # start inside (policy-rc.d); the root gets its own /proc, /sys, /dev/pts,
 # /dev/shm and /tmp, and everything is unmounted and removed at the end.
 #
-#   check-fresh-machine.sh
+#   check-fresh-machine.sh SUITE     (bookworm: Debian 12, trixie: Debian 13)
 # Needs root and the Debian mirror. Inside the root PXM_FRESH_MACHINE=off,
 # which turns this check off. Exit status 0 when the test command passed
 # there, 1 when not, 77 when it cannot run here (with the reason).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd -P)
-suite=bookworm
+[ $# -eq 1 ] && expr "$1" : '[a-z][a-z]*$' >/dev/null || { echo "usage: $0 SUITE (bookworm or trixie)" >&2; exit 2; }
+suite=$1
 mirror=http://deb.debian.org/debian
 
 skip() {
@@ -25,7 +26,7 @@ command -v mmdebstrap >/dev/null 2>&1 || skip "mmdebstrap is not installed"
 command -v git >/dev/null 2>&1 || skip "git is not installed"
 
 started=$(date +%s)
-root=$(mktemp -d /tmp/pxm-fresh.XXXXXX)
+root=$(mktemp -d "/tmp/pxm-fresh-$suite.XXXXXX")
 mounts=""
 cleanup() {
     # Whatever still runs in the root (a server the tests left) ends first.
@@ -66,7 +67,7 @@ chroot "$root" env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/
     PXM_FRESH_MACHINE=off sh -c 'cd /root/pxm && ./scripts/test.sh' </dev/null || status=$?
 elapsed=$(( $(date +%s) - started ))
 if [ "$status" -ne 0 ]; then
-    echo "check-fresh-machine: the test command failed (status $status) on the fresh root after ${elapsed} s" >&2
+    echo "check-fresh-machine: the test command failed (status $status) on the fresh $suite root after ${elapsed} s" >&2
     exit 1
 fi
 echo "check-fresh-machine: the test command passed on a fresh $suite root in ${elapsed} s"

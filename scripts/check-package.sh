@@ -66,7 +66,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for lib in libc6 libstdc++6 libtinfo6; do
     field Depends | grep -q "$lib" || fail "Depends lacks $lib: $(field Depends)"
 done
-field Recommends | grep -q libcups2 || fail "Recommends lacks libcups2: $(field Recommends)"
+# libcups by the name of this release's package that holds it.
+cups=$(dpkg-query -S '*/libcups.so.2' | sed -n "s/^\([^:]*\):$(dpkg --print-architecture): .*/\1/p" | head -n 1)
+[ "$(field Recommends)" = "$cups" ] || fail "Recommends $(field Recommends), expected $cups"
 field Depends | grep -q libcups && fail "libcups is required, not recommended: $(field Depends)"
 
 # lintian's informational notes are shown; an error or a warning fails.
@@ -107,7 +109,7 @@ grep -q "^\.TH PXM 1 .* \"pxm $version\"" "$page" || fail "the man page's title 
 grep -q "(pxm $version)" "$work/root/usr/share/pxm/instruct.doc" || fail "the manual's title does not name pxm $version"
 gzip -dc "$work/root/usr/share/doc/pxm/changelog.gz" | head -n 1 | grep -q "^pxm ($version) " ||
     fail "the changelog's latest entry is not $version"
-offered=$(bash --norc --noprofile -c '. "$1" && complete -p pxm && COMP_WORDS=(pxm --d) COMP_CWORD=1 &&
+offered=$(bash --norc --noprofile -c '. "$1" && complete -p pxm && COMP_WORDS=(pxm --data) COMP_CWORD=1 &&
     _pxm && echo "${COMPREPLY[*]}"' sh "$work/root/usr/share/bash-completion/completions/pxm") ||
     fail "the installed bash completion does not load"
 [ "$offered" = "$(printf 'complete -F _pxm pxm\n--data-dir=')" ] || fail "the installed completion offers: $offered"

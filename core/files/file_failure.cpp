@@ -10,8 +10,11 @@
 
 namespace core {
 
-DataFileError::DataFileError(std::string failure, std::string file)
-    : std::runtime_error(failure + ": " + file), failure_(std::move(failure)), file_(std::move(file)) {}
+DataFileError::DataFileError(std::string failure, std::string file, int systemError)
+    : std::runtime_error(failure + ": " + file),
+      failure_(std::move(failure)),
+      file_(std::move(file)),
+      systemError_(systemError) {}
 
 std::string failureName(int errnoValue) {
     switch (errnoValue) {
@@ -40,7 +43,7 @@ void failFile(const std::string& file, int errnoValue) {
     if (errnoValue == ENOENT && file.find('/') != std::string::npos && ::stat(directoryOf(file).c_str(), &info) != 0) {
         failFile(file, "Path not found");
     }
-    throw DataFileError(failureName(errnoValue), file);
+    throw DataFileError(failureName(errnoValue), file, errnoValue);
 }
 
 void failFile(const std::string& file, const char* failure) { throw DataFileError(failure, file); }

@@ -8,13 +8,16 @@ namespace core {
 
 class DataFileError : public std::runtime_error {
 public:
-    DataFileError(std::string failure, std::string file);
+    DataFileError(std::string failure, std::string file, int systemError = 0);
     const std::string& failure() const { return failure_; }  // "Disk full", ...
     const std::string& file() const { return file_; }
+    // The errno value it came from; 0 when it came from none.
+    int systemError() const { return systemError_; }
 
 private:
     std::string failure_;
     std::string file_;
+    int systemError_;
 };
 
 // The failure's name for an errno value ("Disk full" for ENOSPC, ...).

@@ -7,6 +7,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -171,6 +172,25 @@ bool isTemporaryOf(const std::string& name, std::string_view file) {
         if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
     }
     return true;
+}
+
+Replacement openReplacement(const std::string& file, const std::string& name) {
+    const DataPath t = resolveDataPath(file);
+    const std::string directory = directoryOf(t.path);
+    if ((t.exists && (!S_ISREG(t.info.st_mode) || t.info.st_nlink != 1)) || refusesRenames(directory))
+        failFile(file, "Path/File access error");
+    Replacement r{Descriptor(), inDirectory(directory, name), t.path};
+    for (int attempt = 0; !r.fd.valid(); ++attempt) {
+        r.fd.reset(::open(r.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (r.fd.valid()) break;
+        if (errno != EEXIST || attempt > 0 || ::unlink(r.path.c_str()) != 0) failFile(r.path, errno);
+    }
+    if (t.exists ? !carryOver(r.fd.get(), t) : ::fchmod(r.fd.get(), freshFileMode()) != 0) {
+        r.fd.reset();
+        ::unlink(r.path.c_str());
+        failFile(file, "Path/File access error");
+    }
+    return r;
 }
 
 FileStamp replaceFile(const std::string& file, std::string_view content, const FileOps& ops, SavePath* taken) {

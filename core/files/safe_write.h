@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/descriptor.h"
 #include "core/files/file_ops.h"
 #include "core/files/file_stamp.h"
 
@@ -31,6 +32,22 @@ enum class SavePath {
 // ("Disk full") instead of killing the program.
 FileStamp replaceFile(const std::string& file, std::string_view content, const FileOps& ops = systemFileOps(),
                       SavePath* taken = nullptr);
+
+// A new file, still empty, made to take the place of `file` by a later
+// rename: beside its target (links followed as replaceFile follows them),
+// named `name`, with the old file's owner, group, mode and extended
+// attributes (a new file's mode when there is none). A stale file of that
+// name is replaced. A file that a rename could not replace as it is
+// (another hard link, an owner or attribute that cannot be carried over,
+// a directory that takes no renames, no regular file) is refused as
+// "Path/File access error"; any other failure is the DataFileError of its
+// errno, naming `file`.
+struct Replacement {
+    Descriptor fd;
+    std::string path;    // the new file
+    std::string target;  // the file it is to be renamed over
+};
+Replacement openReplacement(const std::string& file, const std::string& name);
 
 // The mkstemp template of the temporary file that replaces `path`: beside
 // it, "." and its name, ".tmp" and six letters or digits.

@@ -18,6 +18,7 @@
 #include "core/files/file_failure.h"
 #include "core/files/file_io.h"
 #include "core/files/paths.h"
+#include "core/history/close_journal.h"
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
@@ -148,6 +149,10 @@ public:
           search_(search) {}
 
     VerifyResult run() {
+        if (label_.empty())
+            if (const std::optional<CloseJournal> journal = readCloseJournal(dataDir_))
+                problem("the close of " + std::to_string(journal->year) +
+                        " is incomplete: the next pxm to start here with the files writable mends it");
         const std::string history = inDirectory(dataDir_, kHistoryFileName);
         historyThere_ = resolveDataPath(history).exists;
         forEachHistoryLine(history, [this](const HistoryLine& line) { take(line); });
@@ -301,8 +306,17 @@ private:
         return text;
     }
 
-    // The mark, the sums and what they cover.
+    // The mark, the sums and what they cover; a file of them that cannot
+    // be read (a FIFO in its place, say) is named among the findings.
     void checkClosedYear() {
+        try {
+            checkClosedFiles();
+        } catch (const DataFileError& e) {
+            problem(terminalSafe(fileNameOf(e.file())) + ": " + e.failure());
+        }
+    }
+
+    void checkClosedFiles() {
         const std::optional<std::string> mark = smallFile(inDirectory(dataDir_, kClosedMark), 4096);
         const std::string folder = folderNameOf(dataDir_);
         if (!mark) {

@@ -6,6 +6,7 @@
 // chain value), and the history against the chain values kept outside it:
 // one given on the command line (an anchor), and the one pxm keeps
 // (kept_chain.h).
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>

@@ -22,7 +22,7 @@ int slotOfFile(const std::string& file) {
 bool isSaveLeftover(const std::string& name) {
     for (int slot = 1; slot <= kSlotCount; ++slot)
         if (isTemporaryOf(name, slotFileName(slot))) return true;
-    return false;
+    return isTemporaryOf(name, kRemindersFileName);
 }
 
 }  // namespace core

@@ -15,8 +15,13 @@ int slotOfFile(const std::string& file);
 
 inline constexpr const char* kHistoryFileName = "history.csv";
 
-// True for a temporary file a save of a slot's file left behind
-// (".VEH.00n.tmp" and six letters or digits).
+// The reminders, and the record of their completions.
+inline constexpr const char* kRemindersFileName = "reminders.csv";
+inline constexpr const char* kServicesFileName = "services.csv";
+
+// True for a temporary file a save of a slot's file or of the reminders
+// left behind (".VEH.00n.tmp" or ".reminders.csv.tmp" and six letters or
+// digits).
 bool isSaveLeftover(const std::string& name);
 
 }  // namespace core

@@ -93,7 +93,7 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
         {{"--summary=3"}, Output::Summary, 3, false, ""},
         {{"--sum=5"}, Output::Summary, 5, false, ""},
         {{"--export"}, Output::Export, std::nullopt, false, ""},
-        {{"--e"}, Output::Export, std::nullopt, false, ""},
+        {{"--ex"}, Output::Export, std::nullopt, false, ""},
         {{"--history"}, Output::History, std::nullopt, false, ""},
         {{"--history=1", "--csv"}, Output::History, 1, true, ""},
         {{"--csv", "--hi"}, Output::History, std::nullopt, true, ""},
@@ -118,12 +118,14 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
         {{"--close-year", "2025"}, Output::CloseYear, std::nullopt, false, ""},
         {{"--close-year"}, Output::Screen, std::nullopt, false, "option '--close-year' requires an argument"},
         {{"--verify", "--report"}, Output::Verify, std::nullopt, false,
-         "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time"},
+         "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
+         "'--add-reminder' and '--done' at a time"},
         {{"--history", "--close-year=2025"}, Output::History, std::nullopt, false,
-         "only one of '--summary', '--export', '--history', '--verify', '--report' and '--close-year' at a time"},
-        {{"--verify", "--csv"}, Output::Verify, std::nullopt, true, "option '--csv' goes with '--history' or '--report'"},
+         "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
+         "'--add-reminder' and '--done' at a time"},
+        {{"--verify", "--csv"}, Output::Verify, std::nullopt, true, "option '--csv' goes with '--history', '--report' or '--due'"},
         {{"--close-year=2025", "--csv"}, Output::CloseYear, std::nullopt, true,
-         "option '--csv' goes with '--history' or '--report'"},
+         "option '--csv' goes with '--history', '--report' or '--due'"},
         {{"--verify", "--anchor=0123456789abcdef"}, Output::Verify, std::nullopt, false, ""},
         {{"--anchor", "0123456789ABCDEF0123", "--verify"}, Output::Verify, std::nullopt, false, ""},
         {{"--anchor=0123456789abcdef"}, Output::Screen, std::nullopt, false, "option '--anchor' goes with '--verify'"},
@@ -167,6 +169,81 @@ TEST(CommandLine, TheYearToCloseHasFourDigits) {
         EXPECT_EQ(line.error, c.error) << c.word;
         EXPECT_EQ(line.options.year, c.year) << c.word;
     }
+}
+
+// The reminders' options: each value checked as it is read, each option
+// only beside the one it goes with, and what a reminder needs.
+TEST(CommandLine, RemindersOptionsAndWhatTheyNeed) {
+    struct Case {
+        std::vector<const char*> words;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--due"}, ""},
+        {{"--due", "--all", "--csv"}, ""},
+        {{"--all"}, "option '--all' goes with '--due'"},
+        {{"--add-reminder", "--slot=2", "--title=Oil change", "--every-miles=5000"}, ""},
+        {{"--add-reminder", "--slot=2", "--title=Tax", "--kind=tax", "--due-date=2028-02-29", "--every-months=12",
+          "--fixed"},
+         ""},
+        {{"--add-reminder", "--slot=1", "--title=MOT", "--due-date=2026-05-01", "--due-odometer=40000",
+          "--trigger=later"},
+         ""},
+        {{"--add-reminder", "--title=Tax", "--due-date=2026-05-01"},
+         "'--add-reminder' needs '--slot=N' and '--title=TEXT'"},
+        {{"--add-reminder", "--slot=1", "--title=Tax"},
+         "a reminder needs a due date or a due odometer reading ('--due-date', '--due-odometer', '--every-months' or "
+         "'--every-miles')"},
+        {{"--add-reminder", "--slot=1", "--title=Tax", "--due-date=2026-02-30"},
+         "invalid date '2026-02-30' (February 2026 has 28 days)"},
+        {{"--add-reminder", "--slot=1", "--title=Tax", "--due-date=2026-5-1"}, "invalid date '2026-5-1' (YYYY-MM-DD)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--every-miles=0"}, "invalid recurrence '0' (0 or below)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--every-months=-6"}, "invalid recurrence '-6' (0 or below)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--due-odometer=4294967296"},
+         "invalid odometer reading '4294967296' (more than 32 bits)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--due-odometer=2147483648"},
+         "invalid odometer reading '2147483648' (more than 32 bits)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--due-odometer=2147483647"}, ""},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--due-odometer=12k"},
+         "invalid odometer reading '12k' (not a whole number)"},
+        {{"--add-reminder", "--slot=6", "--title=Oil", "--due-odometer=1"}, "invalid slot '6' (1 to 5)"},
+        {{"--add-reminder", "--slot=1", "--title=", "--due-odometer=1"}, "invalid title '' (a reminder needs a title)"},
+        {{"--add-reminder", "--slot=1", "--title=a\tb", "--due-odometer=1"},
+         "invalid title $'a\\tb' (a title without control characters)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--kind=repair", "--due-odometer=1"},
+         "invalid kind 'repair' (service, inspection, insurance, tax or other)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--trigger=soonest", "--due-odometer=1"},
+         "invalid trigger 'soonest' (first or later)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--trigger=later", "--due-odometer=1"},
+         "'--trigger' goes with both a date and an odometer reading"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--fixed", "--due-odometer=1"},
+         "'--fixed' goes with '--every-months' or '--every-miles'"},
+        {{"--due", "--title=Oil"}, "option '--title' goes with '--add-reminder'"},
+        {{"--done=3", "--slot=1"}, "option '--slot' goes with '--add-reminder'"},
+        {{"--done=3"}, ""},
+        {{"--done=3", "--date=2026-03-01", "--odometer=0", "--note=Smith's garage"}, ""},
+        {{"--done=0"}, "invalid reminder number '0' (0 or below)"},
+        {{"--done=3", "--odometer=-1"}, "invalid odometer reading '-1' (below 0)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--due-odometer=1", "--note=x"},
+         "option '--note' goes with '--done'"},
+        {{"--due", "--done=3"},
+         "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
+         "'--add-reminder' and '--done' at a time"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* w : c.words) shown += std::string(w) + " ";
+        EXPECT_EQ(parse(c.words).error, c.error) << shown;
+    }
+    const ParsedCommandLine line = parse({"--add-reminder", "--slot=4", "--title=Tax", "--kind=tax",
+                                          "--due-date=2028-02-29", "--every-months=12", "--fixed"});
+    EXPECT_EQ(line.options.output, Options::Output::AddReminder);
+    EXPECT_EQ(line.options.reminder.slot, 4);
+    EXPECT_EQ(line.options.reminder.title, "Tax");
+    EXPECT_EQ(line.options.reminder.kind, core::ReminderKind::Tax);
+    EXPECT_EQ(line.options.reminder.dueDate, (core::CalendarDate{2028, 2, 29}));
+    EXPECT_EQ(line.options.reminder.everyMonths, 12);
+    EXPECT_TRUE(line.options.reminder.fixed);
 }
 
 TEST(CommandLine, HelpAndVersionAreSeenBehindErrors) {
@@ -250,7 +327,10 @@ TEST(CommandLine, UsageTextListsEveryOptionInBothForms) {
     const std::string usage = usageText();
     for (const char* form : {"-d, --data-dir=DIR", "-h, --help", "-V, --version", "PXM_DATA_DIR", "--summary[=N]",
                              "--export", "--history[=N]", "--csv",
-                             "--verify", "--report[=N]", "--close-year=YYYY"})
+                             "--verify", "--report[=N]", "--close-year=YYYY", "--due", "--all", "--add-reminder",
+                             "--slot=N", "--title=TEXT", "--kind=KIND", "--due-date=YYYY-MM-DD",
+                             "--due-odometer=MILES", "--trigger=WHEN", "--every-months=N", "--every-miles=N",
+                             "--fixed", "--done=ID", "--date=YYYY-MM-DD", "--odometer=MILES", "--note=TEXT"})
         EXPECT_NE(usage.find(form), std::string::npos) << form;
     EXPECT_EQ(usage.back(), '\n');
     size_t start = 0;
@@ -326,8 +406,13 @@ TEST(Completion, BashCompletesOptionsSlotsAndDirectories) {
         std::string offered;
     };
     const Case cases[] = {
-        {"pxm --d", "--data-dir="},
-        {"pxm --s", "--summary --summary="},
+        {"pxm --da", "--data-dir= --date="},
+        {"pxm --s", "--summary --summary= --slot="},
+        {"pxm --du", "--due --due-date= --due-odometer="},
+        {"pxm --kind = in", "inspection insurance"},
+        {"pxm --trigger = ", "first later"},
+        {"pxm --slot = 2", "2"},
+        {"pxm --due-date = ", ""},
         {"pxm --ver", "--version --verify"},
         {"pxm --summary =", "1 2 3 4 5"},  // bash splits a word at its "="
         {"pxm --report = 4", "4"},

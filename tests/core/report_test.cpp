@@ -123,6 +123,20 @@ TEST(MonthTotals, WhatEachLineAddsToItsMonth) {
     EXPECT_EQ(v.total(), fig(1002, 55, 190, 4100, 1020));
 }
 
+// A vehicle adopted as it was found, before any line of its slot: its
+// totals are brought forward as an added one's are.
+TEST(MonthTotals, AnAdoptedVehicleBringsItsTotalsForward) {
+    testing_support::ScopedTimeZone zone("UTC0");
+    core::MonthTotals totals(2026, std::nullopt);
+    totals.add(core::adoptedRow("VEH.004", kVan, midMonth(2026, 2)));
+    const auto vehicles = totals.vehicles();
+    ASSERT_EQ(vehicles.size(), 1u);
+    EXPECT_EQ(vehicles[0].slot, 4);
+    ASSERT_TRUE(vehicles[0].forward);
+    EXPECT_EQ(*vehicles[0].forward, fig(1000, 50, 200, 4000, 1000));
+    EXPECT_EQ(vehicles[0].months[1], fig(0, 0, 0, 0, 0));
+}
+
 TEST(MonthTotals, VehiclesComeAndGoAndOtherYearsDoNotCount) {
     testing_support::ScopedTimeZone zone("UTC0");
     History h(2025);

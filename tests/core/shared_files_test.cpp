@@ -15,6 +15,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -696,6 +697,7 @@ TEST(SaveLeftovers, OnlyOurOwnTemporaryNames) {
         {".VEH.000.tmpAb12Cd", false}, {".VEH.001.tmpAb12C", false}, {".VEH.001.tmpAb12Cde", false},
         {".VEH.001.tmpAb-2Cd", false}, {"VEH.001.tmpAb12Cd", false}, {"x.VEH.001.tmpAb12Cd", false},
         {".VEH.001", false},           {"VEH.001", false},           {".instruct.doc.tmpAb12Cd", false},
+        {".reminders.csv.tmpAb12Cd", true}, {".services.csv.tmpAb12Cd", false},
     };
     for (const auto& [name, ours] : cases) EXPECT_EQ(core::isSaveLeftover(name), ours) << name;
     EXPECT_TRUE(core::isTemporaryOf(".van.dat.tmpAb12Cd", "van.dat"));

@@ -1,6 +1,7 @@
 // The one UTF-8 reader and writer the keys, the manual and the quoting share.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/text/utf8.h"

@@ -4,6 +4,7 @@
 // the failure leaves the handler that saved, named in the program's words,
 // and the stored vehicle is exactly what it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>

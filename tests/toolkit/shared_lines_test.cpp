@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "support/headless.h"
 
@@ -80,9 +79,10 @@ void registerViewer(Headless& h) {
     h.tk.show("V");
 }
 
-std::vector<std::string> screenRows(Headless& h) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < 12; ++r) rows.push_back(h.row(r).substr(0, 36));
+// The rows the box covers as shown, one line each.
+std::string screenRows(Headless& h) {
+    std::string rows;
+    for (int r = 0; r < 12; ++r) rows.append(h.row(r), 0, 36).append(1, '\n');
     return rows;
 }
 

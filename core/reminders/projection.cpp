@@ -1,0 +1,98 @@
+#include "core/reminders/projection.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "core/files/data_path.h"
+#include "core/files/descriptor.h"
+#include "core/files/file_failure.h"
+#include "core/history/history.h"
+#include "core/history/history_lines.h"
+#include "core/reminders/dates.h"
+#include "core/reminders/whole_numbers.h"
+
+namespace core {
+namespace {
+
+struct Sample {
+    int64_t day = 0;
+    int32_t odometer = 0;
+};
+
+struct SlotMiles {
+    std::optional<Sample> first, last;
+    void restart() { first.reset(), last.reset(); }
+    void take(Sample s) {
+        if (!first) first = s;
+        last = s;
+    }
+};
+
+// The offset just past the first LF at or after `from`; `size` when none.
+off_t nextLineStart(int fd, off_t from, off_t size) {
+    char block[4096];
+    while (from < size) {
+        const ssize_t got = ::pread(fd, block, sizeof block, from);
+        if (got <= 0) return size;
+        if (const void* lf = std::memchr(block, '\n', static_cast<size_t>(got)))
+            return from + (static_cast<const char*>(lf) - block) + 1;
+        from += got;
+    }
+    return size;
+}
+
+std::optional<int64_t> dayOf(const std::string& time) {
+    const std::optional<CalendarDate> date = parseIsoDate(std::string_view(time).substr(0, 10));
+    if (!date) return std::nullopt;
+    return dayNumber(*date);
+}
+
+}  // namespace
+
+std::array<std::optional<double>, kSlotCount + 1> recentMilesPerDay(const std::string& historyFile,
+                                                                     CalendarDate today) {
+    std::array<std::optional<double>, kSlotCount + 1> rates;
+    if (!resolveDataPath(historyFile).exists) return rates;
+    const Descriptor fd(openDataFile(historyFile, O_RDONLY | O_NONBLOCK));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) failFile(historyFile, errno);
+    const int64_t last = dayNumber(today);
+    const int64_t earliest = last - kProjectionDays;
+    std::array<SlotMiles, kSlotCount + 1> slots;
+    // A stretch from the end, four times longer each time, until it starts
+    // before the days looked back on (or at the file's start).
+    for (off_t window = 65536;; window *= 4) {
+        const off_t from = info.st_size > window ? nextLineStart(fd.get(), info.st_size - window, info.st_size) : 0;
+        slots = {};
+        bool reachesBack = from == 0;
+        forEachLineFrom(fd.get(), from, historyFile, [&](const HistoryLine& line) {
+            if (!line.record) return;
+            const CsvRecord& row = *line.record;
+            const std::optional<int64_t> day = dayOf(row[kTime]);
+            if (!day) return;
+            if (*day < earliest) reachesBack = true;
+            SlotMiles& slot = slots[static_cast<size_t>(row[kSlot][0] - '0')];
+            const std::string& event = row[kEvent];
+            if (event == "added" || event == "deleted") slot.restart();
+            const std::optional<int32_t> odometer = wholeNumber(row[kOdometer], 0);
+            if (*day < earliest || *day > last || !odometer || event == "deleted") return;
+            slot.take({*day, *odometer});
+        });
+        if (reachesBack) break;
+    }
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const SlotMiles& s = slots[static_cast<size_t>(slot)];
+        if (!s.first) continue;
+        const int64_t days = s.last->day - s.first->day;
+        const int64_t miles = int64_t{s.last->odometer} - s.first->odometer;
+        if (days >= 1 && miles > 0) rates[static_cast<size_t>(slot)] = static_cast<double>(miles) / static_cast<double>(days);
+    }
+    return rates;
+}
+
+}  // namespace core
