@@ -136,14 +136,14 @@ constexpr OptionRow kOptions[] = {
      }},
     {0, "add-reminder", Takes::Nothing, "", "add a reminder (--slot, --title and what follows),\nprint its number and exit",
      [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddReminder); }},
-    {0, "slot", Takes::Value, "N", "the reminder's vehicle: slot N",
+    {0, "slot", Takes::Value, "N", "with --add-reminder: the vehicle of slot N",
      [](Options& o, const std::string* value) {
          if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
              return "invalid slot " + quoted(*value) + " (1 to 5)";
          o.reminder.slot = (*value)[0] - '0';
          return std::string();
      }},
-    {0, "title", Takes::Value, "TEXT", "what falls due, such as \"Oil change\"",
+    {0, "title", Takes::Value, "TEXT", "with --add-reminder: what falls due, such as\n\"Oil change\"",
      [](Options& o, const std::string* value) { return takeText(o.reminder.title, *value, "title", core::kLongestTitle); }},
     {0, "kind", Takes::Value, "KIND", "service (the default), inspection, insurance, tax\nor other",
      [](Options& o, const std::string* value) {
@@ -356,7 +356,7 @@ std::string usageText(std::span<const OptionRow> table) {
     std::string text =
         "Usage: pxm [OPTION]...\n"
         "Keeps a year's running costs and mileage of up to five vehicles, full-screen\n"
-        "in a terminal of at least 80 x 25 characters.\n\n";
+        "in a terminal of at least 80 x 24 characters.\n\n";
     for (const OptionRow& row : table) {
         std::string line = "  ";
         line += row.shortName != 0 ? std::string{'-', row.shortName, ',', ' '} : std::string(4, ' ');

@@ -85,7 +85,10 @@ bool addReminderCommand(const std::string& dataDir, const ReminderOptions& o, Ca
         r.everyMiles = o.everyMiles.value_or(0);
         r.schedule = o.fixed ? Schedule::Fixed : Schedule::FromCompletion;
         r.dueDate = o.dueDate;
-        if (!r.dueDate && r.everyMonths > 0) r.dueDate = addMonths(today, r.everyMonths);
+        if (!r.dueDate && r.everyMonths > 0) {
+            r.dueDate = addMonths(today, r.everyMonths);
+            if (!isRealDate(*r.dueDate)) throw ReminderRefused("the first due date would fall after 9999-12-31");
+        }
         r.dueOdometer = o.dueOdometer;
         if (!r.dueOdometer && r.everyMiles > 0) {
             if (vehicle.vehmileage <= 0)

@@ -616,8 +616,7 @@ def history_and_export(p):
     assert p.file("VEH.001") == b'"Van, blue",1260,56,789,4600,1350,35450,5950\r\n', p.file("VEH.001")
 
     # On a terminal: a table for a person.
-    p.type_line("clear; %s --history=1; echo PXM-EXIT=$?" % quoted(p.binary))
-    assert p.wait_exit() == 0
+    assert in_shell(p, "%s --history=1" % quoted(p.binary)) == 0
     shown = p.screen()
     # Within 80 columns: what is too long for its column goes on below it.
     for part in ("time              slot  vehicle          event     change\n",
@@ -682,8 +681,12 @@ def clock_at(p, when):
     if not os.path.exists(FAKETIME):
         raise Skip("libfaketime is not installed (scripts/install-deps.sh installs the faketime package)")
     # A sanitizer's runtime is content to come after the preloaded clock.
+    # Its allocator asks the clock only for releasing memory to the system,
+    # turned off here: the clock's first call sets the preloaded library up,
+    # which allocates, and from inside the allocator it could deadlock (it
+    # did, for some lengths of the path the program is started from).
     p.env.update(TZ="UTC0", LD_PRELOAD=FAKETIME, FAKETIME="@" + when,
-                 ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0")
+                 ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0:allocator_release_to_os_interval_ms=-1")
 
 
 def pxm_line(p, args):

@@ -42,6 +42,7 @@ toolkit::FormLayout layout() {
         .menu = {{.name = "fileinfo",
                   .caption = "&File",
                   .items = {{.name = "printfile", .caption = "&Print"}, {.name = "quit", .caption = "E&xit"}}}},
+        .toLastRow = true,  // one text row fewer on a terminal of 24 rows
     };
 }
 

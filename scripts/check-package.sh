@@ -70,6 +70,7 @@ done
 cups=$(dpkg-query -S '*/libcups.so.2' | sed -n "s/^\([^:]*\):$(dpkg --print-architecture): .*/\1/p" | head -n 1)
 [ "$(field Recommends)" = "$cups" ] || fail "Recommends $(field Recommends), expected $cups"
 field Depends | grep -q libcups && fail "libcups is required, not recommended: $(field Depends)"
+[ "$(field Suggests)" = bash-completion ] || fail "Suggests is not bash-completion: $(field Suggests)"
 
 # lintian's informational notes are shown; an error or a warning fails.
 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 ||

@@ -141,7 +141,7 @@ void FrameWriter::resize(int lines, int cols) {
 
 void FrameWriter::frame(const Screen& screen, std::string& out) {
     const int row = screen.cursorRow(), col = screen.cursorCol();
-    const bool cursor = screen.cursorVisible() && row >= 0 && row < kRows && col >= 0 && col < kCols;
+    const bool cursor = screen.cursorVisible() && row >= 0 && row < std::min(kRows, lines_) && col >= 0 && col < kCols;
     // Nothing written since the last frame, the cursor as it was: nothing to send.
     const Sent now{screen.writes(), cursor, row, col};
     if (shownValid_ && sentPage_ == screen.visiblePage() && now == sent_) return;

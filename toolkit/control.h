@@ -31,6 +31,11 @@ public:
     Control(ControlLayout layout, int container, int slot, Changes* changes);
 
     const ControlLayout& layout() const { return layout_; }
+    // As its form grows or shrinks (Form::setHeight).
+    void setHeight(int height) {
+        layout_.height = height;
+        changed();
+    }
     const std::string& name() const { return layout_.name; }
     int index() const { return layout_.index; }
     Kind kind() const { return layout_.kind; }

@@ -30,6 +30,8 @@ Form::Form(FormDefinition definition)
       caption_(layout_.caption),
       top_(layout_.top),
       left_(layout_.left),
+      height_(layout_.height),
+      shownTop_(layout_.top),
       client_(clientArea()) {
     controls_.reserve(layout_.controls.size());
     controlChanges_.revisions.assign(layout_.controls.size(), 0);
@@ -69,6 +71,10 @@ int Form::containerIndex(const ControlLayout& c) const {
 // its container's client area, which is the form's or a frame's inside.
 void Form::placeControls() {
     rects_.assign(controls_.size(), Rect{});
+    extents_.clear();
+    changes_.clear();
+    shownIn_.clear();
+    alone_.clear();
     std::vector<int> state(controls_.size(), 0);  // 0 not placed, 1 being placed, 2 placed
     auto place = [&](auto& self, size_t i) -> const Rect& {
         if (state[i] == 1) throw std::logic_error("form " + layout_.name + ": a frame holds itself");
@@ -82,7 +88,7 @@ void Form::placeControls() {
         }
         return rects_[i];
     };
-    const Rect outer{0, 0, layout_.height, layout_.width};
+    const Rect outer{0, 0, height_, layout_.width};
     for (size_t i = 0; i < controls_.size(); ++i) {
         const KindBehaviour& kind = controls_[i].behaviour();
         const Rect& r = place(place, i);
@@ -148,6 +154,39 @@ void Form::move(int top, int left) {
     revision_ = nextRevision();
     top_ = top;
     left_ = left;
+    placeShownTop();
+}
+
+bool Form::fitRows(int rows) {
+    if (rows == rows_) return false;
+    revision_ = nextRevision();
+    rows_ = rows;
+    const int before = height_;
+    if (layout_.toLastRow) setHeight(std::max(1, layout_.height - (kRows - rows)));
+    placeShownTop();
+    return height_ > before;
+}
+
+void Form::setHeight(int height) {
+    if (height == height_) return;
+    const int delta = height - height_;
+    std::vector<bool> follows;
+    for (const Control& c : controls_) follows.push_back(followsHeight(c));
+    height_ = height;
+    client_ = clientArea();
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (follows[i]) controls_[i].setHeight(std::max(1, controls_[i].layout().height + delta));
+    placeControls();
+    printed_.resize(static_cast<size_t>(std::max(0, client_.height * client_.width)), Cell{0, 0, 0});
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        Control& c = controls_[i];
+        if (!follows[i] || c.kind() != Kind::TextBox || !c.layout().multiLine) continue;
+        const TextView v = textViewOf(c.layout());
+        c.editText([&](TextBuffer& b) {
+            b.scrollLines(0, static_cast<size_t>(v.height));
+            b.follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
+        });
+    }
 }
 
 void Form::setModal(bool modal) {
@@ -158,8 +197,8 @@ void Form::setModal(bool modal) {
 // Below the title bar and the menu bar, inside the border.
 Rect Form::clientArea() const {
     const int menuRows = layout_.menu.empty() ? 0 : 1;
-    if (!hasTitleBar()) return {menuRows, 0, layout_.height - menuRows, layout_.width};
-    return {1 + menuRows, 1, layout_.height - 2 - menuRows, layout_.width - 2};
+    if (!hasTitleBar()) return {menuRows, 0, height_ - menuRows, layout_.width};
+    return {1 + menuRows, 1, height_ - 2 - menuRows, layout_.width - 2};
 }
 
 Rect Form::containerClient(const Control& c) const {

@@ -57,6 +57,10 @@ struct FormLayout {
     std::vector<ControlLayout> controls{};
     std::vector<MenuLayout> menu{};
     bool takesFocus = true;  // false: shown on top but never active (a banner); clicks pass it by
+    // Its bottom stays on the last row shown (EventSource::rowsShown): one row
+    // shorter where one row fewer is shown, and so are its controls that
+    // reach down to its client area's bottom.
+    bool toLastRow = false;
 };
 
 }  // namespace toolkit

@@ -176,14 +176,16 @@ void TextBuffer::follow(size_t viewHeight, size_t viewWidth) {
     if (viewWidth > 0) {
         if (column_ < leftColumn_) leftColumn_ = column_;
         if (column_ >= leftColumn_ + viewWidth) leftColumn_ = column_ - viewWidth + 1;
-        // One line shows as much of itself as fits: after an edit that
-        // shortened it, the view comes back so that it ends no further
-        // than the line (or the caret's cell past its end).
-        if (!multiLine_) {
-            const size_t reach = std::max(lineWidth(line_), column_ + 1);
-            leftColumn_ = std::min(leftColumn_, reach > viewWidth ? reach - viewWidth : 0);
-        }
+        if (leftColumn_ > 0 && !multiLine_) pullViewBack(viewWidth);
     }
+}
+
+// One line shows as much of itself as fits: after an edit that shortened
+// it, the view comes back so that it ends no further than the line (or the
+// caret's cell past its end). Out of line: a short text never needs it.
+[[gnu::noinline]] void TextBuffer::pullViewBack(size_t viewWidth) {
+    const size_t reach = std::max(lineWidth(line_), column_ + 1);
+    leftColumn_ = std::min(leftColumn_, reach > viewWidth ? reach - viewWidth : 0);
 }
 
 void TextBuffer::scrollLines(long delta, size_t viewHeight) {

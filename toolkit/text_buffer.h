@@ -86,6 +86,7 @@ public:
 
 private:
     void rebuildIndex();
+    void pullViewBack(size_t viewWidth);
     void reset();
     size_t offset() const { return starts_[line_] + column_; }
     void moveToColumn(size_t line);

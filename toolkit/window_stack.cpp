@@ -32,10 +32,34 @@ Form& WindowStack::load(const std::string& name) {
     auto factory = factories_.find(name);
     if (factory == factories_.end()) throw std::logic_error("no form named " + name);
     auto f = std::make_shared<Form>(factory->second());
+    fit(*f);
     loaded_[name] = f;
     EventArgs args;
     fire(f->handler(Event::Load), args);
     return *f;
+}
+
+void WindowStack::fitAll(int rows) {
+    rows_ = rows;
+    // Taken first: a Scroll handler may load or unload forms.
+    std::vector<std::shared_ptr<Form>> forms(zorder_);
+    for (const auto& [name, f] : loaded_) forms.push_back(f);
+    for (const auto& f : forms)
+        if (f->loaded()) fit(*f);
+}
+
+// A text box that grows with its form shows more lines: its Scroll fires.
+void WindowStack::fit(Form& f) {
+    std::vector<const Control*> following;
+    for (const Control& c : f.controls())
+        if (c.kind() == Kind::TextBox && f.followsHeight(c)) following.push_back(&c);
+    if (!f.fitRows(rows_)) return;
+    for (const Control* c : following) {
+        EventArgs args;
+        args.index = c->index();
+        fire(f.handler(*c, Event::Scroll), args);
+        if (!f.loaded()) return;
+    }
 }
 
 void WindowStack::show(const std::string& name) {
@@ -79,6 +103,7 @@ void WindowStack::raise(Form& f) {
 }
 
 void WindowStack::openModal(const std::shared_ptr<Form>& box) {
+    box->fitRows(rows_);
     box->setModal(true);
     bringToFront(box);
 }

@@ -48,7 +48,16 @@ public:
     // this is called, between events.
     void releaseUnloaded() { unloaded_.clear(); }
 
+    // The screen rows shown, told to every form loaded or shown, now and
+    // later (Form::fitRows). A text box that grows with its form fires its
+    // Scroll, as it shows more lines.
+    void fitRows(int rows) {
+        if (rows != rows_) fitAll(rows);
+    }
+
 private:
+    void fitAll(int rows);
+    void fit(Form& form);
     void bringToFront(const std::shared_ptr<Form>& form);
     void remove(const Form& form);
     void activateTop();
@@ -60,6 +69,7 @@ private:
     std::vector<std::shared_ptr<Form>> unloaded_;  // unloaded while a handler of theirs ran
     Form* active_ = nullptr;
     uint64_t changes_ = 0;
+    int rows_ = kRows;
 };
 
 // Runs a form's handler for an event, when it has one.

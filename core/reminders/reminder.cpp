@@ -21,16 +21,23 @@ std::optional<Enum> named(const std::array<std::string_view, N>& names, std::str
 // The date of a fixed schedule's occurrence `index` (0 the anchor).
 CalendarDate occurrence(CalendarDate anchor, int64_t index, int32_t every) { return addMonths(anchor, index * every); }
 
+// The next due date; none when it would fall beyond the calendar's last
+// year, where nothing falls due.
+std::optional<CalendarDate> inCalendar(CalendarDate date) {
+    if (!isRealDate(date)) return std::nullopt;
+    return date;
+}
+
 std::optional<CalendarDate> nextDate(const Reminder& r, const Completion& done) {
     if (!r.dueDate || r.everyMonths <= 0) return std::nullopt;
-    if (r.schedule == Schedule::FromCompletion) return addMonths(done.date, r.everyMonths);
+    if (r.schedule == Schedule::FromCompletion) return inCalendar(addMonths(done.date, r.everyMonths));
     const CalendarDate anchor = r.anchor.value_or(*r.dueDate);
     // The occurrence after the one now due, or the first after the
     // completion when the work was done late.
     int64_t index = monthsBetween(anchor, *r.dueDate) / r.everyMonths + 1;
     if (index < 1) index = 1;
     while (dayNumber(occurrence(anchor, index, r.everyMonths)) <= dayNumber(done.date)) ++index;
-    return occurrence(anchor, index, r.everyMonths);
+    return inCalendar(occurrence(anchor, index, r.everyMonths));
 }
 
 std::optional<int32_t> nextOdometer(const Reminder& r, const Completion& done) {
@@ -57,7 +64,9 @@ Reminder rearmed(const Reminder& r, const Completion& done, const std::string& c
     next.dueDate = nextDate(r, done);
     next.dueOdometer = nextOdometer(r, done);
     if (r.schedule == Schedule::Fixed && r.dueDate && !r.anchor) next.anchor = r.dueDate;
-    if (!next.dueDate) next.anchor.reset();
+    // A part that will not fall due again recurs no more.
+    if (!next.dueDate) next.anchor.reset(), next.everyMonths = 0;
+    if (!next.dueOdometer) next.everyMiles = 0;
     next.last = done;
     next.lastChain = chain;
     return next;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/files/file_failure.h"
+#include "core/files/file_stamp.h"
 #include "core/files/paths.h"
 #include "core/reminders/dates.h"
 #include "core/reminders/reminders_file.h"
@@ -78,11 +79,21 @@ void recordThenWrite(const std::string& dataDir, const std::vector<CsvRecord>& r
     }
 }
 
+// True when reminders.csv was written after the record's last line: then
+// nothing is pending, and an edit made there by hand stands.
+bool writtenSinceTheRecord(const std::string& dataDir) {
+    const FileStamp reminders = stampOf(remindersFile(dataDir));
+    const FileStamp services = stampOf(servicesFile(dataDir));
+    if (!reminders.exists || !services.exists) return !services.exists;
+    return std::pair(reminders.modifiedSeconds, reminders.modifiedNanoseconds) >
+           std::pair(services.modifiedSeconds, services.modifiedNanoseconds);
+}
+
 }  // namespace
 
 std::vector<Reminder> readReminderBook(const std::string& dataDir) {
     std::vector<Reminder> reminders = readReminders(remindersFile(dataDir));
-    applyPending(reminders, lastServiceLines(servicesFile(dataDir)));
+    if (!writtenSinceTheRecord(dataDir)) applyPending(reminders, lastServiceLines(servicesFile(dataDir)));
     return reminders;
 }
 
@@ -125,6 +136,24 @@ Reminder completeReminder(const std::string& dataDir, int32_t number, const Comp
                         result = *it;
                     });
     return result;
+}
+
+Reminder changeReminder(const std::string& dataDir, const Reminder& changed, const FileOps& ops) {
+    std::vector<Reminder> reminders = readReminderBook(dataDir);
+    const auto r = find(reminders, changed.number);
+    if (r == reminders.end()) throw ReminderRefused("no reminder " + std::to_string(changed.number));
+    Reminder next = changed;
+    next.slot = r->slot;
+    next.last = r->last;
+    next.lastChain = r->lastChain;
+    const bool sameDates = next.dueDate == r->dueDate && next.everyMonths == r->everyMonths;
+    next.anchor = next.schedule == Schedule::Fixed && next.dueDate && next.everyMonths > 0
+                      ? (sameDates && r->anchor ? r->anchor : next.dueDate)
+                      : std::nullopt;
+    if (const std::string problem = reminderProblem(next); !problem.empty()) throw ReminderRefused(problem);
+    *r = next;
+    writeReminders(remindersFile(dataDir), reminders, ops);
+    return next;
 }
 
 void deleteReminder(const std::string& dataDir, int32_t number, const std::string& vehicle, CalendarDate today,

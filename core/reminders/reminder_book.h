@@ -3,9 +3,10 @@
 // reminder added, one done, one deleted, a vehicle's deleted with it. A
 // change that records something in services.csv appends there first and
 // then rewrites reminders.csv; a failure of the rewrite cuts the record
-// back, and a change a kill cut short between the two is completed from
-// the record the next time the reminders are read. The callers hold the
-// data directory's lock for a change; reading needs none.
+// back, and a change a kill cut short between the two (the record then
+// newer than reminders.csv) is completed from the record the next time
+// the reminders are read. The callers hold the data directory's lock for a
+// change; reading needs none.
 #include <cstdint>
 #include <ctime>
 #include <stdexcept>
@@ -40,6 +41,13 @@ int32_t addReminder(const std::string& dataDir, Reminder draft, const FileOps& o
 // note that cannot be kept.
 Reminder completeReminder(const std::string& dataDir, int32_t number, const Completion& done,
                           const std::string& vehicle, std::time_t now, const FileOps& ops = systemFileOps());
+
+// Gives reminder `changed.number` the title, kind, due date and reading,
+// trigger, recurrence, schedule and margins of `changed`; its slot and its
+// last completion stay. A fixed schedule given a new date or recurrence
+// counts from its new due date. Returns it as stored. Refused: no such
+// reminder, or one that cannot be kept (reminderProblem).
+Reminder changeReminder(const std::string& dataDir, const Reminder& changed, const FileOps& ops = systemFileOps());
 
 // Deletes reminder `number`; the record shows the deletion. Refused when
 // there is no such reminder.

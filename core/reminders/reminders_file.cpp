@@ -154,6 +154,11 @@ std::string reminderProblem(const Reminder& r) {
             return problem;
     }
     if (!r.dueDate && !r.dueOdometer && !r.last) return "neither a due date nor a due odometer";
+    for (const std::optional<CalendarDate>& date : {r.dueDate, r.anchor, r.last ? std::optional(r.last->date) : std::nullopt})
+        if (date && !isRealDate(*date)) return "a date after 9999-12-31";
+    if (r.slot < 1 || r.slot > kSlotCount) return "a slot from 1 to 5";
+    if (r.everyMonths < 0 || r.everyMiles < 0) return "a recurrence of 1 or more";
+    if (r.warnDays < 0 || r.warnMiles < 0) return "margins of 0 or more";
     if (r.everyMonths > 0 && !r.dueDate) return "a recurrence in months without a due date";
     if (r.everyMiles > 0 && !r.dueOdometer) return "a recurrence in miles without a due odometer";
     return "";

@@ -4,6 +4,9 @@
 // change whole across a failure or a kill between its two writes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -233,6 +236,49 @@ TEST_F(Reminders, AChangeIsWholeAcrossAFailureOrAKill) {
             return again;
         }());
     }
+}
+
+// What the record holds beyond reminders.csv is applied only while the
+// record is the newer file: an edit made by hand since then stands.
+TEST_F(Reminders, AHandEditAfterTheLastChangeStands) {
+    core::addReminder("", oilChange());
+    core::addReminder("", registration(2));
+    core::deleteReminder("", 2, "Red car", {2026, 3, 7}, kWhen);
+    const std::string kept = readFile("reminders.csv");
+    writeFile("reminders.csv", kept + "2,2,Tax,tax,2026-03-31,,first,12,,completion,,30,500,,,,\r\n");
+    auto setTime = [](const char* file, std::time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file, times, 0), 0);
+    };
+    setTime("services.csv", kWhen);
+    setTime("reminders.csv", kWhen + 1);
+    EXPECT_EQ(core::readReminderBook("").size(), 2u);
+    // The other way round, the record's deletion is what a kill left undone.
+    setTime("reminders.csv", kWhen - 1);
+    EXPECT_EQ(core::readReminderBook("").size(), 1u);
+}
+
+TEST_F(Reminders, AChangeKeepsTheNumberSlotAndLastCompletion) {
+    core::addReminder("", registration(2));
+    core::completeReminder("", 1, {{2026, 3, 7}, 100, "renewed"}, "Red car", kWhen);
+    Reminder changed = registration(5);
+    changed.number = 1;
+    changed.title = "Road tax";
+    changed.dueDate = CalendarDate{2027, 1, 31};
+    changed.everyMonths = 1;
+    changed.warnDays = 7;
+    const Reminder stored = core::changeReminder("", changed);
+    EXPECT_EQ(stored.slot, 2);
+    ASSERT_TRUE(stored.last);
+    EXPECT_EQ(stored.last->note, "renewed");
+    EXPECT_EQ(stored.anchor, (CalendarDate{2027, 1, 31}));  // a new schedule counts from its new date
+    EXPECT_EQ(core::readReminderBook("").at(0), stored);
+    const std::string before = both();
+    changed.dueDate.reset();
+    EXPECT_THROW(core::changeReminder("", changed), core::ReminderRefused);  // months without a date
+    changed.number = 9;
+    EXPECT_THROW(core::changeReminder("", changed), core::ReminderRefused);
+    EXPECT_EQ(both(), before);
 }
 
 TEST_F(Reminders, AFileItCannotReadIsNamedByLineAndFieldAndNothingChanges) {

@@ -209,14 +209,18 @@ TEST(ReminderStates, ModelHoldsAroundEachCase) {
 
 // The next due date and reading after a completion, by the model: one
 // interval after the completion, or the first scheduled one after it.
+// Nothing falls due after the year 9999.
 std::optional<CalendarDate> nextDate(const Reminder& r, const core::Completion& done) {
     if (!r.dueDate || r.everyMonths <= 0) return std::nullopt;
-    if (r.schedule == core::Schedule::FromCompletion) return plusMonths(done.date, r.everyMonths);
+    std::optional<CalendarDate> next;
+    if (r.schedule == core::Schedule::FromCompletion) next = plusMonths(done.date, r.everyMonths);
     const CalendarDate anchor = r.anchor.value_or(*r.dueDate);
-    for (long k = 1;; ++k) {
+    for (long k = 1; !next; ++k) {
         const CalendarDate at = plusMonths(anchor, k * r.everyMonths);
-        if (daysFrom(*r.dueDate, at) > 0 && daysFrom(done.date, at) > 0) return at;
+        if (daysFrom(*r.dueDate, at) > 0 && daysFrom(done.date, at) > 0) next = at;
     }
+    if (next->year > 9999) return std::nullopt;
+    return next;
 }
 
 struct RearmCase {
@@ -250,6 +254,8 @@ const RearmCase kRearms[] = {
     {"miles on a fixed schedule, far past", fixed(byMiles(40000, 5000), {2026, 1, 1}), {{2026, 3, 1}, 51000, ""},
      std::nullopt, 55000},
     {"not recurring: spent", byDate({2026, 3, 1}), {{2026, 3, 1}, 35000, ""}, std::nullopt, std::nullopt},
+    {"past the calendar's last year: spent", byDate({9999, 6, 1}, 12), {{9999, 6, 1}, 35000, ""}, std::nullopt,
+     std::nullopt},
     {"both: each part re-armed", both({2026, 3, 1}, 40000, kFirst), {{2026, 3, 1}, 39000, ""},
      CalendarDate{2026, 9, 1}, 44000},
 };
