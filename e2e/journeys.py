@@ -520,7 +520,9 @@ def printed_then_saved(p):
     assert p.file("VEH.001") == theirs, p.file("VEH.001")
     with open(os.path.join(p.dir, "history.csv"), newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
-    assert [(r["event"], r["fuel_added"], r["fuel"]) for r in rows] == [("expenses", "25", "1025")], rows
+    # The start adopted the vehicle, found without a history line, before the save.
+    assert [(r["event"], r["fuel_added"], r["fuel"]) for r in rows] == [("adopted", "", "1000"),
+                                                                         ("expenses", "25", "1025")], rows
     leave(p)
 
 
