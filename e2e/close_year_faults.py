@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from history_files import two_vans_of  # noqa: E402
+from history_files import two_vans_of, write_oil_change  # noqa: E402
 
 SKIPPED = 77
 PXM = None
@@ -37,6 +37,7 @@ def run(args, cwd, stdout=subprocess.PIPE, timeout=60, preexec=None):
 def year_dir():
     d = tempfile.mkdtemp(prefix="pxm close ")
     two_vans_of(2025).write(d)
+    write_oil_change(d, 2025)  # the reminders the close copies into the archive
     return d
 
 

@@ -177,6 +177,10 @@ public:
             const std::string file = inDirectory(dataDir_, slotFileName(slot));
             if (std::optional<VehicleRecord> v = storedVehicle(file)) vehicles_.push_back({slot, readWhole(file), *v});
         }
+        for (const char* name : {kRemindersFileName, kServicesFileName}) {
+            const std::string file = inDirectory(dataDir_, name);
+            if (resolveDataPath(file).exists) keptAsTheyAre_.emplace_back(name, readWhole(file));
+        }
         if (resolveDataPath(historyFile()).exists) history_.reset(openDataFile(historyFile(), O_RDONLY | O_NONBLOCK));
         if (!history_.valid()) return {};
         struct stat info {};
@@ -228,6 +232,7 @@ public:
         if (scan_.later > 0)
             out << " and the " << scan_.later << (scan_.later == 1 ? " line" : " lines") << " since " << archiveName_
                 << " added to them";
+        if (!keptAsTheyAre_.empty()) out << "; the reminders and their completions archived, and carried on as they are";
         out << ".\n";
     }
 
@@ -349,6 +354,10 @@ private:
             sums.emplace_back(sha256Hex(v.bytes), slotFileName(v.slot));
         }
         sums.emplace_back(copyHistory(inDirectory(dir, kHistoryFileName)), kHistoryFileName);
+        for (const auto& [name, bytes] : keptAsTheyAre_) {
+            writeArchived(ops_, inDirectory(dir, name), bytes);
+            sums.emplace_back(sha256Hex(bytes), name);
+        }
         const std::string mark = archiveName_ + "\nchain " + archiveChain_ + "\n";
         writeArchived(ops_, inDirectory(dir, kClosedMark), mark);
         sums.emplace_back(sha256Hex(mark), kClosedMark);
@@ -452,6 +461,9 @@ private:
     std::string archiveName_;
     std::vector<Vehicle> vehicles_;  // the live files as they are
     std::vector<Vehicle> archived_;  // what the archive keeps
+    // The reminders and their record: copied into the archive as they are
+    // and left in place, the record going on across the years.
+    std::vector<std::pair<std::string, std::string>> keptAsTheyAre_;
     Descriptor history_;
     Scan scan_;
     off_t copyLength_ = 0;  // the bytes of the history the archive keeps as they are

@@ -11,6 +11,7 @@
 #include "core/files/data_path.h"
 #include "core/files/descriptor.h"
 #include "core/files/file_failure.h"
+#include "core/files/paths.h"
 #include "core/history/history.h"
 #include "core/history/history_lines.h"
 #include "core/reminders/dates.h"
@@ -26,11 +27,19 @@ struct Sample {
 
 struct SlotMiles {
     std::optional<Sample> first, last;
-    void restart() { first.reset(), last.reset(); }
+    bool restarted = false;  // a vehicle added or deleted in the slot
+    void restart() { first.reset(), last.reset(), restarted = true; }
     void take(Sample s) {
         if (!first) first = s;
         last = s;
     }
+};
+
+// What one history file tells of the days looked back on.
+struct Stretch {
+    std::array<SlotMiles, kSlotCount + 1> slots;
+    bool reachesBack = false;  // it holds a line from before those days
+    std::string continues;     // the closed year its opened lines continue, when it was read from its start
 };
 
 // The offset just past the first LF at or after `from`; `size` when none.
@@ -52,41 +61,69 @@ std::optional<int64_t> dayOf(const std::string& time) {
     return dayNumber(*date);
 }
 
-}  // namespace
-
-std::array<std::optional<double>, kSlotCount + 1> recentMilesPerDay(const std::string& historyFile,
-                                                                     CalendarDate today) {
-    std::array<std::optional<double>, kSlotCount + 1> rates;
-    if (!resolveDataPath(historyFile).exists) return rates;
+// The samples of `historyFile` between the days `earliest` and `last`,
+// read from its end: a stretch four times longer each time, until it
+// starts before those days or at the file's start.
+Stretch readStretch(const std::string& historyFile, int64_t earliest, int64_t last) {
+    Stretch stretch;
+    if (!resolveDataPath(historyFile).exists) return stretch;
     const Descriptor fd(openDataFile(historyFile, O_RDONLY | O_NONBLOCK));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) failFile(historyFile, errno);
-    const int64_t last = dayNumber(today);
-    const int64_t earliest = last - kProjectionDays;
-    std::array<SlotMiles, kSlotCount + 1> slots;
-    // A stretch from the end, four times longer each time, until it starts
-    // before the days looked back on (or at the file's start).
     for (off_t window = 65536;; window *= 4) {
         const off_t from = info.st_size > window ? nextLineStart(fd.get(), info.st_size - window, info.st_size) : 0;
-        slots = {};
-        bool reachesBack = from == 0;
+        stretch = {};
         forEachLineFrom(fd.get(), from, historyFile, [&](const HistoryLine& line) {
             if (!line.record) return;
             const CsvRecord& row = *line.record;
             const std::optional<int64_t> day = dayOf(row[kTime]);
             if (!day) return;
-            if (*day < earliest) reachesBack = true;
-            SlotMiles& slot = slots[static_cast<size_t>(row[kSlot][0] - '0')];
+            if (*day < earliest) stretch.reachesBack = true;
+            SlotMiles& slot = stretch.slots[static_cast<size_t>(row[kSlot][0] - '0')];
             const std::string& event = row[kEvent];
             if (event == "added" || event == "deleted") slot.restart();
+            if (from == 0 && event == "opened" && stretch.continues.empty() && row.size() > kContinues)
+                stretch.continues = row[kContinues];
             const std::optional<int32_t> odometer = wholeNumber(row[kOdometer], 0);
             if (*day < earliest || *day > last || !odometer || event == "deleted") return;
             slot.take({*day, *odometer});
         });
-        if (reachesBack) break;
+        if (stretch.reachesBack || from == 0) return stretch;
     }
+}
+
+// A closed year's folder, as an opened line names it: a plain name in the
+// data directory.
+bool isFolderName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && !name.starts_with('.');
+}
+
+}  // namespace
+
+std::array<std::optional<double>, kSlotCount + 1> recentMilesPerDay(const std::string& historyFile,
+                                                                     CalendarDate today) {
+    const int64_t last = dayNumber(today);
+    const int64_t earliest = last - kProjectionDays;
+    Stretch live = readStretch(historyFile, earliest, last);
+    // Soon after a close the days looked back on begin in the closed year.
+    if (!live.reachesBack && isFolderName(live.continues)) {
+        const std::string archived = inDirectory(inDirectory(directoryOf(historyFile), live.continues), kHistoryFileName);
+        try {
+            const Stretch before = readStretch(archived, earliest, last);
+            for (int slot = 1; slot <= kSlotCount; ++slot) {
+                SlotMiles& now = live.slots[static_cast<size_t>(slot)];
+                const SlotMiles& then = before.slots[static_cast<size_t>(slot)];
+                if (now.restarted || !then.first) continue;
+                now.first = then.first;
+                if (!now.last) now.last = then.last;
+            }
+        } catch (const DataFileError&) {
+            // The projection goes without it: it only estimates.
+        }
+    }
+    std::array<std::optional<double>, kSlotCount + 1> rates;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const SlotMiles& s = slots[static_cast<size_t>(slot)];
+        const SlotMiles& s = live.slots[static_cast<size_t>(slot)];
         if (!s.first) continue;
         const int64_t days = s.last->day - s.first->day;
         const int64_t miles = int64_t{s.last->odometer} - s.first->odometer;
