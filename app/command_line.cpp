@@ -17,14 +17,18 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/options.h"
-#include "core/history/close_journal.h"
 #include "app/reminder_commands.h"
+#include "app/trip_commands.h"
+#include "core/history/close_journal.h"
 #include "core/history/close_year.h"
 #include "core/history/report.h"
 #include "core/history/verify.h"
 #include "core/reminders/dates.h"
 #include "core/reminders/services_verify.h"
 #include "core/text/terminal_text.h"
+#include "core/trips/mileage_log.h"
+#include "core/trips/trips_listing.h"
+#include "core/trips/trips_verify.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -68,8 +72,8 @@ std::optional<core::CalendarDate> reminderToday() {
     return day;
 }
 
-// --verify, --report, --close-year and the changes of reminders, under the
-// data directory's lock.
+// --verify, --report, --close-year, the changes of reminders and the trips
+// recorded, under the data directory's lock.
 bool lockedOutput(const Options& o) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) {
@@ -81,7 +85,8 @@ bool lockedOutput(const Options& o) {
     switch (o.output) {
         case Options::Output::Verify: {
             const bool history = core::printVerify("", std::cout, std::cerr, o.anchor);
-            return core::printServicesCheck("", std::cout, std::cerr) && history;
+            const bool services = core::printServicesCheck("", std::cout, std::cerr);
+            return core::printTripsVerify("", std::cout, std::cerr) && services && history;
         }
         case Options::Output::AddReminder:
         case Options::Output::Done: {
@@ -100,6 +105,10 @@ bool lockedOutput(const Options& o) {
         }
         case Options::Output::CloseYear:
             return closeYear(o.year);
+        case Options::Output::AddTrip:
+            return addTrip(o, std::time(nullptr), std::cout, std::cerr);
+        case Options::Output::CorrectTrip:
+            return correctTrip(o, std::time(nullptr), std::cout, std::cerr);
         default:
             throw std::logic_error("no such output");
     }
@@ -110,7 +119,8 @@ bool lockedOutput(const Options& o) {
 bool printOutput(const Options& o) {
     // The outputs that take no lock take it to mend a half-done close first.
     if (o.output == Options::Output::Summary || o.output == Options::Output::Export ||
-        o.output == Options::Output::History || o.output == Options::Output::Due) {
+        o.output == Options::Output::History || o.output == Options::Output::Due ||
+        o.output == Options::Output::Trips || o.output == Options::Output::MileageLog) {
         if (journalThere()) {
             const core::DataDirLock lock(".");
             if (!lock.mayRun()) {
@@ -136,6 +146,16 @@ bool printOutput(const Options& o) {
             done = printHistory("", o.slot, layout, std::cout, std::cerr);
             break;
         }
+        case Options::Output::Trips: {
+            const core::TripsLayout layout = !::isatty(STDOUT_FILENO) ? core::TripsLayout::Csv
+                                             : o.csv                 ? core::TripsLayout::CsvOnTerminal
+                                                                     : core::TripsLayout::Table;
+            done = core::printTrips("", o.slot, layout, std::cout, std::cerr);
+            break;
+        }
+        case Options::Output::MileageLog:
+            done = core::printMileageLog("", o.slot.value_or(1), today(), std::cout, std::cerr);
+            break;
         case Options::Output::Due: {
             const DueLayout layout = !o.csv                     ? DueLayout::Lines
                                      : ::isatty(STDOUT_FILENO) ? DueLayout::CsvOnTerminal

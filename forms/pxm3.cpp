@@ -2,6 +2,7 @@
 // business miles become business and personal miles on Exit.
 #include <memory>
 
+#include "core/vehicles/miles_booking.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
 #include "forms/money_and_miles.h"
@@ -166,22 +167,14 @@ bool saveMiles(Env& env, View& view) {
         return false;
     }
     const int64_t personal = distance - s.newbusmiles;
-    const auto newpers = fitInt32(personal);
-    const auto persmiles = fitInt32(personal + v.persmiles);
-    const auto totmiles = fitInt32(int64_t{s.newbusmiles} + v.totmiles + personal);
-    const auto busmiles = fitInt32(int64_t{s.newbusmiles} + v.busmiles);
-    if (!newpers || !persmiles || !totmiles || !busmiles) {
+    const std::optional<core::VehicleRecord> updated = core::bookMiles(v, s.newbusmiles, personal, s.endmileage);
+    if (!updated) {
         refuseTooLarge(env.tk);
         return false;
     }
     const core::VehicleRecord before = v;
-    core::VehicleRecord updated = v;
-    updated.persmiles = *persmiles;
-    updated.totmiles = *totmiles;
-    updated.vehmileage = s.endmileage;
-    updated.busmiles = *busmiles;
-    if (!storeVehicle(env, updated, false)) return true;
-    s.newpersmiles = *newpers;
+    if (!storeVehicle(env, *updated, false)) return true;
+    s.newpersmiles = static_cast<int32_t>(personal);
     recordSave(env, core::HistoryEvent::Mileage, s.datafile, before, s.vehicle);
     return true;
 }

@@ -18,10 +18,11 @@
 namespace core {
 
 // Closed ends a vehicle's year in the archive of a closed year, Opened
-// starts its next year in the live history. Adopted takes in a vehicle
-// that was stored before its slot had any history line, with its totals
-// as they were found.
-enum class HistoryEvent { Expenses, Mileage, Added, Deleted, Closed, Opened, Adopted };
+// starts its next year in the live history. Trip is a mileage save of one
+// trip of the log (trips.csv), or of a correction that moved its miles.
+// Adopted takes in a vehicle that was stored before its slot had any
+// history line, with its totals as they were found.
+enum class HistoryEvent { Expenses, Mileage, Added, Deleted, Closed, Opened, Trip, Adopted };
 
 // The columns of every history line, in order.
 enum HistoryColumn : std::size_t {
@@ -33,7 +34,8 @@ enum HistoryColumn : std::size_t {
     // value: for an opened line, the closed year, as the archive's folder
     // name and the chain value of its last line; for another, the lines
     // without a chain before it, as their count and the SHA-256 of their
-    // text (unchainedRecord). Its chain value is computed after that one.
+    // text (history_chain.h: UnchainedLines). Its chain value is computed
+    // after that one.
     kContinues = kHistoryColumns, kContinuesChain,
     kOpenedColumns
 };
@@ -60,8 +62,8 @@ std::string chainOf(const CsvRecord& row);
 // history.csv in the directory of `dataFile`.
 std::string historyFileBeside(const std::string& dataFile);
 
-// The line for an expense or mileage save of `file` that turned `before`
-// into `after`: the amounts the event added and the totals after it.
+// The line for an expense, mileage or trip save of `file` that turned
+// `before` into `after`: the amounts the event added and the totals after it.
 // Nothing when the save left the record as it was.
 std::optional<CsvRecord> changeRow(HistoryEvent event, const std::string& file, const VehicleRecord& before,
                                    const VehicleRecord& after, std::time_t when);
@@ -82,14 +84,12 @@ CsvRecord adoptedRow(const std::string& file, const VehicleRecord& vehicle, std:
 CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const std::string& continues,
                     const std::string& continuesChain, std::time_t when);
 
-// Appends `row` (and the header first when the file is new or empty) in one
-// write, flushed to disk, its chain value computed from the last history
-// line before it. A last line a crash left unfinished is cut off first (it
-// was never whole; an unfinished end longer than any history line is ended
-// and kept instead). The first chained line after lines without a chain
-// records them (kContinues, history_chain.h: UnchainedLines). A failure is a DataFileError naming
-// `historyFile`; the file is then cut back to what it held before the
-// append. The writes go through `ops`. Returns the line's chain value.
+// Appends `row` to history.csv as appendChained (history_chain.h) does:
+// the header first when the file is new or empty, in one write, flushed,
+// chained to the last line; a torn last line cut off; the first chained
+// line after lines without a chain recording them (kContinues); a failure
+// a DataFileError naming `historyFile`, the file cut back as it was.
+// Returns the line's chain value.
 std::string appendHistory(const std::string& historyFile, const CsvRecord& row,
                           const FileOps& ops = systemFileOps());
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/files/file_ops.h"
+
 #include "core/history/history_lines.h"
 #include "core/history/sha256.h"
 #include "core/text/csv.h"
@@ -41,14 +43,32 @@ std::string chainValue(const std::string& previous, const CsvRecord& fields);
 // of a file that carries what it continues (kContinues) chains to that.
 std::string chainedLine(std::string& previous, const CsvRecord& row);
 
-// The chain value of the last history line of the open history file `fd`
-// of `size` bytes: "" when it has none (no line yet, or only lines written
-// before the chain). Read from the end, so its cost does not grow with the
-// file. A read failure is a DataFileError naming `file`.
-std::string lastChainValue(int fd, off_t size, const std::string& file);
+// The chain value of the last line of the open file `fd` of `size` bytes,
+// a history file unless `format` says otherwise: "" when it has none (no
+// line yet, or only lines written before the chain). Read from the end, so
+// its cost does not grow with the file. A read failure is a DataFileError
+// naming `file`.
+std::string lastChainValue(int fd, off_t size, const std::string& file,
+                           const LineFormat& format = historyLineFormat());
 
-// The same of the history file `historyFile`; empty too when it is missing
-// or cannot be read (what shows the value goes on without it).
+// Appends `row` to the chained file `file` of `format` (the header first
+// when the file is new or empty) in one write, flushed to disk, its chain
+// value computed from the last line before it. A last line a crash left
+// unfinished is cut off first (it was never whole; an unfinished end longer
+// than any line is ended and kept instead). When the format records them
+// (LineFormat::recordsUnchained), the first chained line after lines
+// without a chain carries their record (UnchainedLines) before its chain.
+// A failure is a DataFileError naming `file`; the file is then cut back to
+// what it held before the append. The writes go through `ops`. Returns the
+// length the file had before the line and its header: what cutting back
+// to undo the append keeps; the line's chain value goes to `chain` when
+// given.
+off_t appendChained(const std::string& file, const CsvRecord& row, const LineFormat& format,
+                    const FileOps& ops = systemFileOps(), std::string* chain = nullptr);
+
+// The chain value of the last history line of the history file
+// `historyFile`; empty when it has none, or when the file is missing or
+// cannot be read (what shows the value goes on without it).
 std::string latestChainValue(const std::string& historyFile);
 
 }  // namespace core

@@ -74,7 +74,7 @@ void MonthTotals::add(const CsvRecord& row) {
         m.fuel += amount(row[kFuelAdded]);
         m.maintenance += amount(row[kMaintenanceAdded]);
         m.misc += amount(row[kMiscAdded]);
-    } else if (event == "mileage") {
+    } else if (event == "mileage" || event == "trip") {
         m.business += amount(row[kBusinessAdded]);
         m.personal += amount(row[kPersonalAdded]);
     } else if (bringsForward) {

@@ -1,8 +1,9 @@
 #pragma once
 // What each month of one year added to each vehicle, from the history's
-// lines: the amounts and miles of its expense and mileage saves. An added
-// or adopted line's year-to-date totals are brought forward apart from the
-// months; deleted, closed and opened lines add nothing.
+// lines: the amounts and miles of its expense, mileage and trip saves (a
+// trip's miles in the month its line was recorded). An added or adopted
+// line's year-to-date totals are brought forward apart from the months;
+// deleted, closed and opened lines add nothing.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,7 +27,7 @@ struct MonthFigures {
 struct VehicleYear {
     int slot = 0;
     std::string vehicle;                    // its name in its latest line, UTF-8
-    std::optional<MonthFigures> forward;    // brought forward by its added or adopted line
+    std::optional<MonthFigures> forward;    // brought forward by its added line
     std::array<MonthFigures, 12> months{};  // January to December
     MonthFigures total() const;
 };

@@ -17,7 +17,6 @@
 #include <set>
 #include <sstream>
 
-#include "app/commands.h"
 #include "core/files/file_ops.h"
 #include "core/history/close_journal.h"
 #include "core/history/history.h"
@@ -108,14 +107,7 @@ TEST_F(CloseYear, ArchiveAndNewYear) {
     EXPECT_EQ(archived[2][core::kFuel], "1234");  // the totals as archived
     EXPECT_EQ(archived[3][core::kSlot], "3");
 
-    // The archived year reads as it was; both chains hold and link.
-    std::ostringstream exported, err;
-    EXPECT_TRUE(app::printExport("2025", exported, err));
-    EXPECT_EQ(exported.str(),
-              "slot,name,fuel,maintenance,miscellaneous,total_expenses,business_miles,personal_miles,total_miles,"
-              "odometer,business_percent,cost_per_mile\r\n"
-              "1,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n"
-              "3,Car,10,0,0,10,80,20,100,100,80,0.10\r\n");
+    // Both chains hold and link.
     for (const char* d : {".", "2025"}) {
         const core::VerifyResult r = core::verifyDataDir(d);
         EXPECT_FALSE(r.hasProblem()) << d << ": " << (r.findings.empty() ? "" : r.findings[0].text);

@@ -27,6 +27,7 @@ using testing_support::readFile;
 constexpr std::time_t kNow = 1767614400;       // 2026-01-05 12:00 UTC
 constexpr std::time_t kNovember = 1761998400;  // 2025-11-01 12:00 UTC
 constexpr std::time_t kDay = 86400;
+constexpr core::CalendarDate kToday{2026, 3, 15};
 
 class ClosedWithReminders : public ::testing::Test {
 protected:
@@ -49,7 +50,7 @@ protected:
         core::Reminder oil;
         oil.slot = 1, oil.title = "Oil change", oil.dueOdometer = 35000, oil.everyMiles = 5000;
         core::addReminder("", oil);
-        core::completeReminder("", 1, {{2025, 12, 20}, 32000, "Smith's"}, "Blue van", kNovember + 49 * kDay);
+        core::completeReminder("", 1, {{2025, 12, 20}, 32000, "Smith's"}, "Blue van", kToday, kNovember + 49 * kDay);
     }
 
     bool close() {
@@ -80,7 +81,7 @@ TEST_F(ClosedWithReminders, ArchivedAsTheyAreAndCarriedOn) {
     // Both years' records check out, and the live one goes on from its chain.
     std::ostringstream out, err;
     EXPECT_TRUE(core::printServicesCheck("2025", out, err)) << out.str();
-    core::completeReminder("", 1, {{2026, 1, 5}, 32100, ""}, "Blue van", kNow);
+    core::completeReminder("", 1, {{2026, 1, 5}, 32100, ""}, "Blue van", kToday, kNow);
     EXPECT_TRUE(core::printServicesCheck("", out, err)) << out.str();
     EXPECT_EQ(out.str(), "services: 1 line, chain intact; reminders.csv agrees\n"
                          "services: 2 lines, chain intact; reminders.csv agrees\n");

@@ -47,11 +47,12 @@ public:
         after.fueltotal += fuel, after.mainttotal += maintenance, after.misctotal += misc;
         return change(HistoryEvent::Expenses, slot, month, after);
     }
-    History& mileage(int slot, int month, int business, int personal) {
+    // A mileage save, or a trip of the log (Trip).
+    History& mileage(int slot, int month, int business, int personal, HistoryEvent event = HistoryEvent::Mileage) {
         VehicleRecord after = vehicles_[slot];
         after.busmiles += business, after.persmiles += personal, after.totmiles += business + personal;
         after.vehmileage += business + personal;
-        return change(HistoryEvent::Mileage, slot, month, after);
+        return change(event, slot, month, after);
     }
     History& deleted(int slot, int month) {
         rows_.push_back(core::vehicleRow(HistoryEvent::Deleted, file(slot), vehicles_[slot], midMonth(year_, month)));
@@ -107,6 +108,7 @@ TEST(MonthTotals, WhatEachLineAddsToItsMonth) {
         .expenses(1, 1, 25, 0, 0)
         .expenses(1, 1, 10, 5, 0)
         .mileage(1, 3, 100, 20)
+        .mileage(1, 3, 62, 10, HistoryEvent::Trip)  // a trip counts in its month as a mileage save
         .expenses(1, 3, -40, 0, -10)  // corrections: a negative month
         .expenses(1, 12, 7, 0, 0);
     const auto vehicles = totalsOf(h, 2026);
@@ -117,10 +119,10 @@ TEST(MonthTotals, WhatEachLineAddsToItsMonth) {
     EXPECT_EQ(*v.forward, fig(1000, 50, 200, 4000, 1000));  // the added line's year to date
     EXPECT_EQ(v.months[0], fig(35, 5, 0, 0, 0));
     EXPECT_EQ(v.months[1], fig(0, 0, 0, 0, 0));
-    EXPECT_EQ(v.months[2], fig(-40, 0, -10, 100, 20));
+    EXPECT_EQ(v.months[2], fig(-40, 0, -10, 162, 30));
     EXPECT_EQ(v.months[2].cost(), -50);
     EXPECT_EQ(v.months[11], fig(7, 0, 0, 0, 0));
-    EXPECT_EQ(v.total(), fig(1002, 55, 190, 4100, 1020));
+    EXPECT_EQ(v.total(), fig(1002, 55, 190, 4162, 1030));
 }
 
 // A vehicle adopted as it was found, before any line of its slot: its
