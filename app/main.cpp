@@ -68,7 +68,7 @@ int run(int argc, char** argv) {
 
     try {
         toolkit::TextScreenAdapter textScreen(screen, *terminal);
-        core::startUp(textScreen, state, [&] { toolkit.show("Pxm1"); });
+        core::startUp(textScreen, state, [&] { toolkit.show(forms::FormId::MainMenu); });
         toolkit.run();
     } catch (...) {
         // Told once the terminal is given back; what was not confirmed stays unsaved.
