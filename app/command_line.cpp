@@ -26,7 +26,9 @@
 #include "core/reminders/dates.h"
 #include "core/reminders/services_verify.h"
 #include "core/text/terminal_text.h"
+#include "core/files/file_failure.h"
 #include "core/trips/mileage_log.h"
+#include "core/trips/trip_save.h"
 #include "core/trips/trips_listing.h"
 #include "core/trips/trips_verify.h"
 #include "core/vehicles/data_dir_lock.h"
@@ -184,6 +186,17 @@ bool mendHalfDoneClose(const core::DataDirLock& lock) {
     const core::Mending mending = core::mendHalfDoneClose("");
     if (!mending.message.empty()) std::fprintf(stderr, "pxm: %s\n", mending.message.c_str());
     return mending.usable;
+}
+
+void settleInterruptedTrip(const core::DataDirLock& lock) {
+    if (!lock.held()) return;
+    try {
+        if (const std::optional<std::string> told = core::settleInterruptedTrip(""))
+            std::fprintf(stderr, "pxm: %s\n", core::terminalSafe(*told).c_str());
+    } catch (const core::DataFileError& e) {
+        std::fprintf(stderr, "pxm: a trip cut short by an interruption is not booked yet: %s: %s\n",
+                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+    }
 }
 
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment) {

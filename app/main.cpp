@@ -48,6 +48,7 @@ int run(int argc, char** argv) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
     if (!app::mendHalfDoneClose(lock)) return app::kFailure;
+    app::settleInterruptedTrip(lock);
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
     std::unique_ptr<terminal::Backend> terminal;
     try {

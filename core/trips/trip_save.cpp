@@ -141,6 +141,7 @@ TripResult correctTrip(const std::string& dataDir, uint32_t number, const TripCh
 }
 
 std::optional<std::string> settleInterruptedTrip(const std::string& dataDir, const FileOps& ops) {
+    if (closedYearOf(dataDir.empty() ? "." : dataDir)) return std::nullopt;  // nothing changes there
     const TripLog log(inDirectory(dataDir, kTripsFileName));
     if (log.lines().empty()) return std::nullopt;
     const TripLine& last = log.lines().back();
