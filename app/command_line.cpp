@@ -29,6 +29,7 @@
 #include "core/files/file_failure.h"
 #include "core/trips/mileage_log.h"
 #include "core/trips/trip_save.h"
+#include "core/trips/trips_file.h"
 #include "core/trips/trips_listing.h"
 #include "core/trips/trips_verify.h"
 #include "core/vehicles/data_dir_lock.h"
@@ -56,7 +57,9 @@ bool journalThere() {
 // written leaves the close as done, and says so.
 bool closeYear(int year) {
     std::ostringstream report;
-    if (!core::closeYear("", year, today(), std::time(nullptr), report, std::cerr)) return false;
+    const std::vector<core::YearLog> logs = {{core::kTripsFileName, &core::tripsLineFormat(), core::kTripRecorded}};
+    if (!core::closeYear("", year, today(), std::time(nullptr), report, std::cerr, core::systemFileOps(), logs))
+        return false;
     if (std::fputs(report.str().c_str(), stdout) < 0 || std::fflush(stdout) != 0)
         std::fprintf(stderr, "pxm: %d is closed, but this report of it could not be written: %s\n", year,
                      std::strerror(errno));
