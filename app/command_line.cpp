@@ -89,7 +89,7 @@ bool lockedOutput(const Options& o) {
     if (!mendHalfDoneClose(lock) && o.output != Options::Output::Verify) return false;
     switch (o.output) {
         case Options::Output::Verify: {
-            const bool history = core::printVerify("", std::cout, std::cerr);
+            const bool history = core::printVerify("", std::cout, std::cerr, o.anchor);
             const bool services = core::printServicesCheck("", std::cout, std::cerr);
             return core::printTripsVerify("", std::cout, std::cerr) && services && history;
         }

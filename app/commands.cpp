@@ -10,6 +10,7 @@
 #include "core/files/file_failure.h"
 #include "core/files/paths.h"
 #include "core/history/history.h"
+#include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
 #include "core/numbers/numbers.h"
 #include "core/numbers/picture.h"
@@ -171,7 +172,8 @@ bool printSummary(const std::string& dataDir, int slot, CalendarDate today, std:
             err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
             return false;
         }
-        for (const std::string& line : summaryLines(*vehicle, today)) out << cp437::toUtf8(line) << '\n';
+        const std::string chain = latestChainValue(inDirectory(dataDir, kHistoryFileName));
+        for (const std::string& line : summaryLines(*vehicle, today, chain)) out << cp437::toUtf8(line) << '\n';
     } catch (const DataFileError& e) {
         return report(err, e);
     }

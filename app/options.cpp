@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/history/verify.h"
 #include "core/reminders/dates.h"
 #include "core/reminders/reminders_file.h"
 #include "core/reminders/whole_numbers.h"
@@ -127,6 +128,13 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::History, value); }},
     {0, "verify", Takes::Nothing, "", "check that the history and the vehicle files are as\npxm left them, and exit",
      [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::Verify); }},
+    {0, "anchor", Takes::Value, "HEX",
+     "with --verify: check that the history still holds the\nchain value that begins with HEX (16 hex digits or\nmore, as the summary and --report show it)",
+     [](Options& o, const std::string* value) {
+         if (!core::isAnchor(*value)) return "invalid anchor " + quoted(*value) + " (16 to 64 hex digits of a chain value)";
+         o.anchor = *value;
+         return std::string();
+     }},
     {0, "report", Takes::OptionalValue, "N",
      "print each month's costs and miles (of slot N only) and\nexit: a table and a chart on a terminal, else CSV",
      [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Report, value); }},
@@ -420,6 +428,8 @@ std::span<const OptionRow> programOptions() { return kOptions; }
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
     const Options::Output output = line.options.output;
+    if (line.error.empty() && !line.options.anchor.empty() && output != Options::Output::Verify)
+        line.error = "option '--anchor' goes with '--verify'";
     if (line.error.empty() && line.options.csv && output != Options::Output::History &&
         output != Options::Output::Report && output != Options::Output::Due && output != Options::Output::Trips) {
         line.error = isFirstOutput(output) ? "option '--csv' goes with '--history'"

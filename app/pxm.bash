@@ -1,7 +1,8 @@
 # Bash completion for pxm: its options, a directory after -d and
 # --data-dir, a slot after --summary=, --history=, --report=, --trips=,
 # --mileage-log= and --slot=, a reminder's or a trip's kind after --kind=
-# and a reminder's trigger after --trigger=. The
+# and a reminder's trigger after --trigger=, nothing after --close-year,
+# --anchor and the other values. The
 # options are those of the table in app/options.cpp (a test compares them).
 _pxm() {
     local cur=${COMP_WORDS[COMP_CWORD]} option=
@@ -37,7 +38,7 @@ _pxm() {
         COMPREPLY=($(compgen -W "first later" -- "$cur"))
         return 0
         ;;
-    --close-year | --close-year= | --title | --title= | --due-date | --due-date= | --due-odometer | \
+    --close-year | --close-year= | --anchor | --anchor= | --title | --title= | --due-date | --due-date= | --due-odometer | \
         --due-odometer= | --every-months | --every-months= | --every-miles | --every-miles= | --done | --done= | \
         --date | --date= | --odometer | --odometer= | --note | --note= | --correct-trip | --correct-trip= | \
         --start | --start= | --end | --end= | --from | --from= | --to | --to= | --purpose | --purpose= | \
@@ -47,7 +48,7 @@ _pxm() {
         ;;
     esac
     local options="-d --data-dir= -h --help -V --version --summary --summary= --export --history --history=
-                   --verify --report --report= --close-year= --csv --due --all --add-reminder --slot= --title=
+                   --verify --anchor= --report --report= --close-year= --csv --due --all --add-reminder --slot= --title=
                    --kind= --due-date= --due-odometer= --trigger= --every-months= --every-miles= --fixed --done=
                    --date= --odometer= --note= --trips --trips= --mileage-log --mileage-log= --add-trip
                    --correct-trip= --start= --end= --from= --to= --purpose= --party= --driver= --reason="

@@ -12,7 +12,7 @@ namespace {
 
 toolkit::FormLayout layout() {
     return {
-        .name = "ClosedYear",
+        .form = FormId::ClosedYearNote,
         .caption = "",
         .top = 21,
         .left = 9,
@@ -31,7 +31,7 @@ toolkit::FormLayout layout() {
 
 }  // namespace
 
-toolkit::FormDefinition closedYearForm(Env&) {
+toolkit::FormDefinition closedYearNoteForm(Env&) {
     auto note = std::make_shared<toolkit::Control*>();
     return {.layout = layout(),
             .bindings = {{"", toolkit::Event::Load, [note](toolkit::EventArgs&) {

@@ -25,6 +25,7 @@
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
+#include "core/history/kept_chain.h"
 #include "core/history/sha256.h"
 #include "core/history/slot_replay.h"
 #include "core/vehicles/closed_year.h"
@@ -239,6 +240,7 @@ public:
             committed_ = true;
             step_ = "putting the close in place";
             finishClose(dataDir_, year_, ops_);
+            keepChainValue(dataDir_, latestChainValue(historyFile()));
         } catch (const DataFileError& e) {
             throw failed(step_, e);
         } catch (const std::bad_alloc&) {
@@ -459,12 +461,14 @@ private:
         }
         for (const LogScan& log : logs_)
             if (log.fd.valid()) sums.emplace_back(copyLog(log, inDirectory(dir, log.log.name)), log.log.name);
-        const std::string mark = archiveName_ + "\n";
+        const std::string mark = archiveName_ + "\nchain " + archiveChain_ + "\n";
         writeArchived(ops_, inDirectory(dir, kClosedMark), mark);
         sums.emplace_back(sha256Hex(mark), kClosedMark);
         std::string text;
         for (const auto& [sum, name] : sums) text += sum + "  " + name + "\n";
         writeArchived(ops_, inDirectory(dir, "SHA256SUMS"), text);
+        // Read-only like its files: nothing is taken out or put in unnoticed.
+        if (::chmod(dir.c_str(), 0555) != 0) failFile(dir, errno);
         syncFolder(dir, ops_);
         syncFolder(dataDir_, ops_);
     }

@@ -14,6 +14,7 @@
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
+#include "core/history/kept_chain.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/datafile.h"
@@ -63,7 +64,9 @@ void record(const Files& files, const TripPlan& plan, const FileOps& ops) {
         throw;
     }
     try {
-        appendHistory(files.history, historyRow(files.vehicle, plan.before, plan.after, plan.row[kTripRecorded]), ops);
+        keepChainValue(directoryOf(files.history),
+                       appendHistory(files.history, historyRow(files.vehicle, plan.before, plan.after,
+                                                               plan.row[kTripRecorded]), ops));
     } catch (const DataFileError&) {
         // Left as it is when the vehicle file cannot be put back: the next
         // trip recorded books the line's history then.
@@ -191,7 +194,8 @@ std::optional<std::string> settleInterruptedTrip(const std::string& dataDir, con
     } else if (vehicle != *booked) {
         return told + " was never booked, and " + files.vehicle + " has changed since: --verify names it";
     }
-    appendHistory(files.history, historyRow(files.vehicle, before, *booked, recorded), ops);
+    keepChainValue(directoryOf(files.history),
+                   appendHistory(files.history, historyRow(files.vehicle, before, *booked, recorded), ops));
     return told + ", cut short by an interruption, is booked now into " + files.vehicle + " and " + files.history;
 }
 

@@ -137,6 +137,16 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
         {{"--history", "--add-trip"}, Output::History, std::nullopt, false,
          "only one of '--history' and '--add-trip' at a time"},
         {{"--due", "--add-trip"}, Output::Due, std::nullopt, false, "only one of '--due' and '--add-trip' at a time"},
+        {{"--verify", "--anchor=0123456789abcdef"}, Output::Verify, std::nullopt, false, ""},
+        {{"--anchor", "0123456789ABCDEF0123", "--verify"}, Output::Verify, std::nullopt, false, ""},
+        {{"--anchor=0123456789abcdef"}, Output::Screen, std::nullopt, false, "option '--anchor' goes with '--verify'"},
+        {{"--report", "--anchor=0123456789abcdef"}, Output::Report, std::nullopt, false,
+         "option '--anchor' goes with '--verify'"},
+        {{"--verify", "--anchor=0123456789abcde"}, Output::Verify, std::nullopt, false,
+         "invalid anchor '0123456789abcde' (16 to 64 hex digits of a chain value)"},
+        {{"--verify", "--anchor=0123456789abcdeg"}, Output::Verify, std::nullopt, false,
+         "invalid anchor '0123456789abcdeg' (16 to 64 hex digits of a chain value)"},
+        {{"--verify", "--anchor"}, Output::Verify, std::nullopt, false, "option '--anchor' requires an argument"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -481,6 +491,8 @@ TEST(Completion, BashCompletesOptionsSlotsAndDirectories) {
         {"pxm --summary =", "1 2 3 4 5"},  // bash splits a word at its "="
         {"pxm --report = 4", "4"},
         {"pxm --close-year \"\"", ""},
+        {"pxm --verify --an", "--anchor="},
+        {"pxm --anchor = \"\"", ""},
         {"pxm -d " PXM_SOURCE_DIR "/ap", PXM_SOURCE_DIR "/app"},
         {"pxm --data-dir = " PXM_SOURCE_DIR "/ap", PXM_SOURCE_DIR "/app"},
     };

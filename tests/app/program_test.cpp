@@ -170,9 +170,10 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
          "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
         {{"--csv"}, {}, 2, "", "pxm: option '--csv' goes with '--history'\n" + kHint},
         {{"--summary=9"}, {}, 2, "", "pxm: invalid slot '9' (1 to 5)\n" + kHint},
-        {{"-d", "cars", "--verify"}, {}, 0,
-         "warning: VEH.001: no history line, unverified\n"
-         "history: 0 lines, chain intact; VEH.001..VEH.005 agree, 1 unverified\n", ""},
+        {{"-d", "cars", "--verify"}, {}, 1,
+         "VEH.001: holds a vehicle, but there is no history.csv (from before the history? pxm adopts it at its "
+         "next start here)\n"
+         "history: 0 lines; 1 problem found\n", ""},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -13,6 +13,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::contains;
 using testing_support::FormsHarness;
 using testing_support::kBlueVanLine;
@@ -24,8 +26,8 @@ const core::VehicleRecord kVan{"Blue van", 100, 56, 789, 4500, 1200, 35200, 5700
 const core::VehicleRecord kCar{"Red car", 10, 20, 30, 4500, 1200, 10000, 5700};
 const core::Separators kC{'.', ','}, kGerman{',', '.'}, kFrench{',', ' '};
 
-void expenses(FormsHarness& h) { h.showWith("Pxm2", "VEH.002", kVan); }
-void mileage(FormsHarness& h) { h.showWith("Pxm3", "VEH.003", kCar); }
+void expenses(FormsHarness& h) { h.showWith(FormId::Expenses, "VEH.002", kVan); }
+void mileage(FormsHarness& h) { h.showWith(FormId::Mileage, "VEH.003", kCar); }
 // The file manager from the main menu, Blue van in every slot but the first.
 void fileManager(FormsHarness& h) {
     for (int slot = 2; slot <= 5; ++slot) writeFile("VEH.00" + std::to_string(slot), kBlueVanLine);
@@ -38,13 +40,13 @@ void fileManager(FormsHarness& h) {
 std::function<void(FormsHarness&)> expensesIn(const char* box) {
     return [box](FormsHarness& h) {
         expenses(h);
-        h.tk.setFocus("Pxm2", box);
+        h.tk.setFocus(FormId::Expenses, box);
     };
 }
 
 std::string expenseTotals(FormsHarness& h) {
-    return h.caption("Pxm2", "fueltotbox") + " " + h.caption("Pxm2", "maintotbox") + " " +
-           h.caption("Pxm2", "Misctotbox") + ", focus " + h.focusedControl();
+    return h.caption(FormId::Expenses, "fueltotbox") + " " + h.caption(FormId::Expenses, "maintotbox") + " " +
+           h.caption(FormId::Expenses, "Misctotbox") + ", focus " + h.focusedControl();
 }
 std::string visit(FormsHarness& h) {
     return "odometer " + std::to_string(h.state.vehicle.vehmileage) + ", business " +
@@ -109,7 +111,7 @@ TEST(EntryForms, DecimalCommaWhereTheCountryWritesOne) {
 TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
     struct Case {
         const char* what;
-        const char* form;
+        FormId form;
         core::VehicleRecord vehicle;
         const char* focus;  // where the keys go; null: where the form puts it
         const char* keys;   // up to the Enter that is refused
@@ -126,20 +128,20 @@ TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
     core::VehicleRecord nearlyFullMiles = fromZero;
     nearlyFullMiles.persmiles = 2147483000;
     const Case cases[] = {
-        {"fuel amount", "Pxm2", kVan, "Text1", "3000000000\r", "Text1", "3000000000", 0},
-        {"fuel total", "Pxm2", nearlyFullTotals, "Text1", "1000\r", "Text1", "1000", 0},
-        {"fuel total below", "Pxm2", nearlyEmptyTotals, "Text1", "-1000\r", "Text1", "-1000", 0},
-        {"maintenance amount", "Pxm2", kVan, "Text2", "3000000000\r", "Text2", "3000000000", 0},
-        {"maintenance total", "Pxm2", nearlyFullTotals, "Text2", "1000\r", "Text2", "1000", 0},
-        {"misc amount", "Pxm2", kVan, "Text3", "1e40\r", "Text3", "1e40", 0},
-        {"ending mileage", "Pxm3", kCar, nullptr, "3000000000\r", "Endmibox", "3000000000", 0},
-        {"business amount", "Pxm3", kCar, nullptr, "10250\r3000000000\r", "Newbusmibox", "3000000000", 0},
-        {"business sum", "Pxm3", fromZero, nullptr, "2147483647\r2000000000\r200000000\r", "Newbusmibox",
+        {"fuel amount", FormId::Expenses, kVan, "Text1", "3000000000\r", "Text1", "3000000000", 0},
+        {"fuel total", FormId::Expenses, nearlyFullTotals, "Text1", "1000\r", "Text1", "1000", 0},
+        {"fuel total below", FormId::Expenses, nearlyEmptyTotals, "Text1", "-1000\r", "Text1", "-1000", 0},
+        {"maintenance amount", FormId::Expenses, kVan, "Text2", "3000000000\r", "Text2", "3000000000", 0},
+        {"maintenance total", FormId::Expenses, nearlyFullTotals, "Text2", "1000\r", "Text2", "1000", 0},
+        {"misc amount", FormId::Expenses, kVan, "Text3", "1e40\r", "Text3", "1e40", 0},
+        {"ending mileage", FormId::Mileage, kCar, nullptr, "3000000000\r", "Endmibox", "3000000000", 0},
+        {"business amount", FormId::Mileage, kCar, nullptr, "10250\r3000000000\r", "Newbusmibox", "3000000000", 0},
+        {"business sum", FormId::Mileage, fromZero, nullptr, "2147483647\r2000000000\r200000000\r", "Newbusmibox",
          "200000000", 2000000000},
-        {"personal miles on save", "Pxm3", nearlyFullMiles, nullptr, "1000\r\r\r\r", nullptr, "", 0},  // ..., Exit, OK
+        {"personal miles on save", FormId::Mileage, nearlyFullMiles, nullptr, "1000\r\r\r\r", nullptr, "", 0},  // ..., Exit, OK
     };
     for (const Case& c : cases) {
-        const bool expenseForm = c.form == std::string("Pxm2");
+        const bool expenseForm = c.form == FormId::Expenses;
         const char* file = expenseForm ? "VEH.002" : "VEH.003";
         {
             FormsHarness h;
@@ -229,13 +231,13 @@ TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
 }
 
 TEST(EntryForms, CalculatorMenuOpensTheCalculator) {
-    const std::pair<const char*, void (*)(FormsHarness&)> forms[] = {{"Pxm2", expenses}, {"Pxm3", mileage}};
+    const std::pair<FormId, void (*)(FormsHarness&)> forms[] = {{FormId::Expenses, expenses}, {FormId::Mileage, mileage}};
     for (const auto& [form, open] : forms) {
         FormsHarness h;
         open(h);
         const core::VehicleRecord before = h.state.vehicle;
         h.key(toolkit::InputEvent::altChar('c')).run();
-        EXPECT_TRUE(h.tk.isVisible("frmCalc")) << form;
+        EXPECT_TRUE(h.tk.isVisible(FormId::Calculator)) << form;
         EXPECT_EQ(h.state.vehicle, before) << form;
     }
 }

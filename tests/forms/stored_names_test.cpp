@@ -11,6 +11,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::contains;
 using testing_support::FormsHarness;
 using testing_support::writeFile;
@@ -40,20 +42,20 @@ TEST(StoredNames, ShowAsStoredInEveryFormAndMessage) {
         const char* what;
         const char* keys;     // from the main menu
         bool box;             // shown in a message box that waits
-        const char* form;     // else in this form's
+        FormId form;          // else in this form's
         const char* control;  // control
         std::string before;   // the name between these
         std::string after;
     };
     const Place places[] = {
-        {"the main menu", "", false, "Pxm1", "Label7", "Current Vehicle: ", ""},
-        {"the expense form", "1", false, "Pxm2", "Label1", "Current Vehicle: ", ""},
-        {"the mileage form", "2", false, "Pxm3", "Label1", "Current Vehicle: ", ""},
-        {"the statistics", "3", false, "Pxm4", "Label1", "Current Vehicle: ", ""},
-        {"the file manager", "5", false, "Pxm5", "Label1", "Current Vehicle : ", ""},
-        {"the file manager's slot line", "5", false, "Pxm5", "V1load", "  1. VEH.001: ", ""},
-        {"the message of a load", "5l1", true, nullptr, "Message", "", " Now loaded"},
-        {"the main menu after the file manager", "5l1\re", false, "Pxm1", "Label7", "Current Vehicle: ", ""},
+        {"the main menu", "", false, FormId::MainMenu, "Label7", "Current Vehicle: ", ""},
+        {"the expense form", "1", false, FormId::Expenses, "Label1", "Current Vehicle: ", ""},
+        {"the mileage form", "2", false, FormId::Mileage, "Label1", "Current Vehicle: ", ""},
+        {"the statistics", "3", false, FormId::Statistics, "Label1", "Current Vehicle: ", ""},
+        {"the file manager", "5", false, FormId::FileManager, "Label1", "Current Vehicle : ", ""},
+        {"the file manager's slot line", "5", false, FormId::FileManager, "V1load", "  1. VEH.001: ", ""},
+        {"the message of a load", "5l1", true, FormId{}, "Message", "", " Now loaded"},
+        {"the main menu after the file manager", "5l1\re", false, FormId::MainMenu, "Label7", "Current Vehicle: ", ""},
     };
     for (const std::string name : {"R&D van", "A&&B", "Tom & Jerry", "&"}) {
         for (const Place& p : places) {
@@ -78,8 +80,8 @@ TEST(StoredNames, ShowAsStoredWhenAddedSavedAndPrinted) {
         writeFile("VEH.001", testing_support::kBlueVanLine);
         h.startMainMenu();
         h.type("5aR&D van" + std::string(8, '\r')).run();  // the name, six numbers and OK on Save
-        EXPECT_TRUE(contains(shownBy(h, h.tk.form("Pxm5"), "V2load").text, "  2. VEH.002: R&D van"));
-        EXPECT_TRUE(contains(shownBy(h, h.tk.form("Pxm5"), "Label1").text, "Current Vehicle : R&D van"));
+        EXPECT_TRUE(contains(shownBy(h, h.tk.form(FormId::FileManager), "V2load").text, "  2. VEH.002: R&D van"));
+        EXPECT_TRUE(contains(shownBy(h, h.tk.form(FormId::FileManager), "Label1").text, "Current Vehicle : R&D van"));
     }
     {
         FormsHarness h;

@@ -1,4 +1,4 @@
-// Pxm3 — the mileage calculator: an ending odometer reading and amounts of
+// forms/mileage.cpp — the mileage calculator: an ending odometer reading and amounts of
 // business miles become business and personal miles on Exit.
 #include <memory>
 
@@ -17,7 +17,7 @@ using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Pxm3",
+        .form = FormId::Mileage,
         .caption = "Mileage Calculator",
         .top = 3,
         .left = 9,
@@ -182,12 +182,12 @@ bool saveMiles(Env& env, View& view) {
 void saveAndExit(Env& env, View& v) {
     if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && !saveMiles(env, v)) return;
     env.tk.unload(*v.form);
-    env.tk.show("Pxm1");
+    env.tk.show(FormId::MainMenu);
 }
 
 }  // namespace
 
-toolkit::FormDefinition pxm3Form(Env& env) {
+toolkit::FormDefinition mileageForm(Env& env) {
     auto v = std::make_shared<View>();
     auto on = [&env, v](auto handler) { return [&env, v, handler](toolkit::EventArgs& a) { handler(env, *v, a); }; };
     return {.layout = layout(),
@@ -197,7 +197,7 @@ toolkit::FormDefinition pxm3Form(Env& env) {
                     {"Endmibox", toolkit::Event::KeyPress, on(endingKey)},
                     {"Newbusmibox", toolkit::Event::KeyPress, on(businessKey)},
                     {"Command1", toolkit::Event::Click, on([](Env& e, View& v, auto&) { saveAndExit(e, v); })},
-                    {"callcalc", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show("frmCalc"); })},
+                    {"callcalc", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show(FormId::Calculator); })},
                 },
             .bind = [v](toolkit::Form& f) { v->take(f); }};
 }

@@ -1,11 +1,11 @@
-// forms/pxm1.cpp — the main menu: the hub every function is reached from.
+// forms/main_menu.cpp — the main menu: the hub every function is reached from.
 #include <memory>
 
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
-#include "forms/docs.h"
+#include "forms/manual_viewer.h"
 #include "forms/forms.h"
 #include "forms/report.h"
 
@@ -17,7 +17,7 @@ toolkit::FormLayout layout() {
     using toolkit::Align;
     using toolkit::LineStyle;
     return {
-        .name = "Pxm1",
+        .form = FormId::MainMenu,
         .caption = "PXM 1.0",
         .top = 4,
         .left = 15,
@@ -67,7 +67,7 @@ void prepareRun(Env& env) {
 }
 
 // Shows `form` unless the current data file's slot is flagged empty.
-void guardedShow(Env& env, const std::string& form) {
+void guardedShow(Env& env, FormId form) {
     core::ProgramState& s = env.state;
     for (int slot = 1; slot <= core::kSlotCount; ++slot) {
         if (s.datafile == core::slotFileName(slot) && s.emptyFlag(slot) == 1) {
@@ -80,15 +80,15 @@ void guardedShow(Env& env, const std::string& form) {
 
 }  // namespace
 
-toolkit::FormDefinition pxm1Form(Env& env) {
+toolkit::FormDefinition mainMenuForm(Env& env) {
     auto& tk = env.tk;
     auto choice = [&env](int n) {
         switch (n) {
-            case 1: guardedShow(env, "Pxm2"); break;
-            case 2: guardedShow(env, "Pxm3"); break;
-            case 3: guardedShow(env, "Pxm4"); break;
+            case 1: guardedShow(env, FormId::Expenses); break;
+            case 2: guardedShow(env, FormId::Mileage); break;
+            case 3: guardedShow(env, FormId::Statistics); break;
             case 4: printSummaryCommand(env); break;
-            case 5: env.tk.show("Pxm5"); break;
+            case 5: env.tk.show(FormId::FileManager); break;
         }
     };
     auto click = [choice](int n) { return [choice, n](toolkit::EventArgs&) { choice(n); }; };
@@ -98,9 +98,9 @@ toolkit::FormDefinition pxm1Form(Env& env) {
         {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
              if (env.state.datafile.empty()) prepareRun(env);
              (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
-             env.tk.show("Copyr");
+             env.tk.show(FormId::Banner);
              // An archive is told before anything is typed in vain.
-             if (core::closedYearOf(".")) env.tk.show("ClosedYear");
+             if (core::closedYearOf(".")) env.tk.show(FormId::ClosedYearNote);
          }},
         {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
              if (a.key >= '1' && a.key <= '5') choice(a.key - '0');
@@ -111,7 +111,7 @@ toolkit::FormDefinition pxm1Form(Env& env) {
         {"Label4", toolkit::Event::Click, click(4)},
         {"Label5", toolkit::Event::Click, click(5)},
         {"infofrm", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
-        {"aboutscr", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show("Aboutpxm"); }},
+        {"aboutscr", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show(FormId::About); }},
         {"exitchoice", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
     }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("Label7"); }};
 }

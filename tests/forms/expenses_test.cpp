@@ -9,14 +9,16 @@ using testing_support::writeFile;
 
 namespace {
 
+using toolkit::FormId;
+
 const core::VehicleRecord kVan{"Blue van", 100, 56, 789, 4500, 1200, 35200, 5700};
 // The expense form on `v`, stored in VEH.002.
-void open(FormsHarness& h, const core::VehicleRecord& v = kVan) { h.showWith("Pxm2", "VEH.002", v); }
+void open(FormsHarness& h, const core::VehicleRecord& v = kVan) { h.showWith(FormId::Expenses, "VEH.002", v); }
 
 struct ExpenseForm : ::testing::Test {
     FormsHarness h;
     void SetUp() override { open(h); }
-    std::string label(const char* name) { return h.caption("Pxm2", name); }
+    std::string label(const char* name) { return h.caption(FormId::Expenses, name); }
 };
 
 TEST_F(ExpenseForm, LoadShowsVehicleAndTotalsAndStartsInFuelBox) {
@@ -37,14 +39,14 @@ TEST_F(ExpenseForm, LoadShowsVehicleAndTotalsAndStartsInFuelBox) {
 TEST(ExpenseFormFormats, TotalsInTheMoneyFormat) {
     FormsHarness h;
     open(h, {"Car", 1234, 0, 2147483647, 0, 0, 0, 0});
-    EXPECT_EQ(h.caption("Pxm2", "fueltotbox"), "$1,234.00");
-    EXPECT_EQ(h.caption("Pxm2", "maintotbox"), "$0.00");
-    EXPECT_EQ(h.caption("Pxm2", "Misctotbox"), "$2,147,483,647.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "fueltotbox"), "$1,234.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "maintotbox"), "$0.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "Misctotbox"), "$2,147,483,647.00");
 
     FormsHarness german;
     german.env.separators = {',', '.'};
     open(german, {"Car", 1234, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(german.caption("Pxm2", "fueltotbox"), "$1.234,00");
+    EXPECT_EQ(german.caption(FormId::Expenses, "fueltotbox"), "$1.234,00");
 }
 
 TEST_F(ExpenseForm, EnterOnEmptyBoxesMovesTheFocusOn) {
@@ -63,7 +65,7 @@ TEST_F(ExpenseForm, EnterOnEmptyBoxesMovesTheFocusOn) {
 TEST_F(ExpenseForm, SecondAmountReplacesTheFirst) {
     h.type("25\r").run();
     EXPECT_EQ(label("fueltotbox"), "$125.00");
-    EXPECT_EQ(h.text("Pxm2", "Text1"), "");
+    EXPECT_EQ(h.text(FormId::Expenses, "Text1"), "");
     EXPECT_EQ(h.focusedControl(), "Text1");
     h.type("10\r").run();
     EXPECT_EQ(label("fueltotbox"), "$110.00");
@@ -99,19 +101,19 @@ TEST(ExpenseFormEntry, AmountsRoundAndCountPerCategory) {
     for (const Case& c : cases) {
         FormsHarness h;
         open(h);
-        h.tk.setFocus("Pxm2", c.box);
+        h.tk.setFocus(FormId::Expenses, c.box);
         h.type(c.keys).run();
-        EXPECT_EQ(h.caption("Pxm2", c.label), c.total) << c.box << " " << c.keys;
+        EXPECT_EQ(h.caption(FormId::Expenses, c.label), c.total) << c.box << " " << c.keys;
         EXPECT_EQ(h.focusedControl(), c.focus) << c.box << " " << c.keys;
         if (std::string(c.focus) == c.box) {
-            EXPECT_EQ(h.text("Pxm2", c.box), "") << c.box << " " << c.keys;
+            EXPECT_EQ(h.text(FormId::Expenses, c.box), "") << c.box << " " << c.keys;
         }
     }
 }
 
 TEST_F(ExpenseForm, KeysOtherThanEnterNeverChangeALabel) {
     for (const char* box : {"Text1", "Text2", "Text3"}) {
-        h.tk.setFocus("Pxm2", box);
+        h.tk.setFocus(FormId::Expenses, box);
         h.type("25x\b ").run();
     }
     EXPECT_EQ(label("fueltotbox"), "$100.00");
@@ -128,9 +130,9 @@ TEST_F(ExpenseForm, SaveAfterFuelAloneRewritesTheFileInWholeNumbers) {
     h.type("25\r").key(toolkit::InputEvent::altChar('e')).type("\r").run();
     EXPECT_EQ(readFile("VEH.002"), "\"Blue van\",125,56,789,4500,1200,35200,5700\r\n");
     EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Blue van", 125, 56, 789, 4500, 1200, 35200, 5700}));
-    EXPECT_TRUE(h.tk.isLoaded("Pxm2"));
-    EXPECT_FALSE(h.tk.isVisible("Pxm2"));
-    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+    EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
+    EXPECT_FALSE(h.tk.isVisible(FormId::Expenses));
+    EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
 }
 
 TEST_F(ExpenseForm, SaveQuestion) {
@@ -146,16 +148,16 @@ TEST(ExpenseFormFromMainMenu, CancelKeepsTotalsPendingUntilALaterSave) {
     writeFile("VEH.001", before);
     h.startMainMenu();
     h.type("1").run();
-    ASSERT_EQ(h.tk.activeForm()->name(), "Pxm2");
+    ASSERT_EQ(h.tk.activeForm()->id(), FormId::Expenses);
     h.type("25\r\t7\r").key(toolkit::InputEvent::altChar('e')).type("\x1b").run();
     EXPECT_EQ(readFile("VEH.001"), before);
     EXPECT_EQ(h.state.vehicle, kVan);
-    EXPECT_FALSE(h.tk.isVisible("Pxm2"));
-    EXPECT_EQ(h.tk.activeForm()->name(), "Pxm1");
+    EXPECT_FALSE(h.tk.isVisible(FormId::Expenses));
+    EXPECT_EQ(h.tk.activeForm()->id(), FormId::MainMenu);
 
     h.type("1").run();  // still loaded: no Load, the pending totals stay
-    EXPECT_EQ(h.caption("Pxm2", "fueltotbox"), "$125.00");
-    EXPECT_EQ(h.caption("Pxm2", "maintotbox"), "$63.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "fueltotbox"), "$125.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "maintotbox"), "$63.00");
     EXPECT_EQ(h.focusedControl(), "Text1");
     h.key(toolkit::InputEvent::altChar('e')).type("\r").run();
     EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",125,63,789,4500,1200,35200,5700\r\n");

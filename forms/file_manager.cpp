@@ -1,4 +1,4 @@
-// Pxm5 — the file manager: the five vehicle slots, with Load, Add and
+// forms/file_manager.cpp — the file manager: the five vehicle slots, with Load, Add and
 // Delete of the vehicle in a slot.
 #include <array>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "core/vehicles/slot_probe.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
-#include "forms/newvehicle.h"
+#include "forms/new_vehicle.h"
 #include "forms/vehicle_save.h"
 
 namespace forms {
@@ -19,7 +19,7 @@ using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Pxm5",
+        .form = FormId::FileManager,
         .caption = "Load/Add/Delete Vehicle",
         .top = 1,
         .left = 8,
@@ -88,7 +88,7 @@ void showCurrentVehicle(Env& env, View& v) {
 // Another vehicle has become current: the entry forms' running values
 // belong to the one before, so those forms go.
 void dropEntryForms(Env& env) {
-    for (const char* name : {"Pxm2", "Pxm3", "Pxm4"}) env.tk.unload(name);
+    for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics}) env.tk.unload(form);
 }
 
 void scanSlots(Env& env, View& v) {
@@ -179,13 +179,14 @@ void addVehicle(Env& env, View& v) {
 
 void exitFileManager(Env& env) {
     env.state.filemode = 0;
-    for (const char* name : {"Pxm2", "Pxm3", "Pxm4", "Pxm5", "Pxm1"}) env.tk.unload(name);
-    env.tk.show("Pxm1");
+    for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics, FormId::FileManager, FormId::MainMenu})
+        env.tk.unload(form);
+    env.tk.show(FormId::MainMenu);
 }
 
 }  // namespace
 
-toolkit::FormDefinition pxm5Form(Env& env) {
+toolkit::FormDefinition fileManagerForm(Env& env) {
     auto v = std::make_shared<View>();
     auto slotClick = [&env, v](int slot) { return [&env, v, slot](toolkit::EventArgs&) { pickSlot(env, *v, slot); }; };
     auto run = [&env, v](void (*action)(Env&, View&)) {

@@ -1,4 +1,4 @@
-// forms/copyr.cpp — the banner: the maker's notice in one line on the top
+// forms/banner.cpp — the banner: the maker's notice in one line on the top
 // screen row, shown by the main menu for the rest of the run.
 #include "forms/forms.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Copyr",
+        .form = FormId::Banner,
         .caption = "",
         .top = 0,
         .left = 9,
@@ -27,6 +27,6 @@ toolkit::FormLayout layout() {
 
 }  // namespace
 
-toolkit::FormDefinition copyrForm(Env&) { return {layout(), {}}; }
+toolkit::FormDefinition bannerForm(Env&) { return {layout(), {}}; }
 
 }  // namespace forms

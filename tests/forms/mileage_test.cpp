@@ -13,13 +13,15 @@ using testing_support::writeFile;
 
 namespace {
 
+using toolkit::FormId;
+
 const core::VehicleRecord kCar{"Red car", 10, 20, 30, 4500, 1200, 10000, 5700};
 constexpr const char* kBelowStart = "Ending Mileage must be more than starting mileage";
 constexpr const char* kExceeds =
     "Invalid Entry: These business miles would \r cause you to exceed your ending mileage.";
 
 // The mileage form on `v`, stored in VEH.003.
-void open(FormsHarness& h, const core::VehicleRecord& v = kCar) { h.showWith("Pxm3", "VEH.003", v); }
+void open(FormsHarness& h, const core::VehicleRecord& v = kCar) { h.showWith(FormId::Mileage, "VEH.003", v); }
 
 const toolkit::InputEvent kExit = toolkit::InputEvent::altChar('e');
 const toolkit::InputEvent kEnd = toolkit::InputEvent::named(toolkit::KeyCode::End);
@@ -27,17 +29,17 @@ const toolkit::InputEvent kEnd = toolkit::InputEvent::named(toolkit::KeyCode::En
 struct MileageForm : ::testing::Test {
     FormsHarness h;
     void SetUp() override { open(h); }
-    std::string accumulated() { return h.caption("Pxm3", "Accumnewmi"); }
+    std::string accumulated() { return h.caption(FormId::Mileage, "Accumnewmi"); }
 };
 
 TEST_F(MileageForm, LoadShowsVehicleAndStartsAFreshVisit) {
     h.state.endmileage = 7;
     h.state.newbusmiles = 8;
     h.state.newpersmiles = 9;
-    h.tk.unload("Pxm3");
-    h.tk.show("Pxm3");
-    EXPECT_EQ(h.caption("Pxm3", "Label1"), "Current Vehicle: Red car");
-    EXPECT_EQ(h.caption("Pxm3", "Startmibox"), "10,000");
+    h.tk.unload(FormId::Mileage);
+    h.tk.show(FormId::Mileage);
+    EXPECT_EQ(h.caption(FormId::Mileage, "Label1"), "Current Vehicle: Red car");
+    EXPECT_EQ(h.caption(FormId::Mileage, "Startmibox"), "10,000");
     EXPECT_EQ(accumulated(), "");
     EXPECT_EQ(h.state.endmileage, 0);
     EXPECT_EQ(h.state.newbusmiles, 0);
@@ -65,7 +67,7 @@ TEST(MileageFormFormats, StartingMileageInTheMilesFormat) {
         core::VehicleRecord v = kCar;
         v.vehmileage = c.reading;
         open(h, v);
-        EXPECT_EQ(h.caption("Pxm3", "Startmibox"), c.shown);
+        EXPECT_EQ(h.caption(FormId::Mileage, "Startmibox"), c.shown);
     }
 }
 
@@ -74,7 +76,7 @@ TEST_F(MileageForm, VisitWithSaveBooksTheMiles) {
     EXPECT_EQ(h.focusedControl(), "Newbusmibox");
     h.type("100\r").run();
     EXPECT_EQ(accumulated(), "100");
-    EXPECT_EQ(h.text("Pxm3", "Newbusmibox"), "");
+    EXPECT_EQ(h.text(FormId::Mileage, "Newbusmibox"), "");
     h.type("50\r").run();
     EXPECT_EQ(accumulated(), "150");
     h.type("\r").run();
@@ -85,15 +87,15 @@ TEST_F(MileageForm, VisitWithSaveBooksTheMiles) {
     EXPECT_EQ(h.state.newbusmiles, 150);
     EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Red car", 10, 20, 30, 4650, 1300, 10250, 5950}));
     EXPECT_EQ(readFile("VEH.003"), "\"Red car\",10,20,30,4650,1300,10250,5950\r\n");
-    EXPECT_FALSE(h.tk.isLoaded("Pxm3"));
-    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+    EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage));
+    EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
 }
 
 TEST_F(MileageForm, BusinessMilesBeyondTheDistanceDiscardTheVisitsSum) {
     h.type("10250\r100\r50\r120\r\r").run();  // the last Enter answers the message
     EXPECT_EQ(h.bell.count, 1);
     EXPECT_EQ(accumulated(), "");
-    EXPECT_EQ(h.text("Pxm3", "Newbusmibox"), "");
+    EXPECT_EQ(h.text(FormId::Mileage, "Newbusmibox"), "");
     EXPECT_EQ(h.state.newbusmiles, 0);
     EXPECT_EQ(h.focusedControl(), "Newbusmibox");
     h.type("250\r").run();  // the whole distance again fits
@@ -131,7 +133,7 @@ TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
         open(h);
         h.type(c.keys).run();
         EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.name;
-        EXPECT_EQ(h.caption("Pxm3", "Accumnewmi"), c.accumulated) << c.name;
+        EXPECT_EQ(h.caption(FormId::Mileage, "Accumnewmi"), c.accumulated) << c.name;
         EXPECT_EQ(h.focusedControl(), c.focus) << c.name;
         EXPECT_EQ(h.bell.count, c.beeps) << c.name;
     }
@@ -145,7 +147,7 @@ TEST_F(MileageForm, EndingBelowStartIsRefusedAndTheBoxEmptied) {
         EXPECT_TRUE(contains(first.runToWaitingBox(), kBelowStart));
     }
     h.type("9999\r\r").run();
-    EXPECT_EQ(h.text("Pxm3", "Endmibox"), "");
+    EXPECT_EQ(h.text(FormId::Mileage, "Endmibox"), "");
     EXPECT_EQ(h.focusedControl(), "Endmibox");
     EXPECT_EQ(h.state.endmileage, 9999);
     EXPECT_EQ(h.bell.count, 0);
@@ -156,13 +158,13 @@ TEST_F(MileageForm, CancelLeavesRecordAndFileAndUnloads) {
     h.type("10250\r100\r").key(kExit).type("\x1b").run();
     EXPECT_EQ(readFile("VEH.003"), before);
     EXPECT_EQ(h.state.vehicle, kCar);
-    EXPECT_FALSE(h.tk.isLoaded("Pxm3"));
-    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+    EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage));
+    EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
     EXPECT_EQ(h.state.newbusmiles, 100);
     EXPECT_EQ(h.state.newpersmiles, 0);
 
-    h.tk.show("Pxm3");
-    EXPECT_EQ(h.caption("Pxm3", "Startmibox"), "10,000");
+    h.tk.show(FormId::Mileage);
+    EXPECT_EQ(h.caption(FormId::Mileage, "Startmibox"), "10,000");
     EXPECT_EQ(h.state.newbusmiles, 0);
 }
 
@@ -177,7 +179,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         {"ending lowered without Enter",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.tk.setFocus("Pxm3", "Endmibox");
+             h.tk.setFocus(FormId::Mileage, "Endmibox");
              h.type("\b\b").run();  // reads 1025 before the second Backspace
          }},
         // Each of these reads as a reading that covers the business miles.
@@ -185,7 +187,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         {"ending raised after Enter",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl("Pxm3", "Endmibox");
+             h.clickControl(FormId::Mileage, "Endmibox");
              h.key(kEnd).type("00").run();  // shows 1025000, reads 102500
          }},
         {"ending rejected, then a negative business amount",
@@ -207,7 +209,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         EXPECT_EQ(h.state.vehicle, kCar) << c.name;
         EXPECT_EQ(readFile("VEH.003"), file) << c.name;
         EXPECT_EQ(h.state.newpersmiles, 0) << c.name;
-        EXPECT_TRUE(h.tk.isVisible("Pxm3")) << c.name;
+        EXPECT_TRUE(h.tk.isVisible(FormId::Mileage)) << c.name;
         EXPECT_EQ(h.focusedControl(), "Endmibox") << c.name;
     }
 }
@@ -225,14 +227,14 @@ TEST(MileageFormSave, StoresTheReadingAcceptedWithEnter) {
         {"an edit undone again",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl("Pxm3", "Endmibox");
+             h.clickControl(FormId::Mileage, "Endmibox");
              h.key(kEnd).type("9\b").run();  // the Backspace reads 102509
          },
          10250},
         {"a second reading accepted",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl("Pxm3", "Endmibox");
+             h.clickControl(FormId::Mileage, "Endmibox");
              h.key(kEnd).type("\b\b\b300\r\r").run();
          },
          10300},
@@ -247,7 +249,7 @@ TEST(MileageFormSave, StoresTheReadingAcceptedWithEnter) {
                                                          5700 + c.odometer - 10000}))
             << c.name;
         EXPECT_EQ(readFile("VEH.003"), core::recordLine(h.state.vehicle)) << c.name;
-        EXPECT_FALSE(h.tk.isLoaded("Pxm3")) << c.name;
+        EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage)) << c.name;
     }
 }
 

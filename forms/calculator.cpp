@@ -1,4 +1,4 @@
-// frmCalc — the desk calculator, opened from the expense and mileage forms.
+// forms/calculator.cpp — the desk calculator, opened from the expense and mileage forms.
 // Worked by mouse on its buttons or by keyboard: the hidden picture box
 // pctKeyTrap holds the focus and takes every key; every handler gives the
 // focus back to it.
@@ -29,7 +29,7 @@ toolkit::ControlLayout button(const char* name, int index, int top, int left, co
 
 toolkit::FormLayout layout() {
     return {
-        .name = "frmCalc",
+        .form = FormId::Calculator,
         .caption = "Calculator",
         .top = 7,
         .left = 49,
@@ -81,7 +81,7 @@ std::string fitted(const std::string& display) {
 
 }  // namespace
 
-toolkit::FormDefinition calcForm(Env& env) {
+toolkit::FormDefinition calculatorForm(Env& env) {
     // The engine holds the full display text for the handlers of this form
     // instance; lblReadout's caption shows it fitted. A new load starts from
     // the design caption "0".

@@ -1,5 +1,5 @@
-// forms/docs.cpp — the manual viewer and its loader.
-#include "forms/docs.h"
+// forms/manual_viewer.cpp — the manual viewer and its loader.
+#include "forms/manual_viewer.h"
 
 #include "forms/printer_notice.h"
 
@@ -26,7 +26,7 @@ toolkit::FormLayout layout() {
     using toolkit::Kind;
     using toolkit::LineStyle;
     return {
-        .name = "Docs",
+        .form = FormId::ManualViewer,
         .caption = "Information",
         .top = 1,
         .left = 0,
@@ -150,7 +150,7 @@ void stepSearch(Viewer& viewer, bool forward) {
 
 }  // namespace
 
-bool openManual(Env& env, const std::string& returnTo) {
+bool openManual(Env& env) {
     core::ProgramState& s = env.state;
     s.docfile = "instruct.doc";
     const std::string source = core::manualToShow(s.docfile, core::installedManual());
@@ -173,22 +173,21 @@ bool openManual(Env& env, const std::string& returnTo) {
         return false;
     }
     s.doctext = std::move(text);
-    s.docreturn = returnTo;
     // Shared, never copied; the viewer's one control, found once per opening.
     // The text set anew ends a search of the one before.
-    toolkit::Form& docs = env.tk.load("Docs");
+    toolkit::Form& docs = env.tk.load(FormId::ManualViewer);
     docs.control("Text1").setLines(s.doctext);
     docs.setFooter("");
-    env.tk.show("Docs");
+    env.tk.show(FormId::ManualViewer);
     return true;
 }
 
-void helpOn(Env& env, const std::string& form) {
-    if (form != "Docs" && !openManual(env, form)) return;
-    showAtTop(env.tk.form("Docs").control("Text1"), sectionLine(*env.state.doctext, sectionHeading(form)));
+void helpOn(Env& env, FormId form) {
+    if (form != FormId::ManualViewer && !openManual(env)) return;
+    showAtTop(env.tk.form(FormId::ManualViewer).control("Text1"), sectionLine(*env.state.doctext, sectionHeading(form)));
 }
 
-toolkit::FormDefinition docsForm(Env& env) {
+toolkit::FormDefinition manualViewerForm(Env& env) {
     constexpr int kCtrlF = 6;
     auto viewer = std::make_shared<Viewer>();
     // The opening whose change has been told.
@@ -196,12 +195,12 @@ toolkit::FormDefinition docsForm(Env& env) {
     return {.layout = layout(),
             .bindings = {
                 {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
-                // Back to the form the viewer was opened from, where it is still there.
+                // Back to the form the viewer was opened from: the one below it,
+                // as no form comes or goes while the viewer covers them.
                 {"quit", toolkit::Event::Click, [&env, viewer](toolkit::EventArgs&) {
                      viewer->endSearch();
                      env.tk.hide(*viewer->form);
-                     const std::string& back = env.state.docreturn;
-                     env.tk.show(!back.empty() && env.tk.isLoaded(back) ? back : "Pxm1");
+                     if (!env.tk.activeForm()) env.tk.show(FormId::MainMenu);
                  }},
                 // Esc closes the viewer as its close command does; nothing is lost.
                 {"Text1", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {

@@ -1,4 +1,4 @@
-// Pxm4 — the statistics form: the latest mileage visit, the year-to-date
+// forms/statistics.cpp — the statistics form: the latest mileage visit, the year-to-date
 // miles and the business share of them, worked out at load. Changes no data.
 #include <memory>
 
@@ -16,7 +16,7 @@ using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Pxm4",
+        .form = FormId::Statistics,
         .caption = "Statistics",
         .top = 1,
         .left = 2,
@@ -88,24 +88,24 @@ void fill(Env& env, toolkit::Form& f) {
         .setCaption(core::formatPicture(core::businessPercent(v.busmiles, ytdTotal), "###", env.separators) + "%");
 }
 
-void leaveFor(Env& env, toolkit::Form& f, const char* next) {
+void leaveFor(Env& env, toolkit::Form& f, FormId next) {
     env.tk.unload(f);
     env.tk.show(next);
 }
 
 }  // namespace
 
-toolkit::FormDefinition pxm4Form(Env& env) {
+toolkit::FormDefinition statisticsForm(Env& env) {
     auto form = std::make_shared<toolkit::Form*>();
-    auto leave = [&env, form](const char* next) {
+    auto leave = [&env, form](FormId next) {
         return [&env, form, next](toolkit::EventArgs&) { leaveFor(env, **form, next); };
     };
     return {.layout = layout(),
             .bindings =
                 {
                     {"", toolkit::Event::Load, [&env, form](toolkit::EventArgs&) { fill(env, **form); }},
-                    {"Exitbutton", toolkit::Event::Click, leave("Pxm1")},
-                    {"Showexp", toolkit::Event::Click, leave("Pxm2")},
+                    {"Exitbutton", toolkit::Event::Click, leave(FormId::MainMenu)},
+                    {"Showexp", toolkit::Event::Click, leave(FormId::Expenses)},
                 },
             .bind = [form](toolkit::Form& f) { *form = &f; }};
 }

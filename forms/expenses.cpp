@@ -1,4 +1,4 @@
-// Pxm2 — the expense form: fuel, maintenance and miscellaneous amounts added
+// forms/expenses.cpp — the expense form: fuel, maintenance and miscellaneous amounts added
 // to the current vehicle's year totals, stored when the user saves on Exit.
 #include <memory>
 
@@ -16,7 +16,7 @@ using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Pxm2",
+        .form = FormId::Expenses,
         .caption = "Expenses",
         .top = 2,
         .left = 8,
@@ -186,12 +186,12 @@ void saveAndExit(Env& env, const View& v, PendingBase& base) {
     }
     v.form->setFocus(*v.fuel);
     env.tk.hide(*v.form);
-    env.tk.show("Pxm1");
+    env.tk.show(FormId::MainMenu);
 }
 
 }  // namespace
 
-toolkit::FormDefinition pxm2Form(Env& env) {
+toolkit::FormDefinition expensesForm(Env& env) {
     auto v = std::make_shared<View>();
     // One per loaded instance, as the pending totals are.
     auto base = std::make_shared<PendingBase>();
@@ -204,7 +204,7 @@ toolkit::FormDefinition pxm2Form(Env& env) {
                     {"Text2", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMaint, a); })},
                     {"Text3", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMisc, a); })},
                     {"Command1", toolkit::Event::Click, on([base](Env& e, View& v, auto&) { saveAndExit(e, v, *base); })},
-                    {"calcup", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show("frmCalc"); })},
+                    {"calcup", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show(FormId::Calculator); })},
                 },
             .bind = [v](toolkit::Form& f) { v->take(f); }};
 }
