@@ -119,59 +119,70 @@ bool lockedOutput(const Options& o) {
     }
 }
 
+// The outputs that take the data directory's lock only to mend a half-done
+// close first.
+bool takesNoLock(Options::Output output) {
+    using Output = Options::Output;
+    return output == Output::Summary || output == Output::Export || output == Output::History ||
+           output == Output::Due || output == Output::Trips || output == Output::MileageLog;
+}
+
+// A close of a year that a kill cut short here mended first, under the
+// lock; false, told, when the lock is held or the mending failed.
+bool closeMendedFirst() {
+    if (!journalThere()) return true;
+    const core::DataDirLock lock(".");
+    if (!lock.mayRun()) {
+        std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
+        return false;
+    }
+    return mendHalfDoneClose(lock);
+}
+
+// A listing goes to a terminal as a table (CSV with --csv), elsewhere as CSV.
+HistoryLayout historyLayout(bool csv) {
+    if (!::isatty(STDOUT_FILENO)) return HistoryLayout::Csv;
+    return csv ? HistoryLayout::CsvOnTerminal : HistoryLayout::Table;
+}
+
+core::TripsLayout tripsLayout(bool csv) {
+    if (!::isatty(STDOUT_FILENO)) return core::TripsLayout::Csv;
+    return csv ? core::TripsLayout::CsvOnTerminal : core::TripsLayout::Table;
+}
+
+// What is due goes as lines, or with --csv as CSV.
+DueLayout dueLayout(bool csv) {
+    if (!csv) return DueLayout::Lines;
+    return ::isatty(STDOUT_FILENO) ? DueLayout::CsvOnTerminal : DueLayout::Csv;
+}
+
+// The output `o` asks for, from the data directory now current.
+bool runOutput(const Options& o) {
+    switch (o.output) {
+        case Options::Output::Summary:
+            return printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
+        case Options::Output::Export:
+            return printExport("", std::cout, std::cerr);
+        case Options::Output::History:
+            return printHistory("", o.slot, historyLayout(o.csv), std::cout, std::cerr);
+        case Options::Output::Trips:
+            return core::printTrips("", o.slot, tripsLayout(o.csv), std::cout, std::cerr);
+        case Options::Output::MileageLog:
+            return core::printMileageLog("", o.slot.value_or(1), today(), std::cout, std::cerr);
+        case Options::Output::Due: {
+            const std::optional<core::CalendarDate> day = reminderToday();
+            return day && printDue("", o.all, dueLayout(o.csv), *day, std::cout, std::cerr);
+        }
+        default:
+            return lockedOutput(o);
+    }
+}
+
 // The figures printed instead of taking the screen, from the data
 // directory now current.
 bool printOutput(const Options& o) {
-    // The outputs that take no lock take it to mend a half-done close first.
-    if (o.output == Options::Output::Summary || o.output == Options::Output::Export ||
-        o.output == Options::Output::History || o.output == Options::Output::Due ||
-        o.output == Options::Output::Trips || o.output == Options::Output::MileageLog) {
-        if (journalThere()) {
-            const core::DataDirLock lock(".");
-            if (!lock.mayRun()) {
-                std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
-                return false;
-            }
-            if (!mendHalfDoneClose(lock)) return false;
-        }
-    }
-    bool done = false;
-    switch (o.output) {
-        case Options::Output::Summary:
-            done = printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
-            break;
-        case Options::Output::Export:
-            done = printExport("", std::cout, std::cerr);
-            break;
-        case Options::Output::History: {
-            const bool onTerminal = ::isatty(STDOUT_FILENO);
-            const HistoryLayout layout = !onTerminal ? HistoryLayout::Csv
-                                         : o.csv    ? HistoryLayout::CsvOnTerminal
-                                                    : HistoryLayout::Table;
-            done = printHistory("", o.slot, layout, std::cout, std::cerr);
-            break;
-        }
-        case Options::Output::Trips: {
-            const core::TripsLayout layout = !::isatty(STDOUT_FILENO) ? core::TripsLayout::Csv
-                                             : o.csv                 ? core::TripsLayout::CsvOnTerminal
-                                                                     : core::TripsLayout::Table;
-            done = core::printTrips("", o.slot, layout, std::cout, std::cerr);
-            break;
-        }
-        case Options::Output::MileageLog:
-            done = core::printMileageLog("", o.slot.value_or(1), today(), std::cout, std::cerr);
-            break;
-        case Options::Output::Due: {
-            const DueLayout layout = !o.csv                     ? DueLayout::Lines
-                                     : ::isatty(STDOUT_FILENO) ? DueLayout::CsvOnTerminal
-                                                               : DueLayout::Csv;
-            const std::optional<core::CalendarDate> day = reminderToday();
-            done = day && printDue("", o.all, layout, *day, std::cout, std::cerr);
-            break;
-        }
-        default:
-            done = lockedOutput(o);
-    }
+    if (takesNoLock(o.output) && !closeMendedFirst()) return false;
+    const bool done = runOutput(o);
     if (std::cout.flush()) return done;
     std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));
     return false;

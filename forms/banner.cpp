@@ -18,7 +18,7 @@ toolkit::FormLayout layout() {
         .fore = 14,
         .border = toolkit::FormBorder::None,
         .controls = {
-            {.name = "Label1", .top = 0, .left = 11, .height = 1, .width = 39, .back = 1, .fore = 11,
+            {.name = "notice", .top = 0, .left = 11, .height = 1, .width = 39, .back = 1, .fore = 11,
              .align = toolkit::Align::Center, .caption = "Copyright 2026 by Elm Lantern Software"},
         },
         .takesFocus = false,  // the banner only informs: it never takes the keyboard from the menu

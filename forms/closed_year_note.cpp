@@ -22,7 +22,7 @@ toolkit::FormLayout layout() {
         .fore = 15,
         .border = toolkit::FormBorder::None,
         .controls = {
-            {.name = "Label1", .top = 0, .left = 0, .height = 1, .width = 62, .back = 4, .fore = 15,
+            {.name = "notice", .top = 0, .left = 0, .height = 1, .width = 62, .back = 4, .fore = 15,
              .align = toolkit::Align::Center},
         },
         .takesFocus = false,  // it only informs, as the banner does
@@ -38,7 +38,7 @@ toolkit::FormDefinition closedYearNoteForm(Env&) {
                               // The words of every refused save.
                               (*note)->setCaption(core::closedYearRefusal(core::closedYearOf(".").value_or(0)));
                           }}},
-            .bind = [note](toolkit::Form& f) { *note = &f.control("Label1"); }};
+            .bind = [note](toolkit::Form& f) { *note = &f.control("notice"); }};
 }
 
 }  // namespace forms

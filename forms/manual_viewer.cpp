@@ -36,12 +36,12 @@ toolkit::FormLayout layout() {
         .fore = 0,
         .border = toolkit::FormBorder::Sizable,
         .controls = {
-            {.name = "Text1", .kind = Kind::TextBox, .top = 0, .left = 0, .height = 21, .width = 78,
+            {.name = "manualText", .kind = Kind::TextBox, .top = 0, .left = 0, .height = 21, .width = 78,
              .back = 15, .fore = 0, .border = LineStyle::Single, .multiLine = true, .readOnly = true},
         },
-        .menu = {{.name = "fileinfo",
+        .menu = {{.name = "fileMenu",
                   .caption = "&File",
-                  .items = {{.name = "printfile", .caption = "&Print"}, {.name = "quit", .caption = "E&xit"}}}},
+                  .items = {{.name = "printItem", .caption = "&Print"}, {.name = "exitItem", .caption = "E&xit"}}}},
         .toLastRow = true,  // one text row fewer on a terminal of 24 rows
     };
 }
@@ -176,7 +176,7 @@ bool openManual(Env& env) {
     // Shared, never copied; the viewer's one control, found once per opening.
     // The text set anew ends a search of the one before.
     toolkit::Form& docs = env.tk.load(FormId::ManualViewer);
-    docs.control("Text1").setLines(s.doctext);
+    docs.control("manualText").setLines(s.doctext);
     docs.setFooter("");
     env.tk.show(FormId::ManualViewer);
     return true;
@@ -184,7 +184,7 @@ bool openManual(Env& env) {
 
 void helpOn(Env& env, FormId form) {
     if (form != FormId::ManualViewer && !openManual(env)) return;
-    showAtTop(env.tk.form(FormId::ManualViewer).control("Text1"), sectionLine(*env.state.doctext, sectionHeading(form)));
+    showAtTop(env.tk.form(FormId::ManualViewer).control("manualText"), sectionLine(*env.state.doctext, sectionHeading(form)));
 }
 
 toolkit::FormDefinition manualViewerForm(Env& env) {
@@ -194,16 +194,16 @@ toolkit::FormDefinition manualViewerForm(Env& env) {
     auto told = std::make_shared<std::weak_ptr<const core::TextLines>>();
     return {.layout = layout(),
             .bindings = {
-                {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
+                {"printItem", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
                 // Back to the form the viewer was opened from: the one below it,
                 // as no form comes or goes while the viewer covers them.
-                {"quit", toolkit::Event::Click, [&env, viewer](toolkit::EventArgs&) {
+                {"exitItem", toolkit::Event::Click, [&env, viewer](toolkit::EventArgs&) {
                      viewer->endSearch();
                      env.tk.hide(*viewer->form);
                      if (!env.tk.activeForm()) env.tk.show(FormId::MainMenu);
                  }},
                 // Esc closes the viewer as its close command does; nothing is lost.
-                {"Text1", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
+                {"manualText", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
                      tellIfChanged(env, *told);
                      const int key = a.key;
                      if (key != kEsc && key != '/' && key != kCtrlF && key != 'n' && key != 'N') return;
@@ -212,13 +212,13 @@ toolkit::FormDefinition manualViewerForm(Env& env) {
                      else if (key == 'n' || key == 'N') stepSearch(*viewer, key == 'n');
                      else startSearch(env, *viewer);
                  }},
-                {"Text1", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+                {"manualText", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
                 // Before the rows the view moves to can show blanks read after a change.
-                {"Text1", toolkit::Event::Scroll, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+                {"manualText", toolkit::Event::Scroll, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
             },
             .bind = [viewer](toolkit::Form& f) {
                 viewer->form = &f;
-                viewer->text = &f.control("Text1");
+                viewer->text = &f.control("manualText");
             }};
 }
 

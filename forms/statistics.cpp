@@ -26,45 +26,45 @@ toolkit::FormLayout layout() {
         .fore = 0,
         .border = toolkit::FormBorder::Sizable,
         .controls = {
-            {.name = "Label1", .top = 0, .left = 14, .height = 3, .width = 41, .back = 5, .fore = 11,
+            {.name = "vehicleLine", .top = 0, .left = 14, .height = 3, .width = 41, .back = 5, .fore = 11,
              .border = LineStyle::Single, .align = Align::Center},
-            {.name = "Frame1", .kind = Kind::Frame, .top = 3, .left = 1, .height = 17, .width = 49,
+            {.name = "mileagesFrame", .kind = Kind::Frame, .top = 3, .left = 1, .height = 17, .width = 49,
              .back = 7, .fore = 0, .caption = "Mileages"},
-            {.name = "Label2", .container = "Frame1", .top = 0, .left = 2, .height = 1, .width = 16,
+            {.name = "newBusinessLabel", .container = "mileagesFrame", .top = 0, .left = 2, .height = 1, .width = 16,
              .back = 7, .fore = 0, .caption = "New Business Mi:"},
-            {.name = "Newbusmi", .container = "Frame1", .top = 1, .left = 2, .height = 3, .width = 21,
+            {.name = "newBusinessMiles", .container = "mileagesFrame", .top = 1, .left = 2, .height = 3, .width = 21,
              .back = 7, .fore = 0, .border = LineStyle::Double},
-            {.name = "Label3", .container = "Frame1", .top = 4, .left = 2, .height = 1, .width = 19,
+            {.name = "newPersonalLabel", .container = "mileagesFrame", .top = 4, .left = 2, .height = 1, .width = 19,
              .back = 7, .fore = 0, .caption = "New Personal Mi:"},
-            {.name = "Newpersmi", .container = "Frame1", .top = 5, .left = 2, .height = 3, .width = 21,
+            {.name = "newPersonalMiles", .container = "mileagesFrame", .top = 5, .left = 2, .height = 3, .width = 21,
              .back = 7, .fore = 0, .border = LineStyle::Double},
-            {.name = "Label7", .container = "Frame1", .top = 8, .left = 2, .height = 1, .width = 17,
+            {.name = "newTotalLabel", .container = "mileagesFrame", .top = 8, .left = 2, .height = 1, .width = 17,
              .back = 7, .fore = 0, .caption = "New Total Mi:"},
-            {.name = "Totnewmi", .container = "Frame1", .top = 9, .left = 2, .height = 3, .width = 21,
+            {.name = "newTotalMiles", .container = "mileagesFrame", .top = 9, .left = 2, .height = 3, .width = 21,
              .back = 7, .fore = 0, .border = LineStyle::Double},
-            {.name = "Label4", .container = "Frame1", .top = 0, .left = 25, .height = 1, .width = 19,
+            {.name = "ytdBusinessLabel", .container = "mileagesFrame", .top = 0, .left = 25, .height = 1, .width = 19,
              .back = 7, .fore = 0, .caption = "YTD Business Mi:"},
-            {.name = "YTDBusmi", .container = "Frame1", .top = 1, .left = 25, .height = 3, .width = 21,
+            {.name = "ytdBusinessMiles", .container = "mileagesFrame", .top = 1, .left = 25, .height = 3, .width = 21,
              .back = 7, .fore = 0, .border = LineStyle::Double},
-            {.name = "Label5", .container = "Frame1", .top = 4, .left = 25, .height = 1, .width = 18,
+            {.name = "ytdPersonalLabel", .container = "mileagesFrame", .top = 4, .left = 25, .height = 1, .width = 18,
              .back = 7, .fore = 0, .caption = "YTD Personal Mi:"},
-            {.name = "YTDpersmi", .container = "Frame1", .top = 5, .left = 25, .height = 3, .width = 21,
+            {.name = "ytdPersonalMiles", .container = "mileagesFrame", .top = 5, .left = 25, .height = 3, .width = 21,
              .back = 7, .fore = 0, .border = LineStyle::Double},
-            {.name = "Label6", .container = "Frame1", .top = 8, .left = 25, .height = 1, .width = 17,
+            {.name = "ytdTotalLabel", .container = "mileagesFrame", .top = 8, .left = 25, .height = 1, .width = 17,
              .back = 7, .fore = 0, .caption = "YTD Total Mi:"},
-            {.name = "YTDtotals", .container = "Frame1", .top = 9, .left = 25, .height = 3, .width = 21,
+            {.name = "ytdTotalMiles", .container = "mileagesFrame", .top = 9, .left = 25, .height = 3, .width = 21,
              .back = 7, .fore = 0, .border = LineStyle::Double},
-            {.name = "Label8", .container = "Frame1", .top = 13, .left = 4, .height = 1, .width = 20,
+            {.name = "odometerLabel", .container = "mileagesFrame", .top = 13, .left = 4, .height = 1, .width = 20,
              .back = 7, .fore = 0, .caption = "New Mi. on Vehicle:"},
-            {.name = "Newvehmi", .container = "Frame1", .top = 12, .left = 25, .height = 3, .width = 21,
+            {.name = "odometer", .container = "mileagesFrame", .top = 12, .left = 25, .height = 3, .width = 21,
              .back = 7, .fore = 0, .border = LineStyle::Double},
-            {.name = "Showexp", .kind = Kind::Button, .top = 4, .left = 52, .height = 3, .width = 18,
+            {.name = "expensesButton", .kind = Kind::Button, .top = 4, .left = 52, .height = 3, .width = 18,
              .back = 7, .fore = 0, .caption = "Show &Expenses"},
-            {.name = "Exitbutton", .kind = Kind::Button, .top = 8, .left = 52, .height = 3, .width = 18,
+            {.name = "exitButton", .kind = Kind::Button, .top = 8, .left = 52, .height = 3, .width = 18,
              .back = 7, .fore = 0, .caption = "E&xit", .tabIndex = 1},
-            {.name = "Label9", .top = 12, .left = 51, .height = 1, .width = 19, .back = 5, .fore = 14,
+            {.name = "businessShareLabel", .top = 12, .left = 51, .height = 1, .width = 19, .back = 5, .fore = 14,
              .caption = "Percent Business:"},
-            {.name = "Buspercent", .top = 13, .left = 52, .height = 3, .width = 18, .back = 7, .fore = 4,
+            {.name = "businessShare", .top = 13, .left = 52, .height = 3, .width = 18, .back = 7, .fore = 4,
              .border = LineStyle::Double, .align = Align::Center},
         },
     };
@@ -76,15 +76,15 @@ void fill(Env& env, toolkit::Form& f) {
     const float newTotal = core::singleSum(s.newpersmiles, s.newbusmiles);
     const float ytdTotal = core::singleSum(v.persmiles, v.busmiles);
     auto show = [&](const char* label, double miles) { f.control(label).setCaption(milesText(miles, env.separators)); };
-    f.control("Label1").setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(v.vehname));
-    show("Newbusmi", s.newbusmiles);
-    show("Newpersmi", s.newpersmiles);
-    show("Totnewmi", newTotal);
-    show("YTDBusmi", v.busmiles);
-    show("YTDpersmi", v.persmiles);
-    show("YTDtotals", ytdTotal);
-    show("Newvehmi", v.vehmileage);
-    f.control("Buspercent")
+    f.control("vehicleLine").setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(v.vehname));
+    show("newBusinessMiles", s.newbusmiles);
+    show("newPersonalMiles", s.newpersmiles);
+    show("newTotalMiles", newTotal);
+    show("ytdBusinessMiles", v.busmiles);
+    show("ytdPersonalMiles", v.persmiles);
+    show("ytdTotalMiles", ytdTotal);
+    show("odometer", v.vehmileage);
+    f.control("businessShare")
         .setCaption(core::formatPicture(core::businessPercent(v.busmiles, ytdTotal), "###", env.separators) + "%");
 }
 
@@ -104,8 +104,8 @@ toolkit::FormDefinition statisticsForm(Env& env) {
             .bindings =
                 {
                     {"", toolkit::Event::Load, [&env, form](toolkit::EventArgs&) { fill(env, **form); }},
-                    {"Exitbutton", toolkit::Event::Click, leave(FormId::MainMenu)},
-                    {"Showexp", toolkit::Event::Click, leave(FormId::Expenses)},
+                    {"exitButton", toolkit::Event::Click, leave(FormId::MainMenu)},
+                    {"expensesButton", toolkit::Event::Click, leave(FormId::Expenses)},
                 },
             .bind = [form](toolkit::Form& f) { *form = &f; }};
 }

@@ -18,7 +18,7 @@ namespace {
 using toolkit::FormId;
 
 constexpr std::string_view kCalcKeys = "0123456789+-*/=%.,";
-constexpr size_t kReadoutColumns = 24;  // inside lblReadout's double border
+constexpr size_t kReadoutColumns = 24;  // inside the readout's double border
 
 class CalcInput : public toolkit::EventSource {
 public:
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!tk.isLoaded(FormId::Calculator)) tk.show(FormId::Calculator);
             tk.render();
             tk.dispatch(input.next(screen));
-            if (tk.isLoaded(FormId::Calculator)) check(state.calc, tk.form(FormId::Calculator).control("lblReadout").caption());
+            if (tk.isLoaded(FormId::Calculator)) check(state.calc, tk.form(FormId::Calculator).control("readout").caption());
         }
         tk.render();
     } catch (const toolkit::EndOfInput&) {

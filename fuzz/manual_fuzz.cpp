@@ -113,7 +113,7 @@ void checkViewer(std::string_view bytes) {
         forms::openManual(env);
         if (!bytes.empty()) {
             require(state.doctext && state.doctext->count() == manual_model::lines(bytes).size());
-            require(tk.form(FormId::ManualViewer).control("Text1").buffer().sharedLines() == state.doctext);
+            require(tk.form(FormId::ManualViewer).control("manualText").buffer().sharedLines() == state.doctext);
         }
         tk.run();
         tk.render();

@@ -16,7 +16,7 @@ using toolkit::FormId;
 
 const BoxSeen kDivideByZero{"Can't divide by zero", "Calculator", false};
 
-std::string readout(FormsHarness& h) { return h.caption(FormId::Calculator, "lblReadout"); }
+std::string readout(FormsHarness& h) { return h.caption(FormId::Calculator, "readout"); }
 
 // Keys typed in one go, then the display they leave.
 struct Step {
@@ -69,7 +69,7 @@ TEST(CalculatorForm, KeySequences) {
         EXPECT_EQ(h.boxes(), c.divideMessage ? std::vector<BoxSeen>{kDivideByZero} : std::vector<BoxSeen>{})
             << testing::PrintToString(typed);
         EXPECT_EQ(h.bell.count, 0) << testing::PrintToString(typed);
-        EXPECT_EQ(h.focusedControl(), "pctKeyTrap") << testing::PrintToString(typed);
+        EXPECT_EQ(h.focusedControl(), "keyTrap") << testing::PrintToString(typed);
     }
 }
 
@@ -89,7 +89,7 @@ TEST(CalculatorForm, CommaAsDecimalSeparator) {
     FormsHarness h;
     h.env.separators = {',', '.'};
     h.tk.show(FormId::Calculator);
-    EXPECT_EQ(h.caption(FormId::Calculator, "cmdDecimal"), ",");
+    EXPECT_EQ(h.caption(FormId::Calculator, "decimalButton"), ",");
     EXPECT_EQ(h.state.calc.decimalsep, ",");
     const Step steps[] = {
         {"1,5+1=", "2,5"},
@@ -106,7 +106,7 @@ TEST(CalculatorForm, CommaAsDecimalSeparator) {
 TEST(CalculatorForm, PointSeparatorByDefault) {
     FormsHarness h;
     h.tk.show(FormId::Calculator);
-    EXPECT_EQ(h.caption(FormId::Calculator, "cmdDecimal"), ".");
+    EXPECT_EQ(h.caption(FormId::Calculator, "decimalButton"), ".");
     EXPECT_EQ(h.state.calc.decimalsep, ".");
 }
 
@@ -166,19 +166,19 @@ TEST(CalculatorForm, ButtonsWorkLikeKeysAndGiveTheFocusBack) {
         const char* display;
     };
     const Click clicks[] = {
-        {"cmdNumber", 2, "2"},       {"cmdNumber", 0, "20"},   {"cmdNumber", 0, "200"},
-        {"cmdOperator", 0, "200"},   {"cmdNumber", 1, "1"},    {"cmdDecimal", -1, "1."},
-        {"cmdNumber", 5, "1.5"},     {"cmdPercent", -1, "3"},  {"cmdOperator", 4, "203"},
-        {"cmdOperator", 2, "203"},   {"cmdNumber", 9, "9"},    {"cmdCancelEntry", -1, "0"},
-        {"cmdNumber", 3, "3"},       {"cmdOperator", 1, "609"}, {"cmdNumber", 7, "7"},
-        {"cmdCancel", -1, "0"},      {"cmdNumber", 8, "8"},    {"cmdOperator", 3, "8"},
-        {"cmdNumber", 4, "4"},       {"cmdOperator", 4, "2"},  {"cmdNumber", 6, "6"},
+        {"digitButton", 2, "2"},       {"digitButton", 0, "20"},   {"digitButton", 0, "200"},
+        {"operatorButton", 0, "200"},   {"digitButton", 1, "1"},    {"decimalButton", -1, "1."},
+        {"digitButton", 5, "1.5"},     {"percentButton", -1, "3"},  {"operatorButton", 4, "203"},
+        {"operatorButton", 2, "203"},   {"digitButton", 9, "9"},    {"clearEntryButton", -1, "0"},
+        {"digitButton", 3, "3"},       {"operatorButton", 1, "609"}, {"digitButton", 7, "7"},
+        {"clearButton", -1, "0"},      {"digitButton", 8, "8"},    {"operatorButton", 3, "8"},
+        {"digitButton", 4, "4"},       {"operatorButton", 4, "2"},  {"digitButton", 6, "6"},
     };
     for (const Click& c : clicks) {
         h.clickControl(FormId::Calculator, c.control, c.index).run();
         const std::string what = std::string(c.control) + " " + std::to_string(c.index);
         EXPECT_EQ(readout(h), c.display) << what;
-        EXPECT_EQ(h.focusedControl(), "pctKeyTrap") << what;
+        EXPECT_EQ(h.focusedControl(), "keyTrap") << what;
     }
     // Keys go on where the clicks left off.
     h.type("+1=").run();
@@ -190,7 +190,7 @@ TEST(CalculatorForm, ButtonsWorkLikeKeysAndGiveTheFocusBack) {
 TEST(CalculatorForm, LoadMovesTheForm) {
     FormsHarness h;
     h.tk.show(FormId::Calculator);
-    EXPECT_EQ(h.focusedControl(), "pctKeyTrap");
+    EXPECT_EQ(h.focusedControl(), "keyTrap");
     h.run();
     EXPECT_EQ(h.find("Calculator").first, 8);
     const std::string above = h.row(7), top = h.row(8);
@@ -242,7 +242,7 @@ TEST(CalculatorForm, UnknownKeysBeepAndChangeNothing) {
     EXPECT_EQ(h.state.calc.pendingop, before.pendingop);
     EXPECT_EQ(h.state.calc.operandcount, before.operandcount);
     EXPECT_EQ(h.state.calc.inputkind, before.inputkind);
-    EXPECT_EQ(h.focusedControl(), "pctKeyTrap");
+    EXPECT_EQ(h.focusedControl(), "keyTrap");
     h.type("=").run();
     EXPECT_EQ(readout(h), "7");
 }

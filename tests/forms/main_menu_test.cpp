@@ -33,7 +33,7 @@ struct Menu : testing_support::FormsHarness {
         source.push(InputEvent::click(r, c));
         return *this;
     }
-    std::string vehicleCaption() { return tk.form(FormId::MainMenu).control("Label7").caption(); }
+    std::string vehicleCaption() { return tk.form(FormId::MainMenu).control("vehicleLine").caption(); }
     FormId top() { return tk.zOrder().back(); }
 };
 
@@ -306,7 +306,7 @@ TEST(MainMenuLayout, LabelsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(m.find(p.text), std::make_pair(p.row, p.col)) << p.text;
         EXPECT_EQ(m.screen.at(p.row, p.col + 1).fg, p.fg) << p.text;
     }
-    // Label7's single-line frame.
+    // The vehicle line's single-line frame.
     EXPECT_EQ(m.screen.at(6, 16).ch, 0xDA);
     EXPECT_EQ(m.screen.at(8, 59).ch, 0xD9);
     EXPECT_EQ(m.screen.at(6, 16).fg, 11);

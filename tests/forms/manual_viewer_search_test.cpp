@@ -190,7 +190,7 @@ TEST(ViewerSearch, MarksEveryMatchOnTheRowsShown) {
     w.type("/fuel\r");
     for (int i = 0; i < 2; ++i) w.key(InputEvent::named(KeyCode::Right));
     w.run();
-    w.tk.form(FormId::ManualViewer).control("Text1").editText([](toolkit::TextBuffer& b) { b.scrollColumns(2); });
+    w.tk.form(FormId::ManualViewer).control("manualText").editText([](toolkit::TextBuffer& b) { b.scrollColumns(2); });
     w.tk.render();
     EXPECT_EQ(w.marked(), (std::vector<Marked>{{4, 2, "el"}}));
 }

@@ -38,8 +38,8 @@ struct Viewer : testing_support::FormsHarness {
         forms::openManual(env);
         run();
     }
-    std::string shownText() { return text(FormId::ManualViewer, "Text1"); }
-    const toolkit::TextBuffer& box() { return tk.form(FormId::ManualViewer).control("Text1").buffer(); }
+    std::string shownText() { return text(FormId::ManualViewer, "manualText"); }
+    const toolkit::TextBuffer& box() { return tk.form(FormId::ManualViewer).control("manualText").buffer(); }
     // The viewer's File menu, then the item with the access key.
     Viewer& fileMenu(char item) {
         key(InputEvent::altChar('f')).key(InputEvent::character(static_cast<uint8_t>(item)));
@@ -411,14 +411,14 @@ TEST(ManualViewer, LayoutFillsTheScreenBelowTheBanner) {
     EXPECT_EQ(v.row(2).substr(1, 6), " File ");
     EXPECT_EQ(v.screen.at(1, 0).ch, 0xDA);   // the form's corners: rows 1-24, columns 0-79
     EXPECT_EQ(v.screen.at(24, 79).ch, 0xD9);
-    EXPECT_EQ(v.screen.at(3, 1).ch, 0xDA);   // Text1's border around the whole client area
+    EXPECT_EQ(v.screen.at(3, 1).ch, 0xDA);   // the text box's border around the whole client area
     EXPECT_EQ(v.screen.at(23, 78).ch, 0xD9);
     EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).ch, 'H');
     EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).fg, 0);
     EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).bg, 15);
     EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn + kTextColumns).ch, 0x18);  // vertical scroll bar
     EXPECT_EQ(v.screen.at(kFirstTextRow + kTextRows, kTextColumn).ch, 0x1B);     // horizontal scroll bar
-    EXPECT_EQ(v.tk.activeForm()->focused()->name(), "Text1");
+    EXPECT_EQ(v.tk.activeForm()->focused()->name(), "manualText");
 }
 
 std::string numberedManual(int lines) {

@@ -29,7 +29,7 @@ const toolkit::InputEvent kEnd = toolkit::InputEvent::named(toolkit::KeyCode::En
 struct MileageForm : ::testing::Test {
     FormsHarness h;
     void SetUp() override { open(h); }
-    std::string accumulated() { return h.caption(FormId::Mileage, "Accumnewmi"); }
+    std::string accumulated() { return h.caption(FormId::Mileage, "accumulatedMiles"); }
 };
 
 TEST_F(MileageForm, LoadShowsVehicleAndStartsAFreshVisit) {
@@ -38,13 +38,13 @@ TEST_F(MileageForm, LoadShowsVehicleAndStartsAFreshVisit) {
     h.state.newpersmiles = 9;
     h.tk.unload(FormId::Mileage);
     h.tk.show(FormId::Mileage);
-    EXPECT_EQ(h.caption(FormId::Mileage, "Label1"), "Current Vehicle: Red car");
-    EXPECT_EQ(h.caption(FormId::Mileage, "Startmibox"), "10,000");
+    EXPECT_EQ(h.caption(FormId::Mileage, "vehicleLine"), "Current Vehicle: Red car");
+    EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), "10,000");
     EXPECT_EQ(accumulated(), "");
     EXPECT_EQ(h.state.endmileage, 0);
     EXPECT_EQ(h.state.newbusmiles, 0);
     EXPECT_EQ(h.state.newpersmiles, 0);
-    EXPECT_EQ(h.focusedControl(), "Endmibox");
+    EXPECT_EQ(h.focusedControl(), "endingMileage");
     h.run();
     EXPECT_EQ(h.find("Start Mileage:"), std::make_pair(3 + 1 + 1 + 3, 9 + 1 + 4));
 }
@@ -67,20 +67,20 @@ TEST(MileageFormFormats, StartingMileageInTheMilesFormat) {
         core::VehicleRecord v = kCar;
         v.vehmileage = c.reading;
         open(h, v);
-        EXPECT_EQ(h.caption(FormId::Mileage, "Startmibox"), c.shown);
+        EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), c.shown);
     }
 }
 
 TEST_F(MileageForm, VisitWithSaveBooksTheMiles) {
     h.type("10250\r").run();
-    EXPECT_EQ(h.focusedControl(), "Newbusmibox");
+    EXPECT_EQ(h.focusedControl(), "businessMiles");
     h.type("100\r").run();
     EXPECT_EQ(accumulated(), "100");
-    EXPECT_EQ(h.text(FormId::Mileage, "Newbusmibox"), "");
+    EXPECT_EQ(h.text(FormId::Mileage, "businessMiles"), "");
     h.type("50\r").run();
     EXPECT_EQ(accumulated(), "150");
     h.type("\r").run();
-    EXPECT_EQ(h.focusedControl(), "Command1");
+    EXPECT_EQ(h.focusedControl(), "exitButton");
     h.type("\r\r").run();  // Exit, then OK
 
     EXPECT_EQ(h.state.newpersmiles, 100);
@@ -95,9 +95,9 @@ TEST_F(MileageForm, BusinessMilesBeyondTheDistanceDiscardTheVisitsSum) {
     h.type("10250\r100\r50\r120\r\r").run();  // the last Enter answers the message
     EXPECT_EQ(h.bell.count, 1);
     EXPECT_EQ(accumulated(), "");
-    EXPECT_EQ(h.text(FormId::Mileage, "Newbusmibox"), "");
+    EXPECT_EQ(h.text(FormId::Mileage, "businessMiles"), "");
     EXPECT_EQ(h.state.newbusmiles, 0);
-    EXPECT_EQ(h.focusedControl(), "Newbusmibox");
+    EXPECT_EQ(h.focusedControl(), "businessMiles");
     h.type("250\r").run();  // the whole distance again fits
     EXPECT_EQ(accumulated(), "250");
     EXPECT_EQ(h.bell.count, 1);
@@ -111,29 +111,29 @@ TEST_F(MileageForm, InvalidEntryMessageHasTwoLines) {
 TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
     struct Case {
         const char* name;
-        const char* keys;  // typed from the start of a visit (focus in Endmibox)
+        const char* keys;  // typed from the start of a visit (focus in the ending mileage)
         int32_t newbusmiles;
         const char* accumulated;
         const char* focus;
         int beeps;
     };
     const Case cases[] = {
-        {"equal ending accepted", "10000\r", 0, "", "Newbusmibox", 0},
-        {"equal ending, then any positive amount rejected", "10000\r1\r\r", 0, "", "Newbusmibox", 1},
-        {"the whole distance", "10250\r250\r", 250, "250", "Newbusmibox", 0},
-        {"0.4 counts as an entry", "10250\r100\r0.4\r", 100, "100", "Newbusmibox", 0},
-        {"0.6 adds one", "10250\r100\r0.6\r", 101, "101", "Newbusmibox", 0},
-        {"12.5 adds 12", "10250\r12.5\r", 12, "12", "Newbusmibox", 0},
-        {"a negative amount lowers the sum", "10250\r100\r-30\r", 70, "70", "Newbusmibox", 0},
-        {"empty business box moves on", "10250\r\r", 0, "", "Command1", 0},
-        {"no ending mileage, positive amount rejected", "\t5\r\r", 0, "", "Newbusmibox", 1},
+        {"equal ending accepted", "10000\r", 0, "", "businessMiles", 0},
+        {"equal ending, then any positive amount rejected", "10000\r1\r\r", 0, "", "businessMiles", 1},
+        {"the whole distance", "10250\r250\r", 250, "250", "businessMiles", 0},
+        {"0.4 counts as an entry", "10250\r100\r0.4\r", 100, "100", "businessMiles", 0},
+        {"0.6 adds one", "10250\r100\r0.6\r", 101, "101", "businessMiles", 0},
+        {"12.5 adds 12", "10250\r12.5\r", 12, "12", "businessMiles", 0},
+        {"a negative amount lowers the sum", "10250\r100\r-30\r", 70, "70", "businessMiles", 0},
+        {"empty business box moves on", "10250\r\r", 0, "", "exitButton", 0},
+        {"no ending mileage, positive amount rejected", "\t5\r\r", 0, "", "businessMiles", 1},
     };
     for (const Case& c : cases) {
         FormsHarness h;
         open(h);
         h.type(c.keys).run();
         EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.name;
-        EXPECT_EQ(h.caption(FormId::Mileage, "Accumnewmi"), c.accumulated) << c.name;
+        EXPECT_EQ(h.caption(FormId::Mileage, "accumulatedMiles"), c.accumulated) << c.name;
         EXPECT_EQ(h.focusedControl(), c.focus) << c.name;
         EXPECT_EQ(h.bell.count, c.beeps) << c.name;
     }
@@ -147,8 +147,8 @@ TEST_F(MileageForm, EndingBelowStartIsRefusedAndTheBoxEmptied) {
         EXPECT_TRUE(contains(first.runToWaitingBox(), kBelowStart));
     }
     h.type("9999\r\r").run();
-    EXPECT_EQ(h.text(FormId::Mileage, "Endmibox"), "");
-    EXPECT_EQ(h.focusedControl(), "Endmibox");
+    EXPECT_EQ(h.text(FormId::Mileage, "endingMileage"), "");
+    EXPECT_EQ(h.focusedControl(), "endingMileage");
     EXPECT_EQ(h.state.endmileage, 9999);
     EXPECT_EQ(h.bell.count, 0);
 }
@@ -164,7 +164,7 @@ TEST_F(MileageForm, CancelLeavesRecordAndFileAndUnloads) {
     EXPECT_EQ(h.state.newpersmiles, 0);
 
     h.tk.show(FormId::Mileage);
-    EXPECT_EQ(h.caption(FormId::Mileage, "Startmibox"), "10,000");
+    EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), "10,000");
     EXPECT_EQ(h.state.newbusmiles, 0);
 }
 
@@ -179,7 +179,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         {"ending lowered without Enter",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.tk.setFocus(FormId::Mileage, "Endmibox");
+             h.tk.setFocus(FormId::Mileage, "endingMileage");
              h.type("\b\b").run();  // reads 1025 before the second Backspace
          }},
         // Each of these reads as a reading that covers the business miles.
@@ -187,7 +187,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         {"ending raised after Enter",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl(FormId::Mileage, "Endmibox");
+             h.clickControl(FormId::Mileage, "endingMileage");
              h.key(kEnd).type("00").run();  // shows 1025000, reads 102500
          }},
         {"ending rejected, then a negative business amount",
@@ -210,7 +210,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         EXPECT_EQ(readFile("VEH.003"), file) << c.name;
         EXPECT_EQ(h.state.newpersmiles, 0) << c.name;
         EXPECT_TRUE(h.tk.isVisible(FormId::Mileage)) << c.name;
-        EXPECT_EQ(h.focusedControl(), "Endmibox") << c.name;
+        EXPECT_EQ(h.focusedControl(), "endingMileage") << c.name;
     }
 }
 
@@ -227,14 +227,14 @@ TEST(MileageFormSave, StoresTheReadingAcceptedWithEnter) {
         {"an edit undone again",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl(FormId::Mileage, "Endmibox");
+             h.clickControl(FormId::Mileage, "endingMileage");
              h.key(kEnd).type("9\b").run();  // the Backspace reads 102509
          },
          10250},
         {"a second reading accepted",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl(FormId::Mileage, "Endmibox");
+             h.clickControl(FormId::Mileage, "endingMileage");
              h.key(kEnd).type("\b\b\b300\r\r").run();
          },
          10300},

@@ -89,7 +89,7 @@ TEST_F(NewVehicle, GoesToTheFirstEmptySlotAndBecomesCurrent) {
         h.state.newbusmiles = 30;
         h.state.newpersmiles = 20;
         h.state.newfueltotal = 1300;
-        if (c.byClick) h.clickControl(FormId::FileManager, "Addfile");
+        if (c.byClick) h.clickControl(FormId::FileManager, "addChoice");
         else h.type("A");
         answer(h, {"Green car", "100", "20", "300", "4000", "1000", "60000", ""});
         h.run();
@@ -103,9 +103,9 @@ TEST_F(NewVehicle, GoesToTheFirstEmptySlotAndBecomesCurrent) {
         EXPECT_EQ(h.state.datafile, file);
         EXPECT_EQ(h.state.emptyFlag(c.slot), 0);
         EXPECT_EQ(h.state.filemode, 2);
-        EXPECT_EQ(h.caption(FormId::FileManager, "V" + std::to_string(c.slot) + "load"),
+        EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", c.slot),
                   "  " + std::to_string(c.slot) + ". " + file + ": Green car");
-        EXPECT_EQ(h.caption(FormId::FileManager, "Label1"), "Current Vehicle : Green car");
+        EXPECT_EQ(h.caption(FormId::FileManager, "vehicleLine"), "Current Vehicle : Green car");
         EXPECT_EQ(h.state.endmileage, 0);
         EXPECT_EQ(h.state.newbusmiles, 0);
         EXPECT_EQ(h.state.newpersmiles, 0);
@@ -200,8 +200,8 @@ TEST_F(NewVehicle, CancelAtSaveStoresNothing) {
     EXPECT_EQ(h.state.empty1, 1);
     EXPECT_EQ(h.state.filemode, 2);
     EXPECT_EQ(h.state.newbusmiles, 30);
-    EXPECT_EQ(h.caption(FormId::FileManager, "V1load"), "  1. VEH.001: Empty");
-    EXPECT_EQ(h.caption(FormId::FileManager, "Label1"), "Current Vehicle : Blue van");
+    EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", 1), "  1. VEH.001: Empty");
+    EXPECT_EQ(h.caption(FormId::FileManager, "vehicleLine"), "Current Vehicle : Blue van");
     EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
 }
 

@@ -36,26 +36,26 @@ TEST(StatisticsForm, YearToDateTotalAndBusinessShare) {
         FormsHarness h;
         open(h, {"Red car", 0, 0, 0, c.busmiles, c.persmiles, 0, c.totmiles});
         const std::string what = std::to_string(c.busmiles) + " / " + std::to_string(c.persmiles);
-        EXPECT_EQ(h.caption(FormId::Statistics, "YTDtotals"), c.ytdTotal) << what;
-        EXPECT_EQ(h.caption(FormId::Statistics, "Buspercent"), c.percent) << what;
+        EXPECT_EQ(h.caption(FormId::Statistics, "ytdTotalMiles"), c.ytdTotal) << what;
+        EXPECT_EQ(h.caption(FormId::Statistics, "businessShare"), c.percent) << what;
     }
 }
 
 TEST(StatisticsForm, EveryLabelAfterStart) {
     FormsHarness h;
     open(h, {"Red car", 0, 0, 0, 4500, 1200, 35200, 5700});
-    EXPECT_EQ(h.caption(FormId::Statistics, "Label1"), "Current Vehicle: Red car");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Newbusmi"), "0");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Newpersmi"), "0");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Totnewmi"), "0");
-    EXPECT_EQ(h.caption(FormId::Statistics, "YTDBusmi"), "4,500");
-    EXPECT_EQ(h.caption(FormId::Statistics, "YTDpersmi"), "1,200");
-    EXPECT_EQ(h.caption(FormId::Statistics, "YTDtotals"), "5,700");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Newvehmi"), "35,200");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Buspercent"), "79%");
-    EXPECT_EQ(h.focusedControl(), "Showexp");
+    EXPECT_EQ(h.caption(FormId::Statistics, "vehicleLine"), "Current Vehicle: Red car");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newBusinessMiles"), "0");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newPersonalMiles"), "0");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newTotalMiles"), "0");
+    EXPECT_EQ(h.caption(FormId::Statistics, "ytdBusinessMiles"), "4,500");
+    EXPECT_EQ(h.caption(FormId::Statistics, "ytdPersonalMiles"), "1,200");
+    EXPECT_EQ(h.caption(FormId::Statistics, "ytdTotalMiles"), "5,700");
+    EXPECT_EQ(h.caption(FormId::Statistics, "odometer"), "35,200");
+    EXPECT_EQ(h.caption(FormId::Statistics, "businessShare"), "79%");
+    EXPECT_EQ(h.focusedControl(), "expensesButton");
     h.run();
-    // Frame1's children count from inside the frame's border; no menu bar.
+    // The frame's children count from inside the frame's border; no menu bar.
     EXPECT_EQ(h.find("New Business Mi:"), std::make_pair(1 + 1 + 3 + 1, 2 + 1 + 1 + 1 + 2));
 }
 
@@ -65,8 +65,8 @@ TEST(StatisticsForm, NewMilesSumInSinglePrecisionAndGermanSeparators) {
     h.state.newbusmiles = 10000000;
     h.state.newpersmiles = 10000001;
     open(h, {"Red car", 0, 0, 0, 0, 0, 1234567, 0});
-    EXPECT_EQ(h.caption(FormId::Statistics, "Totnewmi"), "20.000.000");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Newvehmi"), "1.234.567");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newTotalMiles"), "20.000.000");
+    EXPECT_EQ(h.caption(FormId::Statistics, "odometer"), "1.234.567");
 }
 
 TEST(StatisticsForm, AfterASavedMileageVisit) {
@@ -79,11 +79,11 @@ TEST(StatisticsForm, AfterASavedMileageVisit) {
     h.type("10250\r100\r50\r\r\r\r").run();  // ending, two amounts, on to Exit, Exit, OK
     ASSERT_FALSE(h.tk.isLoaded(FormId::Mileage));
     h.tk.show(FormId::Statistics);
-    EXPECT_EQ(h.caption(FormId::Statistics, "Newbusmi"), "150");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Newpersmi"), "100");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Totnewmi"), "250");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Newvehmi"), "10,250");
-    EXPECT_EQ(h.caption(FormId::Statistics, "Buspercent"), "60%");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newBusinessMiles"), "150");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newPersonalMiles"), "100");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newTotalMiles"), "250");
+    EXPECT_EQ(h.caption(FormId::Statistics, "odometer"), "10,250");
+    EXPECT_EQ(h.caption(FormId::Statistics, "businessShare"), "60%");
 }
 
 TEST(StatisticsForm, ButtonsUnloadItAndLeadOn) {
@@ -101,8 +101,8 @@ TEST(StatisticsForm, ButtonsUnloadItAndLeadOn) {
     }
     FormsHarness h;
     open(h, {"Red car", 1234, 0, 0, 0, 0, 0, 0});
-    h.clickControl(FormId::Statistics, "Showexp").run();
-    EXPECT_EQ(h.caption(FormId::Expenses, "fueltotbox"), "$1,234.00");  // the expense form's Load ran
+    h.clickControl(FormId::Statistics, "expensesButton").run();
+    EXPECT_EQ(h.caption(FormId::Expenses, "fuelTotal"), "$1,234.00");  // the expense form's Load ran
 }
 
 }  // namespace

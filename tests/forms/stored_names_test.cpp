@@ -24,9 +24,9 @@ struct Shown {
     bool marked = false;
 };
 
-Shown shownBy(FormsHarness& h, toolkit::Form& f, const std::string& control) {
+Shown shownBy(FormsHarness& h, toolkit::Form& f, const std::string& control, int index = -1) {
     h.tk.render();
-    const toolkit::Rect r = f.controlRect(f.control(control));
+    const toolkit::Rect r = f.controlRect(f.control(control, index));
     Shown shown;
     for (int row = r.top; row < r.top + r.height; ++row)
         for (int col = r.left; col < r.left + r.width; ++col) {
@@ -44,18 +44,19 @@ TEST(StoredNames, ShowAsStoredInEveryFormAndMessage) {
         bool box;             // shown in a message box that waits
         FormId form;          // else in this form's
         const char* control;  // control
+        int index;            // of a control array, else -1
         std::string before;   // the name between these
         std::string after;
     };
     const Place places[] = {
-        {"the main menu", "", false, FormId::MainMenu, "Label7", "Current Vehicle: ", ""},
-        {"the expense form", "1", false, FormId::Expenses, "Label1", "Current Vehicle: ", ""},
-        {"the mileage form", "2", false, FormId::Mileage, "Label1", "Current Vehicle: ", ""},
-        {"the statistics", "3", false, FormId::Statistics, "Label1", "Current Vehicle: ", ""},
-        {"the file manager", "5", false, FormId::FileManager, "Label1", "Current Vehicle : ", ""},
-        {"the file manager's slot line", "5", false, FormId::FileManager, "V1load", "  1. VEH.001: ", ""},
-        {"the message of a load", "5l1", true, FormId{}, "Message", "", " Now loaded"},
-        {"the main menu after the file manager", "5l1\re", false, FormId::MainMenu, "Label7", "Current Vehicle: ", ""},
+        {"the main menu", "", false, FormId::MainMenu, "vehicleLine", -1, "Current Vehicle: ", ""},
+        {"the expense form", "1", false, FormId::Expenses, "vehicleLine", -1, "Current Vehicle: ", ""},
+        {"the mileage form", "2", false, FormId::Mileage, "vehicleLine", -1, "Current Vehicle: ", ""},
+        {"the statistics", "3", false, FormId::Statistics, "vehicleLine", -1, "Current Vehicle: ", ""},
+        {"the file manager", "5", false, FormId::FileManager, "vehicleLine", -1, "Current Vehicle : ", ""},
+        {"the file manager's slot line", "5", false, FormId::FileManager, "slotLine", 1, "  1. VEH.001: ", ""},
+        {"the message of a load", "5l1", true, FormId{}, "Message", -1, "", " Now loaded"},
+        {"the main menu after the file manager", "5l1\re", false, FormId::MainMenu, "vehicleLine", -1, "Current Vehicle: ", ""},
     };
     for (const std::string name : {"R&D van", "A&&B", "Tom & Jerry", "&"}) {
         for (const Place& p : places) {
@@ -64,7 +65,7 @@ TEST(StoredNames, ShowAsStoredInEveryFormAndMessage) {
             writeFile("VEH.001", "\"" + name + "\",1,2,3,4,5,600,9\r\n");
             h.startMainMenu();
             Shown shown;
-            h.type(p.keys).act([&] { shown = shownBy(h, p.box ? *h.tk.activeForm() : h.tk.form(p.form), p.control); });
+            h.type(p.keys).act([&] { shown = shownBy(h, p.box ? *h.tk.activeForm() : h.tk.form(p.form), p.control, p.index); });
             h.type(p.box ? "\r" : "").run();
             EXPECT_TRUE(contains(shown.text, p.before + name + p.after)) << shown.text;
             EXPECT_FALSE(shown.marked);
@@ -80,8 +81,8 @@ TEST(StoredNames, ShowAsStoredWhenAddedSavedAndPrinted) {
         writeFile("VEH.001", testing_support::kBlueVanLine);
         h.startMainMenu();
         h.type("5aR&D van" + std::string(8, '\r')).run();  // the name, six numbers and OK on Save
-        EXPECT_TRUE(contains(shownBy(h, h.tk.form(FormId::FileManager), "V2load").text, "  2. VEH.002: R&D van"));
-        EXPECT_TRUE(contains(shownBy(h, h.tk.form(FormId::FileManager), "Label1").text, "Current Vehicle : R&D van"));
+        EXPECT_TRUE(contains(shownBy(h, h.tk.form(FormId::FileManager), "slotLine", 2).text, "  2. VEH.002: R&D van"));
+        EXPECT_TRUE(contains(shownBy(h, h.tk.form(FormId::FileManager), "vehicleLine").text, "Current Vehicle : R&D van"));
     }
     {
         FormsHarness h;
