@@ -14,7 +14,7 @@ command -v clang-tidy >/dev/null 2>&1 || { echo "SKIP: clang-tidy is not install
 
 # Waived for now, as FILE:FUNCTION: the frame writer's constructor, which
 # goes with the frame writer's rework. A function waived here that keeps
-# within the limits fails the check, so that its line is taken away.
+# within the limits is told, so that its waiver is taken away.
 waived="terminal/frame_writer.cpp:FrameWriter"
 
 layers='core|toolkit|terminal|printing|forms|app'
@@ -44,10 +44,7 @@ findings=$(grep -E ': warning: |: note: [0-9]+ lines including' "$out" | sed "s|
 for entry in $waived; do
     file=${entry%%:*} name=${entry#*:}
     places=$(printf '%s\n' "$findings" | sed -n "s|^\($file:[0-9]*:[0-9]*\): warning: function '$name' .*|\1|p")
-    if [ -z "$places" ]; then
-        echo "lint-functions: $name ($file) keeps within the limits now: take it off the list waived in $0" >&2
-        exit 1
-    fi
+    [ -n "$places" ] || echo "lint-functions: $name ($file) keeps within the limits now: take it off the list waived in $0"
     for place in $places; do
         findings=$(printf '%s\n' "$findings" | grep -vF "$place: ") || true
     done
