@@ -17,14 +17,21 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/options.h"
-#include "core/history/close_journal.h"
 #include "app/reminder_commands.h"
+#include "app/trip_commands.h"
+#include "core/history/close_journal.h"
 #include "core/history/close_year.h"
 #include "core/history/report.h"
 #include "core/history/verify.h"
 #include "core/reminders/dates.h"
 #include "core/reminders/services_verify.h"
 #include "core/text/terminal_text.h"
+#include "core/files/file_failure.h"
+#include "core/trips/mileage_log.h"
+#include "core/trips/trip_save.h"
+#include "core/trips/trips_file.h"
+#include "core/trips/trips_listing.h"
+#include "core/trips/trips_verify.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -50,7 +57,9 @@ bool journalThere() {
 // written leaves the close as done, and says so.
 bool closeYear(int year) {
     std::ostringstream report;
-    if (!core::closeYear("", year, today(), std::time(nullptr), report, std::cerr)) return false;
+    const std::vector<core::YearLog> logs = {{core::kTripsFileName, &core::tripsLineFormat(), core::kTripRecorded}};
+    if (!core::closeYear("", year, today(), std::time(nullptr), report, std::cerr, core::systemFileOps(), logs))
+        return false;
     if (std::fputs(report.str().c_str(), stdout) < 0 || std::fflush(stdout) != 0)
         std::fprintf(stderr, "pxm: %d is closed, but this report of it could not be written: %s\n", year,
                      std::strerror(errno));
@@ -68,8 +77,8 @@ std::optional<core::CalendarDate> reminderToday() {
     return day;
 }
 
-// --verify, --report, --close-year and the changes of reminders, under the
-// data directory's lock.
+// --verify, --report, --close-year, the changes of reminders and the trips
+// recorded, under the data directory's lock.
 bool lockedOutput(const Options& o) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) {
@@ -80,8 +89,9 @@ bool lockedOutput(const Options& o) {
     if (!mendHalfDoneClose(lock) && o.output != Options::Output::Verify) return false;
     switch (o.output) {
         case Options::Output::Verify: {
-            const bool history = core::printVerify("", std::cout, std::cerr);
-            return core::printServicesCheck("", std::cout, std::cerr) && history;
+            const bool history = core::printVerify("", std::cout, std::cerr, o.anchor);
+            const bool services = core::printServicesCheck("", std::cout, std::cerr);
+            return core::printTripsVerify("", std::cout, std::cerr) && services && history;
         }
         case Options::Output::AddReminder:
         case Options::Output::Done: {
@@ -100,53 +110,79 @@ bool lockedOutput(const Options& o) {
         }
         case Options::Output::CloseYear:
             return closeYear(o.year);
+        case Options::Output::AddTrip:
+            return addTrip(o, std::time(nullptr), std::cout, std::cerr);
+        case Options::Output::CorrectTrip:
+            return correctTrip(o, std::time(nullptr), std::cout, std::cerr);
         default:
             throw std::logic_error("no such output");
+    }
+}
+
+// The outputs that take the data directory's lock only to mend a half-done
+// close first.
+bool takesNoLock(Options::Output output) {
+    using Output = Options::Output;
+    return output == Output::Summary || output == Output::Export || output == Output::History ||
+           output == Output::Due || output == Output::Trips || output == Output::MileageLog;
+}
+
+// A close of a year that a kill cut short here mended first, under the
+// lock; false, told, when the lock is held or the mending failed.
+bool closeMendedFirst() {
+    if (!journalThere()) return true;
+    const core::DataDirLock lock(".");
+    if (!lock.mayRun()) {
+        std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
+        return false;
+    }
+    return mendHalfDoneClose(lock);
+}
+
+// A listing goes to a terminal as a table (CSV with --csv), elsewhere as CSV.
+HistoryLayout historyLayout(bool csv) {
+    if (!::isatty(STDOUT_FILENO)) return HistoryLayout::Csv;
+    return csv ? HistoryLayout::CsvOnTerminal : HistoryLayout::Table;
+}
+
+core::TripsLayout tripsLayout(bool csv) {
+    if (!::isatty(STDOUT_FILENO)) return core::TripsLayout::Csv;
+    return csv ? core::TripsLayout::CsvOnTerminal : core::TripsLayout::Table;
+}
+
+// What is due goes as lines, or with --csv as CSV.
+DueLayout dueLayout(bool csv) {
+    if (!csv) return DueLayout::Lines;
+    return ::isatty(STDOUT_FILENO) ? DueLayout::CsvOnTerminal : DueLayout::Csv;
+}
+
+// The output `o` asks for, from the data directory now current.
+bool runOutput(const Options& o) {
+    switch (o.output) {
+        case Options::Output::Summary:
+            return printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
+        case Options::Output::Export:
+            return printExport("", std::cout, std::cerr);
+        case Options::Output::History:
+            return printHistory("", o.slot, historyLayout(o.csv), std::cout, std::cerr);
+        case Options::Output::Trips:
+            return core::printTrips("", o.slot, tripsLayout(o.csv), std::cout, std::cerr);
+        case Options::Output::MileageLog:
+            return core::printMileageLog("", o.slot.value_or(1), today(), std::cout, std::cerr);
+        case Options::Output::Due: {
+            const std::optional<core::CalendarDate> day = reminderToday();
+            return day && printDue("", o.all, dueLayout(o.csv), *day, std::cout, std::cerr);
+        }
+        default:
+            return lockedOutput(o);
     }
 }
 
 // The figures printed instead of taking the screen, from the data
 // directory now current.
 bool printOutput(const Options& o) {
-    // The outputs that take no lock take it to mend a half-done close first.
-    if (o.output == Options::Output::Summary || o.output == Options::Output::Export ||
-        o.output == Options::Output::History || o.output == Options::Output::Due) {
-        if (journalThere()) {
-            const core::DataDirLock lock(".");
-            if (!lock.mayRun()) {
-                std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
-                return false;
-            }
-            if (!mendHalfDoneClose(lock)) return false;
-        }
-    }
-    bool done = false;
-    switch (o.output) {
-        case Options::Output::Summary:
-            done = printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
-            break;
-        case Options::Output::Export:
-            done = printExport("", std::cout, std::cerr);
-            break;
-        case Options::Output::History: {
-            const bool onTerminal = ::isatty(STDOUT_FILENO);
-            const HistoryLayout layout = !onTerminal ? HistoryLayout::Csv
-                                         : o.csv    ? HistoryLayout::CsvOnTerminal
-                                                    : HistoryLayout::Table;
-            done = printHistory("", o.slot, layout, std::cout, std::cerr);
-            break;
-        }
-        case Options::Output::Due: {
-            const DueLayout layout = !o.csv                     ? DueLayout::Lines
-                                     : ::isatty(STDOUT_FILENO) ? DueLayout::CsvOnTerminal
-                                                               : DueLayout::Csv;
-            const std::optional<core::CalendarDate> day = reminderToday();
-            done = day && printDue("", o.all, layout, *day, std::cout, std::cerr);
-            break;
-        }
-        default:
-            done = lockedOutput(o);
-    }
+    if (takesNoLock(o.output) && !closeMendedFirst()) return false;
+    const bool done = runOutput(o);
     if (std::cout.flush()) return done;
     std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));
     return false;
@@ -164,6 +200,17 @@ bool mendHalfDoneClose(const core::DataDirLock& lock) {
     const core::Mending mending = core::mendHalfDoneClose("");
     if (!mending.message.empty()) std::fprintf(stderr, "pxm: %s\n", mending.message.c_str());
     return mending.usable;
+}
+
+void settleInterruptedTrip(const core::DataDirLock& lock) {
+    if (!lock.held()) return;
+    try {
+        if (const std::optional<std::string> told = core::settleInterruptedTrip(""))
+            std::fprintf(stderr, "pxm: %s\n", core::terminalSafe(*told).c_str());
+    } catch (const core::DataFileError& e) {
+        std::fprintf(stderr, "pxm: a trip cut short by an interruption is not booked yet: %s: %s\n",
+                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+    }
 }
 
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment) {

@@ -10,6 +10,7 @@
 #include "core/files/file_failure.h"
 #include "core/files/paths.h"
 #include "core/history/history.h"
+#include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
 #include "core/numbers/numbers.h"
 #include "core/numbers/picture.h"
@@ -17,6 +18,7 @@
 #include "core/text/cp437.h"
 #include "core/text/csv.h"
 #include "core/text/terminal_text.h"
+#include "core/text/text_wrap.h"
 #include "core/text/utf8.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/datafile.h"
@@ -49,8 +51,8 @@ CsvRecord exportRow(int slot, const VehicleRecord& v) {
 
 std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
 
-// What a history line changed, in words: the amounts an expense or mileage
-// save added, or the totals a vehicle came or went with.
+// What a history line changed, in words: the amounts an expense, mileage or
+// trip save added, or the totals a vehicle came or went with.
 std::string details(const CsvRecord& row) {
     std::vector<std::string> parts;
     auto add = [&](const std::string& text) { parts.push_back(text); };
@@ -59,7 +61,7 @@ std::string details(const CsvRecord& row) {
                                                           {kMiscAdded, "misc."}};
         for (auto [column, name] : amounts)
             if (row[column] != "0") add(std::string(name) + " " + signedAmount(row[column]));
-    } else if (row[kEvent] == "mileage") {
+    } else if (row[kEvent] == "mileage" || row[kEvent] == "trip") {
         add("odometer " + row[kOdometerStart] + " to " + row[kOdometerEnd]);
         if (row[kBusinessAdded] != "0") add("business " + signedAmount(row[kBusinessAdded]) + " mi");
         if (row[kPersonalAdded] != "0") add("personal " + signedAmount(row[kPersonalAdded]) + " mi");
@@ -99,37 +101,11 @@ struct TableColumn {
 };
 constexpr std::array<TableColumn, 5> kTableColumns = {{{16, false}, {4, true}, {15, false}, {8, false}, {29, false}}};
 
-// `text` in lines of at most `width` characters, each ended after the last
-// ", " or else at the last blank that lets it fit, else cut at the width.
-std::vector<std::string> wrapped(std::string_view text, size_t width) {
-    std::vector<std::string> lines;
-    while (utf8Length(text) > width) {
-        size_t end = 0;  // the bytes of `width` characters
-        for (size_t characters = 0; characters < width; ++characters)
-            do ++end; while (end < text.size() && isUtf8Continuation(static_cast<unsigned char>(text[end])));
-        const std::string_view room = text.substr(0, end + 1);
-        const size_t comma = room.rfind(", ");
-        const size_t blank = room.rfind(' ');
-        if (comma != std::string_view::npos && comma > 0) {
-            lines.emplace_back(text.substr(0, comma + 1));
-            text.remove_prefix(comma + 2);
-        } else if (blank != std::string_view::npos && blank > 0) {
-            lines.emplace_back(text.substr(0, blank));
-            text.remove_prefix(blank + 1);
-        } else {
-            lines.emplace_back(text.substr(0, end));
-            text.remove_prefix(end);
-        }
-    }
-    lines.emplace_back(text);
-    return lines;
-}
-
 void printTableRow(const TableRow& cells, std::ostream& out) {
     std::array<std::vector<std::string>, 5> columns;
     size_t height = 0;
     for (size_t c = 0; c < cells.size(); ++c) {
-        columns[c] = wrapped(cells[c], kTableColumns[c].width);
+        columns[c] = wrapText(cells[c], kTableColumns[c].width);
         height = std::max(height, columns[c].size());
     }
     for (size_t row = 0; row < height; ++row) {
@@ -196,7 +172,8 @@ bool printSummary(const std::string& dataDir, int slot, CalendarDate today, std:
             err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
             return false;
         }
-        for (const std::string& line : summaryLines(*vehicle, today)) out << cp437::toUtf8(line) << '\n';
+        const std::string chain = latestChainValue(inDirectory(dataDir, kHistoryFileName));
+        for (const std::string& line : summaryLines(*vehicle, today, chain)) out << cp437::toUtf8(line) << '\n';
     } catch (const DataFileError& e) {
         return report(err, e);
     }

@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/history/verify.h"
 #include "core/reminders/dates.h"
 #include "core/reminders/reminders_file.h"
 #include "core/reminders/whole_numbers.h"
 #include "core/text/terminal_text.h"
+#include "core/trips/trips_file.h"
 
 namespace app {
 
@@ -26,16 +28,40 @@ std::string quoted(std::string_view text) {
 }
 
 bool isFirstOutput(Options::Output output) { return output <= Options::Output::History; }
+bool isTripOutput(Options::Output output) { return output >= Options::Output::Trips; }
+
+std::string optionOf(Options::Output output) {
+    static constexpr const char* kNames[] = {"",        "--summary",  "--export",    "--history",     "--verify",
+                                             "--report", "--close-year", "--due",     "--add-reminder", "--done",
+                                             "--trips",  "--mileage-log", "--add-trip", "--correct-trip"};
+    return std::string("'") + kNames[static_cast<int>(output)] + "'";
+}
 
 // One of the outputs, the last given; two different ones are an error.
 std::string chooseOutput(Options& o, Options::Output output) {
     if (o.output != Options::Output::Screen && o.output != output) {
+        if (isTripOutput(o.output) || isTripOutput(output))
+            return "only one of " + optionOf(o.output) + " and " + optionOf(output) + " at a time";
         if (isFirstOutput(o.output) && isFirstOutput(output))
             return "only one of '--summary', '--export' and '--history' at a time";
         return "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
                "'--add-reminder' and '--done' at a time";
     }
     o.output = output;
+    return {};
+}
+
+// A trip's text field.
+std::string tripText(std::optional<std::string>& field, const std::string* value) {
+    field = *value;
+    return {};
+}
+
+// An odometer reading: whole miles, digits alone.
+std::string tripReading(std::optional<std::string>& field, const std::string* value) {
+    if (value->empty() || value->find_first_not_of("0123456789") != std::string::npos)
+        return "invalid odometer reading " + quoted(*value) + " (whole miles, digits only)";
+    field = *value;
     return {};
 }
 
@@ -102,6 +128,13 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::History, value); }},
     {0, "verify", Takes::Nothing, "", "check that the history and the vehicle files are as\npxm left them, and exit",
      [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::Verify); }},
+    {0, "anchor", Takes::Value, "HEX",
+     "with --verify: check that the history still holds the\nchain value that begins with HEX (16 hex digits or\nmore, as the summary and --report show it)",
+     [](Options& o, const std::string* value) {
+         if (!core::isAnchor(*value)) return "invalid anchor " + quoted(*value) + " (16 to 64 hex digits of a chain value)";
+         o.anchor = *value;
+         return std::string();
+     }},
     {0, "report", Takes::OptionalValue, "N",
      "print each month's costs and miles (of slot N only) and\nexit: a table and a chart on a terminal, else CSV",
      [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Report, value); }},
@@ -114,7 +147,7 @@ constexpr OptionRow kOptions[] = {
          o.year = std::stoi(*value);
          return std::string();
      }},
-    {0, "csv", Takes::Nothing, "", "with --history or --report: CSV on a terminal too;\nwith --due: CSV",
+    {0, "csv", Takes::Nothing, "", "with --history, --report or --trips: CSV on a\nterminal too; with --due: CSV",
      [](Options& o, const std::string*) {
          o.csv = true;
          return std::string();
@@ -128,7 +161,7 @@ constexpr OptionRow kOptions[] = {
      }},
     {0, "add-reminder", Takes::Nothing, "", "add a reminder (--slot, --title and what follows),\nprint its number and exit",
      [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddReminder); }},
-    {0, "slot", Takes::Value, "N", "with --add-reminder: the vehicle of slot N",
+    {0, "slot", Takes::Value, "N", "with --add-reminder or --add-trip: the vehicle of\nslot N",
      [](Options& o, const std::string* value) {
          if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
              return "invalid slot " + quoted(*value) + " (1 to 5)";
@@ -137,10 +170,11 @@ constexpr OptionRow kOptions[] = {
      }},
     {0, "title", Takes::Value, "TEXT", "with --add-reminder: what falls due, such as\n\"Oil change\"",
      [](Options& o, const std::string* value) { return takeText(o.reminder.title, *value, "title", core::kLongestTitle); }},
-    {0, "kind", Takes::Value, "KIND", "service (the default), inspection, insurance, tax\nor other",
+    {0, "kind", Takes::Value, "KIND", "with --add-reminder: service (the default),\ninspection, insurance, tax or other; with a trip:\nbusiness, commute or personal",
      [](Options& o, const std::string* value) {
+         // Which kinds it may be depends on the output: told once all is read.
+         o.trip.kind = *value;
          o.reminder.kind = core::kindNamed(*value);
-         if (!o.reminder.kind) return "invalid kind " + quoted(*value) + " (service, inspection, insurance, tax or other)";
          return std::string();
      }},
     {0, "due-date", Takes::Value, "YYYY-MM-DD", "due on this date",
@@ -172,23 +206,60 @@ constexpr OptionRow kOptions[] = {
          o.reminder.done = *number;
          return std::string();
      }},
-    {0, "date", Takes::Value, "YYYY-MM-DD", "with --done: the day it was done",
+    {0, "date", Takes::Value, "YYYY-MM-DD", "with --done: the day it was done; with a trip: its\nday (today)",
      [](Options& o, const std::string* value) { return takeDate(o.reminder.date, *value); }},
     {0, "odometer", Takes::Value, "MILES", "with --done: the odometer reading then",
      [](Options& o, const std::string* value) {
          return takeWhole(o.reminder.odometer, *value, "odometer reading", 0);
      }},
-    {0, "note", Takes::Value, "TEXT", "with --done: a note, such as the garage",
+    {0, "note", Takes::Value, "TEXT", "with --done: a note, such as the garage; with a\ntrip: its note",
      [](Options& o, const std::string* value) { return takeText(o.reminder.note, *value, "note", core::kLongestNote); }},
+    {0, "trips", Takes::OptionalValue, "N",
+     "list the trips of the log (of slot N only) in date order\nand exit: a table on a terminal, else CSV",
+     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Trips, value); }},
+    {0, "mileage-log", Takes::OptionalValue, "N",
+     "print the year's trip log of slot N (1) as pages for a\nprinter or a PDF, and exit",
+     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::MileageLog, value); }},
+    {0, "add-trip", Takes::Nothing, "",
+     "record a trip in the trip log (--slot, --end, --kind\nand its other fields), and exit",
+     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddTrip); }},
+    {0, "correct-trip", Takes::Value, "NUMBER",
+     "correct trip NUMBER (--reason and the\nfields it changes), and exit",
+     [](Options& o, const std::string* value) {
+         if (std::string error = chooseOutput(o, Options::Output::CorrectTrip); !error.empty()) return error;
+         if (value->empty() || value->size() > 9 || value->find_first_not_of("0123456789") != std::string::npos ||
+             std::stoul(*value) == 0)
+             return "invalid trip number " + quoted(*value) + " (1 or more)";
+         o.trip.correcting = std::stoul(*value);
+         return std::string();
+     }},
+    {0, "start", Takes::Value, "ODO", "the odometer at the trip's start (default: the vehicle's)",
+     [](Options& o, const std::string* value) { return tripReading(o.trip.start, value); }},
+    {0, "end", Takes::Value, "ODO", "the odometer at the trip's end",
+     [](Options& o, const std::string* value) { return tripReading(o.trip.end, value); }},
+    {0, "from", Takes::Value, "TEXT", "where the trip started",
+     [](Options& o, const std::string* value) { return tripText(o.trip.from, value); }},
+    {0, "to", Takes::Value, "TEXT", "the trip's destination",
+     [](Options& o, const std::string* value) { return tripText(o.trip.to, value); }},
+    {0, "purpose", Takes::Value, "TEXT", "what the trip was for",
+     [](Options& o, const std::string* value) { return tripText(o.trip.purpose, value); }},
+    {0, "party", Takes::Value, "TEXT", "the party visited",
+     [](Options& o, const std::string* value) { return tripText(o.trip.party, value); }},
+    {0, "driver", Takes::Value, "TEXT", "who drove",
+     [](Options& o, const std::string* value) { return tripText(o.trip.driver, value); }},
+    {0, "reason", Takes::Value, "TEXT", "why a trip is corrected",
+     [](Options& o, const std::string* value) { return tripText(o.trip.reason, value); }},
 };
 
 // Options that go only with another one, and what a reminder needs.
 std::string reminderOptionsError(const Options& o) {
     const ReminderOptions& r = o.reminder;
     const bool adding = o.output == Options::Output::AddReminder;
+    // A trip's slot, kind, date and note are given by the same options.
+    const bool trip = isTripOutput(o.output);
     const std::pair<bool, const char*> addOnly[] = {
-        {r.slot.has_value(), "--slot"},         {r.title.has_value(), "--title"},
-        {r.kind.has_value(), "--kind"},         {r.dueDate.has_value(), "--due-date"},
+        {r.slot && !trip, "--slot"},            {r.title.has_value(), "--title"},
+        {r.kind && !trip, "--kind"},            {r.dueDate.has_value(), "--due-date"},
         {r.dueOdometer.has_value(), "--due-odometer"}, {r.trigger.has_value(), "--trigger"},
         {r.everyMonths.has_value(), "--every-months"}, {r.everyMiles.has_value(), "--every-miles"},
         {r.fixed, "--fixed"},
@@ -196,7 +267,7 @@ std::string reminderOptionsError(const Options& o) {
     for (auto [given, name] : addOnly)
         if (given && !adding) return "option " + quoted(name) + " goes with '--add-reminder'";
     const std::pair<bool, const char*> doneOnly[] = {
-        {r.date.has_value(), "--date"}, {r.odometer.has_value(), "--odometer"}, {r.note.has_value(), "--note"}};
+        {r.date && !trip, "--date"}, {r.odometer.has_value(), "--odometer"}, {r.note && !trip, "--note"}};
     for (auto [given, name] : doneOnly)
         if (given && o.output != Options::Output::Done) return "option " + quoted(name) + " goes with '--done'";
     if (o.all && o.output != Options::Output::Due) return "option '--all' goes with '--due'";
@@ -325,6 +396,31 @@ private:
     ParsedCommandLine result_;
 };
 
+// A trip's options without --add-trip or --correct-trip, and what those
+// need; a kind that is none of the output's.
+std::string tripOptionsError(const Options& o) {
+    using Output = Options::Output;
+    const Options::TripFields& t = o.trip;
+    const bool recording = o.output == Output::AddTrip || o.output == Output::CorrectTrip;
+    if (!recording && t.any()) return "a trip's fields go with '--add-trip' or '--correct-trip'";
+    if (t.reason && o.output != Output::CorrectTrip) return "option '--reason' goes with '--correct-trip'";
+    if (t.kind && !o.reminder.kind && !recording) {
+        if (o.output == Output::AddReminder)
+            return "invalid kind " + quoted(*t.kind) + " (service, inspection, insurance, tax or other)";
+        return "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'";
+    }
+    if (!recording) return {};
+    if (t.kind && !core::tripKindNamed(*t.kind))
+        return "invalid kind " + quoted(*t.kind) + " (business, commute or personal)";
+    if (o.output == Output::AddTrip && (!o.reminder.slot || !t.end || !t.kind))
+        return "'--add-trip' needs '--slot', '--end' and '--kind'";
+    if (o.output == Output::CorrectTrip) {
+        if (o.reminder.slot) return "option '--slot' goes with '--add-trip': a trip stays with its vehicle";
+        if (!t.reason) return "'--correct-trip' needs '--reason'";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::span<const OptionRow> programOptions() { return kOptions; }
@@ -332,11 +428,14 @@ std::span<const OptionRow> programOptions() { return kOptions; }
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
     const Options::Output output = line.options.output;
+    if (line.error.empty() && !line.options.anchor.empty() && output != Options::Output::Verify)
+        line.error = "option '--anchor' goes with '--verify'";
     if (line.error.empty() && line.options.csv && output != Options::Output::History &&
-        output != Options::Output::Report && output != Options::Output::Due) {
+        output != Options::Output::Report && output != Options::Output::Due && output != Options::Output::Trips) {
         line.error = isFirstOutput(output) ? "option '--csv' goes with '--history'"
-                                           : "option '--csv' goes with '--history', '--report' or '--due'";
+                                           : "option '--csv' goes with '--history', '--report', '--trips' or '--due'";
     }
+    if (line.error.empty()) line.error = tripOptionsError(line.options);
     if (line.error.empty()) line.error = reminderOptionsError(line.options);
     return line;
 }
@@ -346,7 +445,7 @@ std::string usageText(std::span<const OptionRow> table) {
     std::string text =
         "Usage: pxm [OPTION]...\n"
         "Keeps a year's running costs and mileage of up to five vehicles, full-screen\n"
-        "in a terminal of at least 80 x 25 characters.\n\n";
+        "in a terminal of at least 80 x 24 characters.\n\n";
     for (const OptionRow& row : table) {
         std::string line = "  ";
         line += row.shortName != 0 ? std::string{'-', row.shortName, ',', ' '} : std::string(4, ' ');

@@ -40,13 +40,27 @@ struct Options {
     std::optional<std::string> dataDir;  // -d / --data-dir
     // What the program does: take the screen, or print (or close a year)
     // and exit.
-    enum class Output { Screen, Summary, Export, History, Verify, Report, CloseYear, Due, AddReminder, Done };
+    enum class Output {
+        Screen, Summary, Export, History, Verify, Report, CloseYear, Due, AddReminder, Done,
+        Trips, MileageLog, AddTrip, CorrectTrip
+    };
     Output output = Output::Screen;
-    std::optional<int> slot;  // --summary=N, --history=N, --report=N
+    std::optional<int> slot;  // --summary=N, --history=N, --report=N, --trips=N, --mileage-log=N
     bool csv = false;         // --csv
     int year = 0;             // --close-year=YYYY
+    std::string anchor;       // --anchor=HEX, with --verify
     bool all = false;         // --due --all
     ReminderOptions reminder;
+    // --add-trip and --correct-trip: the trip's fields as given (the
+    // readings digits alone; the kind, as typed, one of the three once the
+    // command line is parsed). Its slot, date and note are the options a
+    // reminder has too: they stand in `reminder` (slot, date, note).
+    struct TripFields {
+        std::optional<std::string> end, start, kind, from, to, purpose, party, driver, reason;
+        unsigned long correcting = 0;  // --correct-trip=NUMBER
+        // A field no other output takes.
+        bool any() const { return end || start || from || to || purpose || party || driver; }
+    } trip;
 };
 
 struct ParsedCommandLine {
@@ -73,7 +87,8 @@ std::span<const OptionRow> programOptions();
 // Parses the words after the program's name against `table`. Every word
 // is looked at, so --help and --version are seen wherever they stand.
 // Options that do not go together are an error too (--csv without
-// --history, --report or --due; --title without --add-reminder).
+// --history, --report, --trips or --due; --title without --add-reminder;
+// a trip's fields without --add-trip or --correct-trip).
 ParsedCommandLine parseCommandLine(std::span<const char* const> words,
                                    std::span<const OptionRow> table = programOptions());
 

@@ -1,6 +1,8 @@
 # Bash completion for pxm: its options, a directory after -d and
-# --data-dir, a slot after --summary=, --history=, --report= and --slot=,
-# a reminder's kind after --kind= and its trigger after --trigger=. The
+# --data-dir, a slot after --summary=, --history=, --report=, --trips=,
+# --mileage-log= and --slot=, a reminder's or a trip's kind after --kind=
+# and a reminder's trigger after --trigger=, nothing after --close-year,
+# --anchor and the other values. The
 # options are those of the table in app/options.cpp (a test compares them).
 _pxm() {
     local cur=${COMP_WORDS[COMP_CWORD]} option=
@@ -21,29 +23,35 @@ _pxm() {
         compopt -o filenames 2>/dev/null
         return 0
         ;;
-    --summary= | --history= | --report= | --slot | --slot=)
+    --summary= | --history= | --report= | --trips= | --mileage-log= | --slot | --slot=)
         COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur"))
         return 0
         ;;
     --kind | --kind=)
-        COMPREPLY=($(compgen -W "service inspection insurance tax other" -- "$cur"))
+        local kinds="service inspection insurance tax other"
+        [[ " ${COMP_WORDS[*]} " == *" --add-trip "* || " ${COMP_WORDS[*]} " == *" --correct-trip"* ]] &&
+            kinds="business commute personal"
+        COMPREPLY=($(compgen -W "$kinds" -- "$cur"))
         return 0
         ;;
     --trigger | --trigger=)
         COMPREPLY=($(compgen -W "first later" -- "$cur"))
         return 0
         ;;
-    --close-year | --close-year= | --title | --title= | --due-date | --due-date= | --due-odometer | \
+    --close-year | --close-year= | --anchor | --anchor= | --title | --title= | --due-date | --due-date= | --due-odometer | \
         --due-odometer= | --every-months | --every-months= | --every-miles | --every-miles= | --done | --done= | \
-        --date | --date= | --odometer | --odometer= | --note | --note=)
+        --date | --date= | --odometer | --odometer= | --note | --note= | --correct-trip | --correct-trip= | \
+        --start | --start= | --end | --end= | --from | --from= | --to | --to= | --purpose | --purpose= | \
+        --party | --party= | --driver | --driver= | --reason | --reason=)
         COMPREPLY=()
         return 0
         ;;
     esac
     local options="-d --data-dir= -h --help -V --version --summary --summary= --export --history --history=
-                   --verify --report --report= --close-year= --csv --due --all --add-reminder --slot= --title=
+                   --verify --anchor= --report --report= --close-year= --csv --due --all --add-reminder --slot= --title=
                    --kind= --due-date= --due-odometer= --trigger= --every-months= --every-miles= --fixed --done=
-                   --date= --odometer= --note="
+                   --date= --odometer= --note= --trips --trips= --mileage-log --mileage-log= --add-trip
+                   --correct-trip= --start= --end= --from= --to= --purpose= --party= --driver= --reason="
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     # An option that takes a value is completed up to its '=', the value next.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then

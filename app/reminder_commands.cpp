@@ -113,12 +113,10 @@ bool doneCommand(const std::string& dataDir, const ReminderOptions& o, CalendarD
         if (r == reminders.end()) throw ReminderRefused("no reminder " + std::to_string(o.done));
         const VehicleRecord vehicle = vehicleOf(dataDir, r->slot);
         Completion done{o.date.value_or(today), o.odometer.value_or(vehicle.vehmileage), o.note.value_or("")};
-        if (dayNumber(done.date) > dayNumber(today))
-            throw ReminderRefused("the date " + isoDate(done.date) + " is after today, " + isoDate(today));
         if (!o.odometer && done.odometer <= 0 && r->dueOdometer)
             throw ReminderRefused("the odometer of slot " + std::to_string(r->slot) +
                                   " reads 0: give the reading with '--odometer'");
-        const Reminder updated = completeReminder(dataDir, o.done, done, cp437::toUtf8(vehicle.vehname), now);
+        const Reminder updated = completeReminder(dataDir, o.done, done, cp437::toUtf8(vehicle.vehname), today, now);
         const std::vector<DueEntry> entries = dueEntries(dataDir, {updated}, today);
         out << dueLine(entries.front(), today) << '\n';
         return true;

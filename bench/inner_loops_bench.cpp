@@ -21,6 +21,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 void BM_LeadingNumberParse(benchmark::State& state) {
     const char* inputs[] = {"1234.56", " 1 234 567 ", "-12.5E+3abc", "&HFF", "1,000"};
     size_t i = 0;
@@ -59,10 +61,11 @@ struct FiveForms {
     forms::Env env{s, tk, bell, printer, core::Separators{}, [] { return std::time_t{1767268800}; }, core::systemFileOps()};
 
     FiveForms() {
-        s.datafile = "VEH.001";  // so the main menu's load touches no file
+        s.dataFile = "VEH.001";  // so the main menu's load touches no file
         s.vehicle = {"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
         forms::registerForms(env);
-        for (const char* name : {"Pxm1", "Pxm4", "frmCalc", "Aboutpxm", "Pxm2"}) tk.show(name);
+        for (FormId form : {FormId::MainMenu, FormId::Statistics, FormId::Calculator, FormId::About, FormId::Expenses})
+            tk.show(form);
         tk.render();
     }
 };
@@ -80,7 +83,7 @@ BENCHMARK(BM_FullRedrawFiveForms);
 void BM_RedrawTypedKey(benchmark::State& state) {
     FiveForms five;
     toolkit::Control* entry = five.tk.activeForm() ? five.tk.activeForm()->focused() : nullptr;
-    if (!entry || &entry->kind() != &toolkit::Kind::TextBox) {
+    if (!entry || entry->kind() != toolkit::Kind::TextBox) {
         state.SkipWithError("the top form has no text box with the focus");
         return;
     }

@@ -1,11 +1,30 @@
 # Install rules and the Debian package.
 #
 #   cmake --install build --prefix ~/.local
+#   sh ~/.local/share/pxm/uninstall.sh           # takes it away again
 #   cd build && cpack -G DEB
 #
 # The program finds its installed manual as ../share/pxm/instruct.doc from
 # its own folder, so the data and binary folders keep their usual names.
 include(GNUInstallDirs)
+
+# The uninstall of `cmake --install`: the install lists under the prefix
+# what it put there and the folders it made, beside a script that removes
+# them (component "uninstall", which the package leaves out).
+set(PXM_MANIFEST ${CMAKE_INSTALL_DATADIR}/pxm/install-manifest.txt)
+set(PXM_UNINSTALL ${CMAKE_INSTALL_DATADIR}/pxm/uninstall.sh)
+set(pxm_folders "")
+foreach(folder ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/pxm ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        ${CMAKE_INSTALL_DOCDIR} ${CMAKE_INSTALL_MANDIR}/man1)
+  while(NOT folder STREQUAL "" AND NOT IS_ABSOLUTE "${folder}")
+    list(APPEND pxm_folders ${folder})
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES pxm_folders)
+install(CODE "set(PXM_FOLDERS \"${pxm_folders}\")\nset(PXM_MANIFEST \"${PXM_MANIFEST}\")
+              set(PXM_UNINSTALL \"${PXM_UNINSTALL}\")"
+        SCRIPT ${PROJECT_SOURCE_DIR}/cmake/uninstall_begin.cmake COMPONENT uninstall)
 
 install(TARGETS pxm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/instruct.doc DESTINATION ${CMAKE_INSTALL_DATADIR}/pxm)
@@ -28,6 +47,12 @@ function(pxm_gzipped source destination)
 endfunction()
 pxm_gzipped(${PROJECT_SOURCE_DIR}/man/pxm.1 ${CMAKE_INSTALL_MANDIR}/man1)
 pxm_gzipped(${PROJECT_SOURCE_DIR}/cmake/changelog ${CMAKE_INSTALL_DOCDIR})
+
+# The uninstall finds its prefix from its own folder.
+string(REGEX REPLACE "[^/]+" ".." PXM_UP ${CMAKE_INSTALL_DATADIR}/pxm)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/uninstall.sh.in ${PROJECT_BINARY_DIR}/uninstall.sh @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/uninstall.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/pxm COMPONENT uninstall)
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/uninstall_list.cmake COMPONENT uninstall)
 
 # The package's time stamps are those of the changelog's latest entry unless
 # SOURCE_DATE_EPOCH says otherwise when cpack runs: two packages of one
@@ -54,6 +79,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "manual viewer, and runs full-screen in a terminal of 80 x 25 characters"
        "with keyboard and mouse.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The package holds the program's files only: apt removes them.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};pxm;Unspecified;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)  # the package carries no debugging information
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -71,6 +98,8 @@ if(NOT PXM_CUPS_PACKAGE)
   set(PXM_CUPS_PACKAGE "libcups2t64 | libcups2")
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${PXM_CUPS_PACKAGE}")
+# The completion of the options is loaded by bash-completion.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
 include(CPack)
 
 # The man page and the package are checked with the plain build's tests.
@@ -79,4 +108,13 @@ if(BUILD_TESTING AND NOT PXM_SANITIZE AND NOT PXM_FUZZ)
   add_test(NAME package_deb
            COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/check-package.sh ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
   set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME uninstall_removes_only_what_the_install_put_under_its_prefix
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/scripts/uninstall_test.py ${PROJECT_BINARY_DIR})
+  set_tests_properties(uninstall_removes_only_what_the_install_put_under_its_prefix PROPERTIES SKIP_RETURN_CODE 77
+                       TIMEOUT 300)
+  # The README's build, install, package and uninstall, as a newcomer types them.
+  add_test(NAME readme_build_install_and_uninstall
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/scripts/readme_install_test.py ${PROJECT_SOURCE_DIR})
+  set_tests_properties(readme_build_install_and_uninstall PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()

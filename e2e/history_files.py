@@ -76,3 +76,23 @@ def two_vans_of(year):
     h.expenses("%d-12-30T08:00:00+00:00" % year, 3, maintenance=250)
     h.mileage("%d-12-31T18:00:00+00:00" % year, 1, 300, 45)
     return h
+
+
+REMINDERS_HEADER = ["number", "slot", "title", "kind", "due_date", "due_odometer", "trigger", "every_months",
+                    "every_miles", "schedule", "anchor_date", "warn_days", "warn_miles", "last_date", "last_odometer",
+                    "last_note", "last_chain"]
+SERVICES_HEADER = ["time", "number", "slot", "vehicle", "title", "event", "date", "odometer", "note", "chain"]
+
+
+def write_oil_change(directory, year):
+    """reminders.csv and services.csv as pxm leaves them: the van's oil
+    change every 5000 miles, done once in June of `year`."""
+    done = ["%d-06-01T12:00:00+00:00" % year, "1", "1", "Blue van", "Oil change", "done", "%d-06-01" % year, "35300",
+            "Smith's garage"]
+    chain = hashlib.sha256(("\r\n" + csv_line(done)).encode("utf-8")).hexdigest()
+    reminder = ["1", "1", "Oil change", "service", "", "40300", "first", "", "5000", "completion", "", "30", "500",
+                "%d-06-01" % year, "35300", "Smith's garage", chain]
+    with open(os.path.join(directory, "reminders.csv"), "w", newline="", encoding="utf-8") as f:
+        f.write(csv_line(REMINDERS_HEADER) + csv_line(reminder))
+    with open(os.path.join(directory, "services.csv"), "w", newline="", encoding="utf-8") as f:
+        f.write(csv_line(SERVICES_HEADER) + csv_line(done + [chain]))

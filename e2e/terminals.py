@@ -138,13 +138,17 @@ def colour_control(p):
 
 
 def small_terminal(p):
-    """Shrunk below 80 x 25 the pane shows the enlarge notice, wrapped at
-    words to its width, or only the size where even that does not fit;
-    back at 80 x 25 the program's screen returns."""
+    """Shrunk below 80 x 24 the pane shows the enlarge notice and the key
+    that leaves it, wrapped at words to its width, or only the size and the
+    key where that does not fit; back at 80 x 25 the program's screen returns."""
     start_at_menu(p)
-    for (width, height), lines in (((20, 5), ["Please enlarge the", "terminal to 80 x 25"]),
-                                   ((12, 8), ["Please", "enlarge the", "terminal to", "80 x 25"]),
-                                   ((9, 3), ["80 x 25"])):
+    for (width, height), lines in (((20, 5), ["Please enlarge the", "terminal to 80 x 24", "Ctrl+C quits without",
+                                              "saving"]),
+                                   ((12, 8), ["Please", "enlarge the", "terminal to", "80 x 24", "Ctrl+C quits",
+                                              "without", "saving"]),
+                                   ((9, 3), ["80 x 24", "Ctrl+C", "quits"]),
+                                   ((79, 24), ["Please enlarge the terminal to 80 x 24",
+                                               "Ctrl+C quits without saving"])):
         p._tmux("resize-window", "-t", "e2e", "-x", str(width), "-y", str(height))
         deadline = time.time() + 5
         while [row.strip() for row in p.rows() if row.strip()] != lines and time.time() < deadline:
@@ -157,8 +161,102 @@ def small_terminal(p):
     assert p.wait_exit() == 0
 
 
+def resize(p, width, height):
+    p._tmux("resize-window", "-t", "e2e", "-x", str(width), "-y", str(height))
+
+
+def settled_rows(p, height):
+    """The pane's rows once it shows `height` of them and has stopped changing."""
+    deadline = time.time() + 5
+    last = None
+    while time.time() < deadline:
+        rows = p.rows()[:height]
+        if len(p.rows()) >= height and rows == last:
+            return rows
+        last = rows
+        time.sleep(0.1)
+    raise AssertionError("the pane did not settle at %d rows:\n%s" % (height, p.screen()))
+
+
+def default_size(p):
+    """Most terminals open at 80 x 24, and pxm runs there: everything as at
+    80 x 25 but the manual viewer, one text row shorter, which follows the
+    terminal between 24 and 25 rows. Below 24 rows the notice names Ctrl+C,
+    which ends pxm as an interrupt does, with nothing unsaved written."""
+    p.put_file("VEH.001", BLUE_VAN)
+    resize(p, 80, 24)
+    p.start()
+    p.wait_for("Press Any Key")
+    splash = settled_rows(p, 24)
+    assert splash[22] == "  Press Any Key. . .", splash[22]
+    assert splash[23].strip() == "", splash[23]
+    p.keys("a")
+    p.wait_for("Current Vehicle: Blue van")
+    menu24 = settled_rows(p, 24)
+    resize(p, 80, 25)
+    menu25 = settled_rows(p, 25)
+    assert menu24 == menu25[:24], "the main menu differs at 24 rows"
+
+    with open(p.dir + "/instruct.doc", "rb") as f:
+        manual = f.read().decode("ascii").split("\r\n")
+    p.keys("M-i")
+    p.wait_for("Information")
+    viewer25 = settled_rows(p, 25)
+    resize(p, 80, 24)
+    p.wait_for("Information")
+    viewer24 = settled_rows(p, 24)
+    # The text box's last text row, its horizontal bar, its border and the
+    # form's border move up one row; nothing else changes.
+    assert viewer24[:20] == viewer25[:20], "\n".join(viewer24)
+    assert viewer24[20][:77] == viewer25[20][:77]
+    assert viewer24[21:24] == viewer25[22:25], "\n".join(viewer24)
+    assert [row[2:77].rstrip() for row in viewer24[4:21]] == manual[:17]
+    p.keys("PageDown")
+    shown = settled_rows(p, 24)
+    assert shown[4][2:77].rstrip() == manual[17], "PgDn moves 17 lines: %r" % shown[4]
+    resize(p, 80, 25)
+    p.wait_for("Information")
+    shown = settled_rows(p, 25)
+    assert [row[2:77].rstrip() for row in shown[4:22]] == manual[17:35], "18 rows from the same line at 25"
+    resize(p, 80, 24)
+    p.wait_for("Information")
+    p.keys("Escape")
+    p.wait_gone("Information")
+    assert settled_rows(p, 24) == menu24
+
+    # An amount typed, never saved, then a terminal too small.
+    p.keys("1")
+    p.wait_for("Current Fuel Total:")
+    p.text("25")
+    p.keys("Enter")
+    p.wait_for("$1,259.00")
+    # The calculator, down to the 25th row on 25 rows, lifted one row on 24.
+    p.keys("M-c")
+    p.wait_for("Calculator")
+    calculator24 = [row[47:77] for row in settled_rows(p, 24)]
+    resize(p, 80, 25)
+    p.wait_for("Calculator")
+    calculator25 = [row[47:77] for row in settled_rows(p, 25)]
+    assert calculator24[7:24] == calculator25[8:25], "\n".join(calculator24)
+    resize(p, 80, 24)
+    resize(p, 80, 23)
+    p.wait_for("Ctrl+C")
+    notice = [row.strip() for row in settled_rows(p, 23) if row.strip()]
+    assert notice == ["Please enlarge the terminal to 80 x 24", "Ctrl+C quits without saving"], notice
+    p.keys("q", "Escape", "M-e")
+    assert "Ctrl+C" in p.screen(), "other keys do nothing behind the notice"
+    p.keys("C-c")
+    assert p.wait_exit() == 130
+    p.assert_restored()
+    assert p.file("VEH.001") == BLUE_VAN
+    # The start adopted the vehicle, found without a history line; nothing else was written.
+    history = p.file("history.csv").split(b"\r\n")
+    assert len(history) == 3 and b",1,Blue van,adopted," in history[1] and history[2] == b"", history
+
+
 JOURNEYS = {
     "small_terminal": small_terminal,
+    "default_size": default_size,
     "leave_linux": leave_without_alternate_screen("linux"),
     "leave_vt100": leave_without_alternate_screen("vt100"),
     "no_color": monochrome("xterm-256color", "1"),

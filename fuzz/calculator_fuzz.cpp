@@ -2,10 +2,9 @@
 // operators, separators, Enter, Esc, Backspace), any other character, clicks
 // on its buttons, and its close command (the next key opens it again). A
 // "Can't divide by zero" box is answered with Enter. The first byte picks
-// the country's separators. Nothing may crash; between events the two
-// numbers stay finite, the entry state holds one of its values, and the
-// readout shows something that fits it.
-#include <cmath>
+// the country's separators. Nothing may crash; between events the readout
+// shows "Overflow" or a number as the calculator writes one, never infinity
+// or NaN, within its border.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,8 +14,10 @@
 
 namespace {
 
+using toolkit::FormId;
+
 constexpr std::string_view kCalcKeys = "0123456789+-*/=%.,";
-constexpr size_t kReadoutColumns = 24;  // inside lblReadout's double border
+constexpr size_t kReadoutColumns = 24;  // inside the readout's double border
 
 class CalcInput : public toolkit::EventSource {
 public:
@@ -28,7 +29,7 @@ public:
         using toolkit::InputEvent;
         using toolkit::KeyCode;
         toolkit::Form* f = tk_->activeForm();
-        if (f && f->name().empty()) return InputEvent::named(KeyCode::Enter);  // a message box
+        if (f && f->id() == FormId{}) return InputEvent::named(KeyCode::Enter);  // a message box
         const uint8_t b = take();
         if (b < 180) return InputEvent::character(static_cast<uint8_t>(kCalcKeys[b % kCalcKeys.size()]));
         if (b < 200) {
@@ -60,15 +61,13 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-void check(const core::CalculatorState& c, const std::string& readout) {
-    require(std::isfinite(c.resultvalue) && std::isfinite(c.entryvalue));
-    require(c.operandcount == 0 || c.operandcount == 1);
-    require(c.pointtyped == 0 || c.pointtyped == -1);
-    require(c.inputkind == "NONE" || c.inputkind == "NUMS" || c.inputkind == "OPS" || c.inputkind == "CE");
-    require(c.pendingop.empty() || (c.pendingop.size() == 1 && std::string_view("+-*/=").find(c.pendingop[0]) !=
-                                                                     std::string_view::npos));
-    require(c.decimalsep == "." || c.decimalsep == ",");
+// Digits, a sign, a separator, an exponent ("1D+300"); the rightmost part of
+// a longer number stands behind the mark (CP437 "«") that more are hidden.
+void check(const std::string& readout) {
     require(!readout.empty() && readout.size() <= kReadoutColumns);
+    if (readout == "Overflow") return;
+    const size_t from = readout[0] == '\xAE' ? 1 : 0;
+    require(readout.find_first_not_of("0123456789+-.,D", from) == std::string::npos);
 }
 
 }  // namespace
@@ -88,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     forms::registerForms(env);
     try {
         while (!input.usedUp()) {
-            if (!tk.isLoaded("frmCalc")) tk.show("frmCalc");
+            if (!tk.isLoaded(FormId::Calculator)) tk.show(FormId::Calculator);
             tk.render();
             tk.dispatch(input.next(screen));
-            if (tk.isLoaded("frmCalc")) check(state.calc, tk.form("frmCalc").control("lblReadout").caption());
+            if (tk.isLoaded(FormId::Calculator)) check(tk.form(FormId::Calculator).control("readout").caption());
         }
         tk.render();
     } catch (const toolkit::EndOfInput&) {

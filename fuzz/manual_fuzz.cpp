@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "core/manual/manual_text.h"
-#include "forms/docs.h"
+#include "forms/manual_viewer.h"
 #include "support/forms_walk.h"
 #include "support/manual_model.h"
 
 namespace {
+
+using toolkit::FormId;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -110,8 +112,8 @@ void checkViewer(std::string_view bytes) {
     try {
         forms::openManual(env);
         if (!bytes.empty()) {
-            require(state.doctext && state.doctext->count() == manual_model::lines(bytes).size());
-            require(tk.form("Docs").control("Text1").buffer().sharedLines() == state.doctext);
+            const toolkit::TextBuffer& shown = tk.form(FormId::ManualViewer).control("manualText").buffer();
+            require(shown.lineCount() == manual_model::lines(bytes).size());
         }
         tk.run();
         tk.render();

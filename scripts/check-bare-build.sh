@@ -93,4 +93,9 @@ if ! "$top/scripts/run.sh" --build-only "$out/bare" >"$out/bare.log" 2>&1; then
     echo "check-bare-build: scripts/run.sh failed with only the run packages" >&2
     exit 1
 fi
+# The build's output is kept aside, so a warning in it is told here.
+if grep 'warning:' "$out/bare.log" >&2; then
+    echo "check-bare-build: the build warns" >&2
+    exit 1
+fi
 "$out/bare/pxm" --version

@@ -1,13 +1,14 @@
 #!/bin/sh
 # Builds the Debian package from a configured and built tree and checks it:
-# exactly the files it should hold, its version and dependencies, what
-# lintian says (no error, no warning), the program's hardening and that it
-# needs no library it does not use, that a second build of the same sources
-# in another folder gives the same package byte for byte, the program run
-# from a scratch root made with dpkg -x, its man page, and a journey of the
-# installed program in an empty data directory that shows the installed
-# manual and writes nothing under the root. The same journey runs for
-# `cmake --install` into a scratch prefix.
+# exactly the files it should hold, its version and dependencies (which apt
+# would install on this release), what lintian says (no error, no warning),
+# the program's hardening and that it needs no library it does not use,
+# that a second build of the same sources in another folder gives the same
+# package byte for byte, the program run from a scratch root made with
+# dpkg -x, its man page, and a journey of the installed program in an empty
+# data directory that shows the installed manual and writes nothing under
+# the root. The same journey runs for `cmake --install` into a scratch
+# prefix.
 #
 #   check-package.sh BUILD VERSION
 # Exit status 0 when all holds, 1 when not, 77 when a tool is missing.
@@ -21,7 +22,7 @@ fail() {
     echo "check-package: $*" >&2
     exit 1
 }
-for tool in cpack dpkg-deb dpkg groff tmux python3 lintian readelf gzip; do
+for tool in cpack dpkg-deb dpkg apt-get groff tmux python3 lintian readelf gzip; do
     command -v $tool >/dev/null 2>&1 || { echo "check-package: $tool is not installed" >&2; exit 77; }
 done
 
@@ -70,6 +71,9 @@ done
 cups=$(dpkg-query -S '*/libcups.so.2' | sed -n "s/^\([^:]*\):$(dpkg --print-architecture): .*/\1/p" | head -n 1)
 [ "$(field Recommends)" = "$cups" ] || fail "Recommends $(field Recommends), expected $cups"
 field Depends | grep -q libcups && fail "libcups is required, not recommended: $(field Depends)"
+[ "$(field Suggests)" = bash-completion ] || fail "Suggests is not bash-completion: $(field Suggests)"
+# The dependencies are this release's own: apt would install the package here.
+apt-get -s install "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt would not install the package here"; }
 
 # lintian's informational notes are shown; an error or a warning fails.
 lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 ||
@@ -97,6 +101,7 @@ cmake -S "$top" -B "$work/again" -DCMAKE_BUILD_TYPE="$(setting CMAKE_BUILD_TYPE)
     cmake --build "$work/again" -j"$(nproc)" >>"$work/again.log" 2>&1 &&
     cpack --config "$work/again/CPackConfig.cmake" -G DEB -B "$work/again/out" >>"$work/again.log" 2>&1 ||
     { cat "$work/again.log" >&2; fail "the second build failed"; }
+! grep 'warning:' "$work/again.log" >&2 || fail "the second build warns"
 first=$(sha256sum <"$deb")
 second=$(sha256sum <"$work/again/out/$(basename "$deb")")
 [ "$first" = "$second" ] || fail "two builds of the same sources differ: ${first%% *} and ${second%% *}"

@@ -20,7 +20,8 @@ def reason(output):
         if line.endswith(": Skipped"):
             said = []
             for after in lines[i + 1:]:
-                if after.startswith("[  SKIPPED ]"):
+                # The reason ends where the test's SCOPED_TRACE lines begin.
+                if after.startswith("[  SKIPPED ]") or after == "Google Test trace:":
                     break
                 if after:
                     said.append(after)

@@ -30,6 +30,11 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 bool active = false;  // a Backend owns the tty
 
+bool isInterruptKey(const InputEvent& e) {
+    return e.type == InputEvent::Type::Key && e.key == toolkit::KeyCode::Char && e.ctrl && !e.alt &&
+           (e.ch == 'c' || e.ch == 'C');
+}
+
 // Whether the program's process group has the terminal. A terminal that is
 // not the controlling one knows no job control: it is always the program's.
 // One that was hung up answers nothing more.
@@ -89,6 +94,8 @@ void Backend::start() {
     lines_ = caps_.height > 0 ? caps_.height : kRows;
     cols_ = caps_.width > 0 ? caps_.width : kCols;
     resized();
+    toldRows_ = rowsShown();  // what the program asks first
+    rowsChanged_ = false;
 
     leave_ = std::string(kMouseOff) + leaveSequence(caps_, lines_);
     signals_->arm(leave_, savedMode_);
@@ -156,6 +163,11 @@ InputEvent Backend::next(const Screen& screen) {
         // Keys that came together (a paste) are all taken before the
         // screen is shown again.
         if (queueHead_ < queue_.size()) return queue_[queueHead_++];
+        if (rowsChanged_ && !tooSmall_) {
+            toldRows_ = rowsShown();
+            rowsChanged_ = false;
+            return InputEvent::resize();
+        }
         present(screen);
         queue_.clear();
         queueHead_ = 0;
@@ -184,7 +196,8 @@ void Backend::resized() {
         lines_ = size.ws_row;
         cols_ = size.ws_col;
     }
-    tooSmall_ = lines_ < kRows || cols_ < kCols;
+    tooSmall_ = lines_ < kFewestRows || cols_ < kCols;
+    rowsChanged_ = rowsShown() != toldRows_;
     noticeShown_ = false;
     writer_->resize(lines_, cols_);
 }
@@ -224,9 +237,11 @@ void Backend::waitForInput() {
 
 void Backend::accept(size_t from) {
     if (decoder_.takeRefused() > 0) beep();
-    // Behind the enlarge notice the user cannot see what a key would act on.
+    // Behind the enlarge notice the user cannot see what a key would act
+    // on: Ctrl+C alone, which the notice names, leaves it.
     const auto fresh = queue_.begin() + static_cast<std::ptrdiff_t>(from);
     if (tooSmall_) {
+        if (std::any_of(fresh, queue_.end(), isInterruptKey)) signals_->interrupt();
         queue_.erase(fresh, queue_.end());
         return;
     }

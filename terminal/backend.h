@@ -3,8 +3,11 @@
 // mouse clicks from the tty itself (decoded by KeyDecoder). The control
 // strings come from terminfo; FrameWriter sends only what changed, one
 // write per frame. The program's 80 x 25 screen sits at the top left of a
-// larger terminal; a smaller one shows a request to enlarge it until it is
-// big enough.
+// larger terminal; one of 24 rows shows all but its last row, which the
+// forms then leave to the desktop (rowsShown). A smaller one shows a request
+// to enlarge it until it is big enough, and there Ctrl+C ends the program
+// as an interrupt does.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -31,6 +34,9 @@ using toolkit::Screen;
 using toolkit::kRows;
 using toolkit::kCols;
 
+// The fewest rows the program runs in: the screen's last row not shown.
+constexpr int kFewestRows = kRows - 1;
+
 class Backend : public EventSource, public Bell {
 public:
     // Takes over the terminal on standard input and output: full screen,
@@ -49,8 +55,12 @@ public:
     // while some are left, so the toolkit draws them once). In the background it
     // neither draws nor reads: it takes the terminal again, redraws all of
     // it and drops the keys typed meanwhile once it is in the foreground.
+    // A resize that changes rowsShown() is handed out as a Resize, so that
+    // the screen is drawn for it before it is shown.
     bool waiting() const override { return queueHead_ < queue_.size(); }
     InputEvent next(const Screen& screen) override;
+    // 25, or 24 on a terminal of 24 rows (and while one too small shows the notice).
+    int rowsShown() const override { return std::clamp(lines_, kFewestRows, kRows); }
 
     void beep() override;
 
@@ -98,6 +108,8 @@ private:
     int lines_ = kRows;
     int cols_ = kCols;
     bool tooSmall_ = false;
+    int toldRows_ = kRows;      // rowsShown() as the program last learnt it
+    bool rowsChanged_ = false;  // rowsShown() is no longer toldRows_
     bool noticeShown_ = false;
 };
 

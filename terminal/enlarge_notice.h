@@ -1,8 +1,10 @@
 #pragma once
-// What a terminal smaller than 80 x 25 shows instead of the program's
-// screen: "Please enlarge the terminal to 80 x 25", wrapped at word
-// boundaries to its width (the size itself never split), or where even that
-// does not fit, as much of "80 x 25" as does.
+// What a terminal smaller than 80 x 24 shows instead of the program's
+// screen: "Please enlarge the terminal to 80 x 24" and "Ctrl+C quits without
+// saving", the one key that leaves it, each wrapped at word boundaries to
+// its width (the size itself never split), a blank row between them where
+// there is room; where that does not fit, the size and "Ctrl+C quits"; where
+// even that does not, as much of "80 x 24" as fits.
 #include <string>
 #include <vector>
 

@@ -130,7 +130,7 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
     const Page& page = screen.visible();
     if (!shownValid_) clearScreen(&page);
     const int row = screen.cursorRow(), col = screen.cursorCol();
-    const bool cursor = screen.cursorVisible() && row >= 0 && row < kRows && col >= 0 && col < kCols;
+    const bool cursor = screen.cursorVisible() && row >= 0 && row < std::min(kRows, lines_) && col >= 0 && col < kCols;
     if (!cursor && cursorShown_ != 0) {
         out += caps_.civis;
         cursorShown_ = 0;

@@ -222,6 +222,12 @@ void TerminalSignals::uninstall() {
     sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
+void TerminalSignals::interrupt() {
+    raise(SIGINT);
+    putTerminalBack();
+    _exit(128 + SIGINT);
+}
+
 bool TerminalSignals::takeWake() {
     char buffer[64];
     bool woken = false;

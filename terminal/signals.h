@@ -50,6 +50,11 @@ public:
     // Idempotent.
     void uninstall();
 
+    // Ends the program as an interrupt from the keyboard does: the terminal
+    // put back, status 128 + SIGINT, nothing else run or written. Where
+    // SIGINT was found ignored, it ends so all the same.
+    [[noreturn]] void interrupt();
+
     // Readable after a resize or a continue; takeWake() empties it and
     // says whether one came.
     int wakeFd() const { return wakeRead_; }

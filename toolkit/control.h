@@ -19,6 +19,8 @@ public:
     Control(ControlLayout layout, int container, int slot);
 
     const ControlLayout& layout() const { return layout_; }
+    // As its form grows or shrinks (Form::setHeight).
+    void setHeight(int height) { layout_.height = height; }
     const std::string& name() const { return layout_.name; }
     int index() const { return layout_.index; }
     const KindBehaviour& kind() const { return layout_.kind; }

@@ -5,6 +5,7 @@
 namespace toolkit {
 
 void EventLoop::run() {
+    windows_.fitRows(source_.rowsShown());
     while (!quit_) {
         try {
             takeOne();
@@ -22,7 +23,9 @@ void EventLoop::takeOne() {
 void EventLoop::dispatch(const InputEvent& event) {
     // Between events of the outer loop no handler runs: forms unloaded meanwhile can go.
     if (modalDepth_ == 0) windows_.releaseUnloaded();
-    router_.route(event);
+    // The forms follow the rows shown before the next frame is drawn.
+    if (event.type == InputEvent::Type::Resize) windows_.fitRows(source_.rowsShown());
+    else router_.route(event);
 }
 
 void EventLoop::runModal(const std::shared_ptr<Form>& box, const std::function<bool()>& done) {

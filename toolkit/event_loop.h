@@ -18,7 +18,8 @@ public:
               std::function<void()> render)
         : screen_(screen), source_(source), windows_(windows), router_(router), render_(std::move(render)) {}
 
-    // Takes events until quit() or the source has no more input.
+    // Takes events until quit() or the source has no more input. The forms
+    // are told the rows the source shows at the start and at each Resize.
     void run();
     // Shows `box` above everything and takes events until `done`; a source
     // that runs dry meanwhile raises InputStarved.

@@ -15,6 +15,8 @@ uint64_t nextInstanceId() {
 
 }  // namespace
 
+std::string Form::describe() const { return "form \"" + layout_.caption + "\""; }
+
 Form::Form(FormDefinition definition)
     : layout_(std::move(definition.layout)),
       instanceId_(nextInstanceId()),
@@ -22,6 +24,8 @@ Form::Form(FormDefinition definition)
       caption_(layout_.caption),
       top_(layout_.top),
       left_(layout_.left),
+      height_(layout_.height),
+      shownTop_(layout_.top),
       client_(clientArea()) {
     controls_.reserve(layout_.controls.size());
     for (const ControlLayout& c : layout_.controls)
@@ -50,10 +54,10 @@ int Form::containerIndex(const ControlLayout& c) const {
         const ControlLayout& frame = layout_.controls[i];
         if (frame.name != c.container || frame.index != -1) continue;
         if (!frame.kind.get().container)
-            throw std::logic_error("form " + layout_.name + ": " + c.container + " holds no controls");
+            throw std::logic_error(describe() + ": " + c.container + " holds no controls");
         return static_cast<int>(i);
     }
-    throw std::logic_error("form " + layout_.name + " has no frame " + c.container);
+    throw std::logic_error(describe() + " has no frame " + c.container);
 }
 
 // Each control's rectangle once, from the form's corner: inside its
@@ -62,7 +66,7 @@ void Form::placeControls() {
     rects_.assign(controls_.size(), Rect{});
     std::vector<int> state(controls_.size(), 0);  // 0 not placed, 1 being placed, 2 placed
     auto place = [&](auto& self, size_t i) -> const Rect& {
-        if (state[i] == 1) throw std::logic_error("form " + layout_.name + ": a frame holds itself");
+        if (state[i] == 1) throw std::logic_error(describe() + ": a frame holds itself");
         if (state[i] == 0) {
             state[i] = 1;
             const int frame = controls_[i].container();
@@ -99,7 +103,7 @@ void Form::resolve(const Binding& b) {
             found = true;
         }
     }
-    if (!found) throw std::logic_error("form " + layout_.name + " binds " + b.control + ", which it does not have");
+    if (!found) throw std::logic_error(describe() + " binds " + b.control + ", which it does not have");
 }
 
 const Handler* Form::menuHandler(int title, int item) const {
@@ -113,13 +117,43 @@ void Form::setFooter(std::string footer) { footer_ = std::move(footer); }
 void Form::move(int top, int left) {
     top_ = top;
     left_ = left;
+    placeShownTop();
+}
+
+bool Form::fitRows(int rows) {
+    if (rows == rows_) return false;
+    rows_ = rows;
+    const int before = height_;
+    if (layout_.toLastRow) setHeight(std::max(1, layout_.height - (kRows - rows)));
+    placeShownTop();
+    return height_ > before;
+}
+
+void Form::setHeight(int height) {
+    if (height == height_) return;
+    const int delta = height - height_;
+    std::vector<bool> follows;
+    for (const Control& c : controls_) follows.push_back(followsHeight(c));
+    height_ = height;
+    client_ = clientArea();
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (follows[i]) controls_[i].setHeight(std::max(1, controls_[i].layout().height + delta));
+    placeControls();
+    printed_.resize(static_cast<size_t>(std::max(0, client_.height * client_.width)), Cell{0, 0, 0});
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        Control& c = controls_[i];
+        if (!follows[i] || c.kind() != Kind::TextBox || !c.layout().multiLine) continue;
+        const TextView v = textViewOf(c.layout());
+        c.buffer().scrollLines(0, static_cast<size_t>(v.height));
+        c.buffer().follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
+    }
 }
 
 // Below the title bar and the menu bar, inside the border.
 Rect Form::clientArea() const {
     const int menuRows = layout_.menu.empty() ? 0 : 1;
-    if (!hasTitleBar()) return {menuRows, 0, layout_.height - menuRows, layout_.width};
-    return {1 + menuRows, 1, layout_.height - 2 - menuRows, layout_.width - 2};
+    if (!hasTitleBar()) return {menuRows, 0, height_ - menuRows, layout_.width};
+    return {1 + menuRows, 1, height_ - 2 - menuRows, layout_.width - 2};
 }
 
 Rect Form::containerClient(const Control& c) const {
@@ -134,7 +168,7 @@ Control& Form::control(std::string_view name, int index) {
 const Control& Form::control(std::string_view name, int index) const {
     for (const Control& c : controls_)
         if (c.name() == name && c.index() == index) return c;
-    throw std::out_of_range("form " + layout_.name + " has no control " + std::string(name) +
+    throw std::out_of_range(describe() + " has no control " + std::string(name) +
                             (index >= 0 ? "(" + std::to_string(index) + ")" : ""));
 }
 
@@ -144,7 +178,7 @@ bool Form::hasControl(std::string_view name, int index) const {
 }
 
 void Form::setFocus(Control& c) {
-    if (!holdsFocus(c)) throw std::logic_error("form " + layout_.name + ": " + c.name() + " cannot take the focus");
+    if (!holdsFocus(c)) throw std::logic_error(describe() + ": " + c.name() + " cannot take the focus");
     focus_ = indexOf(c);
 }
 

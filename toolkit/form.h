@@ -2,6 +2,7 @@
 // A form: its controls, the handlers its definition bound to them (resolved
 // to indices when it is made), its caption, position and printed text, its
 // controls' rectangles, and the rules of its focus.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    const std::string& name() const { return layout_.name; }
+    FormId id() const { return layout_.form; }
     const FormLayout& layout() const { return layout_; }
     // Unique for every form instance made during the run.
     uint64_t instanceId() const { return instanceId_; }
@@ -34,9 +35,22 @@ public:
     // while empty): what a form tells about its state, such as a search's.
     const std::string& footer() const { return footer_; }
     void setFooter(std::string footer);
-    int top() const { return top_; }
+    // Where it stands: as moved, but lifted where fewer rows are shown than
+    // it reaches down to (fitRows).
+    int top() const { return shownTop_; }
     int left() const { return left_; }
     void move(int top, int left);
+    int height() const { return height_; }
+
+    // The screen rows shown from the top, 25 until told. A form of the
+    // layout's toLastRow gets that much shorter, and so do the controls that
+    // reach down to its client area's bottom (followsHeight); a text box
+    // among them keeps its caret in view and its view as full as the text
+    // allows. Returns whether the form grew.
+    bool fitRows(int rows);
+    bool followsHeight(const Control& control) const {
+        return control.container() < 0 && control.layout().top + control.layout().height == client_.height;
+    }
 
     // By name, for binding handles at load and for tests; throws std::out_of_range.
     Control& control(std::string_view name, int index = -1);
@@ -71,9 +85,9 @@ public:
     Control* cancelButton() { return at(cancel_); }
 
     // Geometry on the screen.
-    Rect outer() const { return {top_, left_, layout_.height, layout_.width}; }
+    Rect outer() const { return {top(), left_, height_, layout_.width}; }
     bool hasTitleBar() const { return layout_.border != FormBorder::None; }
-    int menuRow() const { return top_ + (hasTitleBar() ? 1 : 0); }
+    int menuRow() const { return top() + (hasTitleBar() ? 1 : 0); }
     Rect client() const { return moved(client_); }
     Rect controlRect(const Control& control) const { return moved(rects_[static_cast<size_t>(indexOf(control))]); }
     // The area a control shows in: the client area, or its frame's inside.
@@ -93,9 +107,15 @@ public:
     void markUnloaded() { loaded_ = false; }
 
 private:
+    // "form \"Expenses\"", for the failures of a layout or a binding.
+    std::string describe() const;
     using Handlers = std::array<const Handler*, kEventCount>;
     Control* at(int index) { return index < 0 ? nullptr : &controls_[static_cast<size_t>(index)]; }
-    Rect moved(const Rect& r) const { return {r.top + top_, r.left + left_, r.height, r.width}; }
+    Rect moved(const Rect& r) const { return {r.top + top(), r.left + left_, r.height, r.width}; }
+    void setHeight(int height);
+    void placeShownTop() {
+        shownTop_ = rows_ < kRows && top_ + height_ > rows_ ? std::max(0, rows_ - height_) : top_;
+    }
     int containerIndex(const ControlLayout& layout) const;
     Rect clientArea() const;
     void placeControls();
@@ -106,7 +126,9 @@ private:
     std::vector<Binding> bindings_;
     std::string caption_;
     std::string footer_;
-    int top_, left_;
+    int top_, left_, height_;
+    int rows_ = kRows;
+    int shownTop_;  // top() of top_, height_ and rows_
     std::vector<Control> controls_;
     // From the form's top left corner: its client area, and each control's rectangle.
     Rect client_;

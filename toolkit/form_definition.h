@@ -18,7 +18,8 @@ enum class Event {
     KeyPress,
     GotFocus,
     CloseCommand,  // the window's close command (Ctrl+F4, control box); unloads when unbound
-    Scroll,        // a text box shows other lines or columns: a key, a click or a wheel notch moved its view
+    Scroll,        // a text box shows other lines or columns: a key, F1, a click or a wheel notch moved its
+                   // view, or it grew with its form (WindowStack::fitRows)
 };
 inline constexpr int kEventCount = 6;
 

@@ -14,6 +14,7 @@ const char* keyName(KeyCode k) {
 std::string describe(const InputEvent& e) {
     if (e.type == InputEvent::Type::Click)
         return "click at row " + std::to_string(e.row) + ", column " + std::to_string(e.col);
+    if (e.type == InputEvent::Type::Resize) return "resize";
     if (e.type == InputEvent::Type::Wheel)
         return std::string(e.notches < 0 ? "wheel up" : "wheel down") + " at row " + std::to_string(e.row) +
                ", column " + std::to_string(e.col);

@@ -1,10 +1,13 @@
 #pragma once
 // One decoded user input: a key (a code page 437 character or a named key,
 // with modifiers), a left mouse click at a screen cell, or a notch of the
-// mouse wheel with the pointer at a cell.
+// mouse wheel with the pointer at a cell; or word that the terminal has
+// changed its size.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "toolkit/screen.h"
 
 namespace toolkit {
 
@@ -29,7 +32,8 @@ enum class KeyCode {
 };
 
 struct InputEvent {
-    enum class Type { Key, Click, Wheel };
+    // Resize: the source shows another number of rows (EventSource::rowsShown).
+    enum class Type { Key, Click, Wheel, Resize };
     Type type = Type::Key;
     KeyCode key = KeyCode::Char;
     uint8_t ch = 0;
@@ -68,6 +72,12 @@ struct InputEvent {
         return e;
     }
 
+    static InputEvent resize() {
+        InputEvent e;
+        e.type = Type::Resize;
+        return e;
+    }
+
     bool isChar(uint8_t c) const { return type == Type::Key && key == KeyCode::Char && ch == c && !ctrl && !alt; }
     bool is(KeyCode k) const { return type == Type::Key && key == k; }
     bool operator==(const InputEvent&) const = default;
@@ -97,7 +107,11 @@ public:
     // An event can be taken without waiting, and the screen is not shown before it.
     virtual bool waiting() const { return false; }
     // Shows the screen's visible page unless an event waits, then takes the next event.
-    virtual InputEvent next(const class Screen& screen) = 0;
+    virtual InputEvent next(const Screen& screen) = 0;
+    // How many of the screen's rows, from the top, the source shows: all of
+    // them, or one fewer (a terminal of 24 rows). Forms that reach the last
+    // row follow it (FormLayout::toLastRow); a change comes with a Resize.
+    virtual int rowsShown() const { return kRows; }
 };
 
 // The console beep.

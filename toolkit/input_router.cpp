@@ -41,31 +41,26 @@ void InputRouter::route(const InputEvent& event) {
     else key(event);
 }
 
-// Whatever step takes the key, a view of the focused control it moves
-// (the control's own keys, a handler, F1) fires its Scroll.
 void InputRouter::key(const InputEvent& e) {
     Form* f = windows_.active();
-    if (!f) return;
-    const Control* focused = f->focused();
-    const auto before = focused ? viewPlace(*focused) : std::pair<size_t, size_t>();
-    routeKey(*f, e);
-    if (focused) fireScrollIfMoved(*f, *focused, before);
-}
-
-void InputRouter::routeKey(Form& f, const InputEvent& e) {
-    if (helpKey(f, e)) return;
+    if (!f || helpKey(*f, e)) return;
     if (menu() && menuKey(*menu_.form, e)) return;
     // Each step in turn, until one takes the key; a new window key is one more step.
-    if (closeKey(f, e) || escapeKey(f, e) || controlMenuKey(f, e) || accessKey(f, e) || menuBarKey(f, e) ||
-        tabKey(f, e) || focusedKey(f, e))
+    if (closeKey(*f, e) || escapeKey(*f, e) || controlMenuKey(*f, e) || accessKey(*f, e) || menuBarKey(*f, e) ||
+        tabKey(*f, e) || focusedKey(*f, e))
         return;
-    formKey(f, e);
+    formKey(*f, e);
 }
 
 bool InputRouter::helpKey(Form& f, const InputEvent& e) {
     if (!e.is(KeyCode::F1) || e.ctrl || e.alt || e.shift) return false;
     closeMenu();
-    if (help_ && !f.modal()) help_(f);
+    if (!help_ || f.modal()) return true;
+    // Help may move the view of the form's text box (the viewer's own section).
+    const Control* focused = f.focused();
+    const auto before = focused ? viewPlace(*focused) : std::pair<size_t, size_t>();
+    help_(f);
+    if (focused) fireScrollIfMoved(f, *focused, before);
     return true;
 }
 
@@ -158,7 +153,11 @@ void InputRouter::controlKey(Form& f, Control& c, const InputEvent& e) {
         fireClick(f, *fallback);
         return;
     }
-    if (c.kind().key(c, code, e)) fireClick(f, c);
+    // A key that moves the control's view fires its Scroll.
+    const auto before = viewPlace(c);
+    const bool fires = c.kind().key(c, code, e);
+    fireScrollIfMoved(f, c, before);
+    if (fires && f.loaded()) fireClick(f, c);
 }
 
 void InputRouter::fireClick(Form& f, const Control& c) {

@@ -28,7 +28,6 @@ public:
 private:
     // A key for the active form; each step tells whether it took the key.
     void key(const InputEvent& e);
-    void routeKey(Form& f, const InputEvent& e);
     bool helpKey(Form& f, const InputEvent& e);
     bool closeKey(Form& f, const InputEvent& e);
     bool escapeKey(Form& f, const InputEvent& e);

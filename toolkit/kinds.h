@@ -58,6 +58,9 @@ struct Kind {
     static const KindBehaviour PictureBox;
 };
 
+// Each kind is one object of the table: the same kind is the same object.
+inline bool operator==(const KindBehaviour& a, const KindBehaviour& b) { return &a == &b; }
+
 // What most kinds do with keys, the wheel and the caret.
 inline bool noKey(Control&, int, const InputEvent&) { return false; }
 inline void noWheel(Control&, int) {}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/form_id.h"
 #include "toolkit/kinds.h"
 
 namespace toolkit {
@@ -49,7 +50,7 @@ struct MenuLayout {
 };
 
 struct FormLayout {
-    std::string name{};
+    FormId form{};  // the handle it is shown, hidden and unloaded by
     std::string caption{};
     int top = 0, left = 0, height = 1, width = 1;
     uint8_t back = 7, fore = 0;
@@ -61,6 +62,10 @@ struct FormLayout {
     std::vector<ControlLayout> controls{};
     std::vector<MenuLayout> menu{};
     bool takesFocus = true;  // false: shown on top but never active (a banner); clicks pass it by
+    // Its bottom stays on the last row shown (EventSource::rowsShown): one row
+    // shorter where one row fewer is shown, and so are its controls that
+    // reach down to its client area's bottom.
+    bool toLastRow = false;
 };
 
 }  // namespace toolkit

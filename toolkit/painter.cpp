@@ -22,7 +22,7 @@ void placeCursor(Screen& screen, const Scene& scene) {
     if (c->container() >= 0 && f->controls()[static_cast<size_t>(c->container())].container() >= 0) return;
     const auto caret = c->kind().caret(*c, f->controlRect(*c));
     if (!caret) return;
-    const auto [row, col] = *caret;
+    const int row = caret->first, col = caret->second;
     const Rect shown = intersect(intersect(f->client(), f->containerClient(*c)), kWholeScreen);
     if (!shown.contains(row, col)) return;
     const auto& forms = scene.forms;

@@ -59,29 +59,47 @@ bool mayUseOpened(int fd, const DataPath& path) {
     return !path.linked || path.links == Links::Any || (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid());
 }
 
+namespace {
+
+// What the opening helpers answer when the name changed between the look
+// and the open: it is looked at again.
+constexpr int kRaced = -1;
+
+// Makes the missing `file` under its own name (never through a link), or
+// answers kRaced when a file of that name appeared meanwhile.
+int createDataFile(const std::string& file, const DataPath& p, int flags) {
+    if (!(flags & O_CREAT)) failFile(file, ENOENT);
+    if (p.linked) failFile(file, "Permission denied");
+    const int fd = ::open(file.c_str(), flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno == EEXIST) return kRaced;
+    failFile(file, errno);
+}
+
+// Opens the regular file `p` leads to and checks what was opened, or
+// answers kRaced when the name was replaced by a link or removed meanwhile.
+int openResolved(const std::string& file, const DataPath& p, int flags) {
+    if (!S_ISREG(p.info.st_mode)) failFile(file, "Path/File access error");
+    const int fd = ::open(p.path.c_str(), (flags & ~O_CREAT) | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENOENT) return kRaced;
+        if (errno == ENXIO) failFile(file, "Path/File access error");  // a socket
+        failFile(file, errno);
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && mayUseOpened(fd, p)) return fd;
+    ::close(fd);
+    failFile(file, regular ? "Permission denied" : "Path/File access error");
+}
+
+}  // namespace
+
 int openDataFile(const std::string& file, int flags) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const DataPath p = resolveDataPath(file);
-        if (!p.exists) {
-            if (!(flags & O_CREAT)) failFile(file, ENOENT);
-            if (p.linked) failFile(file, "Permission denied");
-            const int fd = ::open(file.c_str(), flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd >= 0) return fd;
-            if (errno == EEXIST) continue;
-            failFile(file, errno);
-        }
-        if (!S_ISREG(p.info.st_mode)) failFile(file, "Path/File access error");
-        const int fd = ::open(p.path.c_str(), (flags & ~O_CREAT) | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ELOOP || errno == ENOENT) continue;  // replaced meanwhile
-            if (errno == ENXIO) failFile(file, "Path/File access error");  // a socket
-            failFile(file, errno);
-        }
-        struct stat info {};
-        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        if (regular && mayUseOpened(fd, p)) return fd;
-        ::close(fd);
-        failFile(file, regular ? "Permission denied" : "Path/File access error");
+        const int fd = p.exists ? openResolved(file, p, flags) : createDataFile(file, p, flags);
+        if (fd != kRaced) return fd;
     }
     failFile(file, "Path/File access error");
 }

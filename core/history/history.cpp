@@ -1,21 +1,8 @@
 // Writing and reading history.csv.
 #include "core/history/history.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <string_view>
-
-#include "core/files/data_path.h"
-#include "core/files/file_failure.h"
-#include "core/files/descriptor.h"
 #include "core/files/file_ops.h"
 #include "core/files/paths.h"
-#include "core/files/file_io.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
 #include "core/numbers/calendar.h"
@@ -25,9 +12,11 @@
 namespace core {
 namespace {
 
+// No history line is this long (a name has at most 255 characters).
 constexpr size_t kLongestLine = 4096;
 
-constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted", "closed", "opened"};
+constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted", "closed", "opened", "trip",
+                                       "adopted"};
 
 std::string eventName(HistoryEvent event) { return kEventNames[static_cast<int>(event)]; }
 
@@ -58,19 +47,6 @@ void putVehicle(CsvRecord& row, const VehicleRecord& v) {
 
 std::string difference(int32_t before, int32_t after) { return std::to_string(int64_t{after} - before); }
 
-// The length of the file of `size` bytes up to the end of its last
-// complete line: `size` itself when it ends with a line end; -1 when its
-// unfinished end is longer than any history line, so no append of ours
-// left it.
-off_t completeLength(int fd, off_t size) {
-    const off_t from = std::max<off_t>(0, size - static_cast<off_t>(kLongestLine));
-    std::string tail(static_cast<size_t>(size - from), '\0');
-    if (::pread(fd, tail.data(), tail.size(), from) != static_cast<ssize_t>(tail.size())) return size;
-    const size_t lastEnd = tail.rfind('\n');
-    if (lastEnd != std::string::npos) return from + static_cast<off_t>(lastEnd) + 1;
-    return from == 0 ? 0 : -1;
-}
-
 }  // namespace
 
 const CsvRecord& historyHeader() {
@@ -93,8 +69,7 @@ const CsvRecord& chainedHistoryHeader() {
 bool isHistoryHeader(const CsvRecord& fields) { return fields == historyHeader() || fields == chainedHistoryHeader(); }
 
 bool isHistoryShape(std::size_t columns, std::string_view slot, std::string_view event) {
-    const bool counted = columns == kHistoryColumns || columns == kHistoryColumns + 1 ||
-                         (columns == kOpenedColumns + 1 && event == "opened");
+    const bool counted = columns == kHistoryColumns || columns == kHistoryColumns + 1 || columns == kOpenedColumns + 1;
     return counted && slot.size() == 1 && slot[0] >= '1' && slot[0] <= '0' + kSlotCount && isEventName(event);
 }
 
@@ -145,36 +120,20 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
     return row;
 }
 
-void appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops) {
-    // Not blocking in open: a FIFO put in the file's place must fail, not hang.
-    Descriptor file(openDataFile(historyFile, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK));
-    const int fd = file.get();
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) failFile(historyFile, errno);
-    std::string text;
-    std::string previous = lastChainValue(fd, info.st_size, historyFile);
-    // A last line a crash left unfinished was never a whole line: it goes,
-    // rather than be completed by this one into a line with wrong figures.
-    // An unfinished end too long to be one of ours is ended and kept.
-    off_t kept = info.st_size == 0 ? 0 : completeLength(fd, info.st_size);
-    int error = 0;
-    if (kept < 0) {
-        kept = info.st_size;
-        text = "\r\n";
-    } else if (kept < info.st_size && ops.truncate(fd, kept) != 0) {
-        error = errno;
-    }
-    if (kept == 0) text = csvLine(chainedHistoryHeader());
-    text += chainedLine(previous, row);
-    if (error == 0) error = writeAll(ops, fd, text);
-    if (error == 0 && ops.sync(fd) != 0) error = errno;
-    // Cut back to what was there, so that no part of the line stays to be
-    // taken later for a line of its own.
-    if (error != 0 && ops.truncate(fd, kept) == 0) ops.sync(fd);
-    error = closeWritten(ops, file.release(), error);
-    if (error != 0) failFile(historyFile, error);
-    // A new file's directory entry made durable.
-    if (info.st_size == 0) syncDirectory(directoryOf(historyFile));
+CsvRecord adoptedRow(const std::string& file, const VehicleRecord& vehicle, std::time_t when) {
+    return vehicleRow(HistoryEvent::Adopted, file, vehicle, when);
+}
+
+const LineFormat& historyLineFormat() {
+    static const LineFormat format{isHistoryHeader, isHistoryRow, chainOf, chainedHistoryHeader, chainedLine,
+                                   kLongestLine, kHistoryColumns};
+    return format;
+}
+
+std::string appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops) {
+    std::string chain;
+    appendChained(historyFile, row, historyLineFormat(), ops, &chain);
+    return chain;
 }
 
 std::vector<CsvRecord> readHistory(const std::string& historyFile) {

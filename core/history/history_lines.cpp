@@ -14,19 +14,17 @@
 namespace core {
 namespace {
 
-// No history line is this long (a name has at most 255 characters), so a
-// quote that is never closed costs a bounded look ahead.
-constexpr std::size_t kLongestLine = 4096;
 constexpr std::size_t kBlock = 65536;
 
 class Reader {
 public:
-    Reader(int fd, off_t from, const std::string& file) : fd_(fd), offset_(from), file_(file) {}
+    Reader(int fd, off_t from, const std::string& file, const LineFormat& format)
+        : fd_(fd), offset_(from), file_(file), format_(format) {}
 
-    // Keeps at least kLongestLine bytes after `pos_` in the buffer while the
-    // file has them; false at the end of the file.
+    // Keeps at least the longest line's bytes after `pos_` in the buffer
+    // while the file has them; false at the end of the file.
     bool fill() {
-        if (buffer_.size() - pos_ >= kLongestLine || atEnd_) return pos_ < buffer_.size();
+        if (buffer_.size() - pos_ >= format_.longestLine || atEnd_) return pos_ < buffer_.size();
         buffer_.erase(0, pos_);
         pos_ = 0;
         const std::size_t had = buffer_.size();
@@ -44,14 +42,15 @@ public:
     // The next line; false after the last.
     bool next(HistoryLine& line) {
         if (!fill()) return false;
-        const std::string_view window = std::string_view(buffer_).substr(pos_, kLongestLine);
+        const std::string_view window = std::string_view(buffer_).substr(pos_, format_.longestLine);
         std::size_t end = 0;
         line.number = ++number_;
+        line.at = offset_ - static_cast<off_t>(buffer_.size() - pos_);
         // The last line's fields are reused: their strings keep their room.
         if (!line.record) line.record.emplace();
         if (!readCsvRecord(window, end, *line.record)) end = 0;
-        line.header = end != 0 && isHistoryHeader(*line.record);
-        if (end == 0 || line.header || !isHistoryRow(*line.record)) line.record.reset();
+        line.header = end != 0 && format_.isHeader(*line.record);
+        if (end == 0 || line.header || !format_.isRow(*line.record)) line.record.reset();
         if (end == 0) return skipLine(line);
         line.text.assign(buffer_, pos_, end);
         line.ended = true;
@@ -65,7 +64,7 @@ public:
     // empty for any other line. False after the last.
     bool nextText(std::vector<std::string_view>& fields, std::string_view& text) {
         if (!fill()) return false;
-        const std::string_view window = std::string_view(buffer_).substr(pos_, kLongestLine);
+        const std::string_view window = std::string_view(buffer_).substr(pos_, format_.longestLine);
         std::size_t end = 0;
         if (!readCsvFields(window, end, fields)) {
             fields.clear();
@@ -116,6 +115,7 @@ private:
     int fd_;
     off_t offset_;
     const std::string& file_;
+    const LineFormat& format_;
     std::string buffer_;
     std::size_t pos_ = 0;
     std::size_t number_ = 0;
@@ -124,23 +124,25 @@ private:
 
 }  // namespace
 
-void forEachLineFrom(int fd, off_t from, const std::string& file, const std::function<void(const HistoryLine&)>& each) {
-    Reader reader(fd, from, file);
+void forEachLineFrom(int fd, off_t from, const std::string& file, const std::function<void(const HistoryLine&)>& each,
+                     const LineFormat& format) {
+    Reader reader(fd, from, file, format);
     HistoryLine line;
     while (reader.next(line)) each(line);
 }
 
-OpenHistory::OpenHistory(const std::string& historyFile) : file_(historyFile) {
+OpenHistory::OpenHistory(const std::string& historyFile, const LineFormat& format)
+    : file_(historyFile), format_(format) {
     if (resolveDataPath(historyFile).exists) fd_.reset(openDataFile(historyFile, O_RDONLY | O_NONBLOCK));
 }
 
 void OpenHistory::forEachLine(const std::function<void(const HistoryLine&)>& each) const {
-    if (fd_.valid()) forEachLineFrom(fd_.get(), 0, file_, each);
+    if (fd_.valid()) forEachLineFrom(fd_.get(), 0, file_, each, format_);
 }
 
 void OpenHistory::forEachRow(const std::function<void(const CsvRecord&)>& each) const {
     if (!fd_.valid()) return;
-    Reader reader(fd_.get(), 0, file_);
+    Reader reader(fd_.get(), 0, file_, format_);
     HistoryLine line;
     CsvRecord row(kHistoryColumns);
     while (reader.next(line)) {
@@ -152,7 +154,7 @@ void OpenHistory::forEachRow(const std::function<void(const CsvRecord&)>& each) 
 
 void OpenHistory::forEachRowText(const std::function<void(const HistoryRowText&)>& each) const {
     if (!fd_.valid()) return;
-    Reader reader(fd_.get(), 0, file_);
+    Reader reader(fd_.get(), 0, file_, format_);
     std::vector<std::string_view> fields;
     std::string_view text;
     while (reader.nextText(fields, text))

@@ -31,7 +31,7 @@ bool readTotals(const CsvRecord& row, std::array<int64_t, 7>& totals) {
     return true;
 }
 
-// `before`'s totals with the amounts of an expense or mileage line added.
+// `before`'s totals with the amounts of an expense, mileage or trip line added.
 bool added(const std::array<int64_t, 7>& before, const CsvRecord& row, std::array<int64_t, 7>& after) {
     after = before;
     if (row[kEvent] == "expenses") {
@@ -65,7 +65,7 @@ std::string cp437FromUtf8(std::string_view text) {
 
 bool startsFromItsTotals(const CsvRecord& row) {
     const std::string& event = row[kEvent];
-    return event != "expenses" && event != "mileage" && event != "closed";
+    return event != "expenses" && event != "mileage" && event != "trip" && event != "closed";
 }
 
 SlotState afterLine(const SlotState& before, const CsvRecord& row, bool& follows) {

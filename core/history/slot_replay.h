@@ -20,7 +20,7 @@ struct SlotState {
 };
 
 // The state after `row`, a history line of the slot, from `before`. An
-// expense or mileage line adds its amounts to `before`'s totals; `follows`
+// expense, mileage or trip line adds its amounts to `before`'s totals; `follows`
 // tells whether its own totals are just those (false too when there was no
 // vehicle before it, or its figures do not read). Any other line with
 // totals (added, opened, ...) starts from its own totals; deleted ends the
@@ -28,7 +28,7 @@ struct SlotState {
 SlotState afterLine(const SlotState& before, const CsvRecord& row, bool& follows);
 
 // True when the line sets the slot's totals as it finds them, rather than
-// adding to them: every line but an expense, mileage or closed one.
+// adding to them: every line but an expense, mileage, trip or closed one.
 bool startsFromItsTotals(const CsvRecord& row);
 
 // The state's totals into the line's total columns.

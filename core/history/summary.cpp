@@ -42,14 +42,18 @@ private:
 
 }  // namespace
 
-std::vector<std::string> summaryLines(const VehicleRecord& r, CalendarDate date) {
+std::vector<std::string> summaryLines(const VehicleRecord& r, CalendarDate date, const std::string& chain) {
     const std::string rule(59, '_');
     Lines l;
     l.blank(6);
     l.at(36, r.vehname);
     l.blank(3);
     l.at(24, "Date:" + dateText(date));
-    l.blank(3);
+    l.blank();
+    // A value kept on paper, that --verify --anchor checks the history against.
+    if (chain.empty()) l.blank();
+    else l.at(24, "History chain: " + chain.substr(0, 16));
+    l.blank();
     l.at(24, "EXPENSE RECORD");
     l.at(15, rule);
     l.blank();

@@ -9,6 +9,8 @@
 
 namespace core {
 
-std::vector<std::string> summaryLines(const VehicleRecord& record, CalendarDate date);
+// `chain`, the latest chain value of the history (empty when it has none),
+// stands on line 13, which is otherwise blank, by its first 16 digits.
+std::vector<std::string> summaryLines(const VehicleRecord& record, CalendarDate date, const std::string& chain = "");
 
 }  // namespace core

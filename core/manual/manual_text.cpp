@@ -436,27 +436,32 @@ std::string_view ManualText::cells(size_t index, size_t from, size_t columns, st
         if (start >= end_) return {};
         size_t column = 0;
         seek(index, from, start, column);
-        // Where a byte is a column and the columns asked for lie in one block,
-        // the cells are the cached bytes themselves.
-        const View v = at(start);
-        const size_t skip = from - column;
-        if (counted(*v.slot)) {
-            const size_t reach = std::min(v.size, skip + columns);
-            const void* hit = std::memchr(v.data, lineEnd_, reach);
-            const size_t length = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : reach;
-            if (hit || reach == skip + columns || start + v.size == end_)
-                return length > skip ? std::string_view(v.data + skip, std::min(columns, length - skip)) : std::string_view();
-        }
-        scratch.clear();
-        forEachGlyph(start, [&](uint8_t c, bool tab) {
-            const size_t next = tab ? nextTabStop(column) : column + 1;
-            for (size_t k = std::max(column, from); k < next && k < from + columns; ++k)
-                scratch.push_back(tab ? ' ' : static_cast<char>(c));
-            column = next;
-            return column < from + columns;
-        });
-        return scratch;
+        if (const auto cells = cachedCells(start, from - column, columns)) return *cells;
+        return decodedCells(start, column, from, columns, scratch);
     });
+}
+
+std::optional<std::string_view> ManualText::cachedCells(uint64_t start, size_t skip, size_t columns) const {
+    const View v = at(start);
+    if (!counted(*v.slot)) return std::nullopt;
+    const size_t reach = std::min(v.size, skip + columns);
+    const void* hit = std::memchr(v.data, lineEnd_, reach);
+    if (!hit && reach != skip + columns && start + v.size != end_) return std::nullopt;
+    const size_t length = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : reach;
+    return length > skip ? std::string_view(v.data + skip, std::min(columns, length - skip)) : std::string_view();
+}
+
+std::string_view ManualText::decodedCells(uint64_t start, size_t column, size_t from, size_t columns,
+                                          std::string& scratch) const {
+    scratch.clear();
+    forEachGlyph(start, [&](uint8_t c, bool tab) {
+        const size_t next = tab ? nextTabStop(column) : column + 1;
+        for (size_t k = std::max(column, from); k < next && k < from + columns; ++k)
+            scratch.push_back(tab ? ' ' : static_cast<char>(c));
+        column = next;
+        return column < from + columns;
+    });
+    return scratch;
 }
 
 size_t ManualText::widest() const { return std::max(widest_, scanColumns_); }
@@ -494,48 +499,75 @@ size_t ManualText::decodeCells(uint64_t p, const char* data, size_t n, bool utf8
     return k;
 }
 
-void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(const core::CellRun&)>& visit) const {
-    // Decoded cells are handed on in pieces of about this many bytes' worth.
-    constexpr size_t kPiece = 16 * 1024;
-    if (first >= last || !has(first)) return;
-    std::string scratch;
-    uint64_t p = startOf(first);
-    size_t line = first, column = 0;
-    bool skipLf = false;  // a CR ended the block before: an LF may follow it here
-    while (p < end_ && line < last) {
-        const View v = at(p);
-        if (std::exchange(skipLf, false) && v.data[0] == '\n') {
-            ++p;
-            continue;
-        }
-        const bool plain = counted(*v.slot);
-        const bool utf8 = !plain && v.slot->high && coding() == Coding::Utf8;
+// forEachRun's walk through the bytes: the line and the column it has
+// reached, and where the runs go.
+struct ManualText::RunWalk {
+    const ManualText& text;
+    size_t line;
+    size_t last;  // the walk stops before this line
+    const std::function<bool(const CellRun&)>& visit;
+    size_t column = 0;
+    bool skipLf = false;   // a CR ended the block before: an LF may follow it here
+    bool stopped = false;  // `visit` asked for no more
+    std::string scratch{};
+
+    // The runs of the block viewed as `v` (at `p`) up to its end or line
+    // `last`; returns the bytes taken, past the block where its last
+    // character runs into the next one.
+    size_t block(const View& v, uint64_t p) {
+        const bool plain = text.counted(*v.slot);
+        const bool utf8 = !plain && v.slot->high && text.coding() == Coding::Utf8;
         size_t k = 0;
         while (k < v.size && line < last) {
-            const void* hit = std::memchr(v.data + k, lineEnd_, v.size - k);
+            const void* hit = std::memchr(v.data + k, text.lineEnd_, v.size - k);
             const size_t end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - v.data) : v.size;
-            if (plain) {
-                // A byte is a cell: the stretch is the cached bytes themselves.
-                if (end > k && !visit({line, column, std::string_view(v.data + k, end - k), hit != nullptr})) return;
-                column += end - k;
-                k = end;
-            }
-            while (k < end) {
-                // Past `end` only where the last character runs into the next block.
-                const size_t from = column;
-                scratch.clear();
-                k += decodeCells(p + k, v.data + k, std::min(end - k, kPiece), utf8, column, scratch);
-                if (!visit({line, from, scratch, hit && k >= end})) return;
-            }
-            if (!hit) break;
+            stopped = !(plain ? cached(v, k, end, hit != nullptr) : decoded(v, p, k, end, hit != nullptr, utf8));
+            if (stopped || !hit) break;
             ++k;  // the line end
             ++line;
             column = 0;
-            if (lineEnd_ != '\r') continue;
+            if (text.lineEnd_ != '\r') continue;
             if (k < v.size) k += v.data[k] == '\n';
             else skipLf = true;
         }
-        p += k;
+        return k;
+    }
+
+    // A byte is a cell: the stretch [k, end) of the line is the cached bytes
+    // themselves. False when `visit` asks for no more.
+    bool cached(const View& v, size_t& k, size_t end, bool endsLine) {
+        if (end > k && !visit({line, column, std::string_view(v.data + k, end - k), endsLine})) return false;
+        column += end - k;
+        k = end;
+        return true;
+    }
+
+    // The stretch [k, end) of the line decoded, handed on in pieces of about
+    // kPiece bytes' worth; past `end` only where the last character runs
+    // into the next block. False when `visit` asks for no more.
+    bool decoded(const View& v, uint64_t p, size_t& k, size_t end, bool endsLine, bool utf8) {
+        constexpr size_t kPiece = 16 * 1024;
+        while (k < end) {
+            const size_t from = column;
+            scratch.clear();
+            k += text.decodeCells(p + k, v.data + k, std::min(end - k, kPiece), utf8, column, scratch);
+            if (!visit({line, from, scratch, endsLine && k >= end})) return false;
+        }
+        return true;
+    }
+};
+
+void ManualText::forEachRun(size_t first, size_t last, const std::function<bool(const core::CellRun&)>& visit) const {
+    if (first >= last || !has(first)) return;
+    RunWalk walk{*this, first, last, visit};
+    uint64_t p = startOf(first);
+    while (p < end_ && walk.line < last && !walk.stopped) {
+        const View v = at(p);
+        if (std::exchange(walk.skipLf, false) && v.data[0] == '\n') {
+            ++p;
+            continue;
+        }
+        p += walk.block(v, p);
     }
 }
 
@@ -548,11 +580,11 @@ std::shared_ptr<const ManualText> openManualFile(const std::string& file) {
     return std::make_shared<const ManualText>(bytesOfFile(std::move(fd), info, file));
 }
 
-std::string printJob(const TextLines& doctext) {
+std::string printJob(const TextLines& manual) {
     std::string job;
-    const size_t lines = doctext.count();
+    const size_t lines = manual.count();
     for (size_t i = 0; i + 1 < lines; ++i) {
-        job += doctext.line(i);
+        job += manual.line(i);
         job += "\r\n";
     }
     return job;

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,14 @@ private:
     // `from` on: the last mark of a long line at or before that column,
     // with the columns before it in `column`.
     void seek(size_t index, size_t from, uint64_t& start, size_t& column) const;
+    // The cells from `skip` on of the line's part at `start` as the cached
+    // bytes themselves, where a byte is a column and the columns asked for
+    // lie in one block; nothing otherwise.
+    std::optional<std::string_view> cachedCells(uint64_t start, size_t skip, size_t columns) const;
+    // The cells `from`..`from + columns` of the line's part at `start`,
+    // which begins at `column`, decoded into `scratch`.
+    std::string_view decodedCells(uint64_t start, size_t column, size_t from, size_t columns,
+                                  std::string& scratch) const;
     void indexTo(size_t index) const;
     void scanBlock() const;
     void addLine(uint64_t start) const;
@@ -166,6 +175,8 @@ private:
     // on; returns the bytes taken, more than `n` where the last character
     // runs into the next block.
     size_t decodeCells(uint64_t p, const char* data, size_t n, bool utf8, size_t& column, std::string& cells) const;
+    // forEachRun's state as it walks through the blocks.
+    struct RunWalk;
 
     std::unique_ptr<ManualBytes> bytes_;
     size_t block_;
@@ -205,6 +216,6 @@ std::shared_ptr<const ManualText> openManualFile(const std::string& file);
 
 // The manual as one print job: each of its lines as stored, ended by CR LF
 // (the empty line after the last one is not sent).
-std::string printJob(const TextLines& doctext);
+std::string printJob(const TextLines& manual);
 
 }  // namespace core

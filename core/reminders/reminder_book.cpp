@@ -116,10 +116,14 @@ int32_t addReminder(const std::string& dataDir, Reminder draft, const FileOps& o
 }
 
 Reminder completeReminder(const std::string& dataDir, int32_t number, const Completion& done,
-                          const std::string& vehicle, std::time_t now, const FileOps& ops) {
+                          const std::string& vehicle, CalendarDate today, std::time_t now, const FileOps& ops) {
     std::vector<Reminder> reminders = readReminderBook(dataDir);
     const auto r = find(reminders, number);
     if (r == reminders.end()) throw ReminderRefused("no reminder " + std::to_string(number));
+    if (dayNumber(done.date) > dayNumber(today))
+        throw ReminderRefused("the date " + isoDate(done.date) + " is after today, " + isoDate(today));
+    if (done.odometer <= 0 && r->dueOdometer)
+        throw ReminderRefused("reminder " + std::to_string(number) + " counts miles: an odometer reading above 0 is needed");
     if (const std::string problem = textProblem(done.note, "note", kLongestNote); !problem.empty())
         throw ReminderRefused(problem);
     if (r->last && done.odometer < r->last->odometer)

@@ -36,11 +36,13 @@ std::vector<Reminder> readReminderBook(const std::string& dataDir);
 int32_t addReminder(const std::string& dataDir, Reminder draft, const FileOps& ops = systemFileOps());
 
 // Marks reminder `number` done as `done` on the vehicle named `vehicle`
-// (UTF-8) and re-arms it; returns it as it now stands. Refused: no such
-// reminder, a date or an odometer reading before the last completion's, a
-// note that cannot be kept.
+// (UTF-8) and re-arms it, recorded at `now`; returns it as it now stands.
+// Refused: no such reminder, a date after `today`, a date or an odometer
+// reading before the last completion's, a reading of 0 for one that counts
+// miles, a note that cannot be kept.
 Reminder completeReminder(const std::string& dataDir, int32_t number, const Completion& done,
-                          const std::string& vehicle, std::time_t now, const FileOps& ops = systemFileOps());
+                          const std::string& vehicle, CalendarDate today, std::time_t now,
+                          const FileOps& ops = systemFileOps());
 
 // Gives reminder `changed.number` the title, kind, due date and reading,
 // trigger, recurrence, schedule and margins of `changed`; its slot and its

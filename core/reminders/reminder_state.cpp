@@ -52,6 +52,44 @@ int64_t missedMiles(const Reminder& r, int32_t odometer) {
     return r.everyMiles > 0 ? (int64_t{odometer} - *r.dueOdometer) / r.everyMiles : 0;
 }
 
+// When a reading `milesLeft` away is expected at `milesPerDay`: none once
+// it has come, without a pace to go by, or beyond the longest projection.
+std::optional<CalendarDate> projectedDate(CalendarDate today, std::optional<int64_t> milesLeft,
+                                          std::optional<double> milesPerDay) {
+    if (!milesLeft || *milesLeft <= 0 || !milesPerDay || *milesPerDay <= 0) return std::nullopt;
+    const double days = std::ceil(static_cast<double>(*milesLeft) / *milesPerDay);
+    if (days > kLongestProjection) return std::nullopt;
+    return addDays(today, static_cast<int64_t>(days));
+}
+
+// The state by the due date alone or by the due reading alone, and the
+// intervals missed since it fell due by that.
+struct PartState {
+    ReminderState state;
+    int64_t missed = 0;
+};
+
+// By the due date, where the reminder has one; the days left go in `status`.
+std::optional<PartState> stateByDate(const Reminder& r, CalendarDate today, ReminderStatus& status) {
+    if (!r.dueDate) return std::nullopt;
+    status.daysLeft = dayNumber(*r.dueDate) - dayNumber(today);
+    PartState part{dateState(r, *status.daysLeft)};
+    if (part.state == ReminderState::Due) part.missed = missedDates(r, today);
+    return part;
+}
+
+// By the due reading, where the reminder has one; the miles left (while the
+// odometer is known) and the date projected go in `status`.
+std::optional<PartState> stateByReading(const Reminder& r, CalendarDate today, int32_t odometer,
+                                        std::optional<double> milesPerDay, ReminderStatus& status) {
+    if (!r.dueOdometer) return std::nullopt;
+    if (odometer > 0) status.milesLeft = int64_t{*r.dueOdometer} - odometer;
+    PartState part{odometerState(r, status.milesLeft)};
+    if (part.state == ReminderState::Due) part.missed = missedMiles(r, odometer);
+    status.projected = projectedDate(today, status.milesLeft, milesPerDay);
+    return part;
+}
+
 }  // namespace
 
 std::string_view stateName(ReminderState state) {
@@ -66,30 +104,19 @@ ReminderStatus reminderStatus(const Reminder& r, CalendarDate today, int32_t odo
         status.state = ReminderState::Done;
         return status;
     }
-    std::optional<ReminderState> byDate, byMiles;
-    int64_t missedByDate = 0, missedByMiles = 0;
-    if (r.dueDate) {
-        status.daysLeft = dayNumber(*r.dueDate) - dayNumber(today);
-        byDate = dateState(r, *status.daysLeft);
-        if (byDate == ReminderState::Due) missedByDate = missedDates(r, today);
-    }
-    if (r.dueOdometer) {
-        if (odometer > 0) status.milesLeft = int64_t{*r.dueOdometer} - odometer;
-        byMiles = odometerState(r, status.milesLeft);
-        if (byMiles == ReminderState::Due) missedByMiles = missedMiles(r, odometer);
-        if (status.milesLeft && *status.milesLeft > 0 && milesPerDay && *milesPerDay > 0) {
-            const double days = std::ceil(static_cast<double>(*status.milesLeft) / *milesPerDay);
-            if (days <= kLongestProjection) status.projected = addDays(today, static_cast<int64_t>(days));
-        }
-    }
+    const std::optional<PartState> byDate = stateByDate(r, today, status);
+    const std::optional<PartState> byMiles = stateByReading(r, today, odometer, milesPerDay, status);
     if (byDate && byMiles) {
         const bool first = r.trigger == DueTrigger::First;
-        status.state = first ? whicheverFirst(*byDate, *byMiles) : whicheverLater(*byDate, *byMiles);
+        const PartState& date = *byDate;
+        const PartState& miles = *byMiles;
+        status.state = first ? whicheverFirst(date.state, miles.state) : whicheverLater(date.state, miles.state);
         if (status.state == ReminderState::Due)
-            status.missed = first ? std::max(missedByDate, missedByMiles) : std::min(missedByDate, missedByMiles);
+            status.missed = first ? std::max(date.missed, miles.missed) : std::min(date.missed, miles.missed);
     } else {
-        status.state = byDate ? *byDate : *byMiles;
-        status.missed = missedByDate + missedByMiles;
+        const PartState& only = byDate ? *byDate : *byMiles;
+        status.state = only.state;
+        status.missed = only.missed;
     }
     return status;
 }

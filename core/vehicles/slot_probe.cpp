@@ -20,36 +20,64 @@ bool refusedForLackOfRights(int error) { return error == EACCES || error == EPER
 
 constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// What one look answers when the name changed under it: look again.
+constexpr int kLookAgain = -2;
+
+// One open of what `p` found: its descriptor, or -1 and the error that
+// stopped it.
+struct Opened {
+    int fd;
+    int error;
+};
+
+// Opens what `p` found, for appending where `forWriting`, else for reading.
+// Readable is enough to look at it: a save will say what stops it.
+Opened openFound(const std::string& file, const DataPath& p, bool forWriting) {
+    int fd = ::open(p.path.c_str(), (forWriting ? O_WRONLY | O_APPEND : O_RDONLY) | O_NOFOLLOW | kOpenFlags);
+    if (fd < 0 && (refusedForLackOfRights(errno) || errno == ETXTBSY)) {
+        fd = ::open(p.path.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
+        if (fd < 0 && errno != ELOOP && errno != ENOENT) failFile(file, errno);
+    }
+    return {fd, fd < 0 ? errno : 0};
+}
+
+// Makes the missing `file`, as a new file of our own: its descriptor, -1
+// in a directory pxm may not write, kLookAgain when something appeared
+// between the two opens.
+int createForProbe(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
+    if (fd >= 0) return fd;
+    if (refusedForLackOfRights(errno)) return -1;
+    if (errno != EEXIST) failFile(file, errno);
+    return kLookAgain;
+}
+
+// One look at `file` and one open: as openForProbe below, or kLookAgain.
+int probeOnce(const std::string& file, Links links, bool mayCreate) {
+    const DataPath p = resolveDataPath(file, links);
+    if (p.linked && !p.exists) return -1;
+    if (p.exists && !S_ISREG(p.info.st_mode)) failFile(file, "Path/File access error");
+    const Opened opened = openFound(file, p, mayCreate);
+    if (opened.fd >= 0) {
+        if (mayUseOpened(opened.fd, p)) return opened.fd;
+        ::close(opened.fd);
+        failFile(file, "Permission denied");
+    }
+    if (opened.error == ENXIO) failFile(file, "Path/File access error");
+    if (opened.error == ELOOP) return kLookAgain;  // it became a link meanwhile
+    if (opened.error != ENOENT) failFile(file, opened.error);
+    if (p.linked) return kLookAgain;
+    return mayCreate ? createForProbe(file) : -1;
+}
+
 // The file opened for the probe, or -1 when there is nothing to open: a
 // link that leads nowhere, or a missing file in a directory pxm may not
 // write or must not change. A missing file is created, but only as a new
 // file of our own and only where `mayCreate`.
 int openForProbe(const std::string& file, Links links, bool mayCreate) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const DataPath p = resolveDataPath(file, links);
-        if (p.linked && !p.exists) return -1;
-        if (p.exists && !S_ISREG(p.info.st_mode)) failFile(file, "Path/File access error");
-        int fd = ::open(p.path.c_str(), (mayCreate ? O_WRONLY | O_APPEND : O_RDONLY) | O_NOFOLLOW | kOpenFlags);
-        if (fd < 0 && (refusedForLackOfRights(errno) || errno == ETXTBSY)) {
-            // Readable is enough to look at it; a save will say what stops it.
-            fd = ::open(p.path.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
-            if (fd < 0 && errno != ELOOP && errno != ENOENT) failFile(file, errno);
-        }
-        if (fd >= 0) {
-            if (mayUseOpened(fd, p)) return fd;
-            ::close(fd);
-            failFile(file, "Permission denied");
-        }
-        if (errno == ENXIO) failFile(file, "Path/File access error");
-        if (errno == ELOOP) continue;  // it became a link meanwhile
-        if (errno != ENOENT) failFile(file, errno);
-        if (p.linked) continue;
-        if (!mayCreate) return -1;
-        fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0666);
-        if (fd >= 0) return fd;
-        if (refusedForLackOfRights(errno)) return -1;
-        if (errno != EEXIST) failFile(file, errno);
-        // Something appeared between the two opens: look again.
+        const int fd = probeOnce(file, links, mayCreate);
+        if (fd != kLookAgain) return fd;
     }
     failFile(file, "Path/File access error");
 }

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/history/close_year.h"
 #include "core/history/history.h"
 #include "core/history/summary.h"
 #include "core/text/csv.h"
@@ -145,6 +146,30 @@ TEST_F(Commands, ExportOfNoVehiclesIsItsHeaderAndUnreadableSlotsFail) {
     EXPECT_FALSE(o.done);
     EXPECT_EQ(o.out, kExportHeader + "3,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n");
     EXPECT_EQ(o.err, "pxm: Input past end of file: VEH.002\n");
+}
+
+TEST_F(Commands, ExportOfAClosedYearIsTheYearAsItEnded) {
+    testing_support::ScopedTimeZone zone{"UTC0"};
+    constexpr std::time_t kIn2025 = 1752580800;   // 2025-07-15 12:00 UTC
+    constexpr std::time_t kClosing = 1767614400;  // 2026-01-05 12:00 UTC
+    const core::VehicleRecord van{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
+    const core::VehicleRecord car{"Car", 10, 0, 0, 80, 20, 100, 100};
+    core::writerecord("VEH.001", van);
+    core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.001", van, kIn2025));
+    core::writerecord("VEH.003", car);
+    core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.003", car, kIn2025 + 60));
+    std::ostringstream told, refused;
+    ASSERT_TRUE(core::closeYear(".", 2025, {2026, 1, 5}, kClosing, told, refused)) << refused.str();
+
+    // The archive, read-only with its mark and sums, holds the year's totals;
+    // the live directory starts the new year from the odometers.
+    Output o = run([](std::ostream& out, std::ostream& err) { return app::printExport("2025", out, err); });
+    EXPECT_TRUE(o.done);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, kExportHeader + "1,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n"
+                                     "3,Car,10,0,0,10,80,20,100,100,80,0.10\r\n");
+    o = run([](std::ostream& out, std::ostream& err) { return app::printExport(".", out, err); });
+    EXPECT_EQ(o.out, kExportHeader + "1,Blue van,0,0,0,0,0,0,0,35200,,\r\n3,Car,0,0,0,0,0,0,0,100,,\r\n");
 }
 
 class HistoryCommand : public Commands {

@@ -123,9 +123,30 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
         {{"--history", "--close-year=2025"}, Output::History, std::nullopt, false,
          "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
          "'--add-reminder' and '--done' at a time"},
-        {{"--verify", "--csv"}, Output::Verify, std::nullopt, true, "option '--csv' goes with '--history', '--report' or '--due'"},
+        {{"--verify", "--csv"}, Output::Verify, std::nullopt, true,
+         "option '--csv' goes with '--history', '--report', '--trips' or '--due'"},
         {{"--close-year=2025", "--csv"}, Output::CloseYear, std::nullopt, true,
-         "option '--csv' goes with '--history', '--report' or '--due'"},
+         "option '--csv' goes with '--history', '--report', '--trips' or '--due'"},
+        {{"--trips"}, Output::Trips, std::nullopt, false, ""},
+        {{"--trips=2", "--csv"}, Output::Trips, 2, true, ""},
+        {{"--mileage-log=3"}, Output::MileageLog, 3, false, ""},
+        {{"--mileage-log=6"}, Output::MileageLog, std::nullopt, false, "invalid slot '6' (1 to 5)"},
+        {{"--mileage-log", "--csv"}, Output::MileageLog, std::nullopt, true,
+         "option '--csv' goes with '--history', '--report', '--trips' or '--due'"},
+        {{"--trips", "--report"}, Output::Trips, std::nullopt, false, "only one of '--trips' and '--report' at a time"},
+        {{"--history", "--add-trip"}, Output::History, std::nullopt, false,
+         "only one of '--history' and '--add-trip' at a time"},
+        {{"--due", "--add-trip"}, Output::Due, std::nullopt, false, "only one of '--due' and '--add-trip' at a time"},
+        {{"--verify", "--anchor=0123456789abcdef"}, Output::Verify, std::nullopt, false, ""},
+        {{"--anchor", "0123456789ABCDEF0123", "--verify"}, Output::Verify, std::nullopt, false, ""},
+        {{"--anchor=0123456789abcdef"}, Output::Screen, std::nullopt, false, "option '--anchor' goes with '--verify'"},
+        {{"--report", "--anchor=0123456789abcdef"}, Output::Report, std::nullopt, false,
+         "option '--anchor' goes with '--verify'"},
+        {{"--verify", "--anchor=0123456789abcde"}, Output::Verify, std::nullopt, false,
+         "invalid anchor '0123456789abcde' (16 to 64 hex digits of a chain value)"},
+        {{"--verify", "--anchor=0123456789abcdeg"}, Output::Verify, std::nullopt, false,
+         "invalid anchor '0123456789abcdeg' (16 to 64 hex digits of a chain value)"},
+        {{"--verify", "--anchor"}, Output::Verify, std::nullopt, false, "option '--anchor' requires an argument"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -159,6 +180,65 @@ TEST(CommandLine, TheYearToCloseHasFourDigits) {
         EXPECT_EQ(line.error, c.error) << c.word;
         EXPECT_EQ(line.options.year, c.year) << c.word;
     }
+}
+
+TEST(CommandLine, ATripsFieldsGoWithRecordingATrip) {
+    using Output = Options::Output;
+    struct Case {
+        std::vector<const char*> words;
+        Output output;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--add-trip", "--slot=2", "--end=35262", "--kind=business", "--to=Acme", "--purpose=review"}, Output::AddTrip, ""},
+        {{"--add-trip", "--slot", "1", "--end", "10", "--kind", "commute", "--date=2024-02-29"}, Output::AddTrip, ""},
+        {{"--add-trip", "--end=10", "--kind=personal"}, Output::AddTrip, "'--add-trip' needs '--slot', '--end' and '--kind'"},
+        {{"--add-trip", "--slot=1", "--kind=personal"}, Output::AddTrip, "'--add-trip' needs '--slot', '--end' and '--kind'"},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=leisure"}, Output::AddTrip,
+         "invalid kind 'leisure' (business, commute or personal)"},
+        {{"--add-trip", "--slot=6", "--end=10", "--kind=personal"}, Output::AddTrip, "invalid slot '6' (1 to 5)"},
+        {{"--add-trip", "--slot=1", "--end=-10", "--kind=personal"}, Output::AddTrip,
+         "invalid odometer reading '-10' (whole miles, digits only)"},
+        {{"--add-trip", "--slot=1", "--end=1,000", "--kind=personal"}, Output::AddTrip,
+         "invalid odometer reading '1,000' (whole miles, digits only)"},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--date=2025-02-29"}, Output::AddTrip,
+         "invalid date '2025-02-29' (February 2025 has 28 days)"},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--reason=typo"}, Output::AddTrip,
+         "option '--reason' goes with '--correct-trip'"},
+        {{"--correct-trip=12", "--reason=typed wrong", "--kind=business"}, Output::CorrectTrip, ""},
+        {{"--correct-trip=12", "--kind=business"}, Output::CorrectTrip, "'--correct-trip' needs '--reason'"},
+        {{"--correct-trip=0", "--reason=x"}, Output::CorrectTrip, "invalid trip number '0' (1 or more)"},
+        {{"--correct-trip=x1", "--reason=x"}, Output::CorrectTrip, "invalid trip number 'x1' (1 or more)"},
+        {{"--correct-trip=3", "--reason=x", "--slot=2"}, Output::CorrectTrip,
+         "option '--slot' goes with '--add-trip': a trip stays with its vehicle"},
+        {{"--trips", "--to=Acme"}, Output::Trips, "a trip's fields go with '--add-trip' or '--correct-trip'"},
+        {{"--end=10"}, Output::Screen, "a trip's fields go with '--add-trip' or '--correct-trip'"},
+        // The options a reminder has too: a slot, a kind, a date, a note.
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--note=parking", "--date=2026-03-01"},
+         Output::AddTrip, ""},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=service"}, Output::AddTrip,
+         "invalid kind 'service' (business, commute or personal)"},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--kind=business", "--due-odometer=1"}, Output::AddReminder,
+         "invalid kind 'business' (service, inspection, insurance, tax or other)"},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--title=Oil"}, Output::AddTrip,
+         "option '--title' goes with '--add-reminder'"},
+        {{"--due", "--kind=business"}, Output::Due,
+         "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'"},
+        {{"--due", "--kind=tax"}, Output::Due, "option '--kind' goes with '--add-reminder'"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* w : c.words) shown += std::string(w) + " ";
+        const ParsedCommandLine line = parse(c.words);
+        EXPECT_EQ(line.error, c.error) << shown;
+        EXPECT_EQ(line.options.output, c.output) << shown;
+    }
+    const Options o = parse({"--correct-trip=12", "--reason=typed wrong", "--to=Bank, Leeds", "--from="}).options;
+    EXPECT_EQ(o.trip.correcting, 12u);
+    EXPECT_EQ(o.trip.reason, "typed wrong");
+    EXPECT_EQ(o.trip.to, "Bank, Leeds");
+    EXPECT_EQ(o.trip.from, "");  // given empty: the field is emptied
+    EXPECT_EQ(o.trip.purpose, std::nullopt);
 }
 
 // The reminders' options: each value checked as it is read, each option
@@ -397,7 +477,11 @@ TEST(Completion, BashCompletesOptionsSlotsAndDirectories) {
     };
     const Case cases[] = {
         {"pxm --da", "--data-dir= --date="},
-        {"pxm --s", "--summary --summary= --slot="},
+        {"pxm --s", "--summary --summary= --slot= --start="},
+        {"pxm --mileage-log = ", "1 2 3 4 5"},
+        {"pxm --add-trip --kind = c", "commute"},
+        {"pxm --kind = c", ""},
+        {"pxm --add-trip --to \"\"", ""},
         {"pxm --du", "--due --due-date= --due-odometer="},
         {"pxm --kind = in", "inspection insurance"},
         {"pxm --trigger = ", "first later"},
@@ -407,6 +491,8 @@ TEST(Completion, BashCompletesOptionsSlotsAndDirectories) {
         {"pxm --summary =", "1 2 3 4 5"},  // bash splits a word at its "="
         {"pxm --report = 4", "4"},
         {"pxm --close-year \"\"", ""},
+        {"pxm --verify --an", "--anchor="},
+        {"pxm --anchor = \"\"", ""},
         {"pxm -d " PXM_SOURCE_DIR "/ap", PXM_SOURCE_DIR "/app"},
         {"pxm --data-dir = " PXM_SOURCE_DIR "/ap", PXM_SOURCE_DIR "/app"},
     };

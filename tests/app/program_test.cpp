@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "core/trips/trip_save.h"
 #include "support/as_nobody.h"
 #include "support/sanitizers.h"
 #include "support/temp_dir.h"
@@ -168,9 +170,10 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
          "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
         {{"--csv"}, {}, 2, "", "pxm: option '--csv' goes with '--history'\n" + kHint},
         {{"--summary=9"}, {}, 2, "", "pxm: invalid slot '9' (1 to 5)\n" + kHint},
-        {{"-d", "cars", "--verify"}, {}, 0,
-         "warning: VEH.001: no history line, unverified\n"
-         "history: 0 lines, chain intact; VEH.001..VEH.005 agree, 1 unverified\n", ""},
+        {{"-d", "cars", "--verify"}, {}, 1,
+         "VEH.001: holds a vehicle, but there is no history.csv (from before the history? pxm adopts it at its "
+         "next start here)\n"
+         "history: 0 lines; 1 problem found\n", ""},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -228,6 +231,112 @@ TEST(Program, TheDataDirectorysLockHoldsOffVerifyReportAndClose) {
     close(held);
     EXPECT_EQ(readFile("cars/VEH.001"), "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
     EXPECT_FALSE(testing_support::fileExists("cars/2025"));
+}
+
+// A trip from the command line: its number printed, a refusal that says
+// why and writes nothing, usage errors, and the lock of a running pxm,
+// which holds off recording but not reading the log.
+TEST(Program, TripsRecordedAndReadFromTheCommandLine) {
+    ScopedTempDir dir;
+    ASSERT_EQ(mkdir("cars", 0755), 0);
+    const std::string van = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
+    writeFile("cars/VEH.001", van);
+    const std::vector<std::string> trip = {"-d", "cars", "--add-trip", "--slot=1", "--kind=business",
+                                           "--to=Acme", "--purpose=review"};
+    auto with = [&](std::vector<std::string> words, const std::vector<std::string>& more) {
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string out, err;
+    };
+    const Case refused[] = {
+        {with(trip, {"--end=35100"}), 1, "", "pxm: the end 35100 is below the start 35200: a trip has no negative distance\n"},
+        {with(trip, {"--end=99999999999"}), 1, "",
+         "pxm: the end 99999999999 does not fit the whole miles pxm keeps (at most 2147483647)\n"},
+        {with(trip, {"--end=35262", "--date=2999-01-01"}), 1, "", ""},
+        {with(trip, {}), 2, "", "pxm: '--add-trip' needs '--slot', '--end' and '--kind'\n" + kHint},
+        {{"-d", "cars", "--correct-trip=1", "--reason=typo", "--kind=personal"}, 1, "", "pxm: no trip 1 in trips.csv\n"},
+    };
+    for (const Case& c : refused) {
+        const Outcome run = runPxm(c.words, {});
+        EXPECT_EQ(run.status, c.status) << c.words.back();
+        EXPECT_EQ(run.out, c.out) << c.words.back();
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.err, c.err) << c.words.back();
+        }
+        EXPECT_EQ(readFile("cars/VEH.001"), van);
+        EXPECT_FALSE(testing_support::fileExists("cars/trips.csv"));
+        EXPECT_FALSE(testing_support::fileExists("cars/history.csv"));
+    }
+    const Outcome added = runPxm(with(trip, {"--end=35262"}), {});
+    EXPECT_EQ(added.status, 0);
+    EXPECT_EQ(added.out, "1\n");
+    EXPECT_EQ(added.err, "");
+    EXPECT_EQ(readFile("cars/VEH.001"), "\"Blue van\",1234,56,789,4562,1200,35262,5762\r\n");
+    const Outcome vague = runPxm(with(trip, {"--end=35324", "--purpose=meeting"}), {});
+    EXPECT_EQ(vague.status, 0);
+    EXPECT_EQ(vague.out, "2\n");
+    EXPECT_EQ(vague.err, "pxm: warning: the purpose 'meeting' says nothing of the business: tax offices ask what the "
+                         "trip was for\n");
+    const Outcome corrected = runPxm({"-d", "cars", "--correct-trip=2", "--reason=a visit", "--purpose=site visit"}, {});
+    EXPECT_EQ(corrected.status, 0);
+    EXPECT_EQ(corrected.out, "3\n");
+    const Outcome verified = runPxm({"-d", "cars", "--verify"}, {});
+    EXPECT_EQ(verified.status, 0);
+    EXPECT_EQ(verified.out, "history: 2 lines, chain intact; VEH.001..VEH.005 agree\n"
+                            "trips: 3 lines, chain intact; every trip agrees with the history\n");
+
+    const std::string trips = readFile("cars/trips.csv");
+    const int held = open("cars", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    for (const std::vector<std::string>& words :
+         {with(trip, {"--end=35400"}), std::vector<std::string>{"-d", "cars", "--correct-trip=1", "--reason=x", "--to=B"}}) {
+        const Outcome run = runPxm(words, {});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("is already working with the data files in"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(readFile("cars/trips.csv"), trips);
+    const Outcome listed = runPxm({"-d", "cars", "--trips"}, {});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("\r\n2,"), std::string::npos) << listed.out;
+    const Outcome log = runPxm({"-d", "cars", "--mileage-log=1"}, {});
+    EXPECT_EQ(log.status, 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(log.out.substr(0, log.out.find('\n')),
+              "Mileage log of Blue van (slot 1), " + std::to_string(1900 + local.tm_year));
+    close(held);
+}
+
+// The program's close takes the trip log along: the year's trips into the
+// archive, the live log begun again.
+TEST(Program, TheCloseOfAYearArchivesItsTrips) {
+    ScopedTempDir dir;
+    writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int lastYear = 1899 + local.tm_year;
+    std::tm july{};
+    july.tm_year = lastYear - 1900, july.tm_mon = 6, july.tm_mday = 15, july.tm_hour = 12;
+    core::TripEntry trip;
+    trip.slot = 1;
+    trip.date = {lastYear, 7, 15};
+    trip.end = 35262;
+    trip.kind = core::TripKind::Personal;
+    ASSERT_EQ(core::addTrip("", trip, std::mktime(&july)).refusal, "");
+    const std::string trips = readFile("trips.csv");
+    const Outcome closed = runPxm({"--close-year=" + std::to_string(lastYear)}, {});
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_NE(closed.out.find("; trips.csv archived."), std::string::npos) << closed.out;
+    EXPECT_EQ(readFile(std::to_string(lastYear) + "/trips.csv"), trips);
+    EXPECT_EQ(readFile("trips.csv"), trips.substr(0, trips.find('\n') + 1));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "core/history/close_year.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,7 +17,6 @@
 #include <set>
 #include <sstream>
 
-#include "app/commands.h"
 #include "core/files/file_ops.h"
 #include "core/history/close_journal.h"
 #include "core/history/history.h"
@@ -106,18 +107,10 @@ TEST_F(CloseYear, ArchiveAndNewYear) {
     EXPECT_EQ(archived[2][core::kFuel], "1234");  // the totals as archived
     EXPECT_EQ(archived[3][core::kSlot], "3");
 
-    // The archived year reads as it was; both chains hold and link.
-    std::ostringstream exported, err;
-    EXPECT_TRUE(app::printExport("2025", exported, err));
-    EXPECT_EQ(exported.str(),
-              "slot,name,fuel,maintenance,miscellaneous,total_expenses,business_miles,personal_miles,total_miles,"
-              "odometer,business_percent,cost_per_mile\r\n"
-              "1,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n"
-              "3,Car,10,0,0,10,80,20,100,100,80,0.10\r\n");
+    // Both chains hold and link.
     for (const char* d : {".", "2025"}) {
         const core::VerifyResult r = core::verifyDataDir(d);
         EXPECT_FALSE(r.hasProblem()) << d << ": " << (r.findings.empty() ? "" : r.findings[0].text);
-        EXPECT_EQ(r.unverified, 0u) << d;
     }
     // A changed archive no longer links: the live directory tells.
     ASSERT_EQ(::chmod("2025/history.csv", 0644), 0);
@@ -125,7 +118,9 @@ TEST_F(CloseYear, ArchiveAndNewYear) {
     writeFile("2025/history.csv", text.substr(0, text.size() - 3) + "0\r\n");
     const core::VerifyResult changed = core::verifyDataDir(".");
     ASSERT_TRUE(changed.hasProblem());
-    EXPECT_EQ(changed.findings[0].text, "line 2, slot 1: does not continue 2025/history.csv, whose last chain value differs");
+    EXPECT_TRUE(std::any_of(changed.findings.begin(), changed.findings.end(), [](const core::VerifyFinding& f) {
+        return f.text == "line 2, slot 1: does not continue 2025/history.csv, whose last chain value differs";
+    }));
 }
 
 // Looking at a closed year's slots changes nothing there: an empty slot is

@@ -30,6 +30,7 @@ using testing_support::readFile;
 using testing_support::writeFile;
 
 constexpr std::time_t kWhen = 1772888709;  // 2026-03-07 13:05:09 UTC
+constexpr core::CalendarDate kToday{2026, 3, 15};
 const std::string kHeader =
     "number,slot,title,kind,due_date,due_odometer,trigger,every_months,every_miles,schedule,anchor_date,"
     "warn_days,warn_miles,last_date,last_odometer,last_note,last_chain\r\n";
@@ -88,7 +89,7 @@ TEST_F(Reminders, StoredAsCsvLines) {
 TEST_F(Reminders, ACompletionIsRecordedChainedAndReArms) {
     core::addReminder("", oilChange());
     core::addReminder("", registration(2));
-    const Reminder done = core::completeReminder("", 1, {{2026, 3, 7}, 39800, "Garage, \"Smith\""}, "Blue van", kWhen);
+    const Reminder done = core::completeReminder("", 1, {{2026, 3, 7}, 39800, "Garage, \"Smith\""}, "Blue van", kToday, kWhen);
     EXPECT_EQ(done.dueOdometer, 44800);
     EXPECT_EQ(done.dueDate, (CalendarDate{2026, 9, 7}));
     const core::CsvRecord first{"2026-03-07T13:05:09+00:00", "1", "1", "Blue van", "Oil change", "done", "2026-03-07",
@@ -99,7 +100,7 @@ TEST_F(Reminders, ACompletionIsRecordedChainedAndReArms) {
                                             line.push_back(chain1);
                                             return line;
                                         }()));
-    core::completeReminder("", 2, {{2026, 3, 8}, 0, ""}, "Red car", kWhen + 86400);
+    core::completeReminder("", 2, {{2026, 3, 8}, 0, ""}, "Red car", kToday, kWhen + 86400);
     const std::vector<core::ServiceLine> lines = core::readServiceLines("services.csv");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2].chain, core::chainValue(chain1, lines[2].fields));
@@ -111,7 +112,7 @@ TEST_F(Reminders, ACompletionIsRecordedChainedAndReArms) {
 
 TEST_F(Reminders, ACompletionBeforeTheLastOneIsRefusedAndWritesNothing) {
     core::addReminder("", oilChange());
-    core::completeReminder("", 1, {{2026, 3, 7}, 39800, ""}, "Blue van", kWhen);
+    core::completeReminder("", 1, {{2026, 3, 7}, 39800, ""}, "Blue van", kToday, kWhen);
     const std::string before = both();
     struct Case {
         Completion done;
@@ -122,11 +123,13 @@ TEST_F(Reminders, ACompletionBeforeTheLastOneIsRefusedAndWritesNothing) {
         {{{2026, 3, 8}, 39799, ""}, 1, "the odometer 39799 is below the last completion's, 39800 on 2026-03-07"},
         {{{2026, 3, 6}, 39900, ""}, 1, "the date 2026-03-06 is before the last completion's, 2026-03-07"},
         {{{2026, 3, 8}, 39900, "line\nbreak"}, 1, "a note without control characters"},
+        {{{2026, 3, 16}, 39900, ""}, 1, "the date 2026-03-16 is after today, 2026-03-15"},
+        {{{2026, 3, 8}, 0, ""}, 1, "reminder 1 counts miles: an odometer reading above 0 is needed"},
         {{{2026, 3, 8}, 39900, ""}, 7, "no reminder 7"},
     };
     for (const Case& c : cases) {
         try {
-            core::completeReminder("", c.number, c.done, "Blue van", kWhen);
+            core::completeReminder("", c.number, c.done, "Blue van", kToday, kWhen);
             ADD_FAILURE() << c.refusal;
         } catch (const core::ReminderRefused& e) {
             EXPECT_STREQ(e.what(), c.refusal);
@@ -134,7 +137,7 @@ TEST_F(Reminders, ACompletionBeforeTheLastOneIsRefusedAndWritesNothing) {
         EXPECT_EQ(both(), before) << c.refusal;
     }
     // The same reading again is no step back.
-    EXPECT_NO_THROW(core::completeReminder("", 1, {{2026, 3, 7}, 39800, ""}, "Blue van", kWhen));
+    EXPECT_NO_THROW(core::completeReminder("", 1, {{2026, 3, 7}, 39800, ""}, "Blue van", kToday, kWhen));
 }
 
 TEST_F(Reminders, NumbersAreNeverUsedTwice) {
@@ -181,7 +184,7 @@ TEST_F(Reminders, AChangeIsWholeAcrossAFailureOrAKill) {
     };
     const Case cases[] = {
         {"a completion",
-         [](const core::FileOps& ops) { core::completeReminder("", 1, {{2026, 3, 7}, 39800, ""}, "Blue van", kWhen, ops); },
+         [](const core::FileOps& ops) { core::completeReminder("", 1, {{2026, 3, 7}, 39800, ""}, "Blue van", kToday, kWhen, ops); },
          [](const std::vector<Reminder>& rs) {
              ASSERT_EQ(rs.size(), 2u);
              EXPECT_EQ(rs[0].dueOdometer, 44800);
@@ -200,7 +203,7 @@ TEST_F(Reminders, AChangeIsWholeAcrossAFailureOrAKill) {
         std::filesystem::remove("reminders.csv");
         core::addReminder("", oilChange());
         core::addReminder("", registration(2));
-        core::completeReminder("", 2, {{2026, 3, 1}, 100, ""}, "Red car", kWhen);
+        core::completeReminder("", 2, {{2026, 3, 1}, 100, ""}, "Red car", kToday, kWhen);
         const std::string before = both();
 
         // The rewrite of reminders.csv fails: the record is cut back.
@@ -260,7 +263,7 @@ TEST_F(Reminders, AHandEditAfterTheLastChangeStands) {
 
 TEST_F(Reminders, AChangeKeepsTheNumberSlotAndLastCompletion) {
     core::addReminder("", registration(2));
-    core::completeReminder("", 1, {{2026, 3, 7}, 100, "renewed"}, "Red car", kWhen);
+    core::completeReminder("", 1, {{2026, 3, 7}, 100, "renewed"}, "Red car", kToday, kWhen);
     Reminder changed = registration(5);
     changed.number = 1;
     changed.title = "Road tax";
@@ -321,7 +324,7 @@ TEST_F(Reminders, AFileItCannotReadIsNamedByLineAndFieldAndNothingChanges) {
         const std::string before = both();
         for (const auto& attempt : std::vector<std::function<void()>>{
                  [] { core::readReminderBook(""); }, [] { core::addReminder("", oilChange()); },
-                 [] { core::completeReminder("", 1, {{2026, 3, 7}, 39800, ""}, "Blue van", kWhen); },
+                 [] { core::completeReminder("", 1, {{2026, 3, 7}, 39800, ""}, "Blue van", kToday, kWhen); },
                  [] { core::deleteRemindersOfSlot("", 1, "Blue van", {2026, 3, 7}, kWhen); }}) {
             try {
                 attempt();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/history/history.h"
+#include "core/history/history_chain.h"
 #include "core/history/month_totals.h"
 #include "core/text/csv.h"
 #include "core/vehicles/closed_year.h"
@@ -46,11 +47,12 @@ public:
         after.fueltotal += fuel, after.mainttotal += maintenance, after.misctotal += misc;
         return change(HistoryEvent::Expenses, slot, month, after);
     }
-    History& mileage(int slot, int month, int business, int personal) {
+    // A mileage save, or a trip of the log (Trip).
+    History& mileage(int slot, int month, int business, int personal, HistoryEvent event = HistoryEvent::Mileage) {
         VehicleRecord after = vehicles_[slot];
         after.busmiles += business, after.persmiles += personal, after.totmiles += business + personal;
         after.vehmileage += business + personal;
-        return change(HistoryEvent::Mileage, slot, month, after);
+        return change(event, slot, month, after);
     }
     History& deleted(int slot, int month) {
         rows_.push_back(core::vehicleRow(HistoryEvent::Deleted, file(slot), vehicles_[slot], midMonth(year_, month)));
@@ -106,6 +108,7 @@ TEST(MonthTotals, WhatEachLineAddsToItsMonth) {
         .expenses(1, 1, 25, 0, 0)
         .expenses(1, 1, 10, 5, 0)
         .mileage(1, 3, 100, 20)
+        .mileage(1, 3, 62, 10, HistoryEvent::Trip)  // a trip counts in its month as a mileage save
         .expenses(1, 3, -40, 0, -10)  // corrections: a negative month
         .expenses(1, 12, 7, 0, 0);
     const auto vehicles = totalsOf(h, 2026);
@@ -116,10 +119,24 @@ TEST(MonthTotals, WhatEachLineAddsToItsMonth) {
     EXPECT_EQ(*v.forward, fig(1000, 50, 200, 4000, 1000));  // the added line's year to date
     EXPECT_EQ(v.months[0], fig(35, 5, 0, 0, 0));
     EXPECT_EQ(v.months[1], fig(0, 0, 0, 0, 0));
-    EXPECT_EQ(v.months[2], fig(-40, 0, -10, 100, 20));
+    EXPECT_EQ(v.months[2], fig(-40, 0, -10, 162, 30));
     EXPECT_EQ(v.months[2].cost(), -50);
     EXPECT_EQ(v.months[11], fig(7, 0, 0, 0, 0));
-    EXPECT_EQ(v.total(), fig(1002, 55, 190, 4100, 1020));
+    EXPECT_EQ(v.total(), fig(1002, 55, 190, 4162, 1030));
+}
+
+// A vehicle adopted as it was found, before any line of its slot: its
+// totals are brought forward as an added one's are.
+TEST(MonthTotals, AnAdoptedVehicleBringsItsTotalsForward) {
+    testing_support::ScopedTimeZone zone("UTC0");
+    core::MonthTotals totals(2026, std::nullopt);
+    totals.add(core::adoptedRow("VEH.004", kVan, midMonth(2026, 2)));
+    const auto vehicles = totals.vehicles();
+    ASSERT_EQ(vehicles.size(), 1u);
+    EXPECT_EQ(vehicles[0].slot, 4);
+    ASSERT_TRUE(vehicles[0].forward);
+    EXPECT_EQ(*vehicles[0].forward, fig(1000, 50, 200, 4000, 1000));
+    EXPECT_EQ(vehicles[0].months[1], fig(0, 0, 0, 0, 0));
 }
 
 TEST(MonthTotals, VehiclesComeAndGoAndOtherYearsDoNotCount) {
@@ -173,6 +190,11 @@ Printed report(std::optional<int> slot, core::ReportStyle style, core::CalendarD
     return {done, out.str(), err.str()};
 }
 
+// The table's last line: the history's latest chain value, to keep elsewhere.
+std::string chainLine() {
+    return "\nHistory chain: " + core::latestChainValue("history.csv").substr(0, 16) + " (check with --verify --anchor)\n";
+}
+
 constexpr core::ReportStyle kUnicode{core::ReportLayout::Table, true};
 constexpr core::ReportStyle kAscii{core::ReportLayout::Table, false};
 constexpr core::ReportStyle kCsv{core::ReportLayout::Csv, true};
@@ -198,7 +220,7 @@ TEST_F(Report, TableAndChartOfTheYearSoFar) {
               "\n"
               "Jan " + blocks(72) + " 100\n"
               "Feb 0\n"
-              "Mar " + blocks(36) + " 50\n");
+              "Mar " + blocks(36) + " 50\n" + chainLine());
     size_t start = 0;
     for (size_t end; (end = p.out.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::string line = p.out.substr(start, end - start);
@@ -240,6 +262,7 @@ TEST_F(Report, ChartScaledToTheLargestMonth) {
         const std::string chart = p.out.substr(p.out.find("\n\n") + 2);
         std::string expected;
         for (const std::string& bar : c.bars) expected += bar + "\n";
+        expected += chainLine();
         EXPECT_EQ(chart, expected) << c.what;
     }
 }
@@ -270,8 +293,9 @@ TEST_F(Report, NothingYet) {
               "slot,vehicle,month,fuel,maintenance,misc,total,business_miles,personal_miles,cost_per_mile\r\n");
     EXPECT_EQ(report(std::nullopt, kUnicode).out, "Nothing recorded in history.csv for 2026 yet.\n");
     History(2026).added(1, kCar, 1).write();
-    EXPECT_EQ(report(2, kUnicode).out, "Nothing recorded in history.csv for 2026 in slot 2 yet.\n");
-    EXPECT_EQ(report(std::nullopt, kUnicode, {2027, 1, 1}).out, "Nothing recorded in history.csv for 2027 yet.\n");
+    EXPECT_EQ(report(2, kUnicode).out, "Nothing recorded in history.csv for 2026 in slot 2 yet.\n" + chainLine());
+    EXPECT_EQ(report(std::nullopt, kUnicode, {2027, 1, 1}).out,
+              "Nothing recorded in history.csv for 2027 yet.\n" + chainLine());
 }
 
 TEST_F(Report, AClosedYearShowsAllItsMonths) {

@@ -18,6 +18,7 @@ using testing_support::readFile;
 using testing_support::writeFile;
 
 constexpr std::time_t kWhen = 1772888709;  // 2026-03-07 13:05:09 UTC
+constexpr core::CalendarDate kToday{2026, 3, 15};
 
 // `text` with its first `from` replaced by `to`.
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -45,9 +46,9 @@ protected:
         tax.slot = 2, tax.title = "Tax", tax.dueDate = core::CalendarDate{2026, 4, 1}, tax.everyMonths = 12;
         core::addReminder("", oil);
         core::addReminder("", tax);
-        core::completeReminder("", 1, {{2026, 1, 5}, 39900, "Smith's"}, "Blue van", kWhen);  // line 2
-        core::completeReminder("", 2, {{2026, 2, 1}, 100, ""}, "Red car", kWhen + 60);        // line 3
-        core::completeReminder("", 1, {{2026, 3, 6}, 44800, "Jones"}, "Blue van", kWhen + 120);  // line 4
+        core::completeReminder("", 1, {{2026, 1, 5}, 39900, "Smith's"}, "Blue van", kToday, kWhen);  // line 2
+        core::completeReminder("", 2, {{2026, 2, 1}, 100, ""}, "Red car", kToday, kWhen + 60);        // line 3
+        core::completeReminder("", 1, {{2026, 3, 6}, 44800, "Jones"}, "Blue van", kToday, kWhen + 120);  // line 4
     }
 };
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::BoxSeen;
 using testing_support::fileExists;
 using testing_support::FormsHarness;
@@ -34,11 +36,11 @@ core::Reminder reminder(int slot, const char* title) {
 void openFileManager(FormsHarness& h) {
     writeFile("VEH.001", core::recordLine(testing_support::kBlueVan));
     writeFile("VEH.003", core::recordLine(kRedCar));
-    h.state.datafile = "VEH.001";
+    h.state.dataFile = "VEH.001";
     core::readrecord("VEH.001", h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
-    ASSERT_TRUE(h.tk.isVisible("Pxm5"));
+    ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));
 }
 
 const BoxSeen kDeleteQuestion{"Selected File will be deleted...", "Delete", true};

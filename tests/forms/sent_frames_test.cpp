@@ -18,6 +18,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 constexpr size_t kEvents = 20'000;
 
 using testing_support::VtScreen;
@@ -52,7 +54,7 @@ TEST(SentFrames, ShowWhatAWholeFrameShowsThroughEveryForm) {
     std::uniform_int_distribution<int> byte(0, 255);
     size_t before = 0;
     walk::Program* current = nullptr;
-    std::set<std::string> reached;
+    std::set<FormId> reached;  // forms that had the focus (a box: none)
     std::string firstDifference;
     const walk::ByteSource bytes = [&]() -> std::optional<uint8_t> {
         if (before + current->source.delivered() >= kEvents || !firstDifference.empty()) return std::nullopt;
@@ -65,7 +67,7 @@ TEST(SentFrames, ShowWhatAWholeFrameShowsThroughEveryForm) {
         VtScreen terminal(toolkit::kRows, toolkit::kCols);
         program.source.beforeEach([&] {
             if (!firstDifference.empty()) return;
-            if (const toolkit::Form* f = program.tk.activeForm()) reached.insert(f->name().empty() ? "a box" : f->name());
+            if (const toolkit::Form* f = program.tk.activeForm()) reached.insert(f->id());
             std::string out;
             writer.frame(program.screen, out);
             terminal.feed(out);
@@ -82,8 +84,9 @@ TEST(SentFrames, ShowWhatAWholeFrameShowsThroughEveryForm) {
         current = nullptr;
     }
     EXPECT_EQ(firstDifference, "");
-    const std::set<std::string> everyForm = {"Pxm1",    "Pxm2", "Pxm3",     "Pxm4", "Pxm5",
-                                             "frmCalc", "Docs", "Aboutpxm", "a box"};
+    const std::set<FormId> everyForm = {FormId::MainMenu,   FormId::Expenses,     FormId::Mileage, FormId::Statistics,
+                                        FormId::FileManager, FormId::Calculator, FormId::ManualViewer, FormId::About,
+                                        FormId{}};
     EXPECT_TRUE(std::includes(reached.begin(), reached.end(), everyForm.begin(), everyForm.end()))
         << ::testing::PrintToString(reached);
 }

@@ -13,4 +13,9 @@ TEST(Sample, SkipsWithAReasonOfTwoLines) { GTEST_SKIP() << "needs a widget\nand 
 
 TEST(Sample, SkipsWithoutAReason) { GTEST_SKIP(); }
 
+TEST(Sample, SkipsInACaseOfATable) {
+    SCOPED_TRACE("the second case");
+    GTEST_SKIP() << "needs a gadget";
+}
+
 TEST(Sample, Passes) {}

@@ -18,7 +18,8 @@ def cmake_string(text):
 
 
 def main(top, sample, ctest):
-    gtest = ["SkipsWithItsReason", "SkipsWithAReasonOfTwoLines", "SkipsWithoutAReason", "Passes"]
+    gtest = ["SkipsWithItsReason", "SkipsWithAReasonOfTwoLines", "SkipsWithoutAReason", "SkipsInACaseOfATable",
+             "Passes"]
     tests = [("Sample." + name, [sample, "--gtest_filter=Sample." + name], "SKIP_REGULAR_EXPRESSION",
               r"\[  SKIPPED \]") for name in gtest]
     tests += [
@@ -43,6 +44,7 @@ def main(top, sample, ctest):
         "skipped: build: Sample.SkipsWithItsReason: needs a widget, which is not here",
         "skipped: build: Sample.SkipsWithAReasonOfTwoLines: needs a widget and a gadget",
         "skipped: build: Sample.SkipsWithoutAReason: no reason given",
+        "skipped: build: Sample.SkipsInACaseOfATable: needs a gadget",
         "skipped: build: journey: tmux is not installed",
         "skipped: build: script: check-package: lintian is not installed",
         "not run: build: missing: Unable to find executable: /nonexistent/pxm_tests",

@@ -4,15 +4,15 @@
 
 namespace testing_support {
 
-void FormsHarness::showWith(const std::string& form, const std::string& file, const core::VehicleRecord& vehicle) {
-    state.datafile = file;
+void FormsHarness::showWith(FormId form, const std::string& file, const core::VehicleRecord& vehicle) {
+    state.dataFile = file;
     state.vehicle = vehicle;
     writeFile(file, core::recordLine(vehicle));
-    state.datastamp = core::stampOf(file);  // as if pxm had read it
+    state.dataFileStamp = core::stampOf(file);  // as if pxm had read it
     tk.show(form);
 }
 
-FormsHarness& FormsHarness::clickControl(const std::string& form, const std::string& control, int index) {
+FormsHarness& FormsHarness::clickControl(FormId form, const std::string& control, int index) {
     toolkit::Form& f = tk.form(form);
     toolkit::Rect r = f.controlRect(f.control(control, index));
     click(r.top + r.height / 2, r.left + r.width / 2);

@@ -1,8 +1,8 @@
 #pragma once
 // A walk through the whole program without a terminal: every form
 // registered, a fake printer, a fixed date, and input decided byte by byte
-// (each byte picks the kind of the next key, click or wheel notch, following
-// bytes its details), so that a fuzzer's bytes and a seeded generator's bytes drive the
+// (each byte picks the kind of the next key, click, wheel notch or resize,
+// following bytes its details), so that a fuzzer's bytes and a seeded generator's bytes drive the
 // same walk. Clicks aim at what the active form shows: its controls, its
 // menu titles, the open drop-down's items, any cell of it.
 // Used by the fuzz targets that drive forms and by the soak test; header
@@ -44,6 +44,9 @@ public:
     // Runs before every event is taken, on the screen as it is drawn then.
     void beforeEach(std::function<void()> check) { check_ = std::move(check); }
 
+    // 25 rows, or 24 after an odd number of resizes.
+    int rowsShown() const override { return rows_; }
+
     toolkit::InputEvent next(const toolkit::Screen&) override {
         if (check_) check_();
         toolkit::InputEvent e = decode(take());
@@ -78,6 +81,7 @@ private:
         if (b < 200) return b & 1 ? InputEvent::named(KeyCode::F4, true) : InputEvent::ctrlChar('w');
         if (b < 225) return clickControl(take());
         if (b < 235) return clickMenu(take());
+        if (b == 255) return resize();
         const uint8_t row = take();
         const uint8_t col = take();
         if (b < 245) return clickInForm(row, col);
@@ -130,6 +134,12 @@ private:
         return toolkit::InputEvent::click(r.top + row % r.height, r.left + col % r.width);
     }
 
+    // The terminal made 24 rows high, or 25 again.
+    toolkit::InputEvent resize() {
+        rows_ = rows_ == toolkit::kRows ? toolkit::kRows - 1 : toolkit::kRows;
+        return toolkit::InputEvent::resize();
+    }
+
     toolkit::InputEvent wheelInForm(uint8_t row, uint8_t col, int notches) {
         toolkit::Form* f = active();
         const toolkit::Rect r = f ? f->outer() : toolkit::Rect{0, 0, toolkit::kRows, toolkit::kCols};
@@ -140,6 +150,7 @@ private:
     toolkit::Desktop* tk_ = nullptr;
     std::function<void()> check_;
     size_t delivered_ = 0;
+    int rows_ = toolkit::kRows;
 };
 
 class QuietBell : public toolkit::Bell {
@@ -178,7 +189,7 @@ struct Program {
 
     End run() {
         try {
-            tk.show("Pxm1");
+            tk.show(forms::FormId::MainMenu);
             tk.run();
             tk.render();
         } catch (const toolkit::InputStarved&) {

@@ -12,6 +12,11 @@
 #include "toolkit/screen.h"
 #include "toolkit/desktop.h"
 
+namespace toolkit {
+// A form's handle in a failed assertion.
+inline std::ostream& operator<<(std::ostream& out, FormId form) { return out << "form " << static_cast<int>(form); }
+}  // namespace toolkit
+
 namespace testing_support {
 
 // A message box as the user saw it when it waited for input.
@@ -31,6 +36,9 @@ public:
     std::vector<BoxSeen> boxes;
 
     toolkit::InputEvent next(const toolkit::Screen& screen) override;
+    // The rows the screen is shown with: 25, or 24 as on a terminal of 24 rows.
+    int rows = toolkit::kRows;
+    int rowsShown() const override { return rows; }
     void push(const toolkit::InputEvent& event) { events_.push_back({event, {}}); }
     // Runs `action` when the input reaches this point (another program at
     // work while a box waits, say), then goes on with the next event.
@@ -68,6 +76,12 @@ struct Headless {
     Headless& key(const toolkit::InputEvent& e) { source.push(e); return *this; }
     Headless& click(int row, int col) { source.push(toolkit::InputEvent::click(row, col)); return *this; }
     Headless& act(std::function<void()> action) { source.act(std::move(action)); return *this; }
+    // The terminal made `rows` high at this point of the script.
+    Headless& resize(int rows) {
+        source.act([this, rows] { source.rows = rows; });
+        source.push(toolkit::InputEvent::resize());
+        return *this;
+    }
     // Delivers every scripted event; a modal box that finds no more fails the test.
     void run();
     // Delivers the scripted events up to a message box that is left waiting,

@@ -28,10 +28,13 @@ using testing_support::VtScreen;
 constexpr int kExitRestored = 10;  // the child gave the terminal back after a key
 constexpr int kExitGone = 11;      // the child was told the terminal had gone
 
-// pxm's screen in the child: a line of text on the desktop.
+// pxm's screen in the child: a line of text on the desktop, and one on
+// each of its last two rows.
 void showText(toolkit::Screen& screen) {
     screen.clear(7, 1);
     screen.write(3, 10, "pxm on a pty", 15, 1);
+    screen.write(23, 10, "row 24 of 25", 15, 1);
+    screen.write(24, 10, "row 25 of 25", 15, 1);
 }
 
 // The child: takes the terminal, shows the screen and waits for one key; a
@@ -54,17 +57,34 @@ void showText(toolkit::Screen& screen) {
     }
 }
 
-// A child on a fresh pseudo-terminal of 25 x 80 with TERM=`term`; its
-// standard error goes to a pipe the test reads. The child waits until the
-// test has read the terminal's modes as they were before pxm took it.
+// The child for a terminal between 24 and 25 rows: each Resize it is handed
+// told on standard error with the rows shown then, until a key ends it.
+[[noreturn]] void runUntilKey() {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    std::unique_ptr<Backend> terminal = Backend::open();
+    toolkit::Screen screen;
+    showText(screen);
+    while (terminal->next(screen).type == toolkit::InputEvent::Type::Resize) {
+        const std::string told = "rows " + std::to_string(terminal->rowsShown()) + "\n";
+        [[maybe_unused]] ssize_t n = write(STDERR_FILENO, told.data(), told.size());
+    }
+    terminal->restore();
+    _exit(kExitRestored);
+}
+
+// A child on a fresh pseudo-terminal of `rows` x 80 with TERM=`term`,
+// running `body`; its standard error goes to a pipe the test reads. The
+// child waits until the test has read the terminal's modes as they were
+// before pxm took it.
 class PtyChild {
 public:
     // `hangups`: SIGHUP as the child finds it (SIG_IGN under nohup).
-    explicit PtyChild(const char* term, void (*hangups)(int) = SIG_DFL) {
+    explicit PtyChild(const char* term, void (*hangups)(int) = SIG_DFL, int rows = 25,
+                      void (*body)() = runBackend) {
         int err[2], go[2];
         if (pipe(err) != 0 || pipe(go) != 0) throw std::runtime_error("pipe");
         winsize size{};
-        size.ws_row = 25;
+        size.ws_row = static_cast<unsigned short>(rows);
         size.ws_col = 80;
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ < 0) throw std::runtime_error("forkpty");
@@ -77,7 +97,7 @@ public:
             setenv("TERM", term, 1);
             unsetenv("ESCDELAY");
             signal(SIGHUP, hangups);
-            runBackend();
+            body();
         }
         close(err[1]);
         close(go[0]);
@@ -187,8 +207,9 @@ TEST(Backend, ASmallerTerminalShowsTheNoticeAndTheScreenComesBackWithItsSize) {
     ASSERT_TRUE(child.readUntil(full, showsText)) << full.text();
     child.resize(10, 40);
     VtScreen small(10, 40);
-    ASSERT_TRUE(child.readUntil(small, [](const VtScreen& vt) { return vt.contains("80 x 25"); })) << small.text();
-    EXPECT_TRUE(small.contains("Please enlarge the terminal to 80 x 25")) << small.text();
+    ASSERT_TRUE(child.readUntil(small, [](const VtScreen& vt) { return vt.contains("saving"); })) << small.text();
+    EXPECT_TRUE(small.contains("Please enlarge the terminal to 80 x 24")) << small.text();
+    EXPECT_TRUE(small.contains("Ctrl+C quits without saving")) << small.text();
     EXPECT_FALSE(small.contains("pxm on a pty")) << small.text();
     child.resize(25, 80);
     VtScreen again(25, 80);
@@ -196,6 +217,61 @@ TEST(Backend, ASmallerTerminalShowsTheNoticeAndTheScreenComesBackWithItsSize) {
     EXPECT_FALSE(again.contains("enlarge")) << again.text();
     child.type("x");
     EXPECT_EQ(child.status(), kExitRestored);
+}
+
+// Most terminals open at 80 x 24: pxm's first 24 rows are shown there.
+// Below that the notice names the key that leaves it: Ctrl+C ends the
+// program as an interrupt does, the terminal given back, also where the
+// interrupt signal is ignored; no other key does anything.
+TEST(Backend, Runs24RowsHighAndCtrlCLeavesTheNotice) {
+    void (*const bodies[])() = {runBackend, [] {
+                                    signal(SIGINT, SIG_IGN);
+                                    runBackend();
+                                }};
+    for (void (*body)() : bodies) {
+        PtyChild child("xterm-256color", SIG_DFL, 24, body);
+        VtScreen vt(24, 80);
+        ASSERT_TRUE(child.readUntil(vt, [](const VtScreen& v) { return v.contains("row 24 of 25"); })) << vt.text();
+        EXPECT_TRUE(showsText(vt)) << vt.text();
+        EXPECT_FALSE(vt.contains("enlarge")) << vt.text();
+        child.resize(23, 80);
+        VtScreen small(23, 80);
+        ASSERT_TRUE(child.readUntil(small, [](const VtScreen& v) { return v.contains("saving"); })) << small.text();
+        EXPECT_TRUE(small.contains("Please enlarge the terminal to 80 x 24")) << small.text();
+        EXPECT_TRUE(small.contains("Ctrl+C quits without saving")) << small.text();
+        child.type("q\x1b[21~");  // q and F10
+        child.type("\x03");
+        EXPECT_EQ(child.status(&small), 128 + SIGINT);
+        termios after{};
+        ASSERT_EQ(tcgetattr(child.master(), &after), 0);
+        EXPECT_EQ(after.c_lflag, child.modesAtStart().c_lflag);
+        EXPECT_FALSE(small.alternateScreen());
+        EXPECT_TRUE(small.cursorVisible());
+    }
+}
+
+// A resize that changes the rows shown comes to the program as an event,
+// before the screen is shown for it; one that does not, or one to a size
+// that shows the notice, does not.
+TEST(Backend, AResizeBetween24And25RowsIsHandedOut) {
+    PtyChild child("xterm-256color", SIG_DFL, 24, runUntilKey);
+    VtScreen vt(24, 80);
+    ASSERT_TRUE(child.readUntil(vt, showsText)) << vt.text();
+    const auto shows = [&](int rows, const char* text) {
+        VtScreen now(rows, 80);
+        EXPECT_TRUE(child.readUntil(now, [&](const VtScreen& v) { return v.contains(text); })) << now.text();
+    };
+    child.resize(25, 80);
+    shows(25, "row 25 of 25");
+    child.resize(26, 100);
+    shows(26, "row 25 of 25");
+    child.resize(10, 80);
+    shows(10, "saving");
+    child.resize(24, 80);
+    shows(24, "row 24 of 25");
+    child.type("x");
+    EXPECT_EQ(child.status(), kExitRestored);
+    EXPECT_EQ(child.errors(), "rows 25\nrows 24\n");
 }
 
 // Its window closed: the hangup ends the program as the signal does, or,

@@ -16,19 +16,24 @@ TEST(EnlargeNotice, WrappedAtWordsToTheTerminal) {
         int rows, cols;
         Lines lines;
     };
+    const std::string request = "Please enlarge the terminal to 80 x 24", key = "Ctrl+C quits without saving";
     const Case cases[] = {
-        {24, 80, {"Please enlarge the terminal to 80 x 25"}},
-        {25, 38, {"Please enlarge the terminal to 80 x 25"}},
-        {25, 37, {"Please enlarge the terminal to", "80 x 25"}},
-        {5, 20, {"Please enlarge the", "terminal to 80 x 25"}},
-        {6, 10, {"Please", "enlarge", "the", "terminal", "to 80 x 25"}},
-        // The size stays whole even where "to" would fit before part of it.
-        {7, 9, {"Please", "enlarge", "the", "terminal", "to", "80 x 25"}},
-        // Too few rows, or a word wider than the terminal: the size alone.
-        {4, 10, {"80 x 25"}},
-        {5, 10, {"80 x 25"}},
-        {10, 7, {"80 x 25"}},
-        {3, 5, {"80 x", "25"}},
+        {23, 80, {request, "", key}},
+        {25, 38, {request, "", key}},
+        {25, 37, {"Please enlarge the terminal to", "80 x 24", "", key}},
+        {5, 20, {"Please enlarge the", "terminal to 80 x 24", "", "Ctrl+C quits without", "saving"}},
+        // No room for the blank row.
+        {4, 20, {"Please enlarge the", "terminal to 80 x 24", "Ctrl+C quits without", "saving"}},
+        {10, 10, {"Please", "enlarge", "the", "terminal", "to 80 x 24", "", "Ctrl+C", "quits", "without", "saving"}},
+        // Too few rows for the sentences: the size and the key.
+        {3, 20, {"80 x 24", "Ctrl+C quits"}},
+        {6, 10, {"80 x 24", "Ctrl+C", "quits"}},
+        {7, 9, {"80 x 24", "Ctrl+C", "quits"}},
+        // Too few rows even for that, or a word wider than the terminal: the size alone.
+        {2, 12, {"80 x 24"}},
+        {1, 10, {"80 x 24"}},
+        {10, 6, {"80 x", "24"}},
+        {3, 5, {"80 x", "24"}},
         {1, 5, {"80 x"}},
         // Never the bottom right cell, where writing scrolls some terminals.
         {1, 4, {"80"}},

@@ -17,6 +17,9 @@ using testing_support::Headless;
 
 namespace {
 
+constexpr FormId kFirst{1};
+constexpr FormId kSecond{2};
+
 ControlLayout control(const std::string& name, const KindBehaviour& kind, int top, int left, int height, int width,
                       const std::string& caption = "", const std::string& container = "") {
     ControlLayout c;
@@ -36,10 +39,10 @@ ControlLayout control(const std::string& name, const KindBehaviour& kind, int to
 // Two forms of this layout: "First" at (1, 2), "Second" at (9, 30), which
 // covers the lower right of the first. The client area starts two rows and
 // one column inside the form's corner (title bar and menu bar).
-FormLayout layout(const std::string& name, int top, int left) {
+FormLayout layout(FormId form, const std::string& caption, int top, int left) {
     FormLayout L;
-    L.name = name;
-    L.caption = name;
+    L.form = form;
+    L.caption = caption;
     L.top = top;
     L.left = left;
     L.height = 14;
@@ -74,7 +77,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-Form& first(Headless& h) { return h.tk.form("First"); }
+Form& first(Headless& h) { return h.tk.form(kFirst); }
 
 const std::string kDesk(3, '\xB1');
 
@@ -96,9 +99,9 @@ const std::vector<Case> kCases = {
          for (const char* line : {"", "", "", "", "", "again"}) first(h).print(line);
      },
      {{8, 3, "again  "}}},
-    {"the form above moved away", true, [](Headless& h) { h.tk.form("Second").move(15, 46); },
+    {"the form above moved away", true, [](Headless& h) { h.tk.form(kSecond).move(15, 46); },
      {{13, 33, "\xB3   Go   \xB3"}, {20, 30, kDesk}, {15, 46, "\xDA["}}},
-    {"the form above hidden", true, [](Headless& h) { h.tk.hide("Second"); },
+    {"the form above hidden", true, [](Headless& h) { h.tk.hide(kSecond); },
      {{13, 33, "\xB3   Go   \xB3"}, {20, 30, kDesk}}},
     {"a drop-down opened and closed again", false,
      [](Headless& h) {
@@ -116,10 +119,10 @@ TEST_P(Scene, ShowsTheChangeAndNothingOfWhatWasThere) {
     const Case& c = GetParam();
     Headless h;
     h.tk.setBackground(1, 7, 0xB1);
-    h.tk.registerForm("First", [] { return FormDefinition{layout("First", 1, 2), {}}; });
-    h.tk.registerForm("Second", [] { return FormDefinition{layout("Second", 9, 30), {}}; });
-    h.tk.show("First");
-    if (c.covered) h.tk.show("Second");
+    h.tk.registerForm(kFirst, [] { return FormDefinition{layout(kFirst, "First", 1, 2), {}}; });
+    h.tk.registerForm(kSecond, [] { return FormDefinition{layout(kSecond, "Second", 9, 30), {}}; });
+    h.tk.show(kFirst);
+    if (c.covered) h.tk.show(kSecond);
     h.tk.render();
     c.step(h);
     h.tk.render();
@@ -139,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, Scene, ::testing::ValuesIn(kCases),
 // the text shrinks.
 TEST(Scene, ASingleLineBoxScrolledAlongAndBack) {
     Headless h;
-    h.tk.registerForm("First", [] { return FormDefinition{layout("First", 1, 2), {}}; });
-    h.tk.show("First");
+    h.tk.registerForm(kFirst, [] { return FormDefinition{layout(kFirst, "First", 1, 2), {}}; });
+    h.tk.show(kFirst);
     h.type("1234567890123456789012345678901234567890").run();
     EXPECT_EQ(h.row(4).substr(5, 28), "456789012345678901234567890 ");
     h.type(std::string(25, '\b')).run();
@@ -182,8 +185,8 @@ TEST(Scene, KeysReadTogetherAreDrawnOnce) {
     } paste;
     Screen screen;
     Desktop tk(screen, paste);
-    tk.registerForm("First", [] { return FormDefinition{layout("First", 1, 2), {}}; });
-    tk.show("First");
+    tk.registerForm(kFirst, [] { return FormDefinition{layout(kFirst, "First", 1, 2), {}}; });
+    tk.show(kFirst);
     tk.run();
     EXPECT_EQ(paste.seen, (std::vector<std::string>{"   ", "   ", "   ", "abc"}));
 }

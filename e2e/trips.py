@@ -1,0 +1,121 @@
+"""The trip log from the command line beside the real program in tmux.
+
+    python3 trips.py BUILD/pxm NAME
+"""
+import csv
+import hashlib
+import io
+import os
+import subprocess
+import sys
+
+from journeys import BLUE_VAN, leave, past_splash, with_blue_van
+from tmux_pane import quoted, run_journey
+
+
+def run(p, *args):
+    return subprocess.run([p.binary, "-d", p.dir] + list(args), capture_output=True, timeout=10)
+
+
+def trips_of(p):
+    listed = run(p, "--trips")
+    assert listed.returncode == 0 and listed.stderr == b"", listed
+    return list(csv.DictReader(io.StringIO(listed.stdout.decode("utf-8"), newline="")))
+
+
+def add_trip_beside_the_screen(p):
+    """Refused while the program has the screen, with nothing written; the
+    log is read all the same. Recorded once it has ended, and the screen
+    then shows the trip's miles."""
+    with_blue_van(p)
+    trip = ["--add-trip", "--slot=1", "--end=35262", "--kind=business", "--to=Acme Ltd, Leeds",
+            "--purpose=quarterly review", "--party=J. Smith"]
+    refused = run(p, *trip)
+    assert refused.returncode == 1 and refused.stdout == b"", refused
+    assert b"is already working with the data files in" in refused.stderr, refused.stderr
+    assert not os.path.exists(os.path.join(p.dir, "trips.csv"))
+    assert p.file("VEH.001") == BLUE_VAN
+    assert trips_of(p) == []
+    leave(p)
+
+    added = run(p, *trip)
+    assert (added.returncode, added.stdout, added.stderr) == (0, b"1\n", b""), added
+    assert p.file("VEH.001") == b'"Blue van",1234,56,789,4562,1200,35262,5762\r\n', p.file("VEH.001")
+
+    # The statistics count the trip; a mileage save beside it shows in the
+    # log as miles recorded as totals.
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("3")
+    shown = p.wait_for("Percent Business:")
+    for figure in ("4,562", "5,762", "35,262"):
+        assert figure in shown, figure
+    p.keys("M-x")
+    p.wait_gone("Percent Business:")
+    p.keys("2")
+    p.wait_for("35,262")
+    p.text("35300")
+    p.keys("Enter", "Enter", "Enter")
+    p.wait_for("Save new Totals?")
+    p.keys("Enter")
+    p.wait_gone("Save new Totals?")
+    leave(p)
+
+    rows = trips_of(p)
+    assert [(r["trip"], r["kind"], r["distance"]) for r in rows] == [("1", "business", "62"), ("", "totals", "38")], rows
+    assert rows[0]["to"] == "Acme Ltd, Leeds" and rows[0]["party"] == "J. Smith", rows[0]
+    verified = run(p, "--verify")
+    assert verified.returncode == 0, verified
+    assert verified.stdout.endswith(b"trips: 1 line, chain intact; every trip agrees with the history\n"), verified.stdout
+    log = run(p, "--mileage-log")
+    assert log.returncode == 0 and log.stdout.startswith(b"Mileage log of Blue van (slot 1), "), log
+    assert b"Miles recorded as totals without trips: business 0, personal 38" in log.stdout, log.stdout
+
+
+def trips_table_on_a_terminal(p):
+    """On a terminal --trips is a table of 80 columns at most; a refusal is
+    one line on the terminal, and the shell has the status."""
+    p.put_file("VEH.001", BLUE_VAN)
+    base = "%s -d %s" % (quoted(p.binary), quoted(p.dir))
+    p.type_line("%s --add-trip --slot=1 --end=35230 --kind=commute --to=Office >/dev/null; "
+                "%s --add-trip --slot=1 --end=35100 --kind=personal; echo PXM-EXIT=$?" % (base, base))
+    p.wait_for("PXM-EXIT=1")
+    assert ("pxm: the end 35100 is below the start 35230: a trip has no negative distance" in p.screen()), p.screen()
+    p.type_line("clear; %s --trips; echo PXM-EXIT=$?" % base)
+    shown = p.wait_for("PXM-EXIT=0")
+    assert " trip  date        slot   miles  kind      to               purpose         mark\n" in shown, shown
+    assert "    1  " in shown and "     1      30  commute   Office" in shown, shown
+    assert all(len(line) <= 80 for line in shown.split("\n"))
+
+
+TRIPS_HEADER = ("trip,recorded,slot,vehicle,date,start_odometer,end_odometer,distance,unlogged_miles,kind,from,to,"
+                "purpose,party,driver,note,corrects,reason,chain\r\n")
+
+
+def interrupted_trip_booked_at_start(p):
+    """A trip line whose booking a kill cut off (the vehicle file and the
+    history still as before it) is booked when the program next starts."""
+    line = "1,2026-03-07T12:00:00+00:00,1,Blue van,2026-03-07,35200,35262,62,0,business,,Acme,review,,,,,"
+    chain = hashlib.sha256(("\r\n" + line + "\r\n").encode()).hexdigest()
+    p.put_file("trips.csv", (TRIPS_HEADER + line + "," + chain + "\r\n").encode())
+    p.put_file("VEH.001", BLUE_VAN)
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+    # Said before the screen was taken: there once it is given back.
+    said = p.screen().replace("\n", "")
+    assert "trip line 1 (2026-03-07T12:00:00+00:00), cut short by an interruption, is booked now into VEH.001 " \
+           "and history.csv" in said, said
+    assert p.file("VEH.001") == b'"Blue van",1234,56,789,4562,1200,35262,5762\r\n', p.file("VEH.001")
+    verified = run(p, "--verify")
+    assert verified.returncode == 0, verified
+    assert verified.stdout.endswith(b"trips: 1 line, chain intact; every trip agrees with the history\n"), verified
+
+
+JOURNEYS = {f.__name__: f for f in (add_trip_beside_the_screen, trips_table_on_a_terminal,
+                                    interrupted_trip_booked_at_start)}
+
+if __name__ == "__main__":
+    sys.exit(run_journey(JOURNEYS, sys.argv))
