@@ -26,7 +26,10 @@
 #include "core/reminders/dates.h"
 #include "core/reminders/services_verify.h"
 #include "core/text/terminal_text.h"
+#include "core/files/file_failure.h"
 #include "core/trips/mileage_log.h"
+#include "core/trips/trip_save.h"
+#include "core/trips/trips_file.h"
 #include "core/trips/trips_listing.h"
 #include "core/trips/trips_verify.h"
 #include "core/vehicles/data_dir_lock.h"
@@ -54,7 +57,9 @@ bool journalThere() {
 // written leaves the close as done, and says so.
 bool closeYear(int year) {
     std::ostringstream report;
-    if (!core::closeYear("", year, today(), std::time(nullptr), report, std::cerr)) return false;
+    const std::vector<core::YearLog> logs = {{core::kTripsFileName, &core::tripsLineFormat(), core::kTripRecorded}};
+    if (!core::closeYear("", year, today(), std::time(nullptr), report, std::cerr, core::systemFileOps(), logs))
+        return false;
     if (std::fputs(report.str().c_str(), stdout) < 0 || std::fflush(stdout) != 0)
         std::fprintf(stderr, "pxm: %d is closed, but this report of it could not be written: %s\n", year,
                      std::strerror(errno));
@@ -195,6 +200,17 @@ bool mendHalfDoneClose(const core::DataDirLock& lock) {
     const core::Mending mending = core::mendHalfDoneClose("");
     if (!mending.message.empty()) std::fprintf(stderr, "pxm: %s\n", mending.message.c_str());
     return mending.usable;
+}
+
+void settleInterruptedTrip(const core::DataDirLock& lock) {
+    if (!lock.held()) return;
+    try {
+        if (const std::optional<std::string> told = core::settleInterruptedTrip(""))
+            std::fprintf(stderr, "pxm: %s\n", core::terminalSafe(*told).c_str());
+    } catch (const core::DataFileError& e) {
+        std::fprintf(stderr, "pxm: a trip cut short by an interruption is not booked yet: %s: %s\n",
+                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+    }
 }
 
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment) {

@@ -50,6 +50,8 @@ int run(int argc, char** argv) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
     if (!app::mendHalfDoneClose(lock)) return app::kFailure;
+    // A trip a kill left unbooked first: what follows is written after it.
+    app::settleInterruptedTrip(lock);
     // Vehicles stored before their slot had a history line, taken in once.
     core::adoptVehicles("", std::time(nullptr));
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();

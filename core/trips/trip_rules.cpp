@@ -153,6 +153,12 @@ TripPlan planTrip(const TripLog& log, const VehicleRecord& vehicle, const TripEn
     if (gap > 0)
         plan.warnings.push_back(std::to_string(gap) + " miles between the odometer's last reading " +
                                 std::to_string(vehicle.vehmileage) + " and the start are not logged: counted as personal miles");
+    // A year's totals end with its last history line: a trip recorded after
+    // the year's end is booked in the next year, whatever its date.
+    if (c.date.year < today.year)
+        plan.warnings.push_back("dated in " + std::to_string(c.date.year) + " but recorded in " +
+                                std::to_string(today.year) + ": its miles count in " + std::to_string(today.year) +
+                                "'s totals and log");
     warn(plan, log, c, number, today);
     return plan;
 }

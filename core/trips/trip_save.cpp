@@ -206,6 +206,7 @@ std::optional<VehicleRecord> bookedAfter(const VehicleRecord& before, const Book
 }  // namespace
 
 std::optional<std::string> settleInterruptedTrip(const std::string& dataDir, const FileOps& ops) {
+    if (closedYearOf(dataDir.empty() ? "." : dataDir)) return std::nullopt;  // nothing changes there
     const TripLog log(inDirectory(dataDir, kTripsFileName));
     if (log.lines().empty()) return std::nullopt;
     const TripLine& last = log.lines().back();
