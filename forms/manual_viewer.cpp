@@ -162,7 +162,7 @@ bool openManual(Env& env) {
     const std::string source = core::manualToShow(manual, core::installedManual());
     if (source == manual) {
         // Only ever read, the manual may be anyone's, through any link.
-        const bool holdsText = core::probeslot(manual, [&] {
+        const bool holdsText = core::probeSlot(manual, [&] {
             env.tk.msgBox("Cannot find " + manual + " data file!", 0, "");
         }, core::Links::Any);
         if (!holdsText) return false;

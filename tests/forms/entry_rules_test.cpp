@@ -33,7 +33,7 @@ void mileage(FormsHarness& h) { h.showWith(FormId::Mileage, "VEH.003", kCar); }
 void fileManager(FormsHarness& h) {
     for (int slot = 2; slot <= 5; ++slot) writeFile("VEH.00" + std::to_string(slot), kBlueVanLine);
     h.state.dataFile = "VEH.002";
-    core::readrecord("VEH.002", h.state.vehicle);
+    core::readRecord("VEH.002", h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
 }
