@@ -3,7 +3,7 @@
 // and beside the floor program (pxm_floor, built next to this bench), which
 // writes pxm's own first screen and key answers and does nothing else.
 //
-//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only]
+//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only | --keys-only]
 //                   [--callgrind-keys N] [--callgrind-only]
 //
 // Prints a table of medians over the runs and how pxm stands against its
@@ -44,6 +44,7 @@ struct Options {
     int idleSeconds = 5;
     bool viewerOnly = false;  // only the manual viewer's runs
     bool pasteOnly = false;   // only the pastes
+    bool keysOnly = false;    // only each program's start-up and typed keys
     int pasteTimeoutSeconds = 120;
     int callgrindKeys = 200;  // N of the instruction and system call counts' runs of N and 2N keys; 0: none
     bool callgrindOnly = false;
@@ -113,7 +114,7 @@ std::optional<std::string> onPath(const std::string& name) {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only]\n"
+    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only | --keys-only]\n"
                          "                     [--paste-timeout SECONDS] [--callgrind-keys N] [--callgrind-only]\n");
     std::exit(2);
 }
@@ -136,6 +137,7 @@ Options parse(int argc, char** argv) {
         else if (arg == "--pairs") o.pairs = count(1);
         else if (arg == "--viewer-only") o.viewerOnly = true;
         else if (arg == "--paste-only") o.pasteOnly = true;
+        else if (arg == "--keys-only") o.keysOnly = true;
         else if (arg == "--paste-timeout") o.pasteTimeoutSeconds = count(1);
         else if (arg == "--callgrind-keys") o.callgrindKeys = count(0);
         else if (arg == "--callgrind-only") o.callgrindOnly = true;
@@ -177,9 +179,25 @@ void runPastes(const Options& o, Samples& s) {
     }
 }
 
+// Each program's start-up and typed keys; the floor answers with pxm's bytes of this run.
+void runKeys(const Options& o, const std::vector<EntryProgram>& programs, Samples& s, bool& sharedRuntime) {
+    EntryStats mine;
+    for (EntryProgram p : programs) {
+        progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
+        if (p.name == kFloor) p.files = {{"screen", mine.firstScreen}, {"erase", mine.eraseAnswer}};
+        EntryStats stats = measureEntryBox(p, o.pairs);
+        collectEntry(s, p.name, stats);
+        if (p.isPxm) {
+            sharedRuntime = sharedRuntime || stats.sharedCxxRuntime;
+            mine = std::move(stats);
+        }
+    }
+}
+
 void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const std::vector<Manual>& manuals,
              Samples& s, bool& sharedRuntime) {
     if (o.pasteOnly) return runPastes(o, s);
+    if (o.keysOnly) return runKeys(o, programs, s, sharedRuntime);
     progress("pxm: viewer on a manual of one 300 MB line");
     const LongLineStats line = measureLongLine(o.pxm, kLongLineBytes);
     s["longEnd/pxm"].push_back(line.endMs);
@@ -208,18 +226,7 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
     }
     if (o.viewerOnly) return;
     runPastes(o, s);
-    EntryStats mine;
-    for (EntryProgram p : programs) {
-        progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
-        // The floor writes what pxm wrote in this same run.
-        if (p.name == kFloor) p.files = {{"screen", mine.firstScreen}, {"erase", mine.eraseAnswer}};
-        EntryStats stats = measureEntryBox(p, o.pairs);
-        collectEntry(s, p.name, stats);
-        if (p.isPxm) {
-            sharedRuntime = sharedRuntime || stats.sharedCxxRuntime;
-            mine = std::move(stats);
-        }
-    }
+    runKeys(o, programs, s, sharedRuntime);
     progress("pxm: journey");
     JourneyStats j = measureJourney(o.pxm);
     s["journeyCpu/pxm"].push_back(j.cpuMs);
@@ -417,11 +424,11 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         std::snprintf(line, sizeof line, "start-up %.1f ms <= faster peer's %.1f ms", r.get("startup/pxm"), bestStart);
         r.target(r.get("startup/pxm") <= bestStart, line);
     }
-    if (!o.viewerOnly && !o.pasteOnly) {
+    if (!o.viewerOnly && !o.pasteOnly && !o.keysOnly) {
         std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
         r.target(r.get("idleCpu/pxm") == 0, line);
     }
-    if (o.pasteOnly) return;
+    if (o.pasteOnly || o.keysOnly) return;
     const std::string small = manuals.front().label, huge = kHugeManual;
     for (const std::string large : {"10 MB", kHugeManual}) {
         std::snprintf(line, sizeof line, "PgDn on %s %.0f us <= 1.5 x PgDn on %s %.0f us", large.c_str(),
@@ -485,12 +492,13 @@ int main(int argc, char** argv) {
                                    {"10 MB", 10 * 1024 * 1024, false, {}},
                                    {kHugeManual, 100 * 1024 * 1024, false, {}},
                                    {"50 MB CRs", 50 * 1024 * 1024, true, {}}};
-    for (auto& m : manuals) m.text = m.bareCrs ? generateBareCrs(m.bytes, m.lines) : generateManual(m.bytes, m.lines);
+    if (!o.keysOnly)
+        for (auto& m : manuals) m.text = m.bareCrs ? generateBareCrs(m.bytes, m.lines) : generateManual(m.bytes, m.lines);
 
     Samples samples;
     bool sharedRuntime = false;
     try {
-        if (!o.viewerOnly && !o.pasteOnly) countPerKey(o, programs, samples);
+        if (!o.viewerOnly && !o.pasteOnly && !o.keysOnly) countPerKey(o, programs, samples);
         for (int run = 1; run <= o.runs && !o.callgrindOnly; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
             runOnce(o, programs, manuals, samples, sharedRuntime);
