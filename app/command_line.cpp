@@ -24,6 +24,8 @@
 #include "core/history/report.h"
 #include "core/history/verify.h"
 #include "core/reminders/dates.h"
+#include "core/reminders/leftover_reminders.h"
+#include "core/reminders/reminders_file.h"
 #include "core/reminders/services_verify.h"
 #include "core/text/terminal_text.h"
 #include "core/files/file_failure.h"
@@ -32,6 +34,7 @@
 #include "core/trips/trips_file.h"
 #include "core/trips/trips_listing.h"
 #include "core/trips/trips_verify.h"
+#include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -66,17 +69,6 @@ bool closeYear(int year) {
     return true;
 }
 
-// --verify, --report and --close-year, under the data directory's lock.
-// The reminders' today: $PXM_TODAY (YYYY-MM-DD) when set, for tests and for
-// looking ahead, else the local date. Nothing, told on standard error,
-// when it is set to no date.
-std::optional<core::CalendarDate> reminderToday() {
-    const char* pinned = std::getenv("PXM_TODAY");
-    const std::optional<core::CalendarDate> day = core::reminderToday(pinned, std::time(nullptr));
-    if (!day) std::fprintf(stderr, "pxm: PXM_TODAY '%s' is no date (YYYY-MM-DD)\n", core::terminalSafe(pinned).c_str());
-    return day;
-}
-
 // --verify, --report, --close-year, the changes of reminders and the trips
 // recorded, under the data directory's lock.
 bool lockedOutput(const Options& o) {
@@ -87,6 +79,8 @@ bool lockedOutput(const Options& o) {
     }
     // --verify goes on to tell what is left of a close that could not be mended.
     if (!mendHalfDoneClose(lock) && o.output != Options::Output::Verify) return false;
+    // --verify only reads: it tells the files as it finds them.
+    if (o.output != Options::Output::Verify) dropLeftoverReminders(lock);
     switch (o.output) {
         case Options::Output::Verify: {
             const bool history = core::printVerify("", std::cout, std::cerr, o.anchor);
@@ -211,6 +205,28 @@ void settleInterruptedTrip(const core::DataDirLock& lock) {
         std::fprintf(stderr, "pxm: a trip cut short by an interruption is not booked yet: %s: %s\n",
                      e.failure().c_str(), core::terminalSafe(e.file()).c_str());
     }
+}
+
+void dropLeftoverReminders(const core::DataDirLock& lock) {
+    if (!lock.held() || core::closedYearOf(".")) return;
+    const std::time_t now = std::time(nullptr);
+    try {
+        for (const core::LeftoverReminders& left : core::deleteLeftoverReminders("", core::localDate(now), now))
+            std::fprintf(stderr, "pxm: slot %d holds no vehicle: its %zu reminder%s deleted (services.csv records %s)\n",
+                         left.slot, left.count, left.count == 1 ? "" : "s", left.count == 1 ? "it" : "them");
+    } catch (const core::DataFileError& e) {
+        std::fprintf(stderr, "pxm: the reminders of a slot without a vehicle are not deleted yet: %s: %s\n",
+                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+    } catch (const core::ReminderFileError&) {
+        // Told where the reminders are used: --due, the Reminders window.
+    }
+}
+
+std::optional<core::CalendarDate> reminderToday() {
+    const char* pinned = std::getenv("PXM_TODAY");
+    const std::optional<core::CalendarDate> day = core::reminderToday(pinned, std::time(nullptr));
+    if (!day) std::fprintf(stderr, "pxm: PXM_TODAY '%s' is no date (YYYY-MM-DD)\n", core::terminalSafe(pinned).c_str());
+    return day;
 }
 
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment) {

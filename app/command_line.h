@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "core/numbers/calendar.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -21,6 +22,18 @@ bool mendHalfDoneClose(const core::DataDirLock& lock);
 // and tells on standard error what it did, or why it could not (the trip
 // then waits for the next start or trip recorded).
 void settleInterruptedTrip(const core::DataDirLock& lock);
+
+// Deletes the reminders of slots whose vehicle is gone (a kill between a
+// vehicle's deletion and its reminders', or a file removed outside pxm),
+// when `lock` is held outside a closed year, so that a vehicle added there
+// later does not inherit them; tells on standard error what it did, or
+// why it could not (they are then left for the next start).
+void dropLeftoverReminders(const core::DataDirLock& lock);
+
+// The reminders' today: $PXM_TODAY (YYYY-MM-DD) when set, for tests and
+// for looking ahead, else the local date. Nothing, told on standard error,
+// when it is set to no date.
+std::optional<core::CalendarDate> reminderToday();
 
 // Acts on the words after the program's name. Returns the exit status
 // (exit_status.h) when the program ends here: done after --help or

@@ -24,6 +24,9 @@ constexpr Section kSections[] = {
     {FormId::Calculator, "THE CALCULATOR"},
     {FormId::ManualViewer, "THIS MANUAL VIEWER"},
     {FormId::About, "THE ABOUT BOX"},
+    {FormId::Reminders, "SERVICE REMINDERS"},
+    {FormId::ReminderEntry, "SERVICE REMINDERS"},
+    {FormId::ReminderDone, "SERVICE REMINDERS"},
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -39,4 +39,8 @@ bool isUpperCase(uint8_t byte);
 // output, exported files). Printable ASCII stays as it is.
 std::string toUtf8(std::string_view bytes);
 
+// UTF-8 text in code page 437, for the screen: a character the code page
+// lacks, or a byte that is no UTF-8, becomes '?'.
+std::string fromUtf8(std::string_view text);
+
 }  // namespace core::cp437
