@@ -23,9 +23,10 @@ using toolkit::Align;
 using toolkit::Kind;
 using toolkit::LineStyle;
 
-// The list's columns: number, state, title, then what the reminder waits for.
-constexpr int kTitleWidth = 24;
-constexpr const char* kHeader = " No.  State   Title                    When";
+// The list: a reminder's number, state and title on its first row, what it
+// waits for on the rows below, indented to the title.
+constexpr size_t kIndent = 14;
+constexpr const char* kHeader = " No.  State   Title, and what it waits for";
 
 toolkit::FormLayout layout() {
     auto button = [](const char* name, const char* caption, int left, int tab) {
@@ -45,11 +46,11 @@ toolkit::FormLayout layout() {
         .fore = 0,
         .border = toolkit::FormBorder::Sizable,
         .controls = {
-            {.name = "vehicleLine", .top = 0, .left = 16, .height = 3, .width = 46, .back = 5, .fore = 11,
-             .border = LineStyle::Single, .align = Align::Center},
-            {.name = "header", .top = 3, .left = 1, .height = 1, .width = 76, .back = 5, .fore = 14,
+            {.name = "vehicleLine", .top = 0, .left = 1, .height = 1, .width = 76, .back = 5, .fore = 11,
+             .align = Align::Center},
+            {.name = "header", .top = 1, .left = 1, .height = 1, .width = 76, .back = 5, .fore = 14,
              .caption = kHeader},
-            {.name = "list", .kind = Kind::TextBox, .top = 4, .left = 0, .height = 11, .width = 78, .back = 1,
+            {.name = "list", .kind = Kind::TextBox, .top = 2, .left = 0, .height = 13, .width = 78, .back = 1,
              .fore = 15, .border = LineStyle::Single, .multiLine = true, .readOnly = true},
             {.name = "othersLine", .top = 15, .left = 1, .height = 1, .width = 76, .back = 5, .fore = 11},
             button("addButton", "&Add", 1, 1),
@@ -58,31 +59,35 @@ toolkit::FormLayout layout() {
             button("doneButton", "&Done", 46, 4),
             exit,
             {.name = "hint", .top = 19, .left = 1, .height = 1, .width = 76, .back = 5, .fore = 7,
-             .align = Align::Center, .caption = "Up and Down choose a reminder, Alt and a letter the button"},
+             .align = Align::Center, .caption = "Up and Down or a click choose a reminder; Alt and a letter a button"},
         },
     };
 }
 
-// The list's chosen line picked out: the one the caret is on.
-class ChosenLine : public toolkit::TextMarks {
+// The rows of the chosen reminder picked out: those of the one the caret is on.
+class ChosenRows : public toolkit::TextMarks {
 public:
-    ChosenLine(const toolkit::Control& list, size_t lines) : list_(list), lines_(lines) {}
+    ChosenRows(const toolkit::Control& list, std::vector<size_t> owners) : list_(list), owners_(std::move(owners)) {}
     void marks(size_t line, size_t from, size_t columns, std::vector<std::pair<size_t, size_t>>& spans) const override {
-        if (line < lines_ && line == list_.buffer().caretLine()) spans.emplace_back(from, from + columns);
+        const size_t caret = list_.buffer().caretLine();
+        if (line < owners_.size() && caret < owners_.size() && owners_[line] == owners_[caret])
+            spans.emplace_back(from, from + columns);
     }
 
 private:
     const toolkit::Control& list_;
-    size_t lines_;
+    std::vector<size_t> owners_;  // by line, the index of the reminder it shows
 };
 
-// One per loaded instance: the controls, and the reminders listed, by line.
+// One per loaded instance: the controls, the reminders listed, and for each
+// line of the list the index of the reminder it shows.
 struct View {
     toolkit::Form* form = nullptr;
     toolkit::Control* vehicle = nullptr;
     toolkit::Control* list = nullptr;
     toolkit::Control* others = nullptr;
     std::vector<core::DueEntry> listed;
+    std::vector<size_t> owners;
 
     void take(toolkit::Form& f) {
         form = &f;
@@ -92,21 +97,34 @@ struct View {
     }
 };
 
-// `text` cut or padded to `width` cells; a cut shows as "..".
-std::string fitted(std::string text, size_t width) {
-    if (text.size() > width) return text.substr(0, width - 2) + "..";
-    return text.append(width - text.size(), ' ');
+// `text` padded with blanks to `width`, so that a chosen row is picked out
+// across the whole list.
+std::string padded(std::string text, size_t width) {
+    return text.size() < width ? text.append(width - text.size(), ' ') : text;
 }
 
-// A reminder's line of the list, as wide as the list at least, so that the
-// chosen one is picked out across the whole row.
-std::string listLine(const core::DueEntry& e, core::CalendarDate today, size_t width) {
-    char head[24];
+// A reminder's rows: its number, state and title; then what it waits for,
+// its parts (the date's, the reading's, the intervals missed) on as few
+// rows as hold them.
+std::vector<std::string> rowsOf(const core::DueEntry& e, core::CalendarDate today, size_t width) {
+    char head[16];
     std::snprintf(head, sizeof head, "%4d  %-7s ", static_cast<int>(e.reminder.number),
                   std::string(core::stateName(e.status.state)).c_str());
-    std::string line = head + fitted(core::cp437::fromUtf8(e.reminder.title), kTitleWidth) + " " +
-                       core::cp437::fromUtf8(core::dueDetail(e, today));
-    return line.size() < width ? line.append(width - line.size(), ' ') : line;
+    std::vector<std::string> rows{padded(head + core::cp437::fromUtf8(e.reminder.title), width)};
+    const std::string detail = core::cp437::fromUtf8(core::dueDetail(e, today));
+    std::string row;
+    for (size_t at = 0; at <= detail.size();) {
+        const size_t end = std::min(detail.find("; ", at), detail.size());
+        const std::string part = detail.substr(at, end - at);
+        if (!row.empty() && kIndent + row.size() + 2 + part.size() > width) {
+            rows.push_back(padded(std::string(kIndent, ' ') + row, width));
+            row.clear();
+        }
+        row += (row.empty() ? "" : "; ") + part;
+        at = end + 2;
+    }
+    rows.push_back(padded(std::string(kIndent, ' ') + row, width));
+    return rows;
 }
 
 // "Other vehicles: 2 due or soon (Red car, Grey bus)", or "".
@@ -125,13 +143,14 @@ std::string othersText(const std::vector<core::DueEntry>& entries, int slot, siz
     return text.size() > width ? text.substr(0, width - 4) + " ..." : text;
 }
 
-// The current vehicle's reminders read afresh; the list's lines, with the
-// caret on reminder `chosen` (else on the first).
+// The current vehicle's reminders read afresh, and the list's rows, with
+// the caret on reminder `chosen` (else on the first).
 void fill(Env& env, View& v, int32_t chosen) {
     const core::CalendarDate today = reminderDay(env);
     const int slot = currentSlot(env);
     v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
     v.listed.clear();
+    v.owners.clear();
     std::vector<core::DueEntry> entries;
     std::string unread;
     try {
@@ -143,20 +162,28 @@ void fill(Env& env, View& v, int32_t chosen) {
     }
     for (const core::DueEntry& e : entries)
         if (e.reminder.slot == slot) v.listed.push_back(e);
-    const size_t width = static_cast<size_t>(toolkit::textViewOf(v.list->layout()).width);
+    const toolkit::TextView view = toolkit::textViewOf(v.list->layout());
     std::string text;
-    for (const core::DueEntry& e : v.listed) text += (text.empty() ? "" : "\r") + listLine(e, today, width);
+    size_t first = 0, last = 0;  // the chosen reminder's rows
+    for (size_t i = 0; i < v.listed.size(); ++i) {
+        const bool isChosen = v.listed[i].reminder.number == chosen;
+        if (isChosen) first = v.owners.size();
+        for (const std::string& row : rowsOf(v.listed[i], today, static_cast<size_t>(view.width))) {
+            text += (text.empty() ? "" : "\r") + row;
+            v.owners.push_back(i);
+        }
+        if (isChosen) last = v.owners.size() - 1;
+    }
     if (!unread.empty()) text = "The reminders cannot be read until reminders.csv is put right.";
     else if (v.listed.empty()) text = "This vehicle has no reminders yet: Add sets one up.";
     v.list->setText(text);
-    v.list->setMarks(std::make_shared<ChosenLine>(*v.list, v.listed.size()));
-    const auto at = std::find_if(v.listed.begin(), v.listed.end(),
-                                 [&](const core::DueEntry& e) { return e.reminder.number == chosen; });
-    const size_t line = at == v.listed.end() ? 0 : static_cast<size_t>(at - v.listed.begin());
-    const toolkit::TextView view = toolkit::textViewOf(v.list->layout());
+    v.list->setMarks(std::make_shared<ChosenRows>(*v.list, v.owners));
+    // The whole of the chosen reminder in view, the caret on its first row.
     v.list->editText([&](toolkit::TextBuffer& b) {
-        b.placeCaret(line, 0);
-        b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
+        for (size_t line : {last, first}) {
+            b.placeCaret(line, 0);
+            b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
+        }
     });
     v.others->setCaption(toolkit::escapeAccessKeys(othersText(entries, slot, 76)));
     if (!unread.empty()) env.tk.msgBox(toolkit::escapeAccessKeys(unread) + ".", 0, "");
@@ -165,7 +192,7 @@ void fill(Env& env, View& v, int32_t chosen) {
 // The reminder on the caret's line; nothing, told, when none is listed.
 const core::DueEntry* chosenEntry(Env& env, const View& v) {
     const size_t line = v.list->buffer().caretLine();
-    if (line < v.listed.size()) return &v.listed[line];
+    if (line < v.owners.size()) return &v.listed[v.owners[line]];
     env.tk.msgBox("There is no reminder to choose: Add sets one up.", 0, "");
     return nullptr;
 }
@@ -198,9 +225,9 @@ void deleteChosen(Env& env, View& v, ReminderChoice& choice) {
     const std::string title = toolkit::escapeAccessKeys(core::cp437::fromUtf8(e->reminder.title));
     if (env.tk.msgBox("Reminder " + std::to_string(number) + ", " + title + ", will be deleted...", 1, "Delete") != 1)
         return;
-    // The line below it is chosen next, or the one above at the end.
-    const size_t line = v.list->buffer().caretLine();
-    const size_t next = line + 1 < v.listed.size() ? line + 1 : line - std::min<size_t>(line, 1);
+    // The reminder below it is chosen next, or the one above at the end.
+    const size_t index = v.owners[v.list->buffer().caretLine()];
+    const size_t next = index + 1 < v.listed.size() ? index + 1 : index - std::min<size_t>(index, 1);
     const int32_t then = v.listed[next].reminder.number;
     const std::time_t now = env.clock();
     if (reminderChanged(env, [&] {
