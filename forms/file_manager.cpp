@@ -78,7 +78,7 @@ void showSlot(View& v, int slot, const std::string& name) {
 void showEmptySlot(View& v, int slot) { showSlot(v, slot, "Empty"); }
 
 // The slot's line with the name its file holds now.
-void showStoredSlot(View& v, int slot) { showSlot(v, slot, core::readname(core::slotFileName(slot), &v.seen[slot])); }
+void showStoredSlot(View& v, int slot) { showSlot(v, slot, core::readName(core::slotFileName(slot), &v.seen[slot])); }
 
 void showCurrentVehicle(Env& env, View& v) {
     v.vehicle->setCaption("Current Vehicle : " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
@@ -93,7 +93,7 @@ void dropEntryForms(Env& env) {
 void scanSlots(Env& env, View& v) {
     showCurrentVehicle(env, v);
     for (int slot = 1; slot <= core::kSlotCount; ++slot) {
-        if (core::probeslot(core::slotFileName(slot))) {
+        if (core::probeSlot(core::slotFileName(slot))) {
             showStoredSlot(v, slot);
             env.state.emptyFlag(slot) = false;
         } else {
@@ -108,7 +108,7 @@ void loadSlot(Env& env, View& v, int slot) {
     const std::string file = core::slotFileName(slot);
     const bool otherVehicle = s.dataFile != file;
     s.dataFile = file;
-    s.dataFileStamp = v.seen[slot] = core::readrecord(file, s.vehicle);
+    s.dataFileStamp = v.seen[slot] = core::readRecord(file, s.vehicle);
     s.clearMileageRun();
     if (otherVehicle) dropEntryForms(env);
     env.tk.msgBox(toolkit::escapeAccessKeys(s.vehicle.vehname) + " Now loaded", 0, "");

@@ -56,11 +56,11 @@ void prepareRun(Env& env) {
     core::ProgramState& s = env.state;
     s.dataFile = "VEH.001";
     env.tk.setBackground(1, 8, 178);
-    const bool holdsData = core::probeslot(s.dataFile, [&] {
+    const bool holdsData = core::probeSlot(s.dataFile, [&] {
         env.tk.msgBox(" NOTE! No data in file, " + s.dataFile + " either LOAD \r another file or ADD to that one...", 0, "");
     });
     if (holdsData) {
-        s.dataFileStamp = core::readrecord(s.dataFile, s.vehicle);
+        s.dataFileStamp = core::readRecord(s.dataFile, s.vehicle);
     } else {
         s.vehicle.vehname = "None";
         s.emptyFlag(1) = true;

@@ -133,7 +133,7 @@ std::optional<int> newVehicleEntry(Env& env) {
                  held(miles.total)};
     s.clearMileageRun();
     const std::string file = core::slotFileName(slot);
-    s.dataFileStamp = core::writetyped(file, name,
+    s.dataFileStamp = core::writeTyped(file, name,
                      {fuel.single, maint.single, misc.single, miles.business.single, miles.personal.single,
                       miles.vehicle.single, miles.total},
                      env.files);

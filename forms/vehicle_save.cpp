@@ -28,7 +28,7 @@ bool storeVehicle(Env& env, core::VehicleRecord updated, bool stale) {
                       1, "Save") != 1) {
         return false;
     }
-    s.dataFileStamp = core::writerecord(s.dataFile, updated, env.files);
+    s.dataFileStamp = core::writeRecord(s.dataFile, updated, env.files);
     s.vehicle = std::move(updated);
     return true;
 }
@@ -38,7 +38,7 @@ void rereadVehicle(Env& env) {
     const core::VehicleRecord& v = s.vehicle;
     const bool nothingPending =
         s.pendingFuelTotal == v.fueltotal && s.pendingMaintTotal == v.mainttotal && s.pendingMiscTotal == v.misctotal;
-    s.dataFileStamp = core::readrecord(s.dataFile, s.vehicle);
+    s.dataFileStamp = core::readRecord(s.dataFile, s.vehicle);
     if (nothingPending) env.tk.unload(FormId::Expenses);
 }
 

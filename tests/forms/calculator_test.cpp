@@ -37,7 +37,7 @@ TEST(CalculatorForm, KeySequences) {
         {{{"7/0*\r", "7"}, {"2=", "14"}}, true},  // the operator pressed becomes pending
         {{{"200+10%", "20"}, {"=", "220"}}},
         {{{"1/3=", third}, {".5", "0.5"}}},
-        {{{"50+\x1b", "0"}, {"10%", "5"}}},  // C keeps resultvalue
+        {{{"50+\x1b", "0"}, {"10%", "5"}}},  // C keeps the result
         {{{"5+3\b", "0"}, {"=", "0"}, {"+2=", "2"}}},
         {{{"5+3\b4=", "9"}}},  // CE, then the right number
         {{{"+", "0"}, {"5+3=", "8"}}},

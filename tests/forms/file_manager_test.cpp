@@ -40,7 +40,7 @@ void storeThreeVehicles() {
 // opened from it with key 5.
 void openFileManager(FormsHarness& h, int current) {
     h.state.dataFile = core::slotFileName(current);
-    core::readrecord(h.state.dataFile, h.state.vehicle);
+    core::readRecord(h.state.dataFile, h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
     ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));

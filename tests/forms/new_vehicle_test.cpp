@@ -52,7 +52,7 @@ void fillSlotsExcept(std::initializer_list<int> empty) {
 // The file manager opened from the main menu, Blue van in VEH.002 current.
 void openFileManager(FormsHarness& h) {
     h.state.dataFile = "VEH.002";
-    core::readrecord("VEH.002", h.state.vehicle);
+    core::readRecord("VEH.002", h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
     ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));
@@ -119,7 +119,7 @@ TEST_F(NewVehicle, GoesToTheFirstEmptySlotAndBecomesCurrent) {
 
         // Later saves go to the new slot's file.
         h.state.vehicle.fueltotal = 125;
-        core::writerecord(h.state.dataFile, h.state.vehicle);
+        core::writeRecord(h.state.dataFile, h.state.vehicle);
         EXPECT_EQ(readFile(file), "\"Green car\",125,20,300,4000,1000,60000,5000\r\n");
         EXPECT_EQ(readFile("VEH.002"), core::recordLine(kBlueVan));
     }

@@ -77,7 +77,7 @@ TEST(NamesAFileCannotHold, AreStoredWithApostrophesSaidOnce) {
         if (c.notice) expected.push_back(quoteNotice(c.notice));
         EXPECT_EQ(h.boxes(), expected);
         core::VehicleRecord stored;
-        core::readrecord("VEH.001", stored);
+        core::readRecord("VEH.001", stored);
         EXPECT_EQ(stored, h.state.vehicle);
 
         // The next save finds the name storable and the file as pxm left it.
@@ -226,7 +226,7 @@ TEST(ReadAgainElsewhere, OlderPendingTotalsAreNeverStoredUnasked) {
         EXPECT_EQ(h.boxes(), c.boxes);
         EXPECT_EQ(readFile("VEH.001"), c.left);
         core::VehicleRecord stored;
-        core::readrecord("VEH.001", stored);
+        core::readRecord("VEH.001", stored);
         EXPECT_EQ(h.state.vehicle, stored);
         EXPECT_EQ(core::readHistory("history.csv").size(), c.historyLines);
     }
