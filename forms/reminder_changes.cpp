@@ -50,10 +50,8 @@ void prefill(toolkit::Control& box, std::string text) {
     const size_t end = text.size();
     box.setText(std::move(text));
     const toolkit::TextView view = toolkit::textViewOf(box.layout());
-    box.editText([&](toolkit::TextBuffer& b) {
-        b.placeCaret(0, end);
-        b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
-    });
+    box.buffer().placeCaret(0, end);
+    box.buffer().follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
 }
 
 bool refusedField(Env& env, const std::string& field, const std::string& typed, const std::string& why) {

@@ -10,6 +10,7 @@
 #include "core/reminders/due_list.h"
 #include "core/reminders/due_text.h"
 #include "core/reminders/reminder_book.h"
+#include "core/reminders/reminders_file.h"
 #include "core/reminders/whole_numbers.h"
 #include "core/text/cp437.h"
 #include "forms/forms.h"
@@ -66,7 +67,7 @@ toolkit::FormLayout layout() {
              .caption = "miles"},
             caption("noteCaption", 7, "Note:"),
             {.name = "noteBox", .kind = Kind::TextBox, .top = 7, .left = 15, .height = 1, .width = 41, .back = 1,
-             .fore = 15, .tabIndex = 2},
+             .fore = 15, .maxLength = core::kLongestNote, .tabIndex = 2},
             {.name = "hint", .top = 8, .left = 15, .height = 1, .width = 41, .back = 5, .fore = 7,
              .caption = "the garage, the invoice, what was done"},
             ok,

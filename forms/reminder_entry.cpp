@@ -28,9 +28,9 @@ toolkit::ControlLayout caption(const char* name, int top, const char* text, int 
             .caption = text};
 }
 
-toolkit::ControlLayout box(const char* name, int top, int left, int width, int tab) {
+toolkit::ControlLayout box(const char* name, int top, int left, int width, int tab, size_t longest = 11) {
     return {.name = name, .kind = Kind::TextBox, .top = top, .left = left, .height = 1, .width = width,
-            .back = 1, .fore = 15, .tabIndex = tab};
+            .back = 1, .fore = 15, .maxLength = longest, .tabIndex = tab};
 }
 
 // A field of a few choices: Enter, the space bar or a click gives the next.
@@ -63,7 +63,7 @@ toolkit::FormLayout layout() {
         .controls = {
             {.name = "vehicleLine", .top = 0, .left = 1, .height = 1, .width = 64, .back = 5, .fore = 11,
              .align = toolkit::Align::Center},
-            caption("titleCaption", 2, "Title:"), box("titleBox", 2, 22, 41, 0),
+            caption("titleCaption", 2, "Title:"), box("titleBox", 2, 22, 41, 0, core::kLongestTitle),
             caption("kindCaption", 3, "Kind:"), choices("kindChoice", 3, 1),
             caption("dueDateCaption", 4, "Due date:"), box("dueDateBox", 4, 22, 11, 2),
             caption("dueDateHint", 4, "YYYY-MM-DD", 35, 12),

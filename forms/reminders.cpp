@@ -179,12 +179,10 @@ void fill(Env& env, View& v, int32_t chosen) {
     v.list->setText(text);
     v.list->setMarks(std::make_shared<ChosenRows>(*v.list, v.owners));
     // The whole of the chosen reminder in view, the caret on its first row.
-    v.list->editText([&](toolkit::TextBuffer& b) {
-        for (size_t line : {last, first}) {
-            b.placeCaret(line, 0);
-            b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
-        }
-    });
+    for (size_t line : {last, first}) {
+        v.list->buffer().placeCaret(line, 0);
+        v.list->buffer().follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
+    }
     v.others->setCaption(toolkit::escapeAccessKeys(othersText(entries, slot, 76)));
     if (!unread.empty()) env.tk.msgBox(toolkit::escapeAccessKeys(unread) + ".", 0, "");
 }

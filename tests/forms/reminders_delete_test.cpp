@@ -157,7 +157,7 @@ TEST(DeletedVehicle, AKillBeforeItsRemindersGoLeavesNoneForTheNextVehicleOfTheSl
     for (FormId form : h.tk.zOrder()) h.tk.unload(form);
     h.state = {};
     h.state.dataFile = "VEH.001";
-    core::readrecord("VEH.001", h.state.vehicle);
+    core::readRecord("VEH.001", h.state.vehicle);
     h.startMainMenu();
     h.type("5").type(kGreenVan).run();
     EXPECT_TRUE(fileExists("VEH.003"));

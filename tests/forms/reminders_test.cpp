@@ -64,7 +64,7 @@ struct Reminders : ::testing::Test, testing_support::FormsHarness {
         writeFile("VEH.001", testing_support::kBlueVanLine);
         writeFile("VEH.003", core::recordLine(kRedCar));
         state.dataFile = "VEH.001";
-        state.dataFileStamp = core::readrecord("VEH.001", state.vehicle);
+        state.dataFileStamp = core::readRecord("VEH.001", state.vehicle);
         env.pinnedDay = kToday;
     }
 
