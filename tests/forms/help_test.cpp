@@ -72,8 +72,8 @@ TEST(Help, F1OpensTheSectionOnTheForm) {
         {FormId::Calculator, "10.  THE CALCULATOR"},
         {FormId::About, "12.  THE ABOUT BOX   (About)"},
         {FormId::ManualViewer, "11.  THIS MANUAL VIEWER   (Info)"},
-        {FormId::Reminders, "14.  SERVICE REMINDERS"},
-        {FormId::ReminderEntry, "14.  SERVICE REMINDERS"},
+        {FormId::Reminders, "14.  SERVICE REMINDERS   (Reminders)"},
+        {FormId::ReminderEntry, "14.  SERVICE REMINDERS   (Reminders)"},
     };
     for (const Way& way : kWays) {
         Program p;
