@@ -45,9 +45,14 @@ std::size_t deleteLeftoverRemindersOf(const std::string& dataDir, int slot, Cale
 
 std::vector<LeftoverReminders> deleteLeftoverReminders(const std::string& dataDir, CalendarDate today,
                                                        std::time_t now, const FileOps& ops) {
+    std::set<int> gone;
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        if (vehicleGone(dataDir, slot)) gone.insert(slot);
+    // Every slot holds a vehicle: no reminder can be left over.
+    if (gone.empty()) return {};
     std::set<int> slots;
     for (const Reminder& r : readReminderBook(dataDir))
-        if (vehicleGone(dataDir, r.slot)) slots.insert(r.slot);
+        if (gone.contains(r.slot)) slots.insert(r.slot);
     std::vector<LeftoverReminders> deleted;
     for (int slot : slots) deleted.push_back({slot, deleteLeftoverRemindersOf(dataDir, slot, today, now, ops)});
     return deleted;

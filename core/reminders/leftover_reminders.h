@@ -22,9 +22,9 @@ struct LeftoverReminders {
 
 // Deletes the reminders of every slot of `dataDir` that holds no vehicle
 // and returns, by slot, how many. The deletion lines name the vehicle the
-// history last knew in the slot. Nothing is read beyond reminders.csv
-// and services.csv when every reminder's slot holds a vehicle. Throws as
-// deleteRemindersOfSlot does.
+// history last knew in the slot. Nothing is read when every slot holds a
+// vehicle, nor beyond reminders.csv and services.csv when every
+// reminder's slot does. Throws as deleteRemindersOfSlot does.
 std::vector<LeftoverReminders> deleteLeftoverReminders(const std::string& dataDir, CalendarDate today,
                                                        std::time_t now, const FileOps& ops = systemFileOps());
 
