@@ -9,6 +9,7 @@
 #include "core/history/history.h"
 #include "core/reminders/reminder_book.h"
 #include "core/reminders/services_file.h"
+#include "core/vehicles/closed_year.h"
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
@@ -140,6 +141,22 @@ TEST_F(Reminders, ListsTheCurrentVehiclesRemindersMostUrgentFirst) {
     EXPECT_TRUE(shows(" No.  State   Title, and what it waits for"));
     EXPECT_TRUE(shows("Other vehicles: 1 due or soon (Red car)"));
     EXPECT_EQ(focusedControl(), "list");
+}
+
+// The menu bar's titles keep their places; Reminders comes after them and
+// opens the window from a click as from Alt+R.
+TEST_F(Reminders, TheMenuBarOpensTheWindow) {
+    startMainMenu();
+    tk.render();
+    EXPECT_EQ(find("Info"), std::make_pair(4, 16));
+    EXPECT_EQ(find("About"), std::make_pair(4, 22));
+    EXPECT_EQ(find("Exit"), std::make_pair(4, 29));
+    const auto [row, col] = find("Reminders");
+    EXPECT_EQ(row, 4);
+    EXPECT_GT(col, 29);
+    click(row, col).run();
+    EXPECT_TRUE(tk.isVisible(FormId::Reminders));
+    EXPECT_EQ(tk.activeForm()->id(), FormId::Reminders);
 }
 
 TEST_F(Reminders, AVehicleWithoutRemindersSaysHowToAddOne) {
@@ -406,6 +423,25 @@ TEST_F(Reminders, TheDesktopLineFollowsAMileageSave) {
     type("2").type("35600\r100\r\r\r\r").run();
     ASSERT_EQ(state.vehicle.vehmileage, 35600);
     EXPECT_EQ(rightTrimmed(desktopLine()), "               1 reminder due soon: Oil change (Blue van)  Alt+R");
+}
+
+// A closed year's folder keeps its reminders as they stood at the close:
+// listed, never changed, and no line below the main menu.
+TEST_F(Reminders, AClosedYearListsThemAndChangesNothing) {
+    core::addReminder("", byDate(1, "Insurance", {2026, 3, 1}, 12));
+    writeFile("CLOSED", "2025\n");
+    const std::string before = bothFiles();
+    open();
+    EXPECT_TRUE(tk.isVisible(FormId::ClosedYearNote));
+    EXPECT_FALSE(tk.isLoaded(FormId::DueNotice));
+    EXPECT_EQ(listed()[0], "   1  due     Insurance");
+    for (char key : {'a', 'c', 'l', 'd'}) {
+        source.boxes.clear();
+        this->key(InputEvent::altChar(static_cast<uint8_t>(key))).type("\r").run();
+        EXPECT_EQ(boxes(), std::vector<BoxSeen>{okBox(core::closedYearRefusal(2025))}) << key;
+    }
+    EXPECT_FALSE(tk.isLoaded(FormId::ReminderEntry) || tk.isLoaded(FormId::ReminderDone));
+    EXPECT_EQ(bothFiles(), before);
 }
 
 }  // namespace
