@@ -16,6 +16,7 @@ enum class FormId : int {
     About,
     Banner,
     ClosedYearNote,
+    Trips,
 };
 
 }  // namespace toolkit

@@ -14,5 +14,6 @@ toolkit::FormDefinition manualViewerForm(Env& env);
 toolkit::FormDefinition aboutForm(Env& env);
 toolkit::FormDefinition bannerForm(Env& env);
 toolkit::FormDefinition closedYearNoteForm(Env& env);  // the closed year told below the main menu
+toolkit::FormDefinition tripsForm(Env& env);
 
 }  // namespace forms

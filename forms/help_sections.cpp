@@ -24,6 +24,7 @@ constexpr Section kSections[] = {
     {FormId::Calculator, "THE CALCULATOR"},
     {FormId::ManualViewer, "THIS MANUAL VIEWER"},
     {FormId::About, "THE ABOUT BOX"},
+    {FormId::Trips, "THE TRIP LOG"},
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

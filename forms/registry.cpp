@@ -19,6 +19,7 @@ void registerForms(Env& env) {
         {FormId::About, aboutForm},
         {FormId::Banner, bannerForm},
         {FormId::ClosedYearNote, closedYearNoteForm},
+        {FormId::Trips, tripsForm},
     };
     for (const Entry& e : entries) env.tk.registerForm(e.form, [&env, make = e.make] { return make(env); });
     env.tk.setHelp([&env](toolkit::Form& active) { helpOn(env, active.id()); });

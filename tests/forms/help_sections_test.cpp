@@ -56,7 +56,7 @@ TEST(HelpSections, EveryFormHasItsSectionInTheShippedManual) {
     const core::ManualText manual(core::bytesInMemory(bytes.str()));
     std::set<size_t> lines;
     for (FormId form : {FormId::MainMenu, FormId::FileManager, FormId::Expenses, FormId::Mileage, FormId::Statistics,
-                        FormId::Calculator, FormId::ManualViewer, FormId::About}) {
+                        FormId::Calculator, FormId::ManualViewer, FormId::About, FormId::Trips}) {
         const std::string_view heading = forms::sectionHeading(form);
         ASSERT_FALSE(heading.empty()) << form;
         const size_t line = forms::sectionLine(manual, heading);

@@ -58,6 +58,7 @@ const Way kWays[] = {
     {FormId::Calculator, {InputEvent::character('1'), InputEvent::altChar('c')}},
     {FormId::About, {InputEvent::altChar('a')}},
     {FormId::ManualViewer, {InputEvent::altChar('i')}},
+    {FormId::Trips, {InputEvent::altChar('t')}},
 };
 
 TEST(Help, F1OpensTheSectionOnTheForm) {
@@ -70,6 +71,7 @@ TEST(Help, F1OpensTheSectionOnTheForm) {
         {FormId::Calculator, "10.  THE CALCULATOR"},
         {FormId::About, "12.  THE ABOUT BOX   (About)"},
         {FormId::ManualViewer, "11.  THIS MANUAL VIEWER   (Info)"},
+        {FormId::Trips, "15.  THE TRIP LOG"},
     };
     for (const Way& way : kWays) {
         Program p;
