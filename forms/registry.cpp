@@ -1,3 +1,4 @@
+#include "core/numbers/calc_engine.h"
 #include "forms/forms.h"
 #include "forms/manual_viewer.h"
 
@@ -14,7 +15,6 @@ void registerForms(Env& env) {
         {FormId::Mileage, mileageForm},
         {FormId::Statistics, statisticsForm},
         {FormId::FileManager, fileManagerForm},
-        {FormId::Calculator, calculatorForm},
         {FormId::ManualViewer, manualViewerForm},
         {FormId::About, aboutForm},
         {FormId::Banner, bannerForm},
@@ -22,6 +22,8 @@ void registerForms(Env& env) {
         {FormId::Trips, tripsForm},
     };
     for (const Entry& e : entries) env.tk.registerForm(e.form, [&env, make = e.make] { return make(env); });
+    auto numbers = std::make_shared<core::CalculatorState>();
+    env.tk.registerForm(FormId::Calculator, [&env, numbers] { return calculatorForm(env, numbers); });
     env.tk.setHelp([&env](toolkit::Form& active) { helpOn(env, active.id()); });
 }
 
