@@ -9,6 +9,7 @@
 #include "core/text/cp437.h"
 #include "core/trips/known_destinations.h"
 #include "core/trips/mileage_log.h"
+#include "core/trips/trips_file.h"
 #include "core/trips/trip_save.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/file_names.h"
@@ -35,9 +36,10 @@ ControlLayout label(const char* name, int top, int left, int width, const char* 
             .caption = caption};
 }
 
-ControlLayout box(const char* name, int top, int left, int width, int tabIndex) {
+// A box of one line; `longest` characters may be typed into it.
+ControlLayout box(const char* name, int top, int left, int width, int tabIndex, size_t longest = core::kLongestTripText) {
     return {.name = name, .kind = Kind::TextBox, .top = top, .left = left, .height = 1, .width = width, .back = 1,
-            .fore = 15, .tabIndex = tabIndex};
+            .fore = 15, .maxLength = longest, .tabIndex = tabIndex};
 }
 
 ControlLayout button(const char* name, int top, int left, int width, const char* caption, int tabIndex) {
@@ -59,9 +61,9 @@ std::vector<ControlLayout> listControls() {
 // A trip's fields, in the order Tab visits them.
 std::vector<ControlLayout> entryControls() {
     return {
-        label("dateLabel", 12, 1, 5, "Date:"),        box("tripDate", 12, 7, 11, 0),
-        label("startLabel", 12, 20, 6, "Start:"),     box("startOdometer", 12, 27, 11, 1),
-        label("endLabel", 12, 40, 4, "End:"),         box("endOdometer", 12, 45, 11, 2),
+        label("dateLabel", 12, 1, 5, "Date:"),        box("tripDate", 12, 7, 11, 0, 10),
+        label("startLabel", 12, 20, 6, "Start:"),     box("startOdometer", 12, 27, 14, 1, 13),
+        label("endLabel", 12, 43, 4, "End:"),         box("endOdometer", 12, 48, 14, 2, 13),
         label("kindLabel", 13, 1, 5, "Kind:"),
         button("businessKind", 13, 7, 14, "", 3),     button("commuteKind", 13, 23, 14, "", 4),
         button("personalKind", 13, 39, 14, "", 5),
@@ -162,7 +164,7 @@ struct View {
     }
 };
 
-int slotOf(const Env& env) { return core::slotOfFile(env.state.datafile); }
+int slotOf(const Env& env) { return core::slotOfFile(env.state.dataFile); }
 
 // A text of the trip rules (UTF-8, in lower case, perhaps with a user's
 // text in it) as a message box says it.
@@ -177,10 +179,9 @@ std::string sentence(const std::string& utf8) {
 void setBox(toolkit::Control& box, const std::string& text) {
     box.setText(text);
     const toolkit::TextView view = toolkit::textViewOf(box.layout());
-    box.editText([&](toolkit::TextBuffer& b) {
-        b.textEnd();
-        b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
-    });
+    toolkit::TextBuffer& b = box.buffer();
+    b.textEnd();
+    b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
 }
 
 void showKind(View& v, core::TripKind kind) {
@@ -229,12 +230,11 @@ void readLog(Env& env, View& v, uint32_t number = 0) {
     v.list->setMarks(std::make_shared<ChosenEntryMarks>(*v.list, v.trips));
     const size_t line = v.trips->lineOfTrip(number);
     const toolkit::TextView view = toolkit::textViewOf(v.list->layout());
-    v.list->editText([&](toolkit::TextBuffer& b) {
-        b.textEnd();  // the latest entries in view, the chosen one at the bottom where it can be
-        b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
-        b.placeCaret(line, 0);
-        b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
-    });
+    toolkit::TextBuffer& b = v.list->buffer();
+    b.textEnd();  // the latest entries in view, the chosen one at the bottom where it can be
+    b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
+    b.placeCaret(line, 0);
+    b.follow(static_cast<size_t>(view.height), static_cast<size_t>(view.width));
 }
 
 void newTrip(Env& env, View& v) {
@@ -311,8 +311,8 @@ void recorded(Env& env, View& v, const core::TripResult& result, const std::vect
 
 // The vehicle as its file holds it: the trip is booked onto that.
 std::optional<core::VehicleRecord> vehicleOnDisk(Env& env) {
-    std::optional<core::VehicleRecord> stored = core::storedVehicle(env.state.datafile);
-    if (!stored) env.tk.msgBox(env.state.datafile + " holds no vehicle any more: load one in the file manager.", 0, "");
+    std::optional<core::VehicleRecord> stored = core::storedVehicle(env.state.dataFile);
+    if (!stored) env.tk.msgBox(env.state.dataFile + " holds no vehicle any more: load one in the file manager.", 0, "");
     return stored;
 }
 
@@ -352,8 +352,8 @@ void save(Env& env, View& v) {
     const core::TripResult result = core::addTrip("", entry, now, env.files);
     // The miles of the latest booking, as the statistics show a mileage visit's.
     if (result.done()) {
-        env.state.newbusmiles = plan.after.busmiles - plan.before.busmiles;
-        env.state.newpersmiles = plan.after.persmiles - plan.before.persmiles;
+        env.state.newBusinessMiles = plan.after.busmiles - plan.before.busmiles;
+        env.state.newPersonalMiles = plan.after.persmiles - plan.before.persmiles;
     }
     recorded(env, v, result, plan.warnings);
 }

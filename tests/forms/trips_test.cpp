@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/vehicles/datafile.h"
+#include "forms/trips_entry.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
 #include "support/trip_log_fixture.h"
@@ -59,8 +60,8 @@ struct TripsForm : ::testing::Test {
     void recordedBefore(const std::vector<core::TripEntry>& trips) {
         h.tk.unload(FormId::Trips);
         for (const core::TripEntry& t : trips) ASSERT_EQ(core::addTrip("", t, h.now).refusal, "");
-        core::readrecord("VEH.001", h.state.vehicle);
-        h.state.datastamp = core::stampOf("VEH.001");
+        core::readRecord("VEH.001", h.state.vehicle);
+        h.state.dataFileStamp = core::stampOf("VEH.001");
         h.tk.show(FormId::Trips);
     }
     TripsForm& fill(const char* name, const std::string& text) {
@@ -207,9 +208,9 @@ TEST(TripsFormRules, EachRuleOnTheScreenAndInTheFiles) {
         EXPECT_EQ(lastLineWithoutChain("history.csv"), c.historyLine) << c.name;
         // The program's record is the file's: the other forms show the new totals.
         core::VehicleRecord stored;
-        core::readrecord("VEH.001", stored);
+        core::readRecord("VEH.001", stored);
         EXPECT_EQ(h.state.vehicle, stored) << c.name;
-        EXPECT_EQ(h.state.datastamp, core::stampOf("VEH.001")) << c.name;
+        EXPECT_EQ(h.state.dataFileStamp, core::stampOf("VEH.001")) << c.name;
         EXPECT_EQ(h.text(FormId::Trips, "endOdometer"), "") << c.name << ": ready for the next trip";
         EXPECT_EQ(h.text(FormId::Trips, "startOdometer"), std::to_string(stored.vehmileage)) << c.name;
     }
@@ -441,6 +442,22 @@ TEST_F(TripsForm, TextsOutsideTheCodePageAreShownAsQuestionMarksAndKeptAsStored)
     EXPECT_EQ(lastLineWithoutChain("trips.csv"),
               "2,2026-03-07T12:00:00+00:00,1,Blue van,2026-03-02,35200,35262,62,0,personal,,Łódź office,café review,"
               ",,,1,kind");
+}
+
+TEST(TripsFormReadings, WholeMilesGroupedOrNot) {
+    const core::Separators german{',', '.'};
+    const struct {
+        const char* text;
+        core::Separators seps;
+        std::optional<int32_t> reading;
+    } cases[] = {
+        {"35262", {}, 35262},        {" 35,262 ", {}, 35262},   {"1,234,567", {}, 1234567}, {"35.262", german, 35262},
+        {"0", {}, 0},                {"2147483647", {}, INT_MAX}, {"2,147,483,648", {}, std::nullopt},
+        {"35,26", {}, std::nullopt}, {"3,5262", {}, std::nullopt}, {",123", {}, std::nullopt},
+        {"1,,234", {}, std::nullopt}, {"-5", {}, std::nullopt},   {"12.5", {}, std::nullopt}, {"35.262", {}, std::nullopt},
+        {"", {}, std::nullopt},      {"  ", {}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(forms::odometerReading(c.text, c.seps), c.reading) << c.text;
 }
 
 // ---- the main menu's Trips title ----
