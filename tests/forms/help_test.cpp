@@ -71,7 +71,7 @@ TEST(Help, F1OpensTheSectionOnTheForm) {
         {FormId::Calculator, "10.  THE CALCULATOR"},
         {FormId::About, "12.  THE ABOUT BOX   (About)"},
         {FormId::ManualViewer, "11.  THIS MANUAL VIEWER   (Info)"},
-        {FormId::Trips, "15.  THE TRIP LOG"},
+        {FormId::Trips, "15.  THE TRIP LOG   (Trips)"},
     };
     for (const Way& way : kWays) {
         Program p;
