@@ -1,6 +1,7 @@
 #pragma once
 // The one-page summary of a vehicle: the 47 lines the printed report sends
-// and the command line shows, without their line ends.
+// and the command line shows.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,13 @@
 
 namespace core {
 
+// The lines without their line ends, in code page 437.
 std::vector<std::string> summaryLines(const VehicleRecord& record, CalendarDate date);
+
+// pxm --summary: the lines of the vehicle of slot `slot` (1..5) of
+// `dataDir` ("" or "." for the current directory) in UTF-8, LF ended. An
+// empty or missing slot is a failure naming its file. False after a
+// failure told on `err` as one line "pxm: ...".
+bool printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err);
 
 }  // namespace core

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/commands.h"
+#include "core/history/summary.h"
 #include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
@@ -232,7 +232,7 @@ TEST_F(PrintCommand, CommandLineSummaryIsThePrintedJob) {
         std::string printed = printer.jobs[0].text;
         for (size_t at; (at = printed.find("\r\n")) != std::string::npos;) printed.replace(at, 2, "\n");
         std::ostringstream out, err;
-        EXPECT_TRUE(app::printSummary(".", 2, kDate, out, err)) << file;
+        EXPECT_TRUE(core::printSummary(".", 2, kDate, out, err)) << file;
         EXPECT_EQ(out.str(), printed) << file;
         EXPECT_EQ(err.str(), "") << file;
     }
