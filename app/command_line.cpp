@@ -11,7 +11,10 @@
 
 #include "app/exit_status.h"
 #include "app/options.h"
+#include "core/files/file_failure.h"
 #include "core/history/close_journal.h"
+#include "core/text/terminal_text.h"
+#include "core/trips/trip_save.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -31,24 +34,36 @@ bool journalThere() {
     return ::lstat(core::kCloseJournalName, &info) == 0;
 }
 
+// A close of a year that a kill cut short here mended first, under the
+// lock; false, told, when the lock is held or the mending failed.
+bool closeMendedFirst() {
+    if (!journalThere()) return true;
+    const core::DataDirLock lock(".");
+    if (!lock.mayRun()) {
+        std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
+        return false;
+    }
+    return mendHalfDoneClose(lock);
+}
+
+// The output given under the data directory's lock, once a half-done
+// close is mended (or, for one that tells what such a close left, tried).
+bool runLocked(const Options& o) {
+    const core::DataDirLock lock(".");
+    if (!lock.mayRun()) {
+        std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
+        return false;
+    }
+    if (!mendHalfDoneClose(lock) && o.output->output.lock != Lock::HeldAsIs) return false;
+    return o.output->output.run(o);
+}
+
 // The output given, in the data directory now current, under its lock as
 // its row says; what it printed flushed.
 bool runOutput(const Options& o) {
     const OutputRow& output = o.output->output;
-    bool done = false;
-    {
-        std::optional<core::DataDirLock> lock;
-        if (output.lock != Lock::ToMend || journalThere()) {
-            lock.emplace(".");
-            if (!lock->mayRun()) {
-                std::fprintf(stderr, "pxm: %s\n", lock->refusal().c_str());
-                return false;
-            }
-            if (!mendHalfDoneClose(*lock) && output.lock != Lock::HeldAsIs) return false;
-            if (output.lock == Lock::ToMend) lock.reset();
-        }
-        done = output.run(o);
-    }
+    if (output.lock == Lock::ToMend && !closeMendedFirst()) return false;
+    const bool done = output.lock == Lock::ToMend ? output.run(o) : runLocked(o);
     if (std::cout.flush()) return done;
     std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));
     return false;
@@ -66,6 +81,17 @@ bool mendHalfDoneClose(const core::DataDirLock& lock) {
     const core::Mending mending = core::mendHalfDoneClose("");
     if (!mending.message.empty()) std::fprintf(stderr, "pxm: %s\n", mending.message.c_str());
     return mending.usable;
+}
+
+void settleInterruptedTrip(const core::DataDirLock& lock) {
+    if (!lock.held()) return;
+    try {
+        if (const std::optional<std::string> told = core::settleInterruptedTrip(""))
+            std::fprintf(stderr, "pxm: %s\n", core::terminalSafe(*told).c_str());
+    } catch (const core::DataFileError& e) {
+        std::fprintf(stderr, "pxm: a trip cut short by an interruption is not booked yet: %s: %s\n",
+                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+    }
 }
 
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment) {

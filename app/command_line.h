@@ -16,6 +16,12 @@ namespace app {
 // write the files.
 bool mendHalfDoneClose(const core::DataDirLock& lock);
 
+// Books a trip that a kill left recorded in trips.csv but not in its
+// vehicle file or history (core/trips/trip_save.h), when `lock` is held,
+// and tells on standard error what it did, or why it could not (the trip
+// then waits for the next start or trip recorded).
+void settleInterruptedTrip(const core::DataDirLock& lock);
+
 // Acts on the words after the program's name. Returns the exit status
 // (exit_status.h) when the program ends here: done after --help or
 // --version, a usage error (told on standard error with a hint), a failure

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <span>
@@ -13,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/exit_status.h"
 
+#include "core/history/adopt.h"
 #include "core/numbers/locale.h"
 #include "core/vehicles/data_dir_lock.h"
 #include "core/vehicles/splash.h"
@@ -48,6 +50,10 @@ int run(int argc, char** argv) {
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
     if (!app::mendHalfDoneClose(lock)) return app::kFailure;
+    // A trip a kill left unbooked first: what follows is written after it.
+    app::settleInterruptedTrip(lock);
+    // Vehicles stored before their slot had a history line, taken in once.
+    core::adoptVehicles("", std::time(nullptr));
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
     std::unique_ptr<terminal::Backend> terminal;
     try {
@@ -64,7 +70,7 @@ int run(int argc, char** argv) {
 
     try {
         toolkit::TextScreenAdapter textScreen(screen, *terminal);
-        core::startUp(textScreen, state, [&] { toolkit.show("Pxm1"); });
+        core::startUp(textScreen, state, [&] { toolkit.show(forms::FormId::MainMenu); });
         toolkit.run();
     } catch (...) {
         // Told once the terminal is given back; what was not confirmed stays unsaved.

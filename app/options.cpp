@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/outputs/outputs.h"
+#include "core/history/verify.h"
 #include "core/reminders/dates.h"
 #include "core/reminders/reminders_file.h"
 #include "core/reminders/whole_numbers.h"
@@ -106,6 +107,11 @@ constexpr OutputFunction kRecordingTrip[] = {outputs::addTrip, outputs::correctT
 // reminder has too.
 constexpr OutputFunction kTripOutputs[] = {outputs::trips, outputs::mileageLog, outputs::addTrip, outputs::correctTrip};
 
+std::string anchorError(const Options& o) {
+    if (o.anchor.empty() || o.outputIs(outputs::verify)) return {};
+    return "option '--anchor' goes with '--verify'";
+}
+
 // --csv without an output it goes with; to one who gave no output or one
 // of the short list, in the short list's words.
 std::string csvError(const Options& o) {
@@ -198,6 +204,13 @@ constexpr OptionRow kOptions[] = {
      .apply = takeSlot, .output = {outputs::history, Lock::ToMend, OnlyOneOf::ShortList}},
     {.longName = "verify", .help = "check that the history and the vehicle files are as\npxm left them, and exit",
      .output = {outputs::verify, Lock::HeldAsIs, OnlyOneOf::LongList}},
+    {.longName = "anchor", .takes = Takes::Value, .valueName = "HEX",
+     .help = "with --verify: check that the history still holds the\nchain value that begins with HEX (16 hex digits or\nmore, as the summary and --report show it)",
+     .apply = [](Options& o, const std::string* value) {
+         if (!core::isAnchor(*value)) return "invalid anchor " + quoted(*value) + " (16 to 64 hex digits of a chain value)";
+         o.anchor = *value;
+         return std::string();
+     }},
     {.longName = "report", .takes = Takes::OptionalValue, .valueName = "N",
      .help = "print each month's costs and miles (of slot N only) and\nexit: a table and a chart on a terminal, else CSV",
      .apply = takeSlot, .output = {outputs::report, Lock::Held, OnlyOneOf::LongList}},
@@ -227,7 +240,9 @@ constexpr OptionRow kOptions[] = {
      }},
     {.longName = "title", .takes = Takes::Value, .valueName = "TEXT",
      .help = "with --add-reminder: what falls due, such as\n\"Oil change\"",
-     .apply = [](Options& o, const std::string* value) { return takeText(o.reminder.title, *value, "title", core::kLongestTitle); }},
+     .apply = [](Options& o, const std::string* value) {
+         return takeText(o.reminder.title, *value, "title", core::kLongestTitle);
+     }},
     {.longName = "kind", .takes = Takes::Value, .valueName = "KIND",
      .help = "with --add-reminder: service (the default),\ninspection, insurance, tax or other; with a trip:\nbusiness, commute or personal",
      .apply = [](Options& o, const std::string* value) {
@@ -250,9 +265,13 @@ constexpr OptionRow kOptions[] = {
          return std::string();
      }},
     {.longName = "every-months", .takes = Takes::Value, .valueName = "N", .help = "recurs every N months",
-     .apply = [](Options& o, const std::string* value) { return takeWhole(o.reminder.everyMonths, *value, "recurrence", 1); }},
+     .apply = [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.everyMonths, *value, "recurrence", 1);
+     }},
     {.longName = "every-miles", .takes = Takes::Value, .valueName = "N", .help = "recurs every N miles",
-     .apply = [](Options& o, const std::string* value) { return takeWhole(o.reminder.everyMiles, *value, "recurrence", 1); }},
+     .apply = [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.everyMiles, *value, "recurrence", 1);
+     }},
     {.longName = "fixed", .help = "recurs on a fixed schedule, not from each completion",
      .apply = [](Options& o, const std::string*) {
          o.reminder.fixed = true;
@@ -270,13 +289,16 @@ constexpr OptionRow kOptions[] = {
     {.longName = "date", .takes = Takes::Value, .valueName = "YYYY-MM-DD",
      .help = "with --done: the day it was done; with a trip: its\nday (today)",
      .apply = [](Options& o, const std::string* value) { return takeDate(o.reminder.date, *value); }},
-    {.longName = "odometer", .takes = Takes::Value, .valueName = "MILES", .help = "with --done: the odometer reading then",
+    {.longName = "odometer", .takes = Takes::Value, .valueName = "MILES",
+     .help = "with --done: the odometer reading then",
      .apply = [](Options& o, const std::string* value) {
          return takeWhole(o.reminder.odometer, *value, "odometer reading", 0);
      }},
     {.longName = "note", .takes = Takes::Value, .valueName = "TEXT",
      .help = "with --done: a note, such as the garage; with a\ntrip: its note",
-     .apply = [](Options& o, const std::string* value) { return takeText(o.reminder.note, *value, "note", core::kLongestNote); }},
+     .apply = [](Options& o, const std::string* value) {
+         return takeText(o.reminder.note, *value, "note", core::kLongestNote);
+     }},
     {.longName = "trips", .takes = Takes::OptionalValue, .valueName = "N",
      .help = "list the trips of the log (of slot N only) in date order\nand exit: a table on a terminal, else CSV",
      .apply = takeSlot, .output = {outputs::trips, Lock::ToMend, OnlyOneOf::TheTwo}},
@@ -396,7 +418,8 @@ private:
     void apply(const OptionRow& row, const char* value) {
         Options& options = result_.options;
         if (row.output.run != nullptr) {
-            if (options.output != nullptr && options.output != &row) return fail(onlyOneOf(table_, *options.output, row));
+            if (options.output != nullptr && options.output != &row)
+                return fail(onlyOneOf(table_, *options.output, row));
             options.output = &row;
         }
         if (row.apply == nullptr) return;
@@ -444,7 +467,7 @@ bool Options::outputIs(OutputFunction run) const { return output != nullptr && o
 
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
-    for (auto error : {csvError, tripOptionsError, reminderOptionsError})
+    for (auto error : {anchorError, csvError, tripOptionsError, reminderOptionsError})
         if (line.error.empty()) line.error = error(line.options);
     return line;
 }

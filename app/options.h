@@ -53,6 +53,7 @@ struct Options {
     std::optional<int> slot;  // --summary=N, --history=N, --report=N, --trips=N, --mileage-log=N
     bool csv = false;         // --csv
     int year = 0;             // --close-year=YYYY
+    std::string anchor;       // --anchor=HEX, with --verify
     bool all = false;         // --due --all
     ReminderOptions reminder;
     // --add-trip and --correct-trip: the trip's fields as given (the

@@ -45,10 +45,11 @@ _pxm() {
         ;;
     esac
     local options="-d --data-dir= -h --help -V --version --summary --summary= --export --history --history=
-                   --verify --report --report= --close-year= --csv --due --all --add-reminder --slot= --title=
-                   --kind= --due-date= --due-odometer= --trigger= --every-months= --every-miles= --fixed --done=
-                   --date= --odometer= --note= --trips --trips= --mileage-log --mileage-log= --add-trip
-                   --correct-trip= --start= --end= --from= --to= --purpose= --party= --driver= --reason="
+                   --verify --anchor= --report --report= --close-year= --csv --due --all --add-reminder --slot=
+                   --title= --kind= --due-date= --due-odometer= --trigger= --every-months= --every-miles=
+                   --fixed --done= --date= --odometer= --note= --trips --trips= --mileage-log --mileage-log=
+                   --add-trip --correct-trip= --start= --end= --from= --to= --purpose= --party= --driver=
+                   --reason="
     # After an option that takes its value as the next word, that value.
     local words=" ${options//$'\n'/ } "
     if [[ $option == --* && $words == *" $option= "* && $words != *" $option "* ]]; then

@@ -21,6 +21,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 void BM_LeadingNumberParse(benchmark::State& state) {
     const char* inputs[] = {"1234.56", " 1 234 567 ", "-12.5E+3abc", "&HFF", "1,000"};
     size_t i = 0;
@@ -62,7 +64,8 @@ struct FiveForms {
         s.datafile = "VEH.001";  // so the main menu's load touches no file
         s.vehicle = {"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
         forms::registerForms(env);
-        for (const char* name : {"Pxm1", "Pxm4", "frmCalc", "Aboutpxm", "Pxm2"}) tk.show(name);
+        for (FormId form : {FormId::MainMenu, FormId::Statistics, FormId::Calculator, FormId::About, FormId::Expenses})
+            tk.show(form);
         tk.render();
     }
 };

@@ -55,6 +55,8 @@ def state(d):
                 data = f.read()
             if name == "SHA256SUMS":
                 data = b"(checked by sha256sum)"
+            elif name == "CLOSED":
+                data = CHAIN.sub("CHAIN", data.decode("utf-8")).encode("utf-8")
             elif name == "history.csv":
                 text = STAMP.sub(lambda m: "TIME,%s,%s,%s," % m.groups(), data.decode("utf-8"))
                 data = CHAIN.sub("CHAIN", text).encode("utf-8")
@@ -274,7 +276,8 @@ def fifos_never_wait():
     cases = [
         ("CLOSED", ["--close-year=2025"], 1, b"pxm: This is a closed year: its records cannot be changed.\n"),
         ("CLOSED", ["--report", "--csv"], 0, b""),
-        ("CLOSED", ["--verify"], 0, b""),
+        # A closed year's mark that is no file: named as a problem, on standard output.
+        ("CLOSED", ["--verify"], 1, b""),
         ("CLOSED", [], 1, b"pxm: standard input and output must be a terminal\n"),
         ("history.csv", ["--close-year=2025"], 1, b"pxm: cannot close 2025: reading the data files failed: "
                                                   b"Path/File access error: history.csv; nothing has changed\n"),

@@ -17,10 +17,18 @@ BLUE_VAN = b'"Blue van",1234,56,789,4500,1200,35200,5700\r\n'
 CAFE_VAN = b'"Caf\x82 van",1234,56,789,4500,1200,35200,5700\r\n'
 
 
-def cafe_van_summary(date):
-    """The 47 lines printed for CAFE_VAN on `date` (MM-DD-YYYY), as CUPS gets them: UTF-8, CR LF."""
+def latest_chain(directory):
+    """The chain value of the last line of history.csv in `directory`."""
+    with open(os.path.join(directory, "history.csv"), "rb") as f:
+        return f.read().rstrip(b"\r\n").rsplit(b",", 1)[1].decode("ascii")
+
+
+def cafe_van_summary(date, chain):
+    """The 47 lines printed for CAFE_VAN on `date` (MM-DD-YYYY), as CUPS gets them: UTF-8, CR LF;
+    line 13 holds the history's latest chain value `chain`."""
     rule = " " * 14 + "_" * 59
-    lines = [""] * 6 + [" " * 35 + "Caf\u00e9 van"] + [""] * 3 + [" " * 23 + "Date:" + date] + [""] * 3
+    lines = [""] * 6 + [" " * 35 + "Caf\u00e9 van"] + [""] * 3 + [" " * 23 + "Date:" + date]
+    lines += ["", " " * 23 + "History chain: " + chain[:16], ""]
     lines += [" " * 23 + "EXPENSE RECORD", rule, ""]
     lines += [" " * 23 + label + money for label, money in (("Current Fuel total  = ", "  $1234.00"),
                                                              ("Current Maint.total = ", "    $56.00"),
@@ -428,7 +436,8 @@ def printing(p):
     capture, before = test_queue_capture()
     print_cafe_van_summary(p)
     job = printed_job(capture, before)
-    assert job == cafe_van_summary(time.strftime("%m-%d-%Y")), job
+    # The start adopted the vehicle, found without a history line.
+    assert job == cafe_van_summary(time.strftime("%m-%d-%Y"), latest_chain(p.dir)), job
     leave(p)
 
 
@@ -511,7 +520,9 @@ def printed_then_saved(p):
     assert p.file("VEH.001") == theirs, p.file("VEH.001")
     with open(os.path.join(p.dir, "history.csv"), newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
-    assert [(r["event"], r["fuel_added"], r["fuel"]) for r in rows] == [("expenses", "25", "1025")], rows
+    # The start adopted the vehicle, found without a history line, before the save.
+    assert [(r["event"], r["fuel_added"], r["fuel"]) for r in rows] == [("adopted", "", "1000"),
+                                                                         ("expenses", "25", "1025")], rows
     leave(p)
 
 

@@ -49,13 +49,15 @@ def assert_files(p, before, when):
 # ---- failing saves ----
 
 def disk_full(p):
-    """A file-size limit of 0: the save fails as a full disk would."""
+    """A file-size limit of 0: the save fails as a full disk would. (The
+    start's adoption of the vehicle fails the same way, and is left to a
+    later start.)"""
     p.put_file("VEH.001", BLUE_VAN)
-    before = listing(p)
     p.type_line("ulimit -f 0")
     run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
+    before = listing(p)
     save_an_expense(p)
     ends_with_report(p, "pxm: Disk full: VEH.001", before)
 
@@ -69,7 +71,8 @@ def history_disk_full(p):
     """A file-size limit stops the history's append inside its last total
     (5700 cut to 57): the save stands, the message says the history could
     not be written, and no part of the line is left; the next save's line
-    reads back with its own figures."""
+    reads back with its own figures, after the vehicle's adoption that the
+    limit had stopped at the first start."""
     limit = 4096  # ulimit -f 8: the pane's sh counts in 512-byte blocks
     cut = len("2026-03-07T14:05:09+01:00,1,Blue van,expenses,25,0,0,,,,,1259,56,789,4500,1200,35200,57")
     history = HISTORY_HEADER + b"x" * (limit - cut - len(HISTORY_HEADER) - 2) + b"\r\n"
@@ -95,8 +98,10 @@ def history_disk_full(p):
     listed = subprocess.run([p.binary, "--history", "--csv"], cwd=p.dir, capture_output=True, timeout=10)
     assert listed.returncode == 0 and listed.stderr == b"", listed
     lines = listed.stdout.split(b"\r\n")
-    assert len(lines) == 3 and lines[2] == b"", lines
-    assert lines[1].endswith(b",expenses,25,0,0,,,,,1284,56,789,4500,1200,35200,5700"), lines[1]
+    # The vehicle was found without a history line: the start adopted it first.
+    assert len(lines) == 4 and lines[3] == b"", lines
+    assert lines[1].endswith(b",1,Blue van,adopted,,,,,,,,1259,56,789,4500,1200,35200,5700"), lines[1]
+    assert lines[2].endswith(b",expenses,25,0,0,,,,,1284,56,789,4500,1200,35200,5700"), lines[2]
 
 
 def without_overriding_rights():
@@ -142,6 +147,7 @@ def read_only_directory(p):
         run_in_pane(p, pxm)
         past_splash(p)
         p.wait_for("Current Vehicle: Blue van")
+        before = listing(p)  # the start has adopted the vehicle into the history by now
         make_read_only(p)
         save_an_expense(p)
         ends_with_report(p, "pxm: Permission denied: VEH.001", before)
@@ -188,9 +194,10 @@ def killed_by(sig):
     def journey(p):
         p.put_file("VEH.001", BLUE_VAN)
         shutil.copy(os.path.join(ROOT, "instruct.doc"), p.dir)
-        before = listing(p)
+        before = None
         for opened in ("form", "message box"):
             pxm = Started(p)
+            before = before or listing(p)  # once the first start has adopted the vehicle
             p.keys("1")
             p.wait_for("Current Fuel Total:")
             p.text("25")
@@ -216,9 +223,11 @@ MORE_FATAL_SIGNALS = [signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIG
 def killed_by_any_fatal_signal(p):
     """Each of them gives the terminal back and ends pxm with 128 + n."""
     p.put_file("VEH.001", BLUE_VAN)
-    before = listing(p)
+    before = None
     for sig in MORE_FATAL_SIGNALS:
-        Started(p).kill(sig)
+        pxm = Started(p)
+        before = before or listing(p)  # once the first start has adopted the vehicle
+        pxm.kill(sig)
         status = p.wait_exit(10.0)
         assert status == 128 + sig, "%s: exit status %d" % (sig.name, status)
         p.assert_restored()

@@ -109,8 +109,10 @@ def fifo_manual(p):
     run_in_pane(p, "cd %s && %s" % (quoted(p.dir), quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
+    adopted = p.file("history.csv")  # the start's adoption of the vehicle
     p.keys("M-i")
-    ends_with_fifo_report(p, "pxm: Path/File access error: instruct.doc", "instruct.doc", {"VEH.001": BLUE_VAN})
+    ends_with_fifo_report(p, "pxm: Path/File access error: instruct.doc", "instruct.doc",
+                          {"VEH.001": BLUE_VAN, "history.csv": adopted})
 
 
 def fifo_closed_mark(p):

@@ -36,7 +36,6 @@ def closed_with_entries_pending(p):
             pane = Pane(p.binary)
             try:
                 pane.put_file("VEH.001", BLUE_VAN)
-                before = listing(pane)
                 err = os.path.join(results, "err-" + opened.replace(" ", "-"))
                 status = os.path.join(results, "status-" + opened.replace(" ", "-"))
                 # Without the sanitizers' leak check at exit: it stops the
@@ -48,6 +47,7 @@ def closed_with_entries_pending(p):
                 pane.type_line("cd %s && sh -c %s" % (quoted(pane.dir), quoted(inner)))
                 past_splash(pane)
                 pane.wait_for("Current Vehicle: Blue van")
+                before = listing(pane)  # the vehicle adopted into the history by the start
                 pane.keys("1")
                 pane.wait_for("Current Fuel Total:")
                 pane.text("25")

@@ -249,7 +249,9 @@ def default_size(p):
     assert p.wait_exit() == 130
     p.assert_restored()
     assert p.file("VEH.001") == BLUE_VAN
-    assert p.file("history.csv") is None
+    # The start adopted the vehicle, found without a history line; nothing else was written.
+    history = p.file("history.csv").split(b"\r\n")
+    assert len(history) == 3 and b",1,Blue van,adopted," in history[1] and history[2] == b"", history
 
 
 JOURNEYS = {

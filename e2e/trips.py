@@ -3,6 +3,7 @@
     python3 trips.py BUILD/pxm NAME
 """
 import csv
+import hashlib
 import io
 import os
 import subprocess
@@ -88,7 +89,33 @@ def trips_table_on_a_terminal(p):
     assert all(len(line) <= 80 for line in shown.split("\n"))
 
 
-JOURNEYS = {f.__name__: f for f in (add_trip_beside_the_screen, trips_table_on_a_terminal)}
+TRIPS_HEADER = ("trip,recorded,slot,vehicle,date,start_odometer,end_odometer,distance,unlogged_miles,kind,from,to,"
+                "purpose,party,driver,note,corrects,reason,chain\r\n")
+
+
+def interrupted_trip_booked_at_start(p):
+    """A trip line whose booking a kill cut off (the vehicle file and the
+    history still as before it) is booked when the program next starts."""
+    line = "1,2026-03-07T12:00:00+00:00,1,Blue van,2026-03-07,35200,35262,62,0,business,,Acme,review,,,,,"
+    chain = hashlib.sha256(("\r\n" + line + "\r\n").encode()).hexdigest()
+    p.put_file("trips.csv", (TRIPS_HEADER + line + "," + chain + "\r\n").encode())
+    p.put_file("VEH.001", BLUE_VAN)
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    leave(p)
+    # Said before the screen was taken: there once it is given back.
+    said = p.screen().replace("\n", "")
+    assert "trip line 1 (2026-03-07T12:00:00+00:00), cut short by an interruption, is booked now into VEH.001 " \
+           "and history.csv" in said, said
+    assert p.file("VEH.001") == b'"Blue van",1234,56,789,4562,1200,35262,5762\r\n', p.file("VEH.001")
+    verified = run(p, "--verify")
+    assert verified.returncode == 0, verified
+    assert verified.stdout.endswith(b"trips: 1 line, chain intact; every trip agrees with the history\n"), verified
+
+
+JOURNEYS = {f.__name__: f for f in (add_trip_beside_the_screen, trips_table_on_a_terminal,
+                                    interrupted_trip_booked_at_start)}
 
 if __name__ == "__main__":
     sys.exit(run_journey(JOURNEYS, sys.argv))

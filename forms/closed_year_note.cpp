@@ -12,7 +12,7 @@ namespace {
 
 toolkit::FormLayout layout() {
     return {
-        .name = "ClosedYear",
+        .form = FormId::ClosedYearNote,
         .caption = "",
         .top = 21,
         .left = 9,
@@ -22,7 +22,7 @@ toolkit::FormLayout layout() {
         .fore = 15,
         .border = toolkit::FormBorder::None,
         .controls = {
-            {.name = "Label1", .top = 0, .left = 0, .height = 1, .width = 62, .back = 4, .fore = 15,
+            {.name = "notice", .top = 0, .left = 0, .height = 1, .width = 62, .back = 4, .fore = 15,
              .align = toolkit::Align::Center},
         },
         .takesFocus = false,  // it only informs, as the banner does
@@ -31,14 +31,14 @@ toolkit::FormLayout layout() {
 
 }  // namespace
 
-toolkit::FormDefinition closedYearForm(Env&) {
+toolkit::FormDefinition closedYearNoteForm(Env&) {
     auto note = std::make_shared<toolkit::Control*>();
     return {.layout = layout(),
             .bindings = {{"", toolkit::Event::Load, [note](toolkit::EventArgs&) {
                               // The words of every refused save.
                               (*note)->setCaption(core::closedYearRefusal(core::closedYearOf(".").value_or(0)));
                           }}},
-            .bind = [note](toolkit::Form& f) { *note = &f.control("Label1"); }};
+            .bind = [note](toolkit::Form& f) { *note = &f.control("notice"); }};
 }
 
 }  // namespace forms

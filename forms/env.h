@@ -7,6 +7,7 @@
 #include "core/files/file_ops.h"
 #include "core/numbers/numbers.h"
 #include "core/vehicles/state.h"
+#include "forms/form_ids.h"
 #include "printing/printer.h"
 #include "toolkit/desktop.h"
 #include "toolkit/input.h"
@@ -25,7 +26,7 @@ struct Env {
     const core::FileOps& files;
 };
 
-// Registers every form of the program with the toolkit by name.
+// Registers every form of the program with the toolkit by its handle.
 void registerForms(Env& env);
 
 }  // namespace forms

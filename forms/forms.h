@@ -4,15 +4,15 @@
 
 namespace forms {
 
-toolkit::FormDefinition pxm1Form(Env& env);      // main menu
-toolkit::FormDefinition pxm2Form(Env& env);      // expenses
-toolkit::FormDefinition pxm3Form(Env& env);      // mileage calculator
-toolkit::FormDefinition pxm4Form(Env& env);      // statistics
-toolkit::FormDefinition pxm5Form(Env& env);      // file manager
-toolkit::FormDefinition calcForm(Env& env);      // frmCalc
-toolkit::FormDefinition docsForm(Env& env);      // manual viewer
-toolkit::FormDefinition aboutpxmForm(Env& env);  // About box
-toolkit::FormDefinition copyrForm(Env& env);     // banner
-toolkit::FormDefinition closedYearForm(Env& env);  // the closed year told below the main menu
+toolkit::FormDefinition mainMenuForm(Env& env);
+toolkit::FormDefinition expensesForm(Env& env);
+toolkit::FormDefinition mileageForm(Env& env);
+toolkit::FormDefinition statisticsForm(Env& env);
+toolkit::FormDefinition fileManagerForm(Env& env);
+toolkit::FormDefinition calculatorForm(Env& env);
+toolkit::FormDefinition manualViewerForm(Env& env);
+toolkit::FormDefinition aboutForm(Env& env);
+toolkit::FormDefinition bannerForm(Env& env);
+toolkit::FormDefinition closedYearNoteForm(Env& env);  // the closed year told below the main menu
 
 }  // namespace forms

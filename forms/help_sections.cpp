@@ -11,19 +11,19 @@ namespace forms {
 namespace {
 
 struct Section {
-    std::string_view form;
+    FormId form;
     std::string_view heading;
 };
 
 constexpr Section kSections[] = {
-    {"Pxm1", "THE MAIN MENU"},
-    {"Pxm5", "THE FILE MANAGER: LOAD, ADD AND DELETE VEHICLES"},
-    {"Pxm2", "ENTERING EXPENSES"},
-    {"Pxm3", "THE MILEAGE CALCULATOR"},
-    {"Pxm4", "THE STATISTICS"},
-    {"frmCalc", "THE CALCULATOR"},
-    {"Docs", "THIS MANUAL VIEWER"},
-    {"Aboutpxm", "THE ABOUT BOX"},
+    {FormId::MainMenu, "THE MAIN MENU"},
+    {FormId::FileManager, "THE FILE MANAGER: LOAD, ADD AND DELETE VEHICLES"},
+    {FormId::Expenses, "ENTERING EXPENSES"},
+    {FormId::Mileage, "THE MILEAGE CALCULATOR"},
+    {FormId::Statistics, "THE STATISTICS"},
+    {FormId::Calculator, "THE CALCULATOR"},
+    {FormId::ManualViewer, "THIS MANUAL VIEWER"},
+    {FormId::About, "THE ABOUT BOX"},
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -46,7 +46,7 @@ bool heads(std::string_view cells, std::string_view heading, bool whole) {
 
 }  // namespace
 
-std::string_view sectionHeading(std::string_view form) {
+std::string_view sectionHeading(FormId form) {
     for (const Section& s : kSections)
         if (s.form == form) return s.heading;
     return {};

@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "core/text/text_lines.h"
+#include "forms/form_ids.h"
 
 namespace forms {
 
-// The heading of the manual's section on the form named `form`, or "".
-std::string_view sectionHeading(std::string_view form);
+// The heading of the manual's section on `form`, or "".
+std::string_view sectionHeading(FormId form);
 
 // The first line of the manual that heads the section: after any blanks
 // and a section number ("4." or "10"), `heading` as it is written, then a

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "core/files/paths.h"
+#include "core/history/kept_chain.h"
 #include "core/vehicles/datafile.h"
 #include "forms/reminders_record.h"
 
@@ -11,7 +13,7 @@ namespace {
 void append(Env& env, const std::string& file, const core::CsvRecord& row) {
     const std::string history = core::historyFileBeside(file);
     try {
-        core::appendHistory(history, row, env.files);
+        core::keepChainValue(core::directoryOf(history), core::appendHistory(history, row, env.files));
     } catch (const core::DataFileError& e) {
         env.tk.msgBox("The history could not be written: " + e.failure() + " (" + e.file() +
                           ").\rThe save itself is done.",

@@ -1,7 +1,8 @@
 #pragma once
 // The history line of each save, written beside the vehicle file once the
-// save has succeeded. A failure to write it undoes nothing: the user is
-// told in one message box why it failed and the program goes on.
+// save has succeeded, and its chain value kept outside the data directory
+// (core/history/kept_chain.h). A failure to write it undoes nothing: the
+// user is told in one message box why it failed and the program goes on.
 #include <string>
 
 #include "core/history/history.h"

@@ -3,6 +3,7 @@
 #include "forms/manual_search.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/text/cp437.h"
 
@@ -72,6 +73,18 @@ size_t Needle::find(std::string_view cells, size_t from) const {
         return false;
     });
     return hit;
+}
+
+size_t Needle::nextEnd(const uint8_t* y, size_t n, size_t end, size_t* nextLast) const {
+    size_t next = n;
+    for (size_t k = 0; k < lastCells_.size(); ++k) {
+        if (nextLast[k] == kUnknown || nextLast[k] < end) {
+            const void* hit = std::memchr(y + end, lastCells_[k], n - end);
+            nextLast[k] = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - y) : n;
+        }
+        next = std::min(next, nextLast[k]);
+    }
+    return next;
 }
 
 template <class F>

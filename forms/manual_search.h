@@ -10,7 +10,6 @@
 // the same wherever the matches lie.
 #include <algorithm>
 #include <compare>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,6 +54,27 @@ public:
 
 private:
     uint8_t fold(char c) const { return fold_[static_cast<uint8_t>(c)]; }
+    uint8_t cellAt(size_t i) const { return static_cast<uint8_t>(folded_[i]); }
+    // The first of the needle's cells from its split on (and from `known`
+    // on) that differs from the cells at `y`, or its size when none does.
+    size_t mismatchFromSplit(const uint8_t* y, size_t known) const {
+        size_t i = std::max(split_, known);
+        while (i < folded_.size() && cellAt(i) == fold_[y[i]]) ++i;
+        return i;
+    }
+    // Whether the needle's cells before its split, back to `known`, match
+    // the cells at `y`.
+    bool matchesBeforeSplit(const uint8_t* y, size_t known) const {
+        size_t j = split_;
+        while (j > known && cellAt(j - 1) == fold_[y[j - 1]]) --j;
+        return j <= known;
+    }
+    // The first place at or after `end` of the `n` cells at `y` where a
+    // cell that can end a match stands (one of `lastCells_`), or `n`.
+    // `nextLast` keeps where each of them was found last (kUnknown before
+    // the first look), so each is looked for once between two of its places.
+    static constexpr size_t kUnknown = SIZE_MAX;
+    size_t nextEnd(const uint8_t* y, size_t n, size_t end, size_t* nextLast) const;
 
     std::string folded_;
     bool ignoreCase_;
@@ -77,49 +97,31 @@ void Needle::forEach(std::string_view cells, F&& found) const {
     const size_t m = folded_.size(), n = cells.size();
     if (m == 0 || n < m) return;
     const auto* y = reinterpret_cast<const uint8_t*>(cells.data());
-    const auto* x = reinterpret_cast<const uint8_t*>(folded_.data());
-    const uint8_t* fold = fold_;
-    const size_t* skip = skip_;
     constexpr size_t kLongMove = 4;
-    const size_t split = split_, period = period_, kept = periodic_ ? m - period_ : 0;
-    // Where each of `lastCells_` next stands, at or after where it was last
-    // looked for: each is looked for once between two of its places.
-    constexpr size_t kUnknown = SIZE_MAX;
+    const uint8_t last = static_cast<uint8_t>(folded_[m - 1]);
     size_t nextLast[256];
     std::fill_n(nextLast, lastCells_.size(), kUnknown);
     // `known`: the needle's first cells known to match where it stands now.
     size_t known = 0;
     for (size_t at = 0; at + m <= n;) {
-        if (known == 0 && fold[y[at + m - 1]] != x[m - 1]) {
+        if (known == 0 && fold_[y[at + m - 1]] != last) {
             // A long move is cheaper than a call; a short one may repeat.
-            if (const size_t move = skip[y[at + m - 1]]; move >= kLongMove) {
+            if (const size_t move = skip_[y[at + m - 1]]; move >= kLongMove) {
                 at += move;
                 continue;
             }
-            const size_t end = at + m - 1;
-            size_t next = n;
-            for (size_t k = 0; k < lastCells_.size(); ++k) {
-                if (nextLast[k] == kUnknown || nextLast[k] < end) {
-                    const void* hit = std::memchr(y + end, lastCells_[k], n - end);
-                    nextLast[k] = hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - y) : n;
-                }
-                next = std::min(next, nextLast[k]);
-            }
-            if (next == n) return;
-            at = next - (m - 1);
+            const size_t end = nextEnd(y, n, at + m - 1, nextLast);
+            if (end == n) return;
+            at = end - (m - 1);
         }
-        size_t i = std::max(split, known);
-        while (i < m && x[i] == fold[y[at + i]]) ++i;
-        if (i < m) {
-            at += std::max(i - split + 1, skip[y[at + m - 1]]);
+        if (const size_t i = mismatchFromSplit(y + at, known); i < m) {
+            at += std::max(i - split_ + 1, skip_[y[at + m - 1]]);
             known = 0;
             continue;
         }
-        size_t j = split;
-        while (j > known && x[j - 1] == fold[y[at + j - 1]]) --j;
-        if (j <= known && !found(at)) return;
-        at += period;
-        known = kept;
+        if (matchesBeforeSplit(y + at, known) && !found(at)) return;
+        at += period_;
+        known = periodic_ ? m - period_ : 0;
     }
 }
 

@@ -1,20 +1,27 @@
-#include "forms/docs.h"
 #include "forms/forms.h"
+#include "forms/manual_viewer.h"
 
 namespace forms {
 
 void registerForms(Env& env) {
     struct Entry {
-        const char* name;
+        FormId form;
         toolkit::FormDefinition (*make)(Env&);
     };
     static const Entry entries[] = {
-        {"Pxm1", pxm1Form}, {"Pxm2", pxm2Form},   {"Pxm3", pxm3Form}, {"Pxm4", pxm4Form},          {"Pxm5", pxm5Form},
-        {"frmCalc", calcForm}, {"Docs", docsForm}, {"Aboutpxm", aboutpxmForm}, {"Copyr", copyrForm},
-        {"ClosedYear", closedYearForm},
+        {FormId::MainMenu, mainMenuForm},
+        {FormId::Expenses, expensesForm},
+        {FormId::Mileage, mileageForm},
+        {FormId::Statistics, statisticsForm},
+        {FormId::FileManager, fileManagerForm},
+        {FormId::Calculator, calculatorForm},
+        {FormId::ManualViewer, manualViewerForm},
+        {FormId::About, aboutForm},
+        {FormId::Banner, bannerForm},
+        {FormId::ClosedYearNote, closedYearNoteForm},
     };
-    for (const Entry& e : entries) env.tk.registerForm(e.name, [&env, make = e.make] { return make(env); });
-    env.tk.setHelp([&env](toolkit::Form& active) { helpOn(env, active.name()); });
+    for (const Entry& e : entries) env.tk.registerForm(e.form, [&env, make = e.make] { return make(env); });
+    env.tk.setHelp([&env](toolkit::Form& active) { helpOn(env, active.id()); });
 }
 
 }  // namespace forms

@@ -6,6 +6,8 @@
 
 #include <cctype>
 
+#include "core/history/history.h"
+#include "core/history/history_chain.h"
 #include "core/history/summary.h"
 #include "core/vehicles/datafile.h"
 
@@ -26,9 +28,9 @@ void refuse(Env& env, int beeps, const char* message) {
 
 }  // namespace
 
-std::string summaryReport(const core::VehicleRecord& r, core::CalendarDate date) {
+std::string summaryReport(const core::VehicleRecord& r, core::CalendarDate date, const std::string& chain) {
     std::string report;
-    for (const std::string& line : core::summaryLines(r, date)) report += line + "\r\n";
+    for (const std::string& line : core::summaryLines(r, date, chain)) report += line + "\r\n";
     return report;
 }
 
@@ -39,7 +41,8 @@ void printSummaryCommand(Env& env) {
     if (noVehicle(s.vehicle.vehname)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
     rereadVehicle(env);
     // A job that could not be sent whole answers like a printer found not ready.
-    if (!env.printer.print({"pxm summary: " + s.vehicle.vehname, summaryReport(s.vehicle, core::localDate(env.clock()))}))
+    const std::string chain = core::latestChainValue(core::historyFileBeside(s.datafile));
+    if (!env.printer.print({"pxm summary: " + s.vehicle.vehname, summaryReport(s.vehicle, core::localDate(env.clock()), chain)}))
         printerNotReady(env);
 }
 

@@ -9,11 +9,13 @@
 
 namespace forms {
 
-// The report's 47 lines, each ended by CR LF, no page feed.
-std::string summaryReport(const core::VehicleRecord& record, core::CalendarDate date);
+// The report's 47 lines, each ended by CR LF, no page feed; `chain` is the
+// history's latest chain value, empty when it has none.
+std::string summaryReport(const core::VehicleRecord& record, core::CalendarDate date, const std::string& chain = "");
 
 // The notice, the printer and vehicle checks, the re-read of the current
-// data file, and the report as one print job.
+// data file, and the report as one print job, with the latest chain value
+// of the history beside the data file.
 void printSummaryCommand(Env& env);
 
 }  // namespace forms

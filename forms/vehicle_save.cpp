@@ -39,7 +39,7 @@ void rereadVehicle(Env& env) {
     const bool nothingPending =
         s.newfueltotal == v.fueltotal && s.newmainttotal == v.mainttotal && s.newmisctotal == v.misctotal;
     s.datastamp = core::readrecord(s.datafile, s.vehicle);
-    if (nothingPending) env.tk.unload("Pxm2");
+    if (nothingPending) env.tk.unload(FormId::Expenses);
 }
 
 }  // namespace forms

@@ -15,8 +15,10 @@
 
 namespace {
 
+using toolkit::FormId;
+
 constexpr std::string_view kCalcKeys = "0123456789+-*/=%.,";
-constexpr size_t kReadoutColumns = 24;  // inside lblReadout's double border
+constexpr size_t kReadoutColumns = 24;  // inside the readout's double border
 
 class CalcInput : public toolkit::EventSource {
 public:
@@ -28,7 +30,7 @@ public:
         using toolkit::InputEvent;
         using toolkit::KeyCode;
         toolkit::Form* f = tk_->activeForm();
-        if (f && f->name().empty()) return InputEvent::named(KeyCode::Enter);  // a message box
+        if (f && f->id() == FormId{}) return InputEvent::named(KeyCode::Enter);  // a message box
         const uint8_t b = take();
         if (b < 180) return InputEvent::character(static_cast<uint8_t>(kCalcKeys[b % kCalcKeys.size()]));
         if (b < 200) {
@@ -88,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     forms::registerForms(env);
     try {
         while (!input.usedUp()) {
-            if (!tk.isLoaded("frmCalc")) tk.show("frmCalc");
+            if (!tk.isLoaded(FormId::Calculator)) tk.show(FormId::Calculator);
             tk.render();
             tk.dispatch(input.next(screen));
-            if (tk.isLoaded("frmCalc")) check(state.calc, tk.form("frmCalc").control("lblReadout").caption());
+            if (tk.isLoaded(FormId::Calculator)) check(state.calc, tk.form(FormId::Calculator).control("readout").caption());
         }
         tk.render();
     } catch (const toolkit::EndOfInput&) {

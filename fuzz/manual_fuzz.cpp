@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "core/manual/manual_text.h"
-#include "forms/docs.h"
+#include "forms/manual_viewer.h"
 #include "support/forms_walk.h"
 #include "support/manual_model.h"
 
 namespace {
+
+using toolkit::FormId;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -111,7 +113,7 @@ void checkViewer(std::string_view bytes) {
         forms::openManual(env);
         if (!bytes.empty()) {
             require(state.doctext && state.doctext->count() == manual_model::lines(bytes).size());
-            require(tk.form("Docs").control("Text1").buffer().sharedLines() == state.doctext);
+            require(tk.form(FormId::ManualViewer).control("manualText").buffer().sharedLines() == state.doctext);
         }
         tk.run();
         tk.render();

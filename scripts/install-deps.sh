@@ -36,6 +36,7 @@ if [ "${1:-}" = run ]; then
 fi
 packages="$packages libgtest-dev libbenchmark-dev cups-daemon cups-client cups-filters poppler-utils tmux locales"
 packages="$packages clang llvm"                       # the sanitizer and fuzz builds, their reports' symbolizer
+packages="$packages clang-tidy"                       # the functions' length and complexity
 packages="$packages dialog whiptail valgrind mount"   # the benchmark's peers and counts, the bare build's hiding
 packages="$packages strace faketime"                  # faults injected into a close, a pinned clock
 packages="$packages dpkg-dev file lintian groff-base man-db"  # the package and man page checks

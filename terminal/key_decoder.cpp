@@ -222,35 +222,49 @@ Step csiKey(std::string_view params, uint8_t final, size_t length) {
     return drop(length);
 }
 
+// ESC [ [ A-E: the Linux console's F1 to F5.
+Result linuxFunctionKey(std::string_view in, bool final) {
+    if (in.size() == 3) return final ? Result{cutShort(3)} : std::nullopt;
+    const uint8_t f = byteAt(in, 3);
+    if (f >= 'A' && f <= 'E') return emit(4, InputEvent::named(functionKey(f - 'A' + 1)));
+    return drop(isFinalByte(f) ? 4 : 3);
+}
+
+// ESC [ M and three bytes: an X10 mouse report.
+Result x10Mouse(std::string_view in, bool final) {
+    if (in.size() < 6) return final ? Result{cutShort(in.size())} : std::nullopt;
+    return Step{6, mouse(byteAt(in, 3) - 32, byteAt(in, 4) - 32, byteAt(in, 5) - 32, true)};
+}
+
+// rxvt ends its Shift+key sequences with '$', elsewhere an intermediate
+// byte: a '$' at `at` (within `in`) after digits alone.
+bool isRxvtShift(std::string_view in, size_t at, std::string_view params) {
+    return in[at] == '$' && !params.empty() &&
+           std::all_of(params.begin(), params.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ESC [, parameter bytes, intermediate bytes and a final byte.
+Result csiSequence(std::string_view in, bool final) {
+    const size_t end = std::min(in.size(), kMaxSequence);
+    size_t i = 2;
+    while (i < end && isParameterByte(byteAt(in, i))) ++i;
+    const std::string_view params = in.substr(2, i - 2);
+    if (i < end && isRxvtShift(in, i, params)) return csiKey(params, '$', i + 1);
+    const size_t intermediates = i;
+    while (i < end && isIntermediateByte(byteAt(in, i))) ++i;
+    if (i == end) return unfinished(in, final);
+    if (!isFinalByte(byteAt(in, i))) return drop(i);  // broken off: that byte starts something new
+    if (i > intermediates) return drop(i + 1);
+    return csiKey(params, byteAt(in, i), i + 1);
+}
+
 // ESC [ ...: CSI sequences, the X10 mouse report and the Linux console's
 // ESC [ [ A-E function keys.
 Result csi(std::string_view in, bool final) {
     if (in.size() == 2) return final ? Result{cutShort(2)} : std::nullopt;
-    if (in[2] == '[') {
-        if (in.size() == 3) return final ? Result{cutShort(3)} : std::nullopt;
-        uint8_t f = byteAt(in, 3);
-        if (f >= 'A' && f <= 'E') return emit(4, InputEvent::named(functionKey(f - 'A' + 1)));
-        return drop(isFinalByte(f) ? 4 : 3);
-    }
-    if (in[2] == 'M') {
-        if (in.size() < 6) return final ? Result{cutShort(in.size())} : std::nullopt;
-        return Step{6, mouse(byteAt(in, 3) - 32, byteAt(in, 4) - 32, byteAt(in, 5) - 32, true)};
-    }
-    const size_t end = std::min(in.size(), kMaxSequence);
-    size_t i = 2;
-    while (i < end && isParameterByte(byteAt(in, i))) ++i;
-    std::string_view params = in.substr(2, i - 2);
-    // rxvt ends its Shift+key sequences with '$', elsewhere an intermediate byte.
-    bool rxvtShift = i < end && in[i] == '$' && !params.empty() &&
-                     std::all_of(params.begin(), params.end(), [](char c) { return c >= '0' && c <= '9'; });
-    size_t intermediates = i;
-    if (!rxvtShift)
-        while (i < end && isIntermediateByte(byteAt(in, i))) ++i;
-    if (i == end) return unfinished(in, final);
-    if (rxvtShift) return csiKey(params, '$', i + 1);
-    if (!isFinalByte(byteAt(in, i))) return drop(i);  // broken off: that byte starts something new
-    if (i > intermediates) return drop(i + 1);
-    return csiKey(params, byteAt(in, i), i + 1);
+    if (in[2] == '[') return linuxFunctionKey(in, final);
+    if (in[2] == 'M') return x10Mouse(in, final);
+    return csiSequence(in, final);
 }
 
 // ESC O ...: SS3 sequences, from terminals in application cursor or keypad
@@ -303,6 +317,16 @@ Result token(std::string_view in, bool final, bool utf8) {
     return utf8Character(in, final, !utf8);
 }
 
+// Takes from `rest` the tail of an overlong sequence, up to and with its
+// final byte; false when `rest` ends before the tail does.
+bool skipTail(std::string_view& rest) {
+    while (!rest.empty() && (isParameterByte(byteAt(rest, 0)) || isIntermediateByte(byteAt(rest, 0))))
+        rest.remove_prefix(1);
+    if (rest.empty()) return false;
+    if (isFinalByte(byteAt(rest, 0))) rest.remove_prefix(1);
+    return true;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<InputEvent>& out) {
@@ -328,11 +352,7 @@ std::string_view KeyDecoder::decode(std::string_view in, bool final, std::vector
     std::string_view rest = in;
     while (!rest.empty()) {
         if (skipping_) {
-            // The tail of an overlong sequence, up to and with its final byte.
-            while (!rest.empty() && (isParameterByte(byteAt(rest, 0)) || isIntermediateByte(byteAt(rest, 0))))
-                rest.remove_prefix(1);
-            if (rest.empty()) break;
-            if (isFinalByte(byteAt(rest, 0))) rest.remove_prefix(1);
+            if (!skipTail(rest)) break;
             skipping_ = false;
             continue;
         }

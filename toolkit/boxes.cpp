@@ -17,7 +17,6 @@ constexpr int kButtonWidth = 10;
 
 FormLayout boxFrame(std::string_view title, int height, int width) {
     return {
-        .name = "",
         .caption = std::string(title),
         .top = std::max(0, (kRows - height) / 2),
         .left = std::max(0, (kCols - width) / 2),

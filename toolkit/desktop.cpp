@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "toolkit/boxes.h"
 
@@ -10,31 +11,31 @@ namespace toolkit {
 Desktop::Desktop(Screen& screen, EventSource& source)
     : screen_(screen), loop_(screen, source, windows_, router_, [this] { render(); }) {}
 
-void Desktop::hide(const std::string& name) {
-    if (Form* f = windows_.find(name)) windows_.hide(*f);
+void Desktop::hide(FormId id) {
+    if (Form* f = windows_.find(id)) windows_.hide(*f);
 }
 
-void Desktop::unload(const std::string& name) {
-    if (Form* f = windows_.find(name)) windows_.unload(*f);
+void Desktop::unload(FormId id) {
+    if (Form* f = windows_.find(id)) windows_.unload(*f);
 }
 
-void Desktop::closeCommand(const std::string& name) {
-    if (Form* f = windows_.find(name)) windows_.closeCommand(*f);
+void Desktop::closeCommand(FormId id) {
+    if (Form* f = windows_.find(id)) windows_.closeCommand(*f);
 }
 
-bool Desktop::isVisible(const std::string& name) const {
-    const Form* f = windows_.find(name);
+bool Desktop::isVisible(FormId id) const {
+    const Form* f = windows_.find(id);
     return f && windows_.isVisible(*f);
 }
 
-Form& Desktop::form(const std::string& name) {
-    Form* f = windows_.find(name);
-    if (!f) throw std::logic_error("form " + name + " is not loaded");
+Form& Desktop::form(FormId id) {
+    Form* f = windows_.find(id);
+    if (!f) throw std::logic_error("form " + std::to_string(static_cast<int>(id)) + " is not loaded");
     return *f;
 }
 
-void Desktop::setFocus(const std::string& formName, const std::string& control, int index) {
-    Form& f = form(formName);
+void Desktop::setFocus(FormId id, const std::string& control, int index) {
+    Form& f = form(id);
     f.setFocus(f.control(control, index));
 }
 
@@ -64,10 +65,10 @@ void Desktop::render() {
     painter_.render({windows_.shown(), windows_.active(), router_.menu(), desk_});
 }
 
-std::vector<std::string> Desktop::zOrder() const {
-    std::vector<std::string> names;
-    for (const auto& f : windows_.shown()) names.push_back(f->name());
-    return names;
+std::vector<FormId> Desktop::zOrder() const {
+    std::vector<FormId> ids;
+    for (const auto& f : windows_.shown()) ids.push_back(f->id());
+    return ids;
 }
 
 }  // namespace toolkit

@@ -26,21 +26,21 @@ public:
     Desktop(Screen& screen, EventSource& source);
 
     using Factory = WindowStack::Factory;
-    void registerForm(const std::string& name, Factory factory) { windows_.registerForm(name, std::move(factory)); }
+    void registerForm(FormId id, Factory factory) { windows_.registerForm(id, std::move(factory)); }
 
-    // Form methods by name (forms meet through these) or on a form a module holds.
-    void show(const std::string& name) { windows_.show(name); }
-    void hide(const std::string& name);
+    // Form methods by handle (forms meet through these) or on a form a module holds.
+    void show(FormId id) { windows_.show(id); }
+    void hide(FormId id);
     void hide(Form& form) { windows_.hide(form); }
-    Form& load(const std::string& name) { return windows_.load(name); }
-    void unload(const std::string& name);
+    Form& load(FormId id) { return windows_.load(id); }
+    void unload(FormId id);
     void unload(Form& form) { windows_.unload(form); }
-    bool isLoaded(const std::string& name) const { return windows_.find(name) != nullptr; }
-    bool isVisible(const std::string& name) const;
-    Form& form(const std::string& name);  // the loaded form; throws when not loaded
-    // By names, as tests set it; form modules call Form::setFocus on their handles.
-    void setFocus(const std::string& form, const std::string& control, int index = -1);
-    void closeCommand(const std::string& name);
+    bool isLoaded(FormId id) const { return windows_.find(id) != nullptr; }
+    bool isVisible(FormId id) const;
+    Form& form(FormId id);  // the loaded form; throws when not loaded
+    // By the control's name, as tests set it; form modules call Form::setFocus on their handles.
+    void setFocus(FormId form, const std::string& control, int index = -1);
+    void closeCommand(FormId id);
     void closeCommand(Form& form) { windows_.closeCommand(form); }
 
     // type 0: OK; type 1: OK and Cancel. Returns 1 for OK, 2 for Cancel.
@@ -66,7 +66,7 @@ public:
 
     // The form that has the focus (the topmost shown form), or nullptr.
     Form* activeForm() { return windows_.active(); }
-    std::vector<std::string> zOrder() const;  // shown forms, bottom to top
+    std::vector<FormId> zOrder() const;  // shown forms, bottom to top
 
     using MenuState = toolkit::MenuState;
     const MenuState* menuState() const { return router_.menu(); }

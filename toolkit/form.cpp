@@ -22,6 +22,8 @@ uint64_t nextRevision() {
 
 }  // namespace
 
+std::string Form::describe() const { return "form \"" + layout_.caption + "\""; }
+
 Form::Form(FormDefinition definition)
     : layout_(std::move(definition.layout)),
       instanceId_(nextInstanceId()),
@@ -61,10 +63,10 @@ int Form::containerIndex(const ControlLayout& c) const {
         const ControlLayout& frame = layout_.controls[i];
         if (frame.name != c.container || frame.index != -1) continue;
         if (!behaviourOf(frame.kind).container)
-            throw std::logic_error("form " + layout_.name + ": " + c.container + " holds no controls");
+            throw std::logic_error(describe() + ": " + c.container + " holds no controls");
         return static_cast<int>(i);
     }
-    throw std::logic_error("form " + layout_.name + " has no frame " + c.container);
+    throw std::logic_error(describe() + " has no frame " + c.container);
 }
 
 // Each control's rectangle and extents once, from the form's corner: inside
@@ -77,7 +79,7 @@ void Form::placeControls() {
     alone_.clear();
     std::vector<int> state(controls_.size(), 0);  // 0 not placed, 1 being placed, 2 placed
     auto place = [&](auto& self, size_t i) -> const Rect& {
-        if (state[i] == 1) throw std::logic_error("form " + layout_.name + ": a frame holds itself");
+        if (state[i] == 1) throw std::logic_error(describe() + ": a frame holds itself");
         if (state[i] == 0) {
             state[i] = 1;
             const int frame = controls_[i].container();
@@ -132,7 +134,7 @@ void Form::resolve(const Binding& b) {
             found = true;
         }
     }
-    if (!found) throw std::logic_error("form " + layout_.name + " binds " + b.control + ", which it does not have");
+    if (!found) throw std::logic_error(describe() + " binds " + b.control + ", which it does not have");
 }
 
 const Handler* Form::menuHandler(int title, int item) const {
@@ -213,7 +215,7 @@ Control& Form::control(std::string_view name, int index) {
 const Control& Form::control(std::string_view name, int index) const {
     for (const Control& c : controls_)
         if (c.name() == name && c.index() == index) return c;
-    throw std::out_of_range("form " + layout_.name + " has no control " + std::string(name) +
+    throw std::out_of_range(describe() + " has no control " + std::string(name) +
                             (index >= 0 ? "(" + std::to_string(index) + ")" : ""));
 }
 
@@ -223,7 +225,7 @@ bool Form::hasControl(std::string_view name, int index) const {
 }
 
 void Form::setFocus(Control& c) {
-    if (!holdsFocus(c)) throw std::logic_error("form " + layout_.name + ": " + c.name() + " cannot take the focus");
+    if (!holdsFocus(c)) throw std::logic_error(describe() + ": " + c.name() + " cannot take the focus");
     if (focus_ != indexOf(c)) revision_ = nextRevision();
     focus_ = indexOf(c);
 }

@@ -24,7 +24,7 @@ public:
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    const std::string& name() const { return layout_.name; }
+    FormId id() const { return layout_.form; }
     const FormLayout& layout() const { return layout_; }
     // Unique for every form instance made during the run.
     uint64_t instanceId() const { return instanceId_; }
@@ -124,6 +124,8 @@ public:
     void markUnloaded() { loaded_ = false; }
 
 private:
+    // "form \"Expenses\"", for the failures of a layout or a binding.
+    std::string describe() const;
     using Handlers = std::array<const Handler*, kEventCount>;
     Control* at(int index) { return index < 0 ? nullptr : &controls_[static_cast<size_t>(index)]; }
     Rect moved(const Rect& r) const { return {r.top + top(), r.left + left_, r.height, r.width}; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/form_id.h"
 #include "toolkit/kinds.h"
 
 namespace toolkit {
@@ -45,7 +46,7 @@ struct MenuLayout {
 };
 
 struct FormLayout {
-    std::string name{};
+    FormId form{};  // the handle it is shown, hidden and unloaded by
     std::string caption{};
     int top = 0, left = 0, height = 1, width = 1;
     uint8_t back = 7, fore = 0;

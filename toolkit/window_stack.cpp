@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace toolkit {
 
@@ -11,15 +12,15 @@ void fire(const Handler* handler, EventArgs& args) {
     if (handler) (*handler)(args);
 }
 
-void WindowStack::registerForm(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
+void WindowStack::registerForm(FormId id, Factory factory) { factories_[id] = std::move(factory); }
 
-Form* WindowStack::find(const std::string& name) const {
-    auto it = loaded_.find(name);
+Form* WindowStack::find(FormId id) const {
+    auto it = loaded_.find(id);
     return it == loaded_.end() ? nullptr : it->second.get();
 }
 
 std::shared_ptr<Form> WindowStack::owned(const Form& form) const {
-    auto it = loaded_.find(form.name());
+    auto it = loaded_.find(form.id());
     return it != loaded_.end() && it->second.get() == &form ? it->second : nullptr;
 }
 
@@ -27,13 +28,15 @@ bool WindowStack::isVisible(const Form& form) const {
     return std::any_of(zorder_.begin(), zorder_.end(), [&](const auto& f) { return f.get() == &form; });
 }
 
-Form& WindowStack::load(const std::string& name) {
-    if (Form* f = find(name)) return *f;
-    auto factory = factories_.find(name);
-    if (factory == factories_.end()) throw std::logic_error("no form named " + name);
+Form& WindowStack::load(FormId id) {
+    if (Form* f = find(id)) return *f;
+    auto factory = factories_.find(id);
+    const auto number = std::to_string(static_cast<int>(id));
+    if (factory == factories_.end()) throw std::logic_error("no form registered as " + number);
     auto f = std::make_shared<Form>(factory->second());
+    if (f->id() != id) throw std::logic_error("the form registered as " + number + " names another handle");
     fit(*f);
-    loaded_[name] = f;
+    loaded_[id] = f;
     EventArgs args;
     fire(f->handler(Event::Load), args);
     return *f;
@@ -43,7 +46,7 @@ void WindowStack::fitAll(int rows) {
     rows_ = rows;
     // Taken first: a Scroll handler may load or unload forms.
     std::vector<std::shared_ptr<Form>> forms(zorder_);
-    for (const auto& [name, f] : loaded_) forms.push_back(f);
+    for (const auto& [id, f] : loaded_) forms.push_back(f);
     for (const auto& f : forms)
         if (f->loaded()) fit(*f);
 }
@@ -62,10 +65,10 @@ void WindowStack::fit(Form& f) {
     }
 }
 
-void WindowStack::show(const std::string& name) {
-    load(name);
+void WindowStack::show(FormId id) {
+    load(id);
     // Its Load handler may have unloaded it again.
-    if (Form* f = find(name)) bringToFront(owned(*f));
+    if (Form* f = find(id)) bringToFront(owned(*f));
 }
 
 void WindowStack::hide(Form& f) {
@@ -81,7 +84,7 @@ void WindowStack::unload(Form& f) {
     remove(f);
     f.markUnloaded();
     unloaded_.push_back(kept);
-    loaded_.erase(f.name());
+    loaded_.erase(f.id());
     activateTop();
 }
 

@@ -1,12 +1,11 @@
 #pragma once
-// The forms of the run: which can be loaded (by name, from their
+// The forms of the run: which can be loaded (by handle, from their
 // definitions), which are loaded, which are shown and in what order, and
 // which one is active. A modal box stays above every other form while it
 // is open.
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "toolkit/form.h"
@@ -16,18 +15,19 @@ namespace toolkit {
 class WindowStack {
 public:
     using Factory = std::function<FormDefinition()>;
-    void registerForm(const std::string& name, Factory factory);
+    void registerForm(FormId id, Factory factory);
 
-    // Loading fires the form's Load; throws std::logic_error for a name never registered.
-    Form& load(const std::string& name);
-    void show(const std::string& name);
+    // Loading fires the form's Load; throws std::logic_error for a handle never
+    // registered, or a definition that names another.
+    Form& load(FormId id);
+    void show(FormId id);
     void hide(Form& form);
     void unload(Form& form);
     // The form's CloseCommand handler, or its unload where it has none.
     void closeCommand(Form& form);
     // A shown form to the front (below an open modal box).
     void raise(Form& form);
-    Form* find(const std::string& name) const;
+    Form* find(FormId id) const;
     bool isVisible(const Form& form) const;
 
     // A box made by the caller, above everything until it is taken away.
@@ -63,8 +63,8 @@ private:
     void activateTop();
     std::shared_ptr<Form> owned(const Form& form) const;
 
-    std::map<std::string, Factory, std::less<>> factories_;
-    std::map<std::string, std::shared_ptr<Form>, std::less<>> loaded_;
+    std::map<FormId, Factory> factories_;
+    std::map<FormId, std::shared_ptr<Form>> loaded_;
     std::vector<std::shared_ptr<Form>> zorder_;    // shown forms, bottom to top
     std::vector<std::shared_ptr<Form>> unloaded_;  // unloaded while a handler of theirs ran
     Form* active_ = nullptr;

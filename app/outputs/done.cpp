@@ -34,8 +34,8 @@ bool done(const Options& options) {
         if (!o.odometer && completion.odometer <= 0 && r->dueOdometer)
             throw core::ReminderRefused("the odometer of slot " + std::to_string(r->slot) +
                                         " reads 0: give the reading with '--odometer'");
-        const core::Reminder updated = core::completeReminder("", o.done, completion, core::cp437::toUtf8(vehicle.vehname),
-                                                              *day, std::time(nullptr));
+        const std::string name = core::cp437::toUtf8(vehicle.vehname);
+        const core::Reminder updated = core::completeReminder("", o.done, completion, name, *day, std::time(nullptr));
         const std::vector<core::DueEntry> entries = core::dueEntries("", {updated}, *day);
         std::cout << core::dueLine(entries.front(), *day) << '\n';
         return true;

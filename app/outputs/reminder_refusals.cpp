@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "core/files/paths.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/file_names.h"
 
@@ -16,7 +15,7 @@ bool refusedInClosedYear() {
 }
 
 core::VehicleRecord vehicleOf(int slot) {
-    const std::optional<core::VehicleRecord> vehicle = core::storedVehicle(core::inDirectory("", core::slotFileName(slot)));
+    const std::optional<core::VehicleRecord> vehicle = core::storedVehicle(core::slotFileName(slot));
     if (!vehicle) throw core::ReminderRefused("slot " + std::to_string(slot) + " holds no vehicle");
     return *vehicle;
 }

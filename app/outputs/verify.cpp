@@ -1,5 +1,5 @@
-// --verify: the history, the record of completions and the trip log, each
-// checked whole, and told one after the other.
+// --verify [--anchor=HEX]: the history, the record of completions and the
+// trip log, each checked whole, and told one after the other.
 #include <iostream>
 
 #include "app/outputs/outputs.h"
@@ -9,8 +9,8 @@
 
 namespace app::outputs {
 
-bool verify(const Options&) {
-    const bool history = core::printVerify("", std::cout, std::cerr);
+bool verify(const Options& o) {
+    const bool history = core::printVerify("", std::cout, std::cerr, o.anchor);
     const bool services = core::printServicesCheck("", std::cout, std::cerr);
     return core::printTripsVerify("", std::cout, std::cerr) && services && history;
 }

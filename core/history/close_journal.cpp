@@ -142,7 +142,7 @@ std::string replacementName(const std::string& name) { return "." + name + ".clo
 
 const std::string* replacedNames(std::size_t& count) {
     static const std::string names[] = {slotFileName(1), slotFileName(2), slotFileName(3), slotFileName(4),
-                                        slotFileName(5), kHistoryFileName};
+                                        slotFileName(5), kHistoryFileName, kTripsFileName};
     count = std::size(names);
     return names;
 }

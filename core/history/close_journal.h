@@ -3,13 +3,13 @@
 //
 // Before it changes anything, a close writes its journal, `.close-year` in
 // the data directory, naming the year. It then builds the archive in the
-// hidden folder `.YYYY.closing` and each new live file (the vehicle files
-// and the history of the new year) as `.NAME.closing` beside the file it
-// replaces; none of that is seen by anyone reading the data files. Then it
-// notes "committed" in the journal, flushed: from there on the close is
-// made, and what is left is renames that may be repeated. Last it renames
-// the archive into place, each new file over its old one, and removes the
-// journal.
+// hidden folder `.YYYY.closing` and each new live file (the vehicle files,
+// the history and the trip log of the new year) as `.NAME.closing` beside
+// the file it replaces; none of that is seen by anyone reading the data
+// files. Then it notes "committed" in the journal, flushed: from there on
+// the close is made, and what is left is renames that may be repeated.
+// Last it renames the archive into place, each new file over its old one,
+// and removes the journal.
 //
 // A close left half done (the program killed, the machine stopped, a
 // failure that could not be undone) is mended by the next pxm that starts
@@ -39,8 +39,8 @@ std::optional<CloseJournal> readCloseJournal(const std::string& dataDir);
 std::string archiveStagingName(int year);
 std::string replacementName(const std::string& name);
 
-// The names of a data directory that a close replaces: the vehicle files
-// and the history.
+// The names of a data directory that a close replaces: the vehicle files,
+// the history and the trip log.
 const std::string* replacedNames(std::size_t& count);
 
 // Writes the journal of a close of `year` (flushed, with its directory

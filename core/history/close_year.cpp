@@ -25,6 +25,7 @@
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
+#include "core/history/kept_chain.h"
 #include "core/history/sha256.h"
 #include "core/history/slot_replay.h"
 #include "core/vehicles/closed_year.h"
@@ -65,16 +66,23 @@ std::string readWhole(const std::string& file) {
     return text;
 }
 
-// The year of a line's local time; an opened line belongs to the year
-// after the closed one it continues. 0 when it names none.
-int yearOfLine(const CsvRecord& row) {
-    const std::string& text = row.size() > kContinues && row[kEvent] == "opened" ? row[kContinues] : row[kTime];
+// The year of a local time as the lines write it (or of a closed year's
+// name), 0 when it names none.
+int yearOfTime(const std::string& text) {
     int year = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         if (i >= text.size() || text[i] < '0' || text[i] > '9') return 0;
         year = year * 10 + (text[i] - '0');
     }
-    return row[kEvent] == "opened" && row.size() > kContinues ? year + 1 : year;
+    return year;
+}
+
+// The year of a line's local time; an opened line belongs to the year
+// after the closed one it continues. 0 when it names none.
+int yearOfLine(const CsvRecord& row) {
+    const bool opened = row.size() > kContinues && row[kEvent] == "opened";
+    const int year = yearOfTime(opened ? row[kContinues] : row[kTime]);
+    return opened && year != 0 ? year + 1 : year;
 }
 
 // The length of the open file `fd` of `size` bytes up to the end of its
@@ -146,10 +154,22 @@ struct Scan {
     std::array<SlotState, kSlotCount> atYearEnd{}, atEnd{};
 };
 
+// A log beside the history (close_year.h), as one reading of it tells.
+struct LogScan {
+    YearLog log;
+    std::string file;
+    Descriptor fd;
+    off_t copyLength = 0;    // the bytes the archive keeps as they are
+    off_t splitOffset = -1;  // where its first line after the year starts; -1 none
+    std::size_t later = 0;   // its lines after the year
+};
+
 class Closer {
 public:
-    Closer(const std::string& dataDir, int year, std::time_t now, const FileOps& ops)
-        : dataDir_(dataDir), year_(year), now_(now), ops_(ops), archiveName_(std::to_string(year)) {}
+    Closer(const std::string& dataDir, int year, std::time_t now, const FileOps& ops, const std::vector<YearLog>& logs)
+        : dataDir_(dataDir), year_(year), now_(now), ops_(ops), archiveName_(std::to_string(year)) {
+        for (const YearLog& log : logs) logs_.push_back({log, inDirectory(dataDir, log.name), {}});
+    }
 
     // The reason the close may not be made, or empty.
     std::string refusal(CalendarDate today) {
@@ -180,6 +200,8 @@ public:
             const std::string file = inDirectory(dataDir_, name);
             if (resolveDataPath(file).exists) keptAsTheyAre_.emplace_back(name, readWhole(file));
         }
+        for (LogScan& log : logs_)
+            if (std::string refusal = scanLog(log); !refusal.empty()) return refusal;
         if (resolveDataPath(historyFile()).exists) history_.reset(openDataFile(historyFile(), O_RDONLY | O_NONBLOCK));
         if (!history_.valid()) return {};
         struct stat info {};
@@ -218,6 +240,7 @@ public:
             committed_ = true;
             step_ = "putting the close in place";
             finishClose(dataDir_, year_, ops_);
+            keepChainValue(dataDir_, latestChainValue(historyFile()));
         } catch (const DataFileError& e) {
             throw failed(step_, e);
         } catch (const std::bad_alloc&) {
@@ -231,6 +254,11 @@ public:
             out << " and the " << scan_.later << (scan_.later == 1 ? " line" : " lines") << " since " << archiveName_
                 << " added to them";
         if (!keptAsTheyAre_.empty()) out << "; the reminders and their completions archived, and carried on as they are";
+        for (const LogScan& log : logs_) {
+            if (!log.fd.valid()) continue;
+            out << "; " << log.log.name << " archived";
+            if (log.later > 0) out << ", its " << log.later << (log.later == 1 ? " line" : " lines") << " since carried on";
+        }
         out << ".\n";
     }
 
@@ -247,6 +275,81 @@ private:
     }
 
     static std::string lineOf(const HistoryLine& line) { return "line " + std::to_string(line.number); }
+
+    // Where the year ends in a log beside the history; the reason it cannot
+    // be split there, or empty. A torn last line is left out.
+    std::string scanLog(LogScan& s) {
+        if (!resolveDataPath(s.file).exists) return {};
+        s.fd.reset(openDataFile(s.file, O_RDONLY | O_NONBLOCK));
+        struct stat info {};
+        if (::fstat(s.fd.get(), &info) != 0) failFile(s.file, errno);
+        std::string refusal;
+        forEachLineFrom(
+            s.fd.get(), 0, s.file,
+            [&](const HistoryLine& line) {
+                if (!refusal.empty() || (line.header && line.number == 1) || !line.ended) return;
+                if (!line.record) {
+                    if (s.splitOffset >= 0) refusal = " is none of its lines, after the year: changed by hand?";
+                } else if (yearOfTime((*line.record)[s.log.timeColumn]) > year_) {
+                    if (s.splitOffset < 0) s.splitOffset = line.at;
+                    ++s.later;
+                } else if (s.splitOffset >= 0) {
+                    refusal = " is of " + std::to_string(yearOfTime((*line.record)[s.log.timeColumn])) +
+                              ", after a line of a later year";
+                }
+                if (!refusal.empty()) refusal = cannot() + s.file + " " + lineOf(line) + refusal;
+            },
+            *s.log.format);
+        s.copyLength = s.splitOffset >= 0 ? s.splitOffset : wholeLength(s.fd.get(), info.st_size, s.file);
+        return refusal;
+    }
+
+    // The archive's copy of a log: its lines to the year's end as they are.
+    std::string copyLog(const LogScan& s, const std::string& path) {
+        Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444));
+        if (!fd.valid()) failFile(path, errno);
+        Sha256 hash;
+        auto write = [&](std::string_view text) {
+            hash.update(text);
+            if (const int error = writeAll(ops_, fd.get(), text); error != 0) failFile(path, error);
+        };
+        if (s.copyLength == 0) write(csvLine(s.log.format->header()));
+        std::vector<char> block(kCopyBlock);
+        for (off_t at = 0; at < s.copyLength;) {
+            int error = 0;
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(s.copyLength - at, kCopyBlock));
+            const std::size_t got = readAt(s.fd.get(), block.data(), want, at, &error);
+            if (error != 0) failFile(s.file, error);
+            if (got == 0) failFile(s.file, "Device I/O error");  // cut short meanwhile
+            write(std::string_view(block.data(), got));
+            at += static_cast<off_t>(got);
+        }
+        if (::fchmod(fd.get(), 0444) != 0) failFile(path, errno);
+        finishWriting(ops_, fd, path);
+        return hash.hex();
+    }
+
+    // The new year's log: its header, then its lines after the year, chained
+    // anew from the first.
+    void stageLog(const LogScan& s, std::vector<std::string>& directories) {
+        Replacement r = openReplacement(s.file, replacementName(s.log.name));
+        directories.push_back(directoryOf(r.path));
+        BlockWriter writer(ops_, r.fd.get(), r.path);
+        writer.add(csvLine(s.log.format->header()));
+        if (s.splitOffset >= 0) {
+            std::string chain;
+            forEachLineFrom(
+                s.fd.get(), s.splitOffset, s.file,
+                [&](const HistoryLine& line) {
+                    if (!line.record || !line.ended) return;
+                    const CsvRecord fields(line.record->begin(), line.record->end() - 1);
+                    writer.add(s.log.format->chained(chain, fields));
+                },
+                *s.log.format);
+        }
+        writer.flush();
+        finishWriting(ops_, r.fd, r.path);
+    }
 
     void scanHistory() {
         std::array<SlotState, kSlotCount> state{};
@@ -356,12 +459,16 @@ private:
             writeArchived(ops_, inDirectory(dir, name), bytes);
             sums.emplace_back(sha256Hex(bytes), name);
         }
-        const std::string mark = archiveName_ + "\n";
+        for (const LogScan& log : logs_)
+            if (log.fd.valid()) sums.emplace_back(copyLog(log, inDirectory(dir, log.log.name)), log.log.name);
+        const std::string mark = archiveName_ + "\nchain " + archiveChain_ + "\n";
         writeArchived(ops_, inDirectory(dir, kClosedMark), mark);
         sums.emplace_back(sha256Hex(mark), kClosedMark);
         std::string text;
         for (const auto& [sum, name] : sums) text += sum + "  " + name + "\n";
         writeArchived(ops_, inDirectory(dir, "SHA256SUMS"), text);
+        // Read-only like its files: nothing is taken out or put in unnoticed.
+        if (::chmod(dir.c_str(), 0555) != 0) failFile(dir, errno);
         syncFolder(dir, ops_);
         syncFolder(dataDir_, ops_);
     }
@@ -399,7 +506,8 @@ private:
 
     // The new live files, beside the old ones, flushed: the history (one
     // opened line per vehicle, then, closing late, the lines after the year
-    // with their totals counted from the year's end), then the vehicles.
+    // with their totals counted from the year's end), the vehicles, and the
+    // logs beside the history.
     void stageNewYear() {
         std::array<SlotState, kSlotCount> live{};
         std::array<bool, kSlotCount> continued{};
@@ -447,6 +555,8 @@ private:
             if (const int error = writeAll(ops_, r.fd.get(), recordLine(next)); error != 0) failFile(file, error);
             finishWriting(ops_, r.fd, r.path);
         }
+        for (const LogScan& log : logs_)
+            if (log.fd.valid()) stageLog(log, directories);
         for (const std::string& d : directories) syncFolder(d, ops_);
     }
 
@@ -460,6 +570,7 @@ private:
     // The reminders and their record: copied into the archive as they are
     // and left in place, the record going on across the years.
     std::vector<std::pair<std::string, std::string>> keptAsTheyAre_;
+    std::vector<LogScan> logs_;
     Descriptor history_;
     Scan scan_;
     off_t copyLength_ = 0;  // the bytes of the history the archive keeps as they are
@@ -485,9 +596,9 @@ std::string afterFailure(const std::string& dataDir, int year, const FileOps& op
 }  // namespace
 
 bool closeYear(const std::string& dataDir, int year, CalendarDate today, std::time_t now, std::ostream& out,
-               std::ostream& err, const FileOps& ops) {
+               std::ostream& err, const FileOps& ops, const std::vector<YearLog>& logs) {
     if (!usableDirectory(dataDir, err)) return false;
-    Closer closer(dataDir, year, now, ops);
+    Closer closer(dataDir, year, now, ops, logs);
     std::string refusal;
     try {
         refusal = closer.refusal(today);

@@ -15,7 +15,8 @@ namespace {
 // No history line is this long (a name has at most 255 characters).
 constexpr size_t kLongestLine = 4096;
 
-constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted", "closed", "opened", "trip"};
+constexpr const char* kEventNames[] = {"expenses", "mileage", "added", "deleted", "closed", "opened", "trip",
+                                       "adopted"};
 
 std::string eventName(HistoryEvent event) { return kEventNames[static_cast<int>(event)]; }
 
@@ -68,8 +69,7 @@ const CsvRecord& chainedHistoryHeader() {
 bool isHistoryHeader(const CsvRecord& fields) { return fields == historyHeader() || fields == chainedHistoryHeader(); }
 
 bool isHistoryShape(std::size_t columns, std::string_view slot, std::string_view event) {
-    const bool counted = columns == kHistoryColumns || columns == kHistoryColumns + 1 ||
-                         (columns == kOpenedColumns + 1 && event == "opened");
+    const bool counted = columns == kHistoryColumns || columns == kHistoryColumns + 1 || columns == kOpenedColumns + 1;
     return counted && slot.size() == 1 && slot[0] >= '1' && slot[0] <= '0' + kSlotCount && isEventName(event);
 }
 
@@ -120,14 +120,20 @@ CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const
     return row;
 }
 
+CsvRecord adoptedRow(const std::string& file, const VehicleRecord& vehicle, std::time_t when) {
+    return vehicleRow(HistoryEvent::Adopted, file, vehicle, when);
+}
+
 const LineFormat& historyLineFormat() {
     static const LineFormat format{isHistoryHeader, isHistoryRow, chainOf, chainedHistoryHeader, chainedLine,
-                                   kLongestLine};
+                                   kLongestLine, kHistoryColumns};
     return format;
 }
 
-void appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops) {
-    appendChained(historyFile, row, historyLineFormat(), ops);
+std::string appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops) {
+    std::string chain;
+    appendChained(historyFile, row, historyLineFormat(), ops, &chain);
+    return chain;
 }
 
 std::vector<CsvRecord> readHistory(const std::string& historyFile) {

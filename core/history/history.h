@@ -20,7 +20,9 @@ namespace core {
 // Closed ends a vehicle's year in the archive of a closed year, Opened
 // starts its next year in the live history. Trip is a mileage save of one
 // trip of the log (trips.csv), or of a correction that moved its miles.
-enum class HistoryEvent { Expenses, Mileage, Added, Deleted, Closed, Opened, Trip };
+// Adopted takes in a vehicle that was stored before its slot had any
+// history line, with its totals as they were found.
+enum class HistoryEvent { Expenses, Mileage, Added, Deleted, Closed, Opened, Trip, Adopted };
 
 // The columns of every history line, in order.
 enum HistoryColumn : std::size_t {
@@ -28,8 +30,12 @@ enum HistoryColumn : std::size_t {
     kFuelAdded, kMaintenanceAdded, kMiscAdded, kBusinessAdded, kPersonalAdded, kOdometerStart, kOdometerEnd,
     kFuel, kMaintenance, kMisc, kBusinessMiles, kPersonalMiles, kOdometer, kTotalMiles,
     kHistoryColumns,
-    // An opened line's link to the closed year it continues: the archive's
-    // folder name and the chain value of its last line.
+    // What the first chained line of a history continues, before its chain
+    // value: for an opened line, the closed year, as the archive's folder
+    // name and the chain value of its last line; for another, the lines
+    // without a chain before it, as their count and the SHA-256 of their
+    // text (history_chain.h: UnchainedLines). Its chain value is computed
+    // after that one.
     kContinues = kHistoryColumns, kContinuesChain,
     kOpenedColumns
 };
@@ -43,8 +49,8 @@ const CsvRecord& chainedHistoryHeader();
 bool isHistoryHeader(const CsvRecord& fields);
 
 // True for a history line: the columns above, without a chain (written
-// before the chain was kept) or with it as the last field; an opened line
-// may carry its link before the chain.
+// before the chain was kept) or with it as the last field; the first
+// chained line may carry what it continues before the chain.
 bool isHistoryRow(const CsvRecord& fields);
 
 // The same test on a line of `columns` fields with these slot and event.
@@ -71,14 +77,21 @@ CsvRecord vehicleRow(HistoryEvent event, const std::string& file, const std::opt
 // with the totals archived, Opened in the live history with the new year's
 // totals and the link to the archive `continues` ending in `continuesChain`.
 CsvRecord closedRow(const std::string& file, const VehicleRecord& vehicle, std::time_t when);
+
+// The line that adopts `vehicle`, found in `file` with no history line of
+// its slot, with its totals as found.
+CsvRecord adoptedRow(const std::string& file, const VehicleRecord& vehicle, std::time_t when);
 CsvRecord openedRow(const std::string& file, const VehicleRecord& vehicle, const std::string& continues,
                     const std::string& continuesChain, std::time_t when);
 
 // Appends `row` to history.csv as appendChained (history_chain.h) does:
 // the header first when the file is new or empty, in one write, flushed,
-// chained to the last line; a torn last line cut off; a failure a
-// DataFileError naming `historyFile`, the file cut back as it was.
-void appendHistory(const std::string& historyFile, const CsvRecord& row, const FileOps& ops = systemFileOps());
+// chained to the last line; a torn last line cut off; the first chained
+// line after lines without a chain recording them (kContinues); a failure
+// a DataFileError naming `historyFile`, the file cut back as it was.
+// Returns the line's chain value.
+std::string appendHistory(const std::string& historyFile, const CsvRecord& row,
+                          const FileOps& ops = systemFileOps());
 
 // Every history line at once, as OpenHistory::forEachRow (history_lines.h)
 // gives them: for a history known to be small.

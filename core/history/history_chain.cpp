@@ -28,6 +28,18 @@ std::string chainValue(const std::string& previous, const CsvRecord& fields) {
     return hash.hex();
 }
 
+void UnchainedLines::take(const HistoryLine& line) {
+    if (line.number == 1 && line.header) return;
+    any_ = true;
+    hash_.update(line.text);
+    lines_ += line.record.has_value();
+}
+
+std::string UnchainedLines::hash() const {
+    Sha256 copy = hash_;
+    return copy.hex();
+}
+
 std::string chainedLine(std::string& previous, const CsvRecord& row) {
     if (previous.empty() && row.size() == kOpenedColumns) previous = row[kContinuesChain];
     CsvRecord line = row;
@@ -81,7 +93,8 @@ std::string lastChainValue(int fd, off_t size, const std::string& file, const Li
     }
 }
 
-off_t appendChained(const std::string& file, const CsvRecord& row, const LineFormat& format, const FileOps& ops) {
+off_t appendChained(const std::string& file, const CsvRecord& row, const LineFormat& format, const FileOps& ops,
+                    std::string* chain) {
     // Not blocking in open: a FIFO put in the file's place must fail, not hang.
     Descriptor opened(openDataFile(file, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK));
     const int fd = opened.get();
@@ -101,7 +114,18 @@ off_t appendChained(const std::string& file, const CsvRecord& row, const LineFor
         error = errno;
     }
     if (kept == 0) text = csvLine(format.header());
-    text += format.chained(previous, row);
+    CsvRecord line = row;
+    if (format.recordsUnchained != 0 && previous.empty() && kept > 0 && error == 0 &&
+        row.size() == format.recordsUnchained) {
+        // Lines without a chain stand before: this first chained line records them.
+        UnchainedLines before;
+        forEachLineFrom(fd, 0, file, [&](const HistoryLine& l) { before.take(l); }, format);
+        if (before.any()) {
+            line.push_back(std::to_string(before.lines()));
+            line.push_back(before.hash());
+        }
+    }
+    text += format.chained(previous, line);
     if (error == 0) error = writeAll(ops, fd, text);
     if (error == 0 && ops.sync(fd) != 0) error = errno;
     // Cut back to what was there, so that no part of the line stays to be
@@ -111,7 +135,20 @@ off_t appendChained(const std::string& file, const CsvRecord& row, const LineFor
     if (error != 0) failFile(file, error);
     // A new file's directory entry made durable.
     if (info.st_size == 0) syncDirectory(directoryOf(file));
+    if (chain != nullptr) *chain = previous;
     return kept;
+}
+
+std::string latestChainValue(const std::string& historyFile) {
+    try {
+        if (!resolveDataPath(historyFile).exists) return {};
+        const Descriptor fd(openDataFile(historyFile, O_RDONLY | O_NONBLOCK));
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) return {};
+        return lastChainValue(fd.get(), info.st_size, historyFile);
+    } catch (const DataFileError&) {
+        return {};
+    }
 }
 
 }  // namespace core

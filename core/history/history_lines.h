@@ -29,6 +29,10 @@ struct LineFormat {
     const CsvRecord& (*header)();                    // a new file's first line
     std::string (*chained)(std::string& previous, const CsvRecord& row);  // as chainedLine (history_chain.h)
     std::size_t longestLine;
+    // The columns of a plain line, whose first chained line after lines
+    // without a chain records them (history_chain.h: appendChained); 0 for
+    // a format without lines from before its chain.
+    std::size_t recordsUnchained = 0;
 };
 
 // history.csv's.

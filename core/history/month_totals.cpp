@@ -63,9 +63,11 @@ void MonthTotals::add(const CsvRecord& row) {
         return;
     }
     if (event == "closed") return;
-    const bool starts = event == "added" || event == "opened";
-    // An added or opened line starts a vehicle of its own; any other line
-    // goes to the slot's vehicle, which the slot's first line starts.
+    const bool bringsForward = event == "added" || event == "adopted";
+    const bool starts = bringsForward || event == "opened";
+    // An added, adopted or opened line starts a vehicle of its own; any
+    // other line goes to the slot's vehicle, which the slot's first line
+    // starts.
     VehicleYear& v = current(slot, row[kVehicle], starts && open_[slot] >= 0);
     MonthFigures& m = v.months[static_cast<size_t>(month - 1)];
     if (event == "expenses") {
@@ -75,7 +77,7 @@ void MonthTotals::add(const CsvRecord& row) {
     } else if (event == "mileage" || event == "trip") {
         m.business += amount(row[kBusinessAdded]);
         m.personal += amount(row[kPersonalAdded]);
-    } else if (event == "added") {
+    } else if (bringsForward) {
         v.forward = MonthFigures{amount(row[kFuel]), amount(row[kMaintenance]), amount(row[kMisc]),
                                  amount(row[kBusinessMiles]), amount(row[kPersonalMiles])};
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What each month of one year added to each vehicle, from the history's
 // lines: the amounts and miles of its expense, mileage and trip saves (a
-// trip's miles in the month its line was recorded). An added
+// trip's miles in the month its line was recorded). An added or adopted
 // line's year-to-date totals are brought forward apart from the months;
 // deleted, closed and opened lines add nothing.
 #include <array>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/files/paths.h"
+#include "core/history/history.h"
 #include "core/history/history_lines.h"
 #include "core/history/month_totals.h"
 #include "core/numbers/numbers.h"
@@ -124,9 +125,12 @@ bool printReport(const std::string& dataDir, std::optional<int> slot, ReportStyl
     const std::optional<int> closed = closedYearOf(dataDir);
     const int year = closed && *closed > 0 ? *closed : today.year;
     MonthTotals totals(year, slot);
+    std::string chain;  // the latest chain value
     try {
         forEachHistoryLine(file, [&](const HistoryLine& line) {
-            if (line.record) totals.add(*line.record);
+            if (!line.record) return;
+            totals.add(*line.record);
+            if (const std::string value = chainOf(*line.record); !value.empty()) chain = value;
         });
     } catch (const DataFileError& e) {
         return report(err, e);
@@ -139,13 +143,14 @@ bool printReport(const std::string& dataDir, std::optional<int> slot, ReportStyl
     if (totals.vehicles().empty()) {
         out << "Nothing recorded in " << file << " for " << year << (slot ? " in slot " + std::to_string(*slot) : "")
             << " yet.\n";
-        return true;
     }
     bool first = true;
     for (const VehicleYear& v : totals.vehicles()) {
         if (!std::exchange(first, false)) out << '\n';
         printTable(v, year, months, style.unicode, out);
     }
+    // A value to keep elsewhere, that --verify --anchor checks the history against.
+    if (!chain.empty()) out << "\nHistory chain: " << chain.substr(0, 16) << " (check with --verify --anchor)\n";
     return true;
 }
 

@@ -12,7 +12,8 @@ namespace core {
 // Names from the history reach a terminal with their control characters
 // quoted (core/text/terminal_text.h); CSV for a file or a pipe stays as it is.
 enum class ReportLayout {
-    Table,          // for a person: a table of at most 80 columns and a bar chart of each month's cost
+    Table,          // for a person: a table of at most 80 columns and a bar chart of each month's cost,
+                    // then the history's latest chain value
     Csv,            // a header, then one line per month, brought forward and total of each vehicle
     CsvOnTerminal,  // the same on a terminal
 };

@@ -6,6 +6,7 @@
 
 #include "core/files/file_failure.h"
 #include "core/files/paths.h"
+#include "core/history/history_chain.h"
 #include "core/numbers/numbers.h"
 #include "core/numbers/picture.h"
 #include "core/text/cp437.h"
@@ -47,14 +48,18 @@ private:
 
 }  // namespace
 
-std::vector<std::string> summaryLines(const VehicleRecord& r, CalendarDate date) {
+std::vector<std::string> summaryLines(const VehicleRecord& r, CalendarDate date, const std::string& chain) {
     const std::string rule(59, '_');
     Lines l;
     l.blank(6);
     l.at(36, r.vehname);
     l.blank(3);
     l.at(24, "Date:" + dateText(date));
-    l.blank(3);
+    l.blank();
+    // A value kept on paper, that --verify --anchor checks the history against.
+    if (chain.empty()) l.blank();
+    else l.at(24, "History chain: " + chain.substr(0, 16));
+    l.blank();
     l.at(24, "EXPENSE RECORD");
     l.at(15, rule);
     l.blank();
@@ -90,7 +95,8 @@ bool printSummary(const std::string& dataDir, int slot, CalendarDate today, std:
             err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
             return false;
         }
-        for (const std::string& line : summaryLines(*vehicle, today)) out << cp437::toUtf8(line) << '\n';
+        const std::string chain = latestChainValue(inDirectory(dataDir, kHistoryFileName));
+        for (const std::string& line : summaryLines(*vehicle, today, chain)) out << cp437::toUtf8(line) << '\n';
     } catch (const DataFileError& e) {
         return report(err, e);
     }

@@ -10,8 +10,10 @@
 
 namespace core {
 
-// The lines without their line ends, in code page 437.
-std::vector<std::string> summaryLines(const VehicleRecord& record, CalendarDate date);
+// The lines without their line ends, in code page 437. `chain`, the latest
+// chain value of the history (empty when it has none), stands on line 13,
+// which is otherwise blank, by its first 16 digits.
+std::vector<std::string> summaryLines(const VehicleRecord& record, CalendarDate date, const std::string& chain = "");
 
 // pxm --summary: the lines of the vehicle of slot `slot` (1..5) of
 // `dataDir` ("" or "." for the current directory) in UTF-8, LF ended. An

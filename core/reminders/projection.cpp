@@ -35,11 +35,32 @@ struct SlotMiles {
     }
 };
 
+std::optional<int64_t> dayOf(const std::string& time) {
+    const std::optional<CalendarDate> date = parseIsoDate(std::string_view(time).substr(0, 10));
+    if (!date) return std::nullopt;
+    return dayNumber(*date);
+}
+
 // What one history file tells of the days looked back on.
 struct Stretch {
     std::array<SlotMiles, kSlotCount + 1> slots;
     bool reachesBack = false;  // it holds a line from before those days
     std::string continues;     // the closed year its opened lines continue, when it was read from its start
+
+    // One history line of a stretch read from the file's start where
+    // `fromStart`, on the days `earliest` to `last` looked back on.
+    void take(const CsvRecord& row, bool fromStart, int64_t earliest, int64_t last) {
+        const std::optional<int64_t> day = dayOf(row[kTime]);
+        if (!day) return;
+        if (*day < earliest) reachesBack = true;
+        SlotMiles& slot = slots[static_cast<size_t>(row[kSlot][0] - '0')];
+        const std::string& event = row[kEvent];
+        if (event == "added" || event == "deleted") slot.restart();
+        if (fromStart && event == "opened" && continues.empty() && row.size() > kContinues) continues = row[kContinues];
+        const std::optional<int32_t> odometer = wholeNumber(row[kOdometer], 0);
+        if (*day < earliest || *day > last || !odometer || event == "deleted") return;
+        slot.take({*day, *odometer});
+    }
 };
 
 // The offset just past the first LF at or after `from`; `size` when none.
@@ -55,12 +76,6 @@ off_t nextLineStart(int fd, off_t from, off_t size) {
     return size;
 }
 
-std::optional<int64_t> dayOf(const std::string& time) {
-    const std::optional<CalendarDate> date = parseIsoDate(std::string_view(time).substr(0, 10));
-    if (!date) return std::nullopt;
-    return dayNumber(*date);
-}
-
 // The samples of `historyFile` between the days `earliest` and `last`,
 // read from its end: a stretch four times longer each time, until it
 // starts before those days or at the file's start.
@@ -74,19 +89,7 @@ Stretch readStretch(const std::string& historyFile, int64_t earliest, int64_t la
         const off_t from = info.st_size > window ? nextLineStart(fd.get(), info.st_size - window, info.st_size) : 0;
         stretch = {};
         forEachLineFrom(fd.get(), from, historyFile, [&](const HistoryLine& line) {
-            if (!line.record) return;
-            const CsvRecord& row = *line.record;
-            const std::optional<int64_t> day = dayOf(row[kTime]);
-            if (!day) return;
-            if (*day < earliest) stretch.reachesBack = true;
-            SlotMiles& slot = stretch.slots[static_cast<size_t>(row[kSlot][0] - '0')];
-            const std::string& event = row[kEvent];
-            if (event == "added" || event == "deleted") slot.restart();
-            if (from == 0 && event == "opened" && stretch.continues.empty() && row.size() > kContinues)
-                stretch.continues = row[kContinues];
-            const std::optional<int32_t> odometer = wholeNumber(row[kOdometer], 0);
-            if (*day < earliest || *day > last || !odometer || event == "deleted") return;
-            slot.take({*day, *odometer});
+            if (line.record) stretch.take(*line.record, from == 0, earliest, last);
         });
         if (stretch.reachesBack || from == 0) return stretch;
     }
@@ -98,6 +101,37 @@ bool isFolderName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && !name.starts_with('.');
 }
 
+// The closed year's samples before the live history's first ones: soon
+// after a close the days looked back on begin in the closed year. Each
+// slot whose vehicle the live history neither added nor deleted starts
+// from there. A closed year's history that cannot be read is passed over:
+// the projection only estimates.
+void reachBackIntoClosedYear(Stretch& live, const std::string& historyFile, int64_t earliest, int64_t last) {
+    const std::string archived = inDirectory(inDirectory(directoryOf(historyFile), live.continues), kHistoryFileName);
+    Stretch before;
+    try {
+        before = readStretch(archived, earliest, last);
+    } catch (const DataFileError&) {
+        return;
+    }
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        SlotMiles& now = live.slots[static_cast<size_t>(slot)];
+        const SlotMiles& then = before.slots[static_cast<size_t>(slot)];
+        if (now.restarted || !then.first) continue;
+        now.first = then.first;
+        if (!now.last) now.last = then.last;
+    }
+}
+
+// The miles per day from a slot's first sample to its last.
+std::optional<double> milesPerDay(const SlotMiles& s) {
+    if (!s.first) return std::nullopt;
+    const int64_t days = s.last->day - s.first->day;
+    const int64_t miles = int64_t{s.last->odometer} - s.first->odometer;
+    if (days < 1 || miles <= 0) return std::nullopt;
+    return static_cast<double>(miles) / static_cast<double>(days);
+}
+
 }  // namespace
 
 std::array<std::optional<double>, kSlotCount + 1> recentMilesPerDay(const std::string& historyFile,
@@ -105,30 +139,9 @@ std::array<std::optional<double>, kSlotCount + 1> recentMilesPerDay(const std::s
     const int64_t last = dayNumber(today);
     const int64_t earliest = last - kProjectionDays;
     Stretch live = readStretch(historyFile, earliest, last);
-    // Soon after a close the days looked back on begin in the closed year.
-    if (!live.reachesBack && isFolderName(live.continues)) {
-        const std::string archived = inDirectory(inDirectory(directoryOf(historyFile), live.continues), kHistoryFileName);
-        try {
-            const Stretch before = readStretch(archived, earliest, last);
-            for (int slot = 1; slot <= kSlotCount; ++slot) {
-                SlotMiles& now = live.slots[static_cast<size_t>(slot)];
-                const SlotMiles& then = before.slots[static_cast<size_t>(slot)];
-                if (now.restarted || !then.first) continue;
-                now.first = then.first;
-                if (!now.last) now.last = then.last;
-            }
-        } catch (const DataFileError&) {
-            // The projection goes without it: it only estimates.
-        }
-    }
+    if (!live.reachesBack && isFolderName(live.continues)) reachBackIntoClosedYear(live, historyFile, earliest, last);
     std::array<std::optional<double>, kSlotCount + 1> rates;
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const SlotMiles& s = live.slots[static_cast<size_t>(slot)];
-        if (!s.first) continue;
-        const int64_t days = s.last->day - s.first->day;
-        const int64_t miles = int64_t{s.last->odometer} - s.first->odometer;
-        if (days >= 1 && miles > 0) rates[static_cast<size_t>(slot)] = static_cast<double>(miles) / static_cast<double>(days);
-    }
+    for (size_t slot = 1; slot <= kSlotCount; ++slot) rates[slot] = milesPerDay(live.slots[slot]);
     return rates;
 }
 

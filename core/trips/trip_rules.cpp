@@ -153,18 +153,20 @@ TripPlan planTrip(const TripLog& log, const VehicleRecord& vehicle, const TripEn
     if (gap > 0)
         plan.warnings.push_back(std::to_string(gap) + " miles between the odometer's last reading " +
                                 std::to_string(vehicle.vehmileage) + " and the start are not logged: counted as personal miles");
+    // A year's totals end with its last history line: a trip recorded after
+    // the year's end is booked in the next year, whatever its date.
+    if (c.date.year < today.year)
+        plan.warnings.push_back("dated in " + std::to_string(c.date.year) + " but recorded in " +
+                                std::to_string(today.year) + ": its miles count in " + std::to_string(today.year) +
+                                "'s totals and log");
     warn(plan, log, c, number, today);
     return plan;
 }
 
-TripPlan planCorrection(const TripLog& log, const VehicleRecord& vehicle, const TripLine& trip,
-                        const TripChanges& changes, std::time_t now) {
-    TripPlan plan;
-    plan.before = plan.after = vehicle;
-    const CalendarDate today = localDate(now);
-    const TripLine& counting = log.counting(trip);
-    const TripContent was = tripContent(log, counting);
-    TripContent c = was;
+namespace {
+
+// The trip's content with the changes asked for.
+TripContent withChanges(TripContent c, const TripChanges& changes) {
     if (changes.date) c.date = *changes.date;
     if (changes.start) c.start = *changes.start;
     if (changes.end) c.end = *changes.end;
@@ -174,59 +176,82 @@ TripPlan planCorrection(const TripLog& log, const VehicleRecord& vehicle, const 
         {&c.party, &changes.party},   {&c.driver, &changes.driver}, {&c.note, &changes.note}};
     for (const auto& [field, change] : texts)
         if (*change) *field = **change;
-    const std::string number = std::to_string(trip.figures.number);
-    if (isBlank(changes.reason)) {
-        plan.refusal = "a correction needs its reason (--reason)";
-        return plan;
-    }
-    if (std::string refusal = textRefusal("reason", changes.reason); !refusal.empty()) {
-        plan.refusal = refusal;
-        return plan;
-    }
-    if (c == was) {
-        plan.refusal = "the correction changes nothing of trip " + number;
-        return plan;
-    }
-    // The trips of the vehicle before and after this one.
-    const std::vector<const TripLine*> ofSlot = log.tripsOf(trip.figures.slot);
+    return c;
+}
+
+// Why a correction's reason may not be stored, or empty.
+std::string reasonRefusal(const std::string& reason) {
+    if (isBlank(reason)) return "a correction needs its reason (--reason)";
+    return textRefusal("reason", reason);
+}
+
+// The vehicle's trips just before and just after a trip, where there are.
+struct Neighbours {
     const TripLine* previous = nullptr;
     const TripLine* next = nullptr;
+};
+
+Neighbours neighboursOf(const TripLog& log, const TripLine& trip) {
+    const std::vector<const TripLine*> ofSlot = log.tripsOf(trip.figures.slot);
+    Neighbours around;
     for (std::size_t i = 0; i < ofSlot.size(); ++i) {
         if (ofSlot[i] != &trip) continue;
-        if (i > 0) previous = ofSlot[i - 1];
-        if (i + 1 < ofSlot.size()) next = ofSlot[i + 1];
+        if (i > 0) around.previous = ofSlot[i - 1];
+        if (i + 1 < ofSlot.size()) around.next = ofSlot[i + 1];
     }
+    return around;
+}
+
+// Why trip `number`'s odometer readings may not change from `was`'s to
+// `c`'s, or empty: only the vehicle's latest trip's may, while the odometer
+// still stands at its end, and never below the reading the trip `found`.
+std::string readingsRefusal(const std::string& number, const Neighbours& around, const VehicleRecord& vehicle,
+                            const TripContent& was, const TripContent& c, int32_t found) {
+    if (around.next != nullptr)
+        return "the odometer readings of trip " + number + " stay: trip " +
+               std::to_string(around.next->figures.number) + " follows it";
+    if (vehicle.vehmileage != was.end)
+        return "the odometer readings of trip " + number + " stay: the vehicle's odometer has moved on to " +
+               std::to_string(vehicle.vehmileage) + " since";
+    if (c.start < found)
+        return "the start " + std::to_string(c.start) + " is below " + std::to_string(found) +
+               ", the odometer the trip found: the odometer does not run back";
+    return {};
+}
+
+// Why the trip may not take `c`'s date, or empty: the dates of the
+// vehicle's trips follow its odometer.
+std::string dateOrderRefusal(const TripLog& log, const Neighbours& around, const TripContent& c) {
+    if (around.previous != nullptr && c.date < log.counting(*around.previous).figures.date)
+        return "the date " + isoDate(c.date) + " is before the date of trip " +
+               std::to_string(around.previous->figures.number) + ", which comes before it: dates follow the odometer";
+    if (around.next != nullptr && c.date > log.counting(*around.next).figures.date)
+        return "the date " + isoDate(c.date) + " is after the date of trip " +
+               std::to_string(around.next->figures.number) + ", which follows it: dates follow the odometer";
+    return {};
+}
+
+}  // namespace
+
+TripPlan planCorrection(const TripLog& log, const VehicleRecord& vehicle, const TripLine& trip,
+                        const TripChanges& changes, std::time_t now) {
+    TripPlan plan;
+    plan.before = plan.after = vehicle;
+    const TripLine& counting = log.counting(trip);
+    const TripContent was = tripContent(log, counting);
+    const TripContent c = withChanges(was, changes);
+    const Neighbours around = neighboursOf(log, trip);
     const bool readings = c.start != was.start || c.end != was.end;
     const int32_t found = counting.figures.found();
-    if (readings) {
-        if (next != nullptr) {
-            plan.refusal = "the odometer readings of trip " + number + " stay: trip " +
-                           std::to_string(next->figures.number) + " follows it";
-            return plan;
-        }
-        if (vehicle.vehmileage != was.end) {
-            plan.refusal = "the odometer readings of trip " + number + " stay: the vehicle's odometer has moved on to " +
-                           std::to_string(vehicle.vehmileage) + " since";
-            return plan;
-        }
-        if (c.start < found) {
-            plan.refusal = "the start " + std::to_string(c.start) + " is below " + std::to_string(found) +
-                           ", the odometer the trip found: the odometer does not run back";
-            return plan;
-        }
-    }
-    plan.refusal = contentRefusal(c, today);
+    const std::string number = std::to_string(trip.figures.number);
+    // The first reason found refuses it.
+    plan.refusal = reasonRefusal(changes.reason);
+    if (!plan.refused() && c == was) plan.refusal = "the correction changes nothing of trip " + number;
+    if (!plan.refused() && readings) plan.refusal = readingsRefusal(number, around, vehicle, was, c, found);
+    if (!plan.refused()) plan.refusal = contentRefusal(c, localDate(now));
+    if (!plan.refused()) plan.refusal = dateOrderRefusal(log, around, c);
     if (plan.refused()) return plan;
-    if (previous != nullptr && c.date < log.counting(*previous).figures.date) {
-        plan.refusal = "the date " + isoDate(c.date) + " is before the date of trip " +
-                       std::to_string(previous->figures.number) + ", which comes before it: dates follow the odometer";
-        return plan;
-    }
-    if (next != nullptr && c.date > log.counting(*next).figures.date) {
-        plan.refusal = "the date " + isoDate(c.date) + " is after the date of trip " +
-                       std::to_string(next->figures.number) + ", which follows it: dates follow the odometer";
-        return plan;
-    }
+
     const int32_t unlogged = readings ? c.start - found : counting.figures.unlogged;
     const int64_t distance = int64_t{c.end} - c.start;
     const int64_t business = c.kind == TripKind::Business ? distance : 0;

@@ -14,6 +14,7 @@
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
+#include "core/history/kept_chain.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/datafile.h"
@@ -63,7 +64,9 @@ void record(const Files& files, const TripPlan& plan, const FileOps& ops) {
         throw;
     }
     try {
-        appendHistory(files.history, historyRow(files.vehicle, plan.before, plan.after, plan.row[kTripRecorded]), ops);
+        keepChainValue(directoryOf(files.history),
+                       appendHistory(files.history, historyRow(files.vehicle, plan.before, plan.after,
+                                                               plan.row[kTripRecorded]), ops));
     } catch (const DataFileError&) {
         // Left as it is when the vehicle file cannot be put back: the next
         // trip recorded books the line's history then.
@@ -140,57 +143,99 @@ TripResult correctTrip(const std::string& dataDir, uint32_t number, const TripCh
     return recordPlan(files, planCorrection(log, vehicle, *trip, changes, now), ops, std::move(warnings));
 }
 
+namespace {
+
+// What a trip line books: its miles, and the odometer it moves from and to.
+struct Booking {
+    int64_t business = 0;
+    int64_t personal = 0;
+    bool moves = false;  // the line sets the odometer's readings
+    int32_t from = 0;
+    int32_t to = 0;
+
+    bool changesNothing() const { return business == 0 && personal == 0 && (!moves || from == to); }
+};
+
+// What `line` books, beyond what the line before it counted for `trip`.
+Booking bookingOf(const TripLog& log, const TripLine& line, const TripLine& trip) {
+    const TripFigures& now = line.figures;
+    const TripFigures* was = line.isCorrection() ? &log.countingBefore(trip, line).figures : nullptr;
+    Booking b;
+    b.business = now.business() - (was ? was->business() : 0);
+    b.personal = now.personal() - (was ? was->personal() : 0);
+    b.moves = was == nullptr || was->start != now.start || was->end != now.end;
+    b.from = was ? was->end : now.found();
+    b.to = now.end;
+    return b;
+}
+
+// The last line of slot `slot` in the history, if it has one.
+std::optional<CsvRecord> lastLineOfSlot(const std::string& historyFile, int slot) {
+    const std::string number = std::to_string(slot);
+    std::optional<CsvRecord> latest;
+    OpenHistory(historyFile).forEachRow([&](const CsvRecord& row) {
+        if (row[kSlot] == number) latest = row;
+    });
+    return latest;
+}
+
+// Whether `row` is the history line of the trip line recorded at
+// `recorded`, booking `b`.
+bool booksTripLine(const CsvRecord& row, const std::string& recorded, const Booking& b) {
+    return row[kEvent] == "trip" && row[kTime] == recorded && amount(row[kBusinessAdded]) == b.business &&
+           amount(row[kPersonalAdded]) == b.personal && (!b.moves || amount(row[kOdometerEnd]) == b.to);
+}
+
+// The vehicle's record before the line: the slot's last history line;
+// without one, the vehicle file less the line's miles where its odometer
+// says it was written already.
+VehicleRecord recordBefore(const VehicleRecord& vehicle, const std::optional<CsvRecord>& latest, const Booking& b) {
+    if (latest) return totalsOf(*latest, vehicle.vehname);
+    if (b.moves && b.from != b.to && vehicle.vehmileage == b.to)
+        return bookMiles(vehicle, -b.business, -b.personal, b.from).value_or(vehicle);
+    return vehicle;
+}
+
+// `before` with the line booked: none where its odometer does not stand
+// where the line moves it from, or the totals would not fit.
+std::optional<VehicleRecord> bookedAfter(const VehicleRecord& before, const Booking& b) {
+    if (b.moves && before.vehmileage != b.from) return std::nullopt;
+    return bookMiles(before, b.business, b.personal, b.moves ? b.to : before.vehmileage);
+}
+
+}  // namespace
+
 std::optional<std::string> settleInterruptedTrip(const std::string& dataDir, const FileOps& ops) {
+    if (closedYearOf(dataDir.empty() ? "." : dataDir)) return std::nullopt;  // nothing changes there
     const TripLog log(inDirectory(dataDir, kTripsFileName));
     if (log.lines().empty()) return std::nullopt;
     const TripLine& last = log.lines().back();
     const TripLine* trip = log.tripOf(last);
     if (trip == nullptr || last.recorded == 0) return std::nullopt;
-    // What the line books: its miles, and the odometer it moves from and to.
-    const TripFigures& now = last.figures;
-    const TripFigures* was = last.isCorrection() ? &log.countingBefore(*trip, last).figures : nullptr;
-    const int64_t business = now.business() - (was ? was->business() : 0);
-    const int64_t personal = now.personal() - (was ? was->personal() : 0);
-    const bool moves = was == nullptr || was->start != now.start || was->end != now.end;
-    const int32_t from = was ? was->end : now.found();
-    if (business == 0 && personal == 0 && (!moves || from == now.end)) return std::nullopt;
+    const Booking booking = bookingOf(log, last, *trip);
+    if (booking.changesNothing()) return std::nullopt;
 
-    const Files files(dataDir, now.slot);
-    const std::string slot = std::to_string(now.slot);
-    std::optional<CsvRecord> latest;  // the slot's last history line
-    OpenHistory(files.history).forEachRow([&](const CsvRecord& row) {
-        if (row[kSlot] == slot) latest = row;
-    });
+    const Files files(dataDir, last.figures.slot);
+    const std::optional<CsvRecord> latest = lastLineOfSlot(files.history, last.figures.slot);
     const std::string recorded = log.field(last, kTripRecorded);
-    if (latest && (*latest)[kEvent] == "trip" && (*latest)[kTime] == recorded &&
-        amount((*latest)[kBusinessAdded]) == business && amount((*latest)[kPersonalAdded]) == personal &&
-        amount((*latest)[kOdometerEnd]) == (moves ? now.end : amount((*latest)[kOdometerEnd])))
-        return std::nullopt;
+    if (latest && booksTripLine(*latest, recorded, booking)) return std::nullopt;
     // Something of the vehicle came after the line: it is no longer the last word.
     if (latest && parseTimestamp((*latest)[kTime]).value_or(0) > last.recorded) return std::nullopt;
 
-    const std::string told = "trip line " + std::to_string(now.number) + " (" + recorded + ")";
+    const std::string told = "trip line " + std::to_string(last.figures.number) + " (" + recorded + ")";
     const std::optional<VehicleRecord> stored = storedVehicle(files.vehicle);
     if (!stored) return told + " was never booked: " + files.vehicle + " holds no vehicle";
     const VehicleRecord& vehicle = *stored;
-    // The record before the line: the slot's last history line; without
-    // one, the vehicle file less the line's miles where its odometer says
-    // it was written already.
-    VehicleRecord before = vehicle;
-    if (latest) before = totalsOf(*latest, vehicle.vehname);
-    else if (moves && from != now.end && vehicle.vehmileage == now.end)
-        before = bookMiles(vehicle, -business, -personal, from).value_or(vehicle);
-    const std::optional<VehicleRecord> booked =
-        before.vehmileage == (moves ? from : before.vehmileage)
-            ? bookMiles(before, business, personal, moves ? now.end : before.vehmileage)
-            : std::nullopt;
+    const VehicleRecord before = recordBefore(vehicle, latest, booking);
+    const std::optional<VehicleRecord> booked = bookedAfter(before, booking);
     if (!booked) return told + " was never booked, and " + files.vehicle + " has moved on: --verify names it";
     if (vehicle == before) {
         writerecord(files.vehicle, *booked, ops);
     } else if (vehicle != *booked) {
         return told + " was never booked, and " + files.vehicle + " has changed since: --verify names it";
     }
-    appendHistory(files.history, historyRow(files.vehicle, before, *booked, recorded), ops);
+    keepChainValue(directoryOf(files.history),
+                   appendHistory(files.history, historyRow(files.vehicle, before, *booked, recorded), ops));
     return told + ", cut short by an interruption, is booked now into " + files.vehicle + " and " + files.history;
 }
 

@@ -13,10 +13,9 @@
 #include "core/history/history_lines.h"
 #include "core/numbers/calendar.h"
 #include "core/text/csv.h"
+#include "core/vehicles/file_names.h"
 
 namespace core {
-
-inline constexpr const char* kTripsFileName = "trips.csv";
 
 // The columns of every trip line, in order; the chain value follows them.
 enum TripColumn : std::size_t {

@@ -30,8 +30,11 @@ struct Booking {
     std::string time;       // when it was written, as written
     std::time_t moment = 0;
     int64_t business = 0, personal = 0;
+    // A correction of a trip the log no longer holds (of a closed year):
+    // its miles unknown, its history line there or not.
+    bool unknownMiles = false;
     bool same(const Booking& other) const {
-        return time == other.time && business == other.business && personal == other.personal;
+        return time == other.time && (unknownMiles || (business == other.business && personal == other.personal));
     }
 };
 
@@ -76,6 +79,8 @@ private:
                     "removed or added outside pxm");
         previous_ = row.back();
         const uint32_t n = static_cast<uint32_t>(amount(number));
+        // A log a late close carried on starts where the closed year's ended.
+        if (expectedNumber_ == 0) expectedNumber_ = firstNumber_ = n;
         if (n != expectedNumber_)
             problem(where + ": numbered " + number + " where " + std::to_string(expectedNumber_) +
                     " comes next: a line was removed or added outside pxm");
@@ -100,6 +105,15 @@ private:
         std::vector<Booking> trips[kSlotCount];
         for (const TripLine& line : log.lines()) {
             const TripLine* trip = log.tripOf(line);
+            if (trip == nullptr && line.figures.corrects < firstNumber_) {
+                warning("trips.csv line " + std::to_string(line.lineNumber) + " (trip " +
+                        std::to_string(line.figures.number) + "): corrects " + std::to_string(line.figures.corrects) +
+                        ", a trip of the year closed before it; the closed year's log holds it");
+                Booking b{line.lineNumber, line.figures.number, log.field(line, kTripRecorded), line.recorded, 0, 0};
+                b.unknownMiles = true;
+                trips[line.figures.slot - 1].push_back(std::move(b));
+                continue;
+            }
             if (trip == nullptr) {
                 problem("trips.csv line " + std::to_string(line.lineNumber) + " (trip " +
                         std::to_string(line.figures.number) + "): corrects " + std::to_string(line.figures.corrects) +
@@ -129,6 +143,8 @@ private:
                         ") moved " + milesOf(*trip) + ", but its history.csv line " + std::to_string(line->line) +
                         " says " + milesOf(*line) + ": one was changed outside pxm");
                 ++t, ++h;
+            } else if (trip && trip->unknownMiles) {
+                ++t;  // it moved no miles, then
             } else if (line && (!trip || line->moment < trip->moment)) {
                 problem("history.csv line " + std::to_string(line->line) + " (a trip, " + terminalSafe(line->time) +
                         ", " + milesOf(*line) + ") has no trip in trips.csv: removed outside pxm?");
@@ -145,7 +161,8 @@ private:
     std::string tripsFile_, historyFile_;
     TripsVerifyResult result_;
     std::string previous_;
-    uint32_t expectedNumber_ = 1;
+    uint32_t expectedNumber_ = 0;  // the next line's number; 0 before the first line
+    uint32_t firstNumber_ = 0;
     std::vector<Booking> history_[kSlotCount];
 };
 

@@ -14,6 +14,7 @@ std::string slotFileName(int slot);
 int slotOfFile(const std::string& file);
 
 inline constexpr const char* kHistoryFileName = "history.csv";
+inline constexpr const char* kTripsFileName = "trips.csv";  // the trip log (core/trips)
 
 // The reminders, and the record of their completions.
 inline constexpr const char* kRemindersFileName = "reminders.csv";

@@ -52,8 +52,6 @@ struct ProgramState {
     // copy, shared with the viewer's text box (null before the first opening).
     std::shared_ptr<const TextLines> doctext;
     std::string docfile;
-    // The form the viewer's Exit shows again: the one F1 came from, else the main menu.
-    std::string docreturn;
     std::string anykey;
     std::string printtext;
 

@@ -117,7 +117,8 @@ TEST(ManPage, OptionsAreTheTablesEveryOneAndNoOther) {
     ASSERT_FALSE(page.tags.empty());
     std::map<std::string, std::set<std::string>> forms;  // by name: "", "=", "[="
     const std::regex longOption(R"(--([a-z][a-z-]*)(\[?=)?)");
-    for (auto m = std::sregex_iterator(page.text.begin(), page.text.end(), longOption); m != std::sregex_iterator(); ++m)
+    const std::sregex_iterator none;
+    for (auto m = std::sregex_iterator(page.text.begin(), page.text.end(), longOption); m != none; ++m)
         forms[(*m)[1]].insert((*m)[2]);
     std::set<std::string> table;
     for (const app::OptionRow& row : app::programOptions()) table.insert(std::string(row.longName));
@@ -126,7 +127,7 @@ TEST(ManPage, OptionsAreTheTablesEveryOneAndNoOther) {
     std::set<char> taggedShort, tableShort;
     const std::regex shortOption(R"((^|, )-([A-Za-z])\b)");
     for (const std::string& tag : page.tags)
-        for (auto m = std::sregex_iterator(tag.begin(), tag.end(), shortOption); m != std::sregex_iterator(); ++m)
+        for (auto m = std::sregex_iterator(tag.begin(), tag.end(), shortOption); m != none; ++m)
             taggedShort.insert((*m)[2].str()[0]);
     for (const app::OptionRow& row : app::programOptions()) {
         const std::string name = "--" + std::string(row.longName);
@@ -140,8 +141,8 @@ TEST(ManPage, OptionsAreTheTablesEveryOneAndNoOther) {
         if (row.shortName == 0) continue;
         tableShort.insert(row.shortName);
         const std::string shortName{'-', row.shortName};
-        EXPECT_TRUE(tagged([&](const std::string& t) { return t.starts_with(shortName) && t.find(name) != std::string::npos; }))
-            << shortName << " is not tagged beside " << name;
+        auto beside = [&](const std::string& t) { return t.starts_with(shortName) && t.find(name) != std::string::npos; };
+        EXPECT_TRUE(tagged(beside)) << shortName << " is not tagged beside " << name;
     }
     EXPECT_EQ(taggedShort, tableShort);
 }

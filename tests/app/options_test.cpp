@@ -141,6 +141,16 @@ TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
         {{"--history", "--add-trip"}, "history", std::nullopt, false,
          "only one of '--history' and '--add-trip' at a time"},
         {{"--due", "--add-trip"}, "due", std::nullopt, false, "only one of '--due' and '--add-trip' at a time"},
+        {{"--verify", "--anchor=0123456789abcdef"}, "verify", std::nullopt, false, ""},
+        {{"--anchor", "0123456789ABCDEF0123", "--verify"}, "verify", std::nullopt, false, ""},
+        {{"--anchor=0123456789abcdef"}, "", std::nullopt, false, "option '--anchor' goes with '--verify'"},
+        {{"--report", "--anchor=0123456789abcdef"}, "report", std::nullopt, false,
+         "option '--anchor' goes with '--verify'"},
+        {{"--verify", "--anchor=0123456789abcde"}, "verify", std::nullopt, false,
+         "invalid anchor '0123456789abcde' (16 to 64 hex digits of a chain value)"},
+        {{"--verify", "--anchor=0123456789abcdeg"}, "verify", std::nullopt, false,
+         "invalid anchor '0123456789abcdeg' (16 to 64 hex digits of a chain value)"},
+        {{"--verify", "--anchor"}, "verify", std::nullopt, false, "option '--anchor' requires an argument"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -499,6 +509,8 @@ TEST(Completion, BashCompletesOptionsSlotsAndDirectories) {
         {"pxm --summary =", "1 2 3 4 5"},  // bash splits a word at its "="
         {"pxm --report = 4", "4"},
         {"pxm --close-year \"\"", ""},
+        {"pxm --verify --an", "--anchor="},
+        {"pxm --anchor = \"\"", ""},
         {"pxm -d " PXM_SOURCE_DIR "/ap", PXM_SOURCE_DIR "/app"},
         {"pxm --data-dir = " PXM_SOURCE_DIR "/ap", PXM_SOURCE_DIR "/app"},
     };

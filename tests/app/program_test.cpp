@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "core/trips/trip_save.h"
 #include "support/as_nobody.h"
 #include "support/sanitizers.h"
 #include "support/temp_dir.h"
@@ -169,9 +170,10 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
          "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
         {{"--csv"}, {}, 2, "", "pxm: option '--csv' goes with '--history'\n" + kHint},
         {{"--summary=9"}, {}, 2, "", "pxm: invalid slot '9' (1 to 5)\n" + kHint},
-        {{"-d", "cars", "--verify"}, {}, 0,
-         "warning: VEH.001: no history line, unverified\n"
-         "history: 0 lines, chain intact; VEH.001..VEH.005 agree, 1 unverified\n", ""},
+        {{"-d", "cars", "--verify"}, {}, 1,
+         "VEH.001: holds a vehicle, but there is no history.csv (from before the history? pxm adopts it at its "
+         "next start here)\n"
+         "history: 0 lines; 1 problem found\n", ""},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -310,6 +312,31 @@ TEST(Program, TripsRecordedAndReadFromTheCommandLine) {
     EXPECT_EQ(log.out.substr(0, log.out.find('\n')),
               "Mileage log of Blue van (slot 1), " + std::to_string(1900 + local.tm_year));
     close(held);
+}
+
+// The program's close takes the trip log along: the year's trips into the
+// archive, the live log begun again.
+TEST(Program, TheCloseOfAYearArchivesItsTrips) {
+    ScopedTempDir dir;
+    writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int lastYear = 1899 + local.tm_year;
+    std::tm july{};
+    july.tm_year = lastYear - 1900, july.tm_mon = 6, july.tm_mday = 15, july.tm_hour = 12;
+    core::TripEntry trip;
+    trip.slot = 1;
+    trip.date = {lastYear, 7, 15};
+    trip.end = 35262;
+    trip.kind = core::TripKind::Personal;
+    ASSERT_EQ(core::addTrip("", trip, std::mktime(&july)).refusal, "");
+    const std::string trips = readFile("trips.csv");
+    const Outcome closed = runPxm({"--close-year=" + std::to_string(lastYear)}, {});
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_NE(closed.out.find("; trips.csv archived."), std::string::npos) << closed.out;
+    EXPECT_EQ(readFile(std::to_string(lastYear) + "/trips.csv"), trips);
+    EXPECT_EQ(readFile("trips.csv"), trips.substr(0, trips.find('\n') + 1));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/history/history.h"
+#include "core/history/history_chain.h"
 #include "core/history/month_totals.h"
 #include "core/text/csv.h"
 #include "core/vehicles/closed_year.h"
@@ -124,6 +125,20 @@ TEST(MonthTotals, WhatEachLineAddsToItsMonth) {
     EXPECT_EQ(v.total(), fig(1002, 55, 190, 4162, 1030));
 }
 
+// A vehicle adopted as it was found, before any line of its slot: its
+// totals are brought forward as an added one's are.
+TEST(MonthTotals, AnAdoptedVehicleBringsItsTotalsForward) {
+    testing_support::ScopedTimeZone zone("UTC0");
+    core::MonthTotals totals(2026, std::nullopt);
+    totals.add(core::adoptedRow("VEH.004", kVan, midMonth(2026, 2)));
+    const auto vehicles = totals.vehicles();
+    ASSERT_EQ(vehicles.size(), 1u);
+    EXPECT_EQ(vehicles[0].slot, 4);
+    ASSERT_TRUE(vehicles[0].forward);
+    EXPECT_EQ(*vehicles[0].forward, fig(1000, 50, 200, 4000, 1000));
+    EXPECT_EQ(vehicles[0].months[1], fig(0, 0, 0, 0, 0));
+}
+
 TEST(MonthTotals, VehiclesComeAndGoAndOtherYearsDoNotCount) {
     testing_support::ScopedTimeZone zone("UTC0");
     History h(2025);
@@ -175,6 +190,11 @@ Printed report(std::optional<int> slot, core::ReportStyle style, core::CalendarD
     return {done, out.str(), err.str()};
 }
 
+// The table's last line: the history's latest chain value, to keep elsewhere.
+std::string chainLine() {
+    return "\nHistory chain: " + core::latestChainValue("history.csv").substr(0, 16) + " (check with --verify --anchor)\n";
+}
+
 constexpr core::ReportStyle kUnicode{core::ReportLayout::Table, true};
 constexpr core::ReportStyle kAscii{core::ReportLayout::Table, false};
 constexpr core::ReportStyle kCsv{core::ReportLayout::Csv, true};
@@ -200,7 +220,7 @@ TEST_F(Report, TableAndChartOfTheYearSoFar) {
               "\n"
               "Jan " + blocks(72) + " 100\n"
               "Feb 0\n"
-              "Mar " + blocks(36) + " 50\n");
+              "Mar " + blocks(36) + " 50\n" + chainLine());
     size_t start = 0;
     for (size_t end; (end = p.out.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::string line = p.out.substr(start, end - start);
@@ -242,6 +262,7 @@ TEST_F(Report, ChartScaledToTheLargestMonth) {
         const std::string chart = p.out.substr(p.out.find("\n\n") + 2);
         std::string expected;
         for (const std::string& bar : c.bars) expected += bar + "\n";
+        expected += chainLine();
         EXPECT_EQ(chart, expected) << c.what;
     }
 }
@@ -272,8 +293,9 @@ TEST_F(Report, NothingYet) {
               "slot,vehicle,month,fuel,maintenance,misc,total,business_miles,personal_miles,cost_per_mile\r\n");
     EXPECT_EQ(report(std::nullopt, kUnicode).out, "Nothing recorded in history.csv for 2026 yet.\n");
     History(2026).added(1, kCar, 1).write();
-    EXPECT_EQ(report(2, kUnicode).out, "Nothing recorded in history.csv for 2026 in slot 2 yet.\n");
-    EXPECT_EQ(report(std::nullopt, kUnicode, {2027, 1, 1}).out, "Nothing recorded in history.csv for 2027 yet.\n");
+    EXPECT_EQ(report(2, kUnicode).out, "Nothing recorded in history.csv for 2026 in slot 2 yet.\n" + chainLine());
+    EXPECT_EQ(report(std::nullopt, kUnicode, {2027, 1, 1}).out,
+              "Nothing recorded in history.csv for 2027 yet.\n" + chainLine());
 }
 
 TEST_F(Report, AClosedYearShowsAllItsMonths) {

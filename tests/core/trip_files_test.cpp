@@ -180,11 +180,22 @@ TEST_F(TripFiles, LinksOfAnotherUserAreRefused) {
     ASSERT_EQ(::chmod(".", 0700), 0);
 }
 
+// Nothing is recorded, nor an interrupted trip booked, in a closed year.
 TEST_F(TripFiles, NothingIsRecordedInAClosedYear) {
+    core::FileOps ops = core::systemFileOps();
+    ops.write = [calls = 0](int fd, const void* data, std::size_t size) mutable -> ssize_t {
+        if (calls++ == 1) throw SimulatedCrash{};
+        return ::write(fd, data, size);
+    };
+    EXPECT_THROW(core::addTrip("", acme("2026-03-05", 35262), kTripsNow, ops), SimulatedCrash);
+    const std::string trips = readFile("trips.csv");
     writeFile(core::kClosedMark, "2025\n");
-    const core::TripResult result = core::addTrip("", acme("2026-03-05", 35262), kTripsNow);
+    const core::TripResult result = core::addTrip("", acme("2026-03-05", 35300), kTripsNow);
     EXPECT_EQ(result.refusal, core::closedYearRefusal(2025));
-    EXPECT_FALSE(testing_support::fileExists("trips.csv"));
+    EXPECT_EQ(core::settleInterruptedTrip(""), std::nullopt);
+    EXPECT_EQ(readFile("trips.csv"), trips);
+    EXPECT_EQ(readFile("VEH.001"), testing_support::kBlueVanLine);
+    EXPECT_FALSE(testing_support::fileExists("history.csv"));
 }
 
 }  // namespace

@@ -229,4 +229,16 @@ TEST_F(TripRules, TheLatestCorrectionCounts) {
               "the odometer readings of trip 1 stay: the vehicle's odometer has moved on to 35300 since");
 }
 
+// Recorded after its year's end, a trip is booked in the year it is
+// recorded in, as its history line is: the warning says so.
+TEST_F(TripRules, ATripOfTheYearBeforeCountsInTheYearItIsRecordedIn) {
+    const std::time_t secondOfJanuary = 1767355200;  // 2026-01-02 12:00 UTC
+    const core::TripResult result =
+        core::addTrip("", tripOf(1, "2025-12-30", 35262, TripKind::Business, "Acme", "review"), secondOfJanuary);
+    EXPECT_EQ(result.refusal, "");
+    EXPECT_EQ(result.warnings,
+              std::vector<std::string>{"dated in 2025 but recorded in 2026: its miles count in 2026's totals and log"});
+    EXPECT_EQ(lastLineWithoutChain("history.csv").substr(0, 10), "2026-01-02");
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::FormsHarness;
 using toolkit::InputEvent;
 using toolkit::KeyCode;
@@ -49,7 +51,7 @@ void expectTheSeventeenLines(FormsHarness& h, const std::string& when) {
 
 TEST(AboutBox, PrintsItsLinesOnceFromTheTopOfItsClientArea) {
     FormsHarness h;
-    h.tk.show("Aboutpxm");
+    h.tk.show(FormId::About);
     h.run();
     expectTheSeventeenLines(h, "first show");
     EXPECT_NE(h.row(2).find(" About... "), std::string::npos);
@@ -58,13 +60,13 @@ TEST(AboutBox, PrintsItsLinesOnceFromTheTopOfItsClientArea) {
     EXPECT_EQ(h.screen.at(kClientTop + 1, kClientLeft + 3).bg, 7);
     EXPECT_EQ(h.screen.at(kClientTop + 1, kClientLeft + 3).fg, 0);
 
-    h.tk.show("Aboutpxm");
+    h.tk.show(FormId::About);
     h.run();
     expectTheSeventeenLines(h, "second show");
 
     // Covered by a message box and uncovered again: painted afresh over a
     // cleared area, whatever was printed there before.
-    toolkit::Form& box = h.tk.form("Aboutpxm");
+    toolkit::Form& box = h.tk.form(FormId::About);
     box.clear();
     box.print("left over from before");
     h.type("\r");
@@ -75,7 +77,7 @@ TEST(AboutBox, PrintsItsLinesOnceFromTheTopOfItsClientArea) {
 
 TEST(AboutBox, NoticesNameTheMakerTheInstalledFilesAndWhereTheDataStays) {
     FormsHarness h;
-    h.tk.show("Aboutpxm");
+    h.tk.show(FormId::About);
     h.run();
     std::string all;
     for (int row = 0; row < kClientRows; ++row) all += clientRow(h, row) + '\n';
@@ -92,11 +94,11 @@ TEST(AboutBox, CloseCommandOrEscUnloadsItAndTheNextShowPaintsAgain) {
     for (InputEvent close :
          {InputEvent::named(KeyCode::F4, true), InputEvent::ctrlChar('w'), InputEvent::named(KeyCode::Escape)}) {
         FormsHarness h;
-        h.tk.show("Aboutpxm");
+        h.tk.show(FormId::About);
         h.key(close).run();
-        EXPECT_FALSE(h.tk.isLoaded("Aboutpxm")) << toolkit::describe(close);
+        EXPECT_FALSE(h.tk.isLoaded(FormId::About)) << toolkit::describe(close);
         EXPECT_FALSE(h.shows("Press [CTRL]")) << toolkit::describe(close);
-        h.tk.show("Aboutpxm");
+        h.tk.show(FormId::About);
         h.run();
         expectTheSeventeenLines(h, "shown again");
     }
@@ -104,7 +106,7 @@ TEST(AboutBox, CloseCommandOrEscUnloadsItAndTheNextShowPaintsAgain) {
 
 TEST(Banner, NoticeIsCentredInTheTopRow) {
     FormsHarness h;
-    h.tk.show("Copyr");
+    h.tk.show(FormId::Banner);
     h.run();
     const std::string top = h.row(0);
     const Shape text = shapeOf(top.substr(20, 39));

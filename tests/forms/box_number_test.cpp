@@ -11,12 +11,14 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using toolkit::InputEvent;
 using toolkit::KeyCode;
 
 struct Box {
     const char* menuKey;
-    const char* form;
+    FormId form;
     const char* control;
     int32_t core::ProgramState::*reading;
 };
@@ -27,8 +29,8 @@ struct Box {
 // state holds the last reading of the text as it stood, as a parse of the
 // whole text gives it.
 TEST(BoxNumberThroughTheForms, EveryKeyReadsTheWholeBoxsNumber) {
-    const Box boxes[] = {{"1", "Pxm2", "Text1", &core::ProgramState::fuelentry},
-                         {"2", "Pxm3", "Endmibox", &core::ProgramState::endmileage}};
+    const Box boxes[] = {{"1", FormId::Expenses, "fuelAmount", &core::ProgramState::fuelentry},
+                         {"2", FormId::Mileage, "endingMileage", &core::ProgramState::endmileage}};
     for (const Box& b : boxes) {
         testing_support::FormsHarness h;
         testing_support::writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");

@@ -13,6 +13,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::contains;
 using testing_support::FormsHarness;
 using testing_support::kBlueVanLine;
@@ -24,8 +26,8 @@ const core::VehicleRecord kVan{"Blue van", 100, 56, 789, 4500, 1200, 35200, 5700
 const core::VehicleRecord kCar{"Red car", 10, 20, 30, 4500, 1200, 10000, 5700};
 const core::Separators kC{'.', ','}, kGerman{',', '.'}, kFrench{',', ' '};
 
-void expenses(FormsHarness& h) { h.showWith("Pxm2", "VEH.002", kVan); }
-void mileage(FormsHarness& h) { h.showWith("Pxm3", "VEH.003", kCar); }
+void expenses(FormsHarness& h) { h.showWith(FormId::Expenses, "VEH.002", kVan); }
+void mileage(FormsHarness& h) { h.showWith(FormId::Mileage, "VEH.003", kCar); }
 // The file manager from the main menu, Blue van in every slot but the first.
 void fileManager(FormsHarness& h) {
     for (int slot = 2; slot <= 5; ++slot) writeFile("VEH.00" + std::to_string(slot), kBlueVanLine);
@@ -38,13 +40,13 @@ void fileManager(FormsHarness& h) {
 std::function<void(FormsHarness&)> expensesIn(const char* box) {
     return [box](FormsHarness& h) {
         expenses(h);
-        h.tk.setFocus("Pxm2", box);
+        h.tk.setFocus(FormId::Expenses, box);
     };
 }
 
 std::string expenseTotals(FormsHarness& h) {
-    return h.caption("Pxm2", "fueltotbox") + " " + h.caption("Pxm2", "maintotbox") + " " +
-           h.caption("Pxm2", "Misctotbox") + ", focus " + h.focusedControl();
+    return h.caption(FormId::Expenses, "fuelTotal") + " " + h.caption(FormId::Expenses, "maintTotal") + " " +
+           h.caption(FormId::Expenses, "miscTotal") + ", focus " + h.focusedControl();
 }
 std::string visit(FormsHarness& h) {
     return "odometer " + std::to_string(h.state.vehicle.vehmileage) + ", business " +
@@ -72,19 +74,19 @@ TEST(EntryForms, DecimalCommaWhereTheCountryWritesOne) {
     const char* addKeys = "aVan\r1234,56\r2.5\r3,5\r0,4\r0,4\r10,2\r\r";
     const std::string written = "\"Van\",1234.56,2.5,3.5,.4,.4,10.2,.8\r\n";
     const Case cases[] = {
-        {"fuel, C", kC, expensesIn("Text1"), "7,9\r", expenseTotals, "$107.00 $56.00 $789.00, focus Text1"},
-        {"fuel, de_DE", kGerman, expensesIn("Text1"), "7,9\r", expenseTotals, "$108,00 $56,00 $789,00, focus Text1"},
-        {"fuel, fr_FR", kFrench, expensesIn("Text1"), "7,9\r", expenseTotals, "$108,00 $56,00 $789,00, focus Text1"},
-        {"fuel with a point, de_DE", kGerman, expensesIn("Text1"), "7.9\r", expenseTotals,
-         "$108,00 $56,00 $789,00, focus Text1"},
-        {"maintenance, de_DE", kGerman, expensesIn("Text2"), "12,5\r", expenseTotals,
-         "$100,00 $68,00 $789,00, focus Text2"},
-        {"maintenance grouped, fr_FR", kFrench, expensesIn("Text2"), "1 000,6\r", expenseTotals,
-         "$100,00 $1 057,00 $789,00, focus Text2"},
-        {"misc 0,4 reads 0 in C: the focus moves on", kC, expensesIn("Text3"), "0,4\r", expenseTotals,
-         "$100.00 $56.00 $789.00, focus Command1"},
-        {"misc 0,4 counts in de_DE", kGerman, expensesIn("Text3"), "0,4\r", expenseTotals,
-         "$100,00 $56,00 $789,00, focus Text3"},
+        {"fuel, C", kC, expensesIn("fuelAmount"), "7,9\r", expenseTotals, "$107.00 $56.00 $789.00, focus fuelAmount"},
+        {"fuel, de_DE", kGerman, expensesIn("fuelAmount"), "7,9\r", expenseTotals, "$108,00 $56,00 $789,00, focus fuelAmount"},
+        {"fuel, fr_FR", kFrench, expensesIn("fuelAmount"), "7,9\r", expenseTotals, "$108,00 $56,00 $789,00, focus fuelAmount"},
+        {"fuel with a point, de_DE", kGerman, expensesIn("fuelAmount"), "7.9\r", expenseTotals,
+         "$108,00 $56,00 $789,00, focus fuelAmount"},
+        {"maintenance, de_DE", kGerman, expensesIn("maintAmount"), "12,5\r", expenseTotals,
+         "$100,00 $68,00 $789,00, focus maintAmount"},
+        {"maintenance grouped, fr_FR", kFrench, expensesIn("maintAmount"), "1 000,6\r", expenseTotals,
+         "$100,00 $1 057,00 $789,00, focus maintAmount"},
+        {"misc 0,4 reads 0 in C: the focus moves on", kC, expensesIn("miscAmount"), "0,4\r", expenseTotals,
+         "$100.00 $56.00 $789.00, focus exitButton"},
+        {"misc 0,4 counts in de_DE", kGerman, expensesIn("miscAmount"), "0,4\r", expenseTotals,
+         "$100,00 $56,00 $789,00, focus miscAmount"},
         {"a visit, C", kC, mileage, visitKeys, visit, "odometer 10250, business 12, personal 238"},
         {"a visit, de_DE", kGerman, mileage, visitKeys, visit, "odometer 10251, business 13, personal 238"},
         {"a visit, fr_FR", kFrench, mileage, visitKeys, visit, "odometer 10251, business 13, personal 238"},
@@ -109,7 +111,7 @@ TEST(EntryForms, DecimalCommaWhereTheCountryWritesOne) {
 TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
     struct Case {
         const char* what;
-        const char* form;
+        FormId form;
         core::VehicleRecord vehicle;
         const char* focus;  // where the keys go; null: where the form puts it
         const char* keys;   // up to the Enter that is refused
@@ -126,20 +128,20 @@ TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
     core::VehicleRecord nearlyFullMiles = fromZero;
     nearlyFullMiles.persmiles = 2147483000;
     const Case cases[] = {
-        {"fuel amount", "Pxm2", kVan, "Text1", "3000000000\r", "Text1", "3000000000", 0},
-        {"fuel total", "Pxm2", nearlyFullTotals, "Text1", "1000\r", "Text1", "1000", 0},
-        {"fuel total below", "Pxm2", nearlyEmptyTotals, "Text1", "-1000\r", "Text1", "-1000", 0},
-        {"maintenance amount", "Pxm2", kVan, "Text2", "3000000000\r", "Text2", "3000000000", 0},
-        {"maintenance total", "Pxm2", nearlyFullTotals, "Text2", "1000\r", "Text2", "1000", 0},
-        {"misc amount", "Pxm2", kVan, "Text3", "1e40\r", "Text3", "1e40", 0},
-        {"ending mileage", "Pxm3", kCar, nullptr, "3000000000\r", "Endmibox", "3000000000", 0},
-        {"business amount", "Pxm3", kCar, nullptr, "10250\r3000000000\r", "Newbusmibox", "3000000000", 0},
-        {"business sum", "Pxm3", fromZero, nullptr, "2147483647\r2000000000\r200000000\r", "Newbusmibox",
+        {"fuel amount", FormId::Expenses, kVan, "fuelAmount", "3000000000\r", "fuelAmount", "3000000000", 0},
+        {"fuel total", FormId::Expenses, nearlyFullTotals, "fuelAmount", "1000\r", "fuelAmount", "1000", 0},
+        {"fuel total below", FormId::Expenses, nearlyEmptyTotals, "fuelAmount", "-1000\r", "fuelAmount", "-1000", 0},
+        {"maintenance amount", FormId::Expenses, kVan, "maintAmount", "3000000000\r", "maintAmount", "3000000000", 0},
+        {"maintenance total", FormId::Expenses, nearlyFullTotals, "maintAmount", "1000\r", "maintAmount", "1000", 0},
+        {"misc amount", FormId::Expenses, kVan, "miscAmount", "1e40\r", "miscAmount", "1e40", 0},
+        {"ending mileage", FormId::Mileage, kCar, nullptr, "3000000000\r", "endingMileage", "3000000000", 0},
+        {"business amount", FormId::Mileage, kCar, nullptr, "10250\r3000000000\r", "businessMiles", "3000000000", 0},
+        {"business sum", FormId::Mileage, fromZero, nullptr, "2147483647\r2000000000\r200000000\r", "businessMiles",
          "200000000", 2000000000},
-        {"personal miles on save", "Pxm3", nearlyFullMiles, nullptr, "1000\r\r\r\r", nullptr, "", 0},  // ..., Exit, OK
+        {"personal miles on save", FormId::Mileage, nearlyFullMiles, nullptr, "1000\r\r\r\r", nullptr, "", 0},  // ..., Exit, OK
     };
     for (const Case& c : cases) {
-        const bool expenseForm = c.form == std::string("Pxm2");
+        const bool expenseForm = c.form == FormId::Expenses;
         const char* file = expenseForm ? "VEH.002" : "VEH.003";
         {
             FormsHarness h;
@@ -229,13 +231,13 @@ TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
 }
 
 TEST(EntryForms, CalculatorMenuOpensTheCalculator) {
-    const std::pair<const char*, void (*)(FormsHarness&)> forms[] = {{"Pxm2", expenses}, {"Pxm3", mileage}};
+    const std::pair<FormId, void (*)(FormsHarness&)> forms[] = {{FormId::Expenses, expenses}, {FormId::Mileage, mileage}};
     for (const auto& [form, open] : forms) {
         FormsHarness h;
         open(h);
         const core::VehicleRecord before = h.state.vehicle;
         h.key(toolkit::InputEvent::altChar('c')).run();
-        EXPECT_TRUE(h.tk.isVisible("frmCalc")) << form;
+        EXPECT_TRUE(h.tk.isVisible(FormId::Calculator)) << form;
         EXPECT_EQ(h.state.vehicle, before) << form;
     }
 }

@@ -7,10 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "forms/help_sections.h"
 #include "core/manual/manual_text.h"
+#include "forms/help_sections.h"
+#include "support/headless.h"
 
 namespace {
+
+using toolkit::FormId;
 
 size_t lineOf(std::string bytes, std::string_view heading, size_t block = core::ManualText::kBlock) {
     return forms::sectionLine(core::ManualText(core::bytesInMemory(std::move(bytes)), block), heading);
@@ -52,7 +55,8 @@ TEST(HelpSections, EveryFormHasItsSectionInTheShippedManual) {
     bytes << in.rdbuf();
     const core::ManualText manual(core::bytesInMemory(bytes.str()));
     std::set<size_t> lines;
-    for (const char* form : {"Pxm1", "Pxm5", "Pxm2", "Pxm3", "Pxm4", "frmCalc", "Docs", "Aboutpxm"}) {
+    for (FormId form : {FormId::MainMenu, FormId::FileManager, FormId::Expenses, FormId::Mileage, FormId::Statistics,
+                        FormId::Calculator, FormId::ManualViewer, FormId::About}) {
         const std::string_view heading = forms::sectionHeading(form);
         ASSERT_FALSE(heading.empty()) << form;
         const size_t line = forms::sectionLine(manual, heading);
@@ -61,7 +65,7 @@ TEST(HelpSections, EveryFormHasItsSectionInTheShippedManual) {
         EXPECT_TRUE(text.size() > 0 && text[0] >= '1' && text[0] <= '9') << form << ": " << text;
         EXPECT_TRUE(lines.insert(line).second) << form << " shares its section";
     }
-    EXPECT_TRUE(forms::sectionHeading("Copyr").empty()) << "the banner never has the keyboard";
+    EXPECT_TRUE(forms::sectionHeading(FormId::Banner).empty()) << "the banner never has the keyboard";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::kBlueVanLine;
 using testing_support::writeFile;
 using toolkit::InputEvent;
@@ -39,35 +41,35 @@ struct Program : testing_support::FormsHarness {
     std::string firstLine() {
         return row(viewer_cells::kFirstTextRow).substr(viewer_cells::kTextColumn, viewer_cells::kTextColumns);
     }
-    std::string active() { return tk.activeForm() ? tk.activeForm()->name() : std::string(); }
+    FormId active() { return tk.activeForm() ? tk.activeForm()->id() : FormId{}; }
 };
 
 // The keys that reach each form from the main menu.
 struct Way {
-    const char* form;
+    FormId form;
     std::vector<InputEvent> keys;
 };
 const Way kWays[] = {
-    {"Pxm1", {}},
-    {"Pxm5", {InputEvent::character('5')}},
-    {"Pxm2", {InputEvent::character('1')}},
-    {"Pxm3", {InputEvent::character('2')}},
-    {"Pxm4", {InputEvent::character('3')}},
-    {"frmCalc", {InputEvent::character('1'), InputEvent::altChar('c')}},
-    {"Aboutpxm", {InputEvent::altChar('a')}},
-    {"Docs", {InputEvent::altChar('i')}},
+    {FormId::MainMenu, {}},
+    {FormId::FileManager, {InputEvent::character('5')}},
+    {FormId::Expenses, {InputEvent::character('1')}},
+    {FormId::Mileage, {InputEvent::character('2')}},
+    {FormId::Statistics, {InputEvent::character('3')}},
+    {FormId::Calculator, {InputEvent::character('1'), InputEvent::altChar('c')}},
+    {FormId::About, {InputEvent::altChar('a')}},
+    {FormId::ManualViewer, {InputEvent::altChar('i')}},
 };
 
 TEST(Help, F1OpensTheSectionOnTheForm) {
-    const std::pair<const char*, const char*> headings[] = {
-        {"Pxm1", "4.  THE MAIN MENU"},
-        {"Pxm5", "5.  THE FILE MANAGER: LOAD, ADD AND DELETE VEHICLES   (choice 5)"},
-        {"Pxm2", "6.  ENTERING EXPENSES   (choice 1)"},
-        {"Pxm3", "7.  THE MILEAGE CALCULATOR   (choice 2)"},
-        {"Pxm4", "8.  THE STATISTICS   (choice 3)"},
-        {"frmCalc", "10.  THE CALCULATOR"},
-        {"Aboutpxm", "12.  THE ABOUT BOX   (About)"},
-        {"Docs", "11.  THIS MANUAL VIEWER   (Info)"},
+    const std::pair<FormId, const char*> headings[] = {
+        {FormId::MainMenu, "4.  THE MAIN MENU"},
+        {FormId::FileManager, "5.  THE FILE MANAGER: LOAD, ADD AND DELETE VEHICLES   (choice 5)"},
+        {FormId::Expenses, "6.  ENTERING EXPENSES   (choice 1)"},
+        {FormId::Mileage, "7.  THE MILEAGE CALCULATOR   (choice 2)"},
+        {FormId::Statistics, "8.  THE STATISTICS   (choice 3)"},
+        {FormId::Calculator, "10.  THE CALCULATOR"},
+        {FormId::About, "12.  THE ABOUT BOX   (About)"},
+        {FormId::ManualViewer, "11.  THIS MANUAL VIEWER   (Info)"},
     };
     for (const Way& way : kWays) {
         Program p;
@@ -75,10 +77,10 @@ TEST(Help, F1OpensTheSectionOnTheForm) {
         p.run();
         ASSERT_EQ(p.active(), way.form) << "reached";
         p.key(kF1).run();
-        EXPECT_EQ(p.active(), "Docs") << way.form;
+        EXPECT_EQ(p.active(), FormId::ManualViewer) << way.form;
         std::string heading;
         for (const auto& [form, line] : headings)
-            if (form == std::string(way.form)) heading = line;
+            if (form == way.form) heading = line;
         EXPECT_EQ(p.firstLine().substr(0, heading.size()), heading) << way.form;
         EXPECT_EQ(p.firstLine().substr(heading.size()), std::string(75 - heading.size(), ' ')) << way.form;
         EXPECT_EQ(p.screen.cursorRow(), viewer_cells::kFirstTextRow) << way.form << ": the caret on the heading";
@@ -90,26 +92,26 @@ TEST(Help, F1OpensTheSectionOnTheForm) {
 // Exit, or Esc, leads back to the form F1 came from, as it was.
 TEST(Help, LeavingTheManualReturnsToTheForm) {
     for (const Way& way : kWays) {
-        if (way.form == std::string("Docs")) continue;
+        if (way.form == FormId::ManualViewer) continue;
         for (bool escape : {false, true}) {
             Program p;
             for (const InputEvent& e : way.keys) p.key(e);
             p.run();
-            const std::vector<std::string> before = p.tk.zOrder();
+            const std::vector<FormId> before = p.tk.zOrder();
             p.key(kF1);
             if (escape) p.type("\x1b");
             else p.key(InputEvent::altChar('f')).type("x");
             p.run();
             EXPECT_EQ(p.active(), way.form) << (escape ? "Esc" : "Exit");
-            std::vector<std::string> after = p.tk.zOrder();
-            std::erase(after, "Docs");
+            std::vector<FormId> after = p.tk.zOrder();
+            std::erase(after, FormId::ManualViewer);
             EXPECT_EQ(after, before) << way.form << (escape ? ", Esc" : ", Exit");
         }
     }
     Program p;  // the Info title still leads back to the main menu
     p.key(InputEvent::named(KeyCode::F1)).key(InputEvent::altChar('f')).type("x").run();
     p.key(InputEvent::altChar('i')).key(InputEvent::altChar('f')).type("x").run();
-    EXPECT_EQ(p.active(), "Pxm1");
+    EXPECT_EQ(p.active(), FormId::MainMenu);
 }
 
 // F1 in the viewer moves to the viewer's own section without reading the
@@ -127,7 +129,7 @@ TEST(Help, F1InTheViewerMovesToItsSection) {
     EXPECT_EQ(p.state.doctext, shown) << "not read again";
     EXPECT_NE(p.row(viewer_cells::kBottomBorder).find("match "), std::string::npos) << "the search stays";
     p.key(InputEvent::altChar('f')).type("x").run();
-    EXPECT_EQ(p.active(), "Pxm2") << "still where F1 first came from";
+    EXPECT_EQ(p.active(), FormId::Expenses) << "still where F1 first came from";
 }
 
 // An edited manual: its sections are found wherever they now stand; one
@@ -152,16 +154,16 @@ TEST(Help, F1DoesNothingInAMessageOrInputBox) {
         Program p;  // a message box: the main menu refusing an empty slot
         p.state.empty1 = 1;
         p.key(InputEvent::character('1')).key(kF1).type("\r").run();
-        EXPECT_FALSE(p.tk.isLoaded("Docs"));
-        EXPECT_EQ(p.active(), "Pxm1");
+        EXPECT_FALSE(p.tk.isLoaded(FormId::ManualViewer));
+        EXPECT_EQ(p.active(), FormId::MainMenu);
     }
     {
         Program p;  // the new vehicle's questions, and its Save question answered with Cancel
         p.key(InputEvent::character('5')).type("a").key(kF1).type("Van\r").key(kF1).type("\r\r\r\r\r\r");
         p.key(kF1).type("\x1b").run();
-        EXPECT_FALSE(p.tk.isLoaded("Docs"));
+        EXPECT_FALSE(p.tk.isLoaded(FormId::ManualViewer));
         EXPECT_EQ(p.boxes().size(), 8u);
-        EXPECT_EQ(p.active(), "Pxm5");
+        EXPECT_EQ(p.active(), FormId::FileManager);
     }
     {
         Program p;  // the viewer's Search box
@@ -177,7 +179,7 @@ TEST(Help, F1DoesNothingInAMessageOrInputBox) {
         p.key(InputEvent::character('1')).key(kF1).type("\r").run();
         ASSERT_EQ(p.boxes().size(), 1u);
         EXPECT_EQ(p.boxes()[0], testing_support::okBox("Cannot find instruct.doc data file!"));
-        EXPECT_EQ(p.active(), "Pxm2");
+        EXPECT_EQ(p.active(), FormId::Expenses);
     }
 }
 
@@ -185,7 +187,7 @@ TEST(Help, F1DoesNothingInAMessageOrInputBox) {
 TEST(Help, F1FromAnOpenMenu) {
     Program p;
     p.key(InputEvent::named(KeyCode::F10)).key(kF1).run();
-    EXPECT_EQ(p.active(), "Docs");
+    EXPECT_EQ(p.active(), FormId::ManualViewer);
     EXPECT_EQ(p.firstLine().substr(0, 17), "4.  THE MAIN MENU");
     EXPECT_EQ(p.tk.menuState(), nullptr);
 }

@@ -20,6 +20,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::kBlueVanLine;
 
 using core::CsvRecord;
@@ -202,13 +204,13 @@ TEST(HistoryThroughTheForms, AHistoryThatCannotBeWrittenIsToldAndTheSaveStands) 
         Save save;
         const char* file;
         const char* content;  // afterwards
-        const char* form;     // active afterwards
+        FormId form;          // active afterwards
     };
     const Saved saves[] = {
-        {{"expenses", expenses}, "VEH.001", "\"Blue van\",1259,63,780,4500,1200,35200,5700\r\n", "Pxm1"},
-        {{"mileage", mileage}, "VEH.001", "\"Blue van\",1234,56,789,4650,1300,35450,5950\r\n", "Pxm1"},
-        {{"added", addCar}, "VEH.002", "\"Car\",1,2,3,4,5,99,9\r\n", "Pxm5"},
-        {{"deleted", deleteFirst}, "VEH.001", "<missing>", "Pxm5"},
+        {{"expenses", expenses}, "VEH.001", "\"Blue van\",1259,63,780,4500,1200,35200,5700\r\n", FormId::MainMenu},
+        {{"mileage", mileage}, "VEH.001", "\"Blue van\",1234,56,789,4650,1300,35450,5950\r\n", FormId::MainMenu},
+        {{"added", addCar}, "VEH.002", "\"Car\",1,2,3,4,5,99,9\r\n", FormId::FileManager},
+        {{"deleted", deleteFirst}, "VEH.001", "<missing>", FormId::FileManager},
     };
     for (const Case& c : cases) {
         for (const Saved& saved : saves) {
@@ -225,7 +227,7 @@ TEST(HistoryThroughTheForms, AHistoryThatCannotBeWrittenIsToldAndTheSaveStands) 
             EXPECT_EQ(h.boxes().back(), okBox(c.message));
             EXPECT_EQ(readFile(saved.file), saved.content);
             EXPECT_TRUE(h.source.empty());
-            EXPECT_EQ(h.tk.activeForm()->name(), saved.form);
+            EXPECT_EQ(h.tk.activeForm()->id(), saved.form);
         }
     }
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 constexpr size_t kEvents = 20'000;
 
 TEST(IncrementalDrawing, AgreesWithAFreshDrawingThroughEveryForm) {
@@ -26,7 +28,7 @@ TEST(IncrementalDrawing, AgreesWithAFreshDrawingThroughEveryForm) {
     std::uniform_int_distribution<int> byte(0, 255);
     size_t before = 0;
     walk::Program* current = nullptr;
-    std::set<std::string> reached;
+    std::set<FormId> reached;  // forms that had the focus (a box: none)
     std::string firstDifference;
     const walk::ByteSource bytes = [&]() -> std::optional<uint8_t> {
         if (before + current->source.delivered() >= kEvents || !firstDifference.empty()) return std::nullopt;
@@ -37,7 +39,7 @@ TEST(IncrementalDrawing, AgreesWithAFreshDrawingThroughEveryForm) {
         current = &program;
         program.source.beforeEach([&] {
             if (!firstDifference.empty()) return;
-            if (const toolkit::Form* f = program.tk.activeForm()) reached.insert(f->name().empty() ? "a box" : f->name());
+            if (const toolkit::Form* f = program.tk.activeForm()) reached.insert(f->id());
             const std::string differs = testing_support::freshDrawingDiffers(program.tk, program.screen);
             if (!differs.empty())
                 firstDifference = "before event " + std::to_string(before + program.source.delivered()) + ": " + differs;
@@ -47,8 +49,8 @@ TEST(IncrementalDrawing, AgreesWithAFreshDrawingThroughEveryForm) {
         current = nullptr;
     }
     EXPECT_EQ(firstDifference, "");
-    const std::set<std::string> everyForm = {"Pxm1",    "Pxm2", "Pxm3",     "Pxm4", "Pxm5",
-                                             "frmCalc", "Docs", "Aboutpxm", "a box"};
+    const std::set<FormId> everyForm = {FormId::MainMenu,   FormId::Expenses,     FormId::Mileage, FormId::Statistics, FormId::FileManager,
+                                        FormId::Calculator, FormId::ManualViewer, FormId::About,   FormId{}};
     EXPECT_TRUE(std::includes(reached.begin(), reached.end(), everyForm.begin(), everyForm.end()))
         << ::testing::PrintToString(reached);
 }

@@ -14,6 +14,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::BoxSeen;
 using testing_support::fileExists;
 using testing_support::FormsHarness;
@@ -38,7 +40,7 @@ void openFileManager(FormsHarness& h) {
     core::readrecord("VEH.001", h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
-    ASSERT_TRUE(h.tk.isVisible("Pxm5"));
+    ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));
 }
 
 const BoxSeen kDeleteQuestion{"Selected File will be deleted...", "Delete", true};

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/history/history.h"
 #include "core/history/summary.h"
 #include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
@@ -236,6 +237,29 @@ TEST_F(PrintCommand, CommandLineSummaryIsThePrintedJob) {
         EXPECT_EQ(out.str(), printed) << file;
         EXPECT_EQ(err.str(), "") << file;
     }
+}
+
+// With a history beside the file, line 13 (otherwise blank) holds its
+// latest chain value, the first 16 digits: to be kept on paper, for
+// --verify --anchor. The other 46 lines stay as they are.
+TEST_F(PrintCommand, LineThirteenHoldsTheHistorysLatestChainValue) {
+    writeFile("VEH.002", kBlueVanLine);
+    const std::string chain =
+        core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.002", kBlueVan, 1772888709));
+    run(1);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    const std::string plain = forms::summaryReport(kBlueVan, kDate);
+    const std::string line13 = at(24, "History chain: " + chain.substr(0, 16));
+    std::string expected = plain;
+    size_t start = 0;
+    for (int n = 1; n < 13; ++n) start = expected.find("\r\n", start) + 2;
+    expected.insert(start, line13);
+    EXPECT_EQ(printer.jobs[0].text, expected);
+    std::ostringstream out, err;
+    EXPECT_TRUE(core::printSummary(".", 2, kDate, out, err));
+    EXPECT_EQ(out.str().substr(0, out.str().find("EXPENSE")), "\n\n\n\n\n\n" + at(36, "Blue van") + "\n\n\n\n" +
+                                                                  at(24, "Date:03-07-2026") + "\n\n" + line13 + "\n\n" +
+                                                                  std::string(23, ' '));
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "core/history/history.h"
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
-#include "forms/docs.h"
+#include "forms/manual_viewer.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
 
 namespace {
+
+using toolkit::FormId;
 
 using testing_support::kBlueVanLine;
 using testing_support::BoxSeen;
@@ -126,7 +128,7 @@ TEST(ChangedBehindPxmsBack, ExpenseSaveAsksAndCancelKeepsTheirFileAndOurPendingT
             EXPECT_EQ(readFile("VEH.001"), change.left);
             EXPECT_EQ(h.state.vehicle.fueltotal, 1234);
             EXPECT_EQ(h.state.newfueltotal, 1259);  // still pending
-            EXPECT_FALSE(h.tk.isVisible("Pxm2"));
+            EXPECT_FALSE(h.tk.isVisible(FormId::Expenses));
         }
     }
 }
@@ -142,7 +144,7 @@ TEST(ChangedBehindPxmsBack, MileageSaveAsksAndCancelLeavesRecordAndFile) {
         EXPECT_EQ(readFile("VEH.001"), change.left);
         EXPECT_EQ(h.state.vehicle.vehmileage, 35200);
         EXPECT_EQ(h.state.vehicle.persmiles, 1200);
-        EXPECT_FALSE(h.tk.isLoaded("Pxm3"));
+        EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage));
     }
 }
 
@@ -258,7 +260,7 @@ TEST(ChangedBehindPxmsBack, DeleteAsksBeforeRemovingAChangedFile) {
         writeFile("VEH.002", vanTwo);
         h.startMainMenu();
         h.type("5").run();
-        ASSERT_EQ(h.caption("Pxm5", "V2load"), "  2. VEH.002: Van two");
+        ASSERT_EQ(h.caption(FormId::FileManager, "slotLine", 2), "  2. VEH.002: Van two");
         if (c.replaced) {
             writeFile("incoming", truck);
             std::filesystem::rename("incoming", "VEH.002");
@@ -267,7 +269,7 @@ TEST(ChangedBehindPxmsBack, DeleteAsksBeforeRemovingAChangedFile) {
         h.type("d2\r").type(c.answer).run();
         EXPECT_EQ(h.boxes(), c.boxes);
         EXPECT_EQ(readFile("VEH.002"), c.left);
-        EXPECT_EQ(h.caption("Pxm5", "V2load"), c.slotLine);
+        EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", 2), c.slotLine);
         EXPECT_EQ(h.state.emptyFlag(2), c.left == "<missing>" ? 1 : 0);
         const std::vector<core::CsvRecord> history = core::readHistory("history.csv");
         ASSERT_EQ(history.size(), c.left == "<missing>" ? 1u : 0u);
@@ -335,7 +337,7 @@ TEST(AddRechecksTheSlot, TakesTheNextEmptyOneOrSaysNoneIsLeft) {
         for (int slot : c.filled) {
             EXPECT_EQ(readFile(core::slotFileName(slot)), "\"Other " + std::to_string(slot) + "\",1,2,3,4,5,6,7\r\n");
             EXPECT_EQ(h.state.emptyFlag(slot), 0) << slot;
-            EXPECT_EQ(h.caption("Pxm5", "V" + std::to_string(slot) + "load"),
+            EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", slot),
                       "  " + std::to_string(slot) + ". VEH.00" + std::to_string(slot) + ": Other " + std::to_string(slot));
         }
         if (c.slot == 0) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::kBlueVanLine;
 using testing_support::writeFile;
 using toolkit::InputEvent;
@@ -114,7 +116,7 @@ TEST(ShortTerminal, TheCalculatorIsLiftedToShowWhole) {
     };
     calculatorAt(7);
     h.type("12+").run();
-    EXPECT_EQ(h.tk.form("frmCalc").control("lblReadout").caption(), "12");
+    EXPECT_EQ(h.tk.form(FormId::Calculator).control("readout").caption(), "12");
     h.resize(25).run();
     calculatorAt(8);
     h.resize(24).run();
@@ -122,7 +124,7 @@ TEST(ShortTerminal, TheCalculatorIsLiftedToShowWhole) {
     // Clicks find its buttons where they are shown.
     const auto [row, col] = h.find(" 7 ");
     h.click(row, col + 1).run();
-    EXPECT_EQ(h.tk.form("frmCalc").control("lblReadout").caption(), "7");
+    EXPECT_EQ(h.tk.form(FormId::Calculator).control("readout").caption(), "7");
 }
 
 // The screens of the program on 24 rows: the 25th row, not shown, holds

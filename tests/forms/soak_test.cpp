@@ -16,6 +16,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::kAddressSanitizer;
 
 // The sanitizers make each event many times slower.
@@ -46,9 +48,9 @@ TEST(Soak, RandomKeysAndClicksThroughEveryForm) {
     size_t before = 0;  // events of the runs that have ended
     walk::Program* current = nullptr;
     long warmKb = 0;
-    std::set<std::string> reached;  // forms that had the focus
+    std::set<FormId> reached;  // forms that had the focus (a box: none)
     const walk::ByteSource bytes = [&]() -> std::optional<uint8_t> {
-        if (const toolkit::Form* f = current->tk.activeForm()) reached.insert(f->name().empty() ? "a box" : f->name());
+        if (const toolkit::Form* f = current->tk.activeForm()) reached.insert(f->id());
         const size_t done = before + current->source.delivered();
         if (done >= kWarmUpEvents && warmKb == 0) warmKb = residentKb();
         if (done >= kEvents) return std::nullopt;
@@ -73,8 +75,8 @@ TEST(Soak, RandomKeysAndClicksThroughEveryForm) {
     EXPECT_EQ(failures, 0) << "a data-file failure ended a run";
     for (const std::string& v : saves.violations) ADD_FAILURE() << v;
     EXPECT_GT(saves.saves, static_cast<int>(kEvents / 1000)) << "the walk hardly ever saved";
-    const std::set<std::string> everyForm = {"Pxm1",    "Pxm2", "Pxm3",     "Pxm4", "Pxm5",
-                                             "frmCalc", "Docs", "Aboutpxm", "a box"};
+    const std::set<FormId> everyForm = {FormId::MainMenu,   FormId::Expenses,     FormId::Mileage, FormId::Statistics, FormId::FileManager,
+                                        FormId::Calculator, FormId::ManualViewer, FormId::About,   FormId{}};
     EXPECT_TRUE(std::includes(reached.begin(), reached.end(), everyForm.begin(), everyForm.end()))
         << ::testing::PrintToString(reached);
     if (!kAddressSanitizer) {

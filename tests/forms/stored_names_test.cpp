@@ -11,6 +11,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::contains;
 using testing_support::FormsHarness;
 using testing_support::writeFile;
@@ -22,9 +24,9 @@ struct Shown {
     bool marked = false;
 };
 
-Shown shownBy(FormsHarness& h, toolkit::Form& f, const std::string& control) {
+Shown shownBy(FormsHarness& h, toolkit::Form& f, const std::string& control, int index = -1) {
     h.tk.render();
-    const toolkit::Rect r = f.controlRect(f.control(control));
+    const toolkit::Rect r = f.controlRect(f.control(control, index));
     Shown shown;
     for (int row = r.top; row < r.top + r.height; ++row)
         for (int col = r.left; col < r.left + r.width; ++col) {
@@ -40,20 +42,21 @@ TEST(StoredNames, ShowAsStoredInEveryFormAndMessage) {
         const char* what;
         const char* keys;     // from the main menu
         bool box;             // shown in a message box that waits
-        const char* form;     // else in this form's
+        FormId form;          // else in this form's
         const char* control;  // control
+        int index;            // of a control array, else -1
         std::string before;   // the name between these
         std::string after;
     };
     const Place places[] = {
-        {"the main menu", "", false, "Pxm1", "Label7", "Current Vehicle: ", ""},
-        {"the expense form", "1", false, "Pxm2", "Label1", "Current Vehicle: ", ""},
-        {"the mileage form", "2", false, "Pxm3", "Label1", "Current Vehicle: ", ""},
-        {"the statistics", "3", false, "Pxm4", "Label1", "Current Vehicle: ", ""},
-        {"the file manager", "5", false, "Pxm5", "Label1", "Current Vehicle : ", ""},
-        {"the file manager's slot line", "5", false, "Pxm5", "V1load", "  1. VEH.001: ", ""},
-        {"the message of a load", "5l1", true, nullptr, "Message", "", " Now loaded"},
-        {"the main menu after the file manager", "5l1\re", false, "Pxm1", "Label7", "Current Vehicle: ", ""},
+        {"the main menu", "", false, FormId::MainMenu, "vehicleLine", -1, "Current Vehicle: ", ""},
+        {"the expense form", "1", false, FormId::Expenses, "vehicleLine", -1, "Current Vehicle: ", ""},
+        {"the mileage form", "2", false, FormId::Mileage, "vehicleLine", -1, "Current Vehicle: ", ""},
+        {"the statistics", "3", false, FormId::Statistics, "vehicleLine", -1, "Current Vehicle: ", ""},
+        {"the file manager", "5", false, FormId::FileManager, "vehicleLine", -1, "Current Vehicle : ", ""},
+        {"the file manager's slot line", "5", false, FormId::FileManager, "slotLine", 1, "  1. VEH.001: ", ""},
+        {"the message of a load", "5l1", true, FormId{}, "Message", -1, "", " Now loaded"},
+        {"the main menu after the file manager", "5l1\re", false, FormId::MainMenu, "vehicleLine", -1, "Current Vehicle: ", ""},
     };
     for (const std::string name : {"R&D van", "A&&B", "Tom & Jerry", "&"}) {
         for (const Place& p : places) {
@@ -62,7 +65,7 @@ TEST(StoredNames, ShowAsStoredInEveryFormAndMessage) {
             writeFile("VEH.001", "\"" + name + "\",1,2,3,4,5,600,9\r\n");
             h.startMainMenu();
             Shown shown;
-            h.type(p.keys).act([&] { shown = shownBy(h, p.box ? *h.tk.activeForm() : h.tk.form(p.form), p.control); });
+            h.type(p.keys).act([&] { shown = shownBy(h, p.box ? *h.tk.activeForm() : h.tk.form(p.form), p.control, p.index); });
             h.type(p.box ? "\r" : "").run();
             EXPECT_TRUE(contains(shown.text, p.before + name + p.after)) << shown.text;
             EXPECT_FALSE(shown.marked);
@@ -78,8 +81,8 @@ TEST(StoredNames, ShowAsStoredWhenAddedSavedAndPrinted) {
         writeFile("VEH.001", testing_support::kBlueVanLine);
         h.startMainMenu();
         h.type("5aR&D van" + std::string(8, '\r')).run();  // the name, six numbers and OK on Save
-        EXPECT_TRUE(contains(shownBy(h, h.tk.form("Pxm5"), "V2load").text, "  2. VEH.002: R&D van"));
-        EXPECT_TRUE(contains(shownBy(h, h.tk.form("Pxm5"), "Label1").text, "Current Vehicle : R&D van"));
+        EXPECT_TRUE(contains(shownBy(h, h.tk.form(FormId::FileManager), "slotLine", 2).text, "  2. VEH.002: R&D van"));
+        EXPECT_TRUE(contains(shownBy(h, h.tk.form(FormId::FileManager), "vehicleLine").text, "Current Vehicle : R&D van"));
     }
     {
         FormsHarness h;

@@ -4,7 +4,7 @@
 
 namespace testing_support {
 
-void FormsHarness::showWith(const std::string& form, const std::string& file, const core::VehicleRecord& vehicle) {
+void FormsHarness::showWith(FormId form, const std::string& file, const core::VehicleRecord& vehicle) {
     state.datafile = file;
     state.vehicle = vehicle;
     writeFile(file, core::recordLine(vehicle));
@@ -12,7 +12,7 @@ void FormsHarness::showWith(const std::string& form, const std::string& file, co
     tk.show(form);
 }
 
-FormsHarness& FormsHarness::clickControl(const std::string& form, const std::string& control, int index) {
+FormsHarness& FormsHarness::clickControl(FormId form, const std::string& control, int index) {
     toolkit::Form& f = tk.form(form);
     toolkit::Rect r = f.controlRect(f.control(control, index));
     click(r.top + r.height / 2, r.left + r.width / 2);

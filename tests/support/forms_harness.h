@@ -13,6 +13,8 @@
 
 namespace testing_support {
 
+using toolkit::FormId;
+
 // 2026-03-07 12:00 UTC.
 inline constexpr std::time_t kPinnedTime = 1772884800;
 
@@ -43,11 +45,11 @@ struct FormsHarness : Headless {
     FormsHarness() { forms::registerForms(env); }
 
     // The main menu as start-up leaves it (its Load may ask for keys first).
-    void startMainMenu() { tk.show("Pxm1"); }
-    std::string caption(const std::string& form, const std::string& control, int index = -1) {
+    void startMainMenu() { tk.show(FormId::MainMenu); }
+    std::string caption(FormId form, const std::string& control, int index = -1) {
         return tk.form(form).control(control, index).caption();
     }
-    std::string text(const std::string& form, const std::string& control) {
+    std::string text(FormId form, const std::string& control) {
         return tk.form(form).control(control).text();
     }
     std::string focusedControl() {
@@ -55,9 +57,9 @@ struct FormsHarness : Headless {
         return f && f->focused() ? f->focused()->name() : std::string();
     }
     // `form` shown with `vehicle` current, stored in `file` as pxm last read it.
-    void showWith(const std::string& form, const std::string& file, const core::VehicleRecord& vehicle);
+    void showWith(FormId form, const std::string& file, const core::VehicleRecord& vehicle);
     // Clicks the middle of a control of a shown form.
-    FormsHarness& clickControl(const std::string& form, const std::string& control, int index = -1);
+    FormsHarness& clickControl(FormId form, const std::string& control, int index = -1);
 };
 
 }  // namespace testing_support

@@ -189,7 +189,7 @@ struct Program {
 
     End run() {
         try {
-            tk.show("Pxm1");
+            tk.show(forms::FormId::MainMenu);
             tk.run();
             tk.render();
         } catch (const toolkit::InputStarved&) {

@@ -8,7 +8,7 @@ std::ostream& operator<<(std::ostream& out, const BoxSeen& b) {
 
 toolkit::InputEvent ScriptedSource::next(const toolkit::Screen&) {
     toolkit::Form* f = watched_ ? watched_->activeForm() : nullptr;
-    if (f && f->name().empty()) {
+    if (f && f->id() == toolkit::FormId{}) {  // a box the toolkit made
         std::string text = f->hasControl("Message") ? f->control("Message").caption()
                                                      : f->hasControl("Prompt") ? f->control("Prompt").caption() : "";
         BoxSeen seen{text, f->caption(), f->hasControl("Cancel")};

@@ -12,6 +12,11 @@
 #include "toolkit/screen.h"
 #include "toolkit/desktop.h"
 
+namespace toolkit {
+// A form's handle in a failed assertion.
+inline std::ostream& operator<<(std::ostream& out, FormId form) { return out << "form " << static_cast<int>(form); }
+}  // namespace toolkit
+
 namespace testing_support {
 
 // A message box as the user saw it when it waited for input.

@@ -26,10 +26,21 @@ ControlLayout control(const std::string& name, Kind kind, int top, int left, int
     return c;
 }
 
-FormLayout sampleLayout(const std::string& name, int top = 2, int left = 5) {
+// The forms of these tests, and the word each is called by in the log and its caption.
+constexpr FormId kA{1}, kB{2}, kC{3}, kL{4}, kR{5}, kW{6}, kBanner{7};
+
+std::string nameOf(FormId form) {
+    const std::pair<FormId, const char*> names[] = {{kA, "A"}, {kB, "B"}, {kC, "C"}, {kL, "L"},
+                                                    {kR, "R"}, {kW, "W"}, {kBanner, "Banner"}};
+    for (const auto& [id, name] : names)
+        if (id == form) return name;
+    return "?";
+}
+
+FormLayout sampleLayout(FormId form, int top = 2, int left = 5) {
     FormLayout L;
-    L.name = name;
-    L.caption = name + " caption";
+    L.form = form;
+    L.caption = nameOf(form) + " caption";
     L.top = top;
     L.left = left;
     L.height = 12;
@@ -52,9 +63,10 @@ struct Fixture : ::testing::Test {
     Headless h;
     std::vector<std::string> log;
 
-    void registerSample(const std::string& name, int top = 2, int left = 5) {
-        h.tk.registerForm(name, [this, name, top, left] {
-            FormDefinition d{sampleLayout(name, top, left), {}};
+    void registerSample(FormId form, int top = 2, int left = 5) {
+        h.tk.registerForm(form, [this, form, top, left] {
+            FormDefinition d{sampleLayout(form, top, left), {}};
+            const std::string name = nameOf(form);
             auto note = [this, name](const std::string& what) { return [this, name, what](EventArgs&) { log.push_back(name + ":" + what); }; };
             d.bindings = {
                 {"", Event::Load, note("load")},
@@ -73,16 +85,16 @@ struct Fixture : ::testing::Test {
 };
 
 TEST_F(Fixture, ShowLoadsOnceAndFocusesFirstTabStop) {
-    registerSample("A");
-    h.tk.show("A");
-    h.tk.show("A");
+    registerSample(kA);
+    h.tk.show(kA);
+    h.tk.show(kA);
     EXPECT_EQ(log, std::vector<std::string>{"A:load"});
     EXPECT_EQ(h.tk.activeForm()->focused()->name(), "Second");  // tab index 0
 }
 
 TEST_F(Fixture, TabAndShiftTabFollowTabIndex) {
-    registerSample("A");
-    h.tk.show("A");
+    registerSample(kA);
+    h.tk.show(kA);
     std::vector<std::string> seen;
     for (int i = 0; i < 4; ++i) {
         h.tk.dispatch(InputEvent::named(KeyCode::Tab));
@@ -94,18 +106,18 @@ TEST_F(Fixture, TabAndShiftTabFollowTabIndex) {
 }
 
 TEST_F(Fixture, KeyPressHandlerChangesOrSwallowsTheKey) {
-    registerSample("A");
-    h.tk.show("A");
-    h.tk.setFocus("A", "First");
+    registerSample(kA);
+    h.tk.show(kA);
+    h.tk.setFocus(kA, "First");
     h.type("ax!b").run();
-    EXPECT_EQ(h.tk.form("A").control("First").text(), "ayb");
+    EXPECT_EQ(h.tk.form(kA).control("First").text(), "ayb");
 }
 
 TEST_F(Fixture, TextBoxEditing) {
-    registerSample("A");
-    h.tk.show("A");
+    registerSample(kA);
+    h.tk.show(kA);
     h.type("hello").run();
-    auto& box = h.tk.form("A").control("Second");
+    auto& box = h.tk.form(kA).control("Second");
     h.key(InputEvent::named(KeyCode::Home)).type("X").key(InputEvent::named(KeyCode::End)).type("\b");
     h.key(InputEvent::named(KeyCode::Left)).key(InputEvent::named(KeyCode::Delete));
     h.key(InputEvent::named(KeyCode::Left)).key(InputEvent::named(KeyCode::Right)).type("Z").run();
@@ -153,8 +165,8 @@ TEST(SingleLineBox, ShowsAsMuchOfItsTextAsFits) {
     };
     for (const Case& c : cases) {
         Headless h;
-        h.tk.registerForm("A", [] { return FormDefinition{sampleLayout("A"), {}}; });
-        h.tk.show("A");
+        h.tk.registerForm(kA, [] { return FormDefinition{sampleLayout(kA), {}}; });
+        h.tk.show(kA);
         for (const InputEvent& e : c.events) h.key(e);
         h.run();
         EXPECT_EQ(h.row(8).substr(8, 14), c.shown) << c.what;
@@ -166,9 +178,9 @@ TEST(SingleLineBox, ShowsAsMuchOfItsTextAsFits) {
 // emptied: the view starts at the text's start again.
 TEST(SingleLineBox, ATextSetByAHandlerShowsFromItsStart) {
     Headless h;
-    h.tk.registerForm("A", [] { return FormDefinition{sampleLayout("A"), {}}; });
-    h.tk.show("A");
-    Control& box = h.tk.form("A").control("Second");
+    h.tk.registerForm(kA, [] { return FormDefinition{sampleLayout(kA), {}}; });
+    h.tk.show(kA);
+    Control& box = h.tk.form(kA).control("Second");
     h.type("123456789012345678901234567890").act([&box] { box.setText("42"); }).type("7").run();
     EXPECT_EQ(h.row(8).substr(8, 14), "742           ");
     h.act([&box] { box.setText(""); }).type("5").run();
@@ -176,9 +188,9 @@ TEST(SingleLineBox, ATextSetByAHandlerShowsFromItsStart) {
 }
 
 TEST_F(Fixture, ButtonClicksOnEnterSpaceClickAndAccessKey) {
-    registerSample("A");
-    h.tk.show("A");
-    h.tk.setFocus("A", "Go");
+    registerSample(kA);
+    h.tk.show(kA);
+    h.tk.setFocus(kA, "Go");
     h.type("\r ").key(InputEvent::altChar('g')).run();
     auto [r, c] = h.find("Go");
     h.click(r, c).run();
@@ -186,8 +198,8 @@ TEST_F(Fixture, ButtonClicksOnEnterSpaceClickAndAccessKey) {
 }
 
 TEST_F(Fixture, ClickOnLabelRunsItsHandler) {
-    registerSample("A");
-    h.tk.show("A");
+    registerSample(kA);
+    h.tk.show(kA);
     h.tk.render();
     auto [r, c] = h.find("Click me");
     ASSERT_GE(r, 0);
@@ -196,8 +208,8 @@ TEST_F(Fixture, ClickOnLabelRunsItsHandler) {
 }
 
 TEST_F(Fixture, MenuTitlesAndItemsByAccessKeyClickAndF10) {
-    registerSample("A");
-    h.tk.show("A");
+    registerSample(kA);
+    h.tk.show(kA);
     h.key(InputEvent::altChar('h')).run();
     EXPECT_EQ(log.back(), "A:help");
     h.key(InputEvent::altChar('f')).type("o").run();
@@ -228,9 +240,9 @@ TEST_F(Fixture, KeysMoveThroughAnOpenDropDown) {
     const auto down = InputEvent::named(KeyCode::Down), up = InputEvent::named(KeyCode::Up);
     const auto left = InputEvent::named(KeyCode::Left), right = InputEvent::named(KeyCode::Right);
     const auto enter = InputEvent::named(KeyCode::Enter), esc = InputEvent::named(KeyCode::Escape);
-    registerSample("A");
-    h.tk.show("A");
-    Form* a = &h.tk.form("A");
+    registerSample(kA);
+    h.tk.show(kA);
+    Form* a = &h.tk.form(kA);
     const Case cases[] = {
         {"opened", {}, MenuState{a, 0, 0, true}, {}},
         {"Down", {down}, MenuState{a, 0, 1, true}, {}},
@@ -262,67 +274,67 @@ TEST_F(Fixture, KeysMoveThroughAnOpenDropDown) {
 }
 
 TEST_F(Fixture, ClickOnLowerFormBringsItToFrontWithoutClickingThrough) {
-    registerSample("A", 2, 5);
-    registerSample("B", 6, 30);
-    h.tk.show("A");
-    h.tk.show("B");
-    EXPECT_EQ(h.tk.zOrder(), (std::vector<std::string>{"A", "B"}));
+    registerSample(kA, 2, 5);
+    registerSample(kB, 6, 30);
+    h.tk.show(kA);
+    h.tk.show(kB);
+    EXPECT_EQ(h.tk.zOrder(), (std::vector<FormId>{kA, kB}));
     h.tk.render();
     auto [r, c] = h.find("Click me");  // A's label, not covered by B
     h.click(r, c).run();
-    EXPECT_EQ(h.tk.zOrder(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(h.tk.zOrder(), (std::vector<FormId>{kB, kA}));
     EXPECT_EQ(log.back(), "B:load");
     h.click(r, c).run();
     EXPECT_EQ(log.back(), "A:note");
 }
 
 TEST_F(Fixture, CloseCommandUnloadsAndHideKeepsLoaded) {
-    registerSample("A");
-    registerSample("B", 6, 30);
-    h.tk.show("A");
-    h.tk.show("B");
+    registerSample(kA);
+    registerSample(kB, 6, 30);
+    h.tk.show(kA);
+    h.tk.show(kB);
     h.key(InputEvent::named(KeyCode::F4, true)).run();
-    EXPECT_FALSE(h.tk.isLoaded("B"));
-    EXPECT_EQ(h.tk.activeForm()->name(), "A");
+    EXPECT_FALSE(h.tk.isLoaded(kB));
+    EXPECT_EQ(h.tk.activeForm()->id(), kA);
     h.key(InputEvent::ctrlChar('w')).run();
-    EXPECT_FALSE(h.tk.isLoaded("A"));
+    EXPECT_FALSE(h.tk.isLoaded(kA));
     // The control menu, by Alt+Space and by a click on the control box: its one item closes.
-    h.tk.show("A");
+    h.tk.show(kA);
     h.key(InputEvent::altChar(' ')).type("c").run();
-    EXPECT_FALSE(h.tk.isLoaded("A"));
-    h.tk.show("A");
+    EXPECT_FALSE(h.tk.isLoaded(kA));
+    h.tk.show(kA);
     h.click(2, 6).type("\r").run();
-    EXPECT_FALSE(h.tk.isLoaded("A"));
-    h.tk.show("A");
-    h.tk.hide("A");
-    EXPECT_TRUE(h.tk.isLoaded("A"));
-    EXPECT_FALSE(h.tk.isVisible("A"));
+    EXPECT_FALSE(h.tk.isLoaded(kA));
+    h.tk.show(kA);
+    h.tk.hide(kA);
+    EXPECT_TRUE(h.tk.isLoaded(kA));
+    EXPECT_FALSE(h.tk.isVisible(kA));
 }
 
 // Ctrl+F4, Ctrl+W and Ctrl+Shift+W close the form alike, from the form
 // and from an open drop-down of its menu.
 TEST_F(Fixture, EveryCloseKeyClosesFromTheFormAndFromAnOpenMenu) {
-    registerSample("A");
+    registerSample(kA);
     const InputEvent closeKeys[] = {InputEvent::named(KeyCode::F4, true), InputEvent::ctrlChar('w'),
                                     InputEvent::ctrlChar('W')};
     for (const InputEvent& close : closeKeys) {
         for (const bool menuOpen : {false, true}) {
-            h.tk.show("A");
+            h.tk.show(kA);
             if (menuOpen) h.key(InputEvent::altChar('f'));
             h.key(close).run();
-            EXPECT_FALSE(h.tk.isLoaded("A")) << describe(close) << (menuOpen ? " with the File menu open" : "");
+            EXPECT_FALSE(h.tk.isLoaded(kA)) << describe(close) << (menuOpen ? " with the File menu open" : "");
             EXPECT_EQ(h.tk.menuState(), nullptr) << describe(close);
         }
     }
 }
 
 TEST_F(Fixture, CloseCommandBindingReplacesUnload) {
-    h.tk.registerForm("C", [this] {
-        return FormDefinition{sampleLayout("C"), {{"", Event::CloseCommand, [this](EventArgs&) { log.push_back("close"); }}}};
+    h.tk.registerForm(kC, [this] {
+        return FormDefinition{sampleLayout(kC), {{"", Event::CloseCommand, [this](EventArgs&) { log.push_back("close"); }}}};
     });
-    h.tk.show("C");
+    h.tk.show(kC);
     h.key(InputEvent::named(KeyCode::F4, true)).run();
-    EXPECT_TRUE(h.tk.isLoaded("C"));
+    EXPECT_TRUE(h.tk.isLoaded(kC));
     EXPECT_EQ(log.back(), "close");
 }
 
@@ -350,8 +362,8 @@ TEST_F(Fixture, MessageBoxAnswers) {
 }
 
 TEST_F(Fixture, MessageBoxClickAndLayout) {
-    registerSample("A");
-    h.tk.show("A");
+    registerSample(kA);
+    h.tk.show(kA);
     // The click lands on Cancel, found on the screen as the box shows it.
     struct ClickCancel : toolkit::EventSource {
         Headless& h;
@@ -413,8 +425,8 @@ TEST(LabelText, WrapsAtBlanksAndHonoursCarriageReturnAndAccessKeys) {
 }
 
 TEST_F(Fixture, LabelAlignmentAndBorders) {
-    h.tk.registerForm("L", [] {
-        FormLayout L = sampleLayout("L");
+    h.tk.registerForm(kL, [] {
+        FormLayout L = sampleLayout(kL);
         L.menu.clear();
         L.border = FormBorder::None;
         L.top = 0;
@@ -426,7 +438,7 @@ TEST_F(Fixture, LabelAlignmentAndBorders) {
         L.controls[1].align = Align::Right;
         return FormDefinition{L, {}};
     });
-    h.tk.show("L");
+    h.tk.show(kL);
     h.tk.render();
     EXPECT_EQ(h.row(0).substr(0, 20), "\xC9" + std::string(18, '\xCD') + "\xBB");
     EXPECT_EQ(h.row(1).substr(0, 20), "\xBA       mid        \xBA");
@@ -438,17 +450,17 @@ TEST_F(Fixture, LabelAlignmentAndBorders) {
 namespace {
 
 TEST_F(Fixture, ReadOnlyTextBoxMovesButDoesNotChange) {
-    h.tk.registerForm("R", [] {
-        FormLayout L = sampleLayout("R");
+    h.tk.registerForm(kR, [] {
+        FormLayout L = sampleLayout(kR);
         L.controls = {control("View", Kind::TextBox, 0, 0, 5, 30)};
         L.controls[0].multiLine = true;
         L.controls[0].readOnly = true;
         L.controls[0].caption = "one\rtwo\rthree";
         return FormDefinition{L, {}};
     });
-    h.tk.show("R");
+    h.tk.show(kR);
     h.type("x\b\r").key(InputEvent::named(KeyCode::Delete)).key(InputEvent::named(KeyCode::Down)).run();
-    const Control& view = h.tk.form("R").control("View");
+    const Control& view = h.tk.form(kR).control("View");
     EXPECT_EQ(view.text(), "one\rtwo\rthree");
     EXPECT_EQ(view.buffer().caretLine(), 1u);
 }
@@ -457,7 +469,7 @@ TEST_F(Fixture, ReadOnlyTextBoxMovesButDoesNotChange) {
 // (rows 5..11, columns 2..28 inside its border), a single-line box below it
 // and a label beside it.
 FormLayout wheelLayout() {
-    FormLayout L = sampleLayout("W", 2, 0);
+    FormLayout L = sampleLayout(kW, 2, 0);
     L.height = 20;
     L.width = 60;
     L.controls = {control("Line", Kind::TextBox, 10, 0, 3, 20, 0), control("View", Kind::TextBox, 0, 0, 10, 30, 1),
@@ -495,11 +507,11 @@ TEST_F(Fixture, WheelScrollsTheMultiLineBoxUnderThePointer) {
     };
     for (const Case& c : cases) {
         Headless h;
-        h.tk.registerForm("W", [] { return FormDefinition{wheelLayout(), {}}; });
-        h.tk.show("W");
+        h.tk.registerForm(kW, [] { return FormDefinition{wheelLayout(), {}}; });
+        h.tk.show(kW);
         for (const InputEvent& e : c.events) h.key(e);
         h.run();
-        const Control& view = h.tk.form("W").control("View");
+        const Control& view = h.tk.form(kW).control("View");
         EXPECT_EQ(view.buffer().topLine(), c.top) << c.what;
         // The wheel moves neither the focus nor the caret.
         EXPECT_EQ(h.tk.activeForm()->focused()->name(), "Line") << c.what;
@@ -512,25 +524,25 @@ TEST_F(Fixture, WheelScrollsTheMultiLineBoxUnderThePointer) {
 }
 
 TEST_F(Fixture, WheelOverAFormInFrontOrBehindAModalBoxDoesNothing) {
-    h.tk.registerForm("W", [] { return FormDefinition{wheelLayout(), {}}; });
-    registerSample("A", 4, 20);  // covers the View's right part from column 20
-    h.tk.show("W");
-    h.tk.show("A");
+    h.tk.registerForm(kW, [] { return FormDefinition{wheelLayout(), {}}; });
+    registerSample(kA, 4, 20);  // covers the View's right part from column 20
+    h.tk.show(kW);
+    h.tk.show(kA);
     h.key(InputEvent::wheel(8, 25, 1)).run();
-    EXPECT_EQ(h.tk.form("W").control("View").buffer().topLine(), 0u);
-    EXPECT_EQ(h.tk.zOrder().back(), "A");
+    EXPECT_EQ(h.tk.form(kW).control("View").buffer().topLine(), 0u);
+    EXPECT_EQ(h.tk.zOrder().back(), kA);
     h.key(InputEvent::wheel(8, 5, 1)).run();  // the uncovered part
-    EXPECT_EQ(h.tk.form("W").control("View").buffer().topLine(), 3u);
+    EXPECT_EQ(h.tk.form(kW).control("View").buffer().topLine(), 3u);
 
     h.key(InputEvent::wheel(8, 5, 1)).type("\r");
     h.tk.msgBox("Wait");
-    EXPECT_EQ(h.tk.form("W").control("View").buffer().topLine(), 3u);
+    EXPECT_EQ(h.tk.form(kW).control("View").buffer().topLine(), 3u);
 }
 
 TEST_F(Fixture, FormThatTakesNoFocusStaysOnTopButNeverActive) {
-    registerSample("A");
-    h.tk.registerForm("Banner", [] {
-        FormLayout L = sampleLayout("Banner", 0, 0);
+    registerSample(kA);
+    h.tk.registerForm(kBanner, [] {
+        FormLayout L = sampleLayout(kBanner, 0, 0);
         L.border = FormBorder::None;
         L.menu.clear();
         L.height = 1;
@@ -538,13 +550,13 @@ TEST_F(Fixture, FormThatTakesNoFocusStaysOnTopButNeverActive) {
         L.takesFocus = false;
         return FormDefinition{L, {}};
     });
-    h.tk.show("A");
-    h.tk.show("Banner");
-    EXPECT_EQ(h.tk.zOrder().back(), "Banner");
-    EXPECT_EQ(h.tk.activeForm()->name(), "A");
+    h.tk.show(kA);
+    h.tk.show(kBanner);
+    EXPECT_EQ(h.tk.zOrder().back(), kBanner);
+    EXPECT_EQ(h.tk.activeForm()->id(), kA);
     h.click(0, 3).type("k").run();
-    EXPECT_EQ(h.tk.activeForm()->name(), "A");
-    EXPECT_EQ(h.tk.form("A").control("Second").text(), "k");
+    EXPECT_EQ(h.tk.activeForm()->id(), kA);
+    EXPECT_EQ(h.tk.form(kA).control("Second").text(), "k");
 }
 
 }  // namespace
@@ -553,12 +565,12 @@ TEST_F(Fixture, FormThatTakesNoFocusStaysOnTopButNeverActive) {
 // exactly the letters after "&" in menu titles and items, buttons and labels.
 TEST(AccessLetters, EveryCaptionMarksItsLetterAndNothingElse) {
     Headless h;
-    h.tk.registerForm("A", [] {
-        FormLayout L = sampleLayout("A");
+    h.tk.registerForm(kA, [] {
+        FormLayout L = sampleLayout(kA);
         L.controls[3].caption = "&Name";
         return FormDefinition{L, {}};
     });
-    h.tk.show("A");
+    h.tk.show(kA);
     auto marked = [&h] {
         std::string letters;
         h.tk.render();

@@ -14,6 +14,8 @@ using testing_support::Headless;
 
 namespace {
 
+constexpr FormId kForm{1};
+
 ControlLayout box(const char* name, int top, int tabIndex) {
     return {.name = name, .kind = Kind::TextBox, .top = top, .left = 1, .height = 3, .width = 12, .back = 1,
             .fore = 15, .border = LineStyle::Single, .tabIndex = tabIndex};
@@ -25,7 +27,7 @@ ControlLayout button(const char* name, int top, int left, int tabIndex, bool tab
 }
 
 FormLayout formOf(std::vector<ControlLayout> controls) {
-    return {.name = "F", .caption = "F", .top = 1, .left = 1, .height = 20, .width = 60, .back = 5, .fore = 0,
+    return {.form = kForm, .caption = "F", .top = 1, .left = 1, .height = 20, .width = 60, .back = 5, .fore = 0,
             .controls = std::move(controls)};
 }
 
@@ -51,13 +53,13 @@ TEST(FocusRules, TabFromAControlThatIsNoTabStopGoesToItsNeighbourInTabOrder) {
     for (const Case& c : cases) {
         for (const bool back : {false, true}) {
             Headless h;
-            h.tk.registerForm("F", [&c] {
+            h.tk.registerForm(kForm, [&c] {
                 return FormDefinition{formOf({box("A", 0, 1), box("B", 3, 3), box("C", 6, 5),
                                               button("Pick", 10, 1, c.tabIndex, false)})};
             });
-            h.tk.show("F");
+            h.tk.show(kForm);
             h.tk.render();
-            const Rect r = h.tk.form("F").controlRect(h.tk.form("F").control("Pick"));
+            const Rect r = h.tk.form(kForm).controlRect(h.tk.form(kForm).control("Pick"));
             h.click(r.top + 1, r.left + 2).run();
             ASSERT_EQ(focusedName(h), "Pick") << c.where;
             h.key(InputEvent::named(back ? KeyCode::BackTab : KeyCode::Tab)).run();
@@ -68,17 +70,17 @@ TEST(FocusRules, TabFromAControlThatIsNoTabStopGoesToItsNeighbourInTabOrder) {
 
 TEST(FocusRules, SetFocusTakesAnyControlThatHoldsTheFocusAndRefusesTheRest) {
     Headless h;
-    h.tk.registerForm("F", [] {
+    h.tk.registerForm(kForm, [] {
         FormLayout f = formOf({box("A", 0, 0), button("Quiet", 4, 1, 1, false), box("B", 8, 2)});
         f.controls.push_back({.name = "Note", .top = 12, .left = 1, .height = 1, .width = 10, .caption = "note"});
         return FormDefinition{f};
     });
-    h.tk.show("F");
-    h.tk.setFocus("F", "Quiet");
+    h.tk.show(kForm);
+    h.tk.setFocus(kForm, "Quiet");
     EXPECT_EQ(focusedName(h), "Quiet") << "a button that is no tab stop";
     h.type("\t").run();
     EXPECT_EQ(focusedName(h), "B");
-    EXPECT_THROW(h.tk.setFocus("F", "Note"), std::logic_error) << "a label never holds the focus";
+    EXPECT_THROW(h.tk.setFocus(kForm, "Note"), std::logic_error) << "a label never holds the focus";
     EXPECT_EQ(focusedName(h), "B");
 }
 
@@ -103,29 +105,29 @@ TEST(DefaultAndCancel, EnterEscAndTheCloseKeysPressTheFlaggedButtons) {
     for (const Case& c : cases) {
         Headless h;
         std::vector<std::string> pressed;
-        h.tk.registerForm("F", [&pressed] {
+        h.tk.registerForm(kForm, [&pressed] {
             FormLayout f = formOf({box("Entry", 0, 0), button("Save", 4, 1, 1), button("Stop", 4, 14, 2)});
             f.controls[1].isDefault = true;
             f.controls[2].isCancel = true;
             auto note = [&pressed](const char* name) { return [&pressed, name](EventArgs&) { pressed.push_back(name); }; };
             return FormDefinition{f, {{"Save", Event::Click, note("Save")}, {"Stop", Event::Click, note("Stop")}}};
         });
-        h.tk.show("F");
+        h.tk.show(kForm);
         for (const InputEvent& e : c.keys) h.key(e);
         h.run();
         EXPECT_EQ(pressed, c.pressed) << c.what;
-        EXPECT_TRUE(h.tk.isLoaded("F")) << c.what << ": a cancel button replaces the close command";
+        EXPECT_TRUE(h.tk.isLoaded(kForm)) << c.what << ": a cancel button replaces the close command";
     }
 }
 
 TEST(DefaultAndCancel, TheDefaultButtonShowsFocusedWhileTheFocusIsOnNoButton) {
     Headless h;
-    h.tk.registerForm("F", [] {
+    h.tk.registerForm(kForm, [] {
         FormLayout f = formOf({box("Entry", 0, 0), button("Save", 4, 1, 1), button("Stop", 4, 14, 2)});
         f.controls[1].isDefault = true;
         return FormDefinition{f};
     });
-    h.tk.show("F");
+    h.tk.show(kForm);
     auto doubleBorder = [&h](int col) { return h.screen.at(2 + 4, 2 + col).ch == 0xC9; };  // title bar, client
     h.tk.render();
     EXPECT_TRUE(doubleBorder(1)) << "Save, while the text box has the focus";
@@ -147,9 +149,9 @@ TEST(Bindings, ANameTheLayoutLacksFailsTheLoad) {
     };
     for (Case& c : cases) {
         Headless h;
-        h.tk.registerForm("F", [&c] { return c.definition; });
-        EXPECT_THROW(h.tk.show("F"), std::logic_error) << c.what;
-        EXPECT_FALSE(h.tk.isLoaded("F")) << c.what;
+        h.tk.registerForm(kForm, [&c] { return c.definition; });
+        EXPECT_THROW(h.tk.show(kForm), std::logic_error) << c.what;
+        EXPECT_FALSE(h.tk.isLoaded(kForm)) << c.what;
     }
 }
 

@@ -17,6 +17,9 @@ using testing_support::Headless;
 
 namespace {
 
+constexpr FormId kFirst{1};
+constexpr FormId kSecond{2};
+
 ControlLayout control(const std::string& name, Kind kind, int top, int left, int height, int width,
                       const std::string& caption = "", const std::string& container = "") {
     ControlLayout c;
@@ -35,10 +38,10 @@ ControlLayout control(const std::string& name, Kind kind, int top, int left, int
 
 // Two forms of this layout, the second placed so that it covers the lower
 // right of the first.
-FormLayout layout(const std::string& name, int top, int left) {
+FormLayout layout(FormId form, const std::string& caption, int top, int left) {
     FormLayout L;
-    L.name = name;
-    L.caption = name;
+    L.form = form;
+    L.caption = caption;
     L.top = top;
     L.left = left;
     L.height = 14;
@@ -71,7 +74,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-Form& first(Headless& h) { return h.tk.form("First"); }
+Form& first(Headless& h) { return h.tk.form(kFirst); }
 
 const std::vector<Case> kCases = {
     {"typing into the focused text box", false,
@@ -102,13 +105,13 @@ const std::vector<Case> kCases = {
       [](Headless& h) { h.key(InputEvent::named(KeyCode::Escape)).key(InputEvent::named(KeyCode::Escape)).run(); }}},
     {"a multi-line view scrolled and edited", false,
      {[](Headless& h) { first(h).control("View").setText(std::string(30, 'w') + "\rsecond\rthird\rfourth\rfifth\rsixth\rseventh"); },
-      [](Headless& h) { h.tk.setFocus("First", "View"); },
+      [](Headless& h) { h.tk.setFocus(kFirst, "View"); },
       [](Headless& h) { h.key(InputEvent::named(KeyCode::End, true)).run(); },
       [](Headless& h) { h.key(InputEvent::named(KeyCode::PageUp)).run(); },
       [](Headless& h) { h.type("xyz\r").run(); }}},
     {"the form above moved away and back", true,
-     {[](Headless& h) { h.tk.form("Second").move(1, 1); }, [](Headless& h) { h.tk.form("Second").move(9, 30); },
-      [](Headless& h) { h.tk.hide("Second"); }}},
+     {[](Headless& h) { h.tk.form(kSecond).move(1, 1); }, [](Headless& h) { h.tk.form(kSecond).move(9, 30); },
+      [](Headless& h) { h.tk.hide(kSecond); }}},
 };
 
 class IncrementalDrawing : public ::testing::TestWithParam<Case> {};
@@ -116,10 +119,10 @@ class IncrementalDrawing : public ::testing::TestWithParam<Case> {};
 TEST_P(IncrementalDrawing, AgreesWithAFreshDrawingAfterEveryStep) {
     const Case& c = GetParam();
     Headless h;
-    h.tk.registerForm("First", [] { return FormDefinition{layout("First", 1, 2), {}}; });
-    h.tk.registerForm("Second", [] { return FormDefinition{layout("Second", 9, 30), {}}; });
-    h.tk.show("First");
-    if (c.covered) h.tk.show("Second");
+    h.tk.registerForm(kFirst, [] { return FormDefinition{layout(kFirst, "First", 1, 2), {}}; });
+    h.tk.registerForm(kSecond, [] { return FormDefinition{layout(kSecond, "Second", 9, 30), {}}; });
+    h.tk.show(kFirst);
+    if (c.covered) h.tk.show(kSecond);
     ASSERT_EQ(testing_support::freshDrawingDiffers(h.tk, h.screen), "");
     for (size_t i = 0; i < c.steps.size(); ++i) {
         c.steps[i](h);
@@ -151,14 +154,14 @@ TEST(IncrementalDrawing, WhatChangesNothingDrawsNothing) {
     };
     for (const Case& c : cases) {
         Headless h;
-        h.tk.registerForm("First", [&c] {
-            FormLayout L = layout("First", 1, 2);
+        h.tk.registerForm(kFirst, [&c] {
+            FormLayout L = layout(kFirst, "First", 1, 2);
             L.controls[1].readOnly = c.readOnly;
             L.controls[1].caption = "one\rtwo\rthree\rfour\rfive\rsix\rseven\reight\rnine";
             return FormDefinition{L, {}};
         });
-        h.tk.show("First");
-        h.tk.setFocus("First", "View");
+        h.tk.show(kFirst);
+        h.tk.setFocus(kFirst, "View");
         h.tk.render();
         const uint64_t before = h.screen.writes();
         h.key(c.event).run();

@@ -15,16 +15,18 @@ using testing_support::Headless;
 
 namespace {
 
+constexpr FormId kForm{1};
+
 // A form at row 2, column 5 of 10 x 30 with a multi-line box: its text at
 // screen row 3, column 6 onwards.
 void registerBoxForm(Headless& h) {
-    h.tk.registerForm("F", [] {
-        return FormDefinition{.layout = {.name = "F", .caption = "Form", .top = 2, .left = 5, .height = 10, .width = 30,
+    h.tk.registerForm(kForm, [] {
+        return FormDefinition{.layout = {.form = kForm, .caption = "Form", .top = 2, .left = 5, .height = 10, .width = 30,
                                          .controls = {{.name = "Text", .kind = Kind::TextBox, .top = 0, .left = 0,
                                                        .height = 8, .width = 28, .back = 15, .fore = 0,
                                                        .multiLine = true}}}};
     });
-    h.tk.show("F");
+    h.tk.show(kForm);
 }
 
 // Marks the given columns of every line.
@@ -52,7 +54,7 @@ std::string highlighted(Headless& h, int row) {
 TEST(TextMarks, MarkedCellsShowInTheHighlightColours) {
     Headless h;
     registerBoxForm(h);
-    Control& text = h.tk.form("F").control("Text");
+    Control& text = h.tk.form(kForm).control("Text");
     text.setText("abcdefgh\rxy");
     text.setMarks(std::make_shared<Columns>(std::vector<std::pair<size_t, size_t>>{{1, 3}, {5, 20}}));
     h.tk.render();
@@ -70,7 +72,7 @@ TEST(TextMarks, MarkedCellsShowInTheHighlightColours) {
 TEST(Footer, OnTheBottomBorderOnlyWhileSet) {
     Headless h;
     registerBoxForm(h);
-    Form& f = h.tk.form("F");
+    Form& f = h.tk.form(kForm);
     const std::string plain = "\xC0" + std::string(28, '\xC4') + "\xD9";
     h.tk.render();
     EXPECT_EQ(h.row(11).substr(5, 30), plain);
@@ -114,18 +116,18 @@ TEST(InputLine, AnInputBoxOfOneRow) {
 TEST(HelpKey, F1GoesToTheProgramUnlessABoxIsUp) {
     Headless h;
     registerBoxForm(h);
-    std::vector<std::string> asked;
-    h.tk.setHelp([&](Form& f) { asked.push_back(f.name()); });
+    std::vector<FormId> asked;
+    h.tk.setHelp([&](Form& f) { asked.push_back(f.id()); });
     h.key(InputEvent::named(KeyCode::F1));
     h.key(InputEvent::named(KeyCode::F1, false, false, true));  // Shift+F1: nothing
     h.key(InputEvent::named(KeyCode::F1, true));                // Ctrl+F1: nothing
     h.run();
-    EXPECT_EQ(asked, std::vector<std::string>{"F"});
+    EXPECT_EQ(asked, std::vector<FormId>{kForm});
     h.key(InputEvent::named(KeyCode::F1)).type("\r");
     EXPECT_EQ(h.tk.msgBox("Waiting"), 1);
     h.key(InputEvent::named(KeyCode::F1)).type("x\r");
     EXPECT_EQ(h.tk.inputBox("Name?"), "x");
-    EXPECT_EQ(asked, std::vector<std::string>{"F"}) << "a message or input box keeps F1";
+    EXPECT_EQ(asked, std::vector<FormId>{kForm}) << "a message or input box keeps F1";
 }
 
 }  // namespace

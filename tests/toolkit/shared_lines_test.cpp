@@ -14,6 +14,8 @@ using testing_support::Headless;
 
 namespace {
 
+constexpr FormId kViewer{1};
+
 // Lines made up on demand, noting how far they were asked for.
 class ProbedLines : public core::TextLines {
 public:
@@ -57,9 +59,9 @@ std::string lineText(size_t i) { return "line " + std::to_string(i) + std::strin
 constexpr size_t kWidest = 52;  // "line 44", 44 dots and the bar
 
 void registerViewer(Headless& h) {
-    h.tk.registerForm("V", [] {
+    h.tk.registerForm(kViewer, [] {
         FormLayout L;
-        L.name = "V";
+        L.form = kViewer;
         L.top = 0;
         L.left = 0;
         L.height = 14;
@@ -76,7 +78,7 @@ void registerViewer(Headless& h) {
         L.controls = {box};
         return FormDefinition{L, {}};
     });
-    h.tk.show("V");
+    h.tk.show(kViewer);
 }
 
 // The rows the box covers as shown, one line each.
@@ -97,8 +99,8 @@ TEST(SharedLines, MoveAndDrawAsTheSameTextOfTheBoxsOwn) {
     Headless own, shared;
     registerViewer(own);
     registerViewer(shared);
-    own.tk.form("V").control("View").setText(text);
-    shared.tk.form("V").control("View").setLines(std::make_shared<ProbedLines>(kLines, kWidest, lineText));
+    own.tk.form(kViewer).control("View").setText(text);
+    shared.tk.form(kViewer).control("View").setLines(std::make_shared<ProbedLines>(kLines, kWidest, lineText));
 
     using K = KeyCode;
     const InputEvent keys[] = {
@@ -117,12 +119,12 @@ TEST(SharedLines, MoveAndDrawAsTheSameTextOfTheBoxsOwn) {
         own.key(keys[k]).run();
         shared.key(keys[k]).run();
         ASSERT_EQ(screenRows(shared), screenRows(own)) << "after event " << k;
-        const TextBuffer& a = own.tk.form("V").control("View").buffer();
-        const TextBuffer& b = shared.tk.form("V").control("View").buffer();
+        const TextBuffer& a = own.tk.form(kViewer).control("View").buffer();
+        const TextBuffer& b = shared.tk.form(kViewer).control("View").buffer();
         ASSERT_EQ(b.caretLine(), a.caretLine()) << "after event " << k;
         ASSERT_EQ(b.caretColumn(), a.caretColumn()) << "after event " << k;
     }
-    EXPECT_EQ(shared.tk.form("V").control("View").text(), text);
+    EXPECT_EQ(shared.tk.form(kViewer).control("View").text(), text);
 }
 
 TEST(SharedLines, OnlyTheRowsShownAreAskedFor) {
@@ -130,8 +132,8 @@ TEST(SharedLines, OnlyTheRowsShownAreAskedFor) {
     auto lines = std::make_shared<ProbedLines>(kLines, kWidest, lineText);
     Headless h;
     registerViewer(h);
-    h.tk.form("V").control("View").setLines(lines);
-    const size_t rows = static_cast<size_t>(textViewOf(h.tk.form("V").control("View").layout()).height);
+    h.tk.form(kViewer).control("View").setLines(lines);
+    const size_t rows = static_cast<size_t>(textViewOf(h.tk.form(kViewer).control("View").layout()).height);
 
     h.tk.render();
     EXPECT_LT(lines->furthest, rows);

@@ -12,12 +12,14 @@
 
 #include "core/manual/manual_text.h"
 #include "core/vehicles/datafile.h"
-#include "forms/docs.h"
+#include "forms/manual_viewer.h"
 #include "support/forms_harness.h"
 #include "support/manual_model.h"
 #include "support/viewer_cells.h"
 
 namespace {
+
+using toolkit::FormId;
 
 using namespace std::chrono_literals;
 using testing_support::fileExists;
@@ -36,8 +38,8 @@ struct Viewer : testing_support::FormsHarness {
         forms::openManual(env);
         run();
     }
-    std::string shownText() { return text("Docs", "Text1"); }
-    const toolkit::TextBuffer& box() { return tk.form("Docs").control("Text1").buffer(); }
+    std::string shownText() { return text(FormId::ManualViewer, "manualText"); }
+    const toolkit::TextBuffer& box() { return tk.form(FormId::ManualViewer).control("manualText").buffer(); }
     // The viewer's File menu, then the item with the access key.
     Viewer& fileMenu(char item) {
         key(InputEvent::altChar('f')).key(InputEvent::character(static_cast<uint8_t>(item)));
@@ -173,7 +175,7 @@ TEST(ManualLoader, EmptyOrMissingManualIsReportedAndLeavesNoFile) {
             ASSERT_EQ(v.boxes().size(), static_cast<size_t>(attempt + 1)) << missing;
             EXPECT_EQ(v.boxes().back(), testing_support::okBox(kNoManual));
             EXPECT_FALSE(fileExists("instruct.doc")) << missing << " attempt " << attempt;
-            EXPECT_FALSE(v.tk.isLoaded("Docs"));
+            EXPECT_FALSE(v.tk.isLoaded(FormId::ManualViewer));
         }
         EXPECT_TRUE(std::filesystem::is_empty(v.dir.path()));
     }
@@ -203,7 +205,7 @@ TEST(ManualLoader, RefusesWhatItCannotHold) {
         v.open();
         ASSERT_EQ(v.boxes().size(), 1u);
         EXPECT_EQ(v.boxes()[0], testing_support::okBox("Cannot show instruct.doc: it is larger than 1 GB."));
-        EXPECT_FALSE(v.tk.isLoaded("Docs"));
+        EXPECT_FALSE(v.tk.isLoaded(FormId::ManualViewer));
         EXPECT_EQ(std::filesystem::file_size("instruct.doc"), core::kLargestManual + 1);
     }
     {
@@ -262,16 +264,16 @@ TEST(ManualLoader, OnlyARegularFileIsOpened) {
 TEST(ManualViewer, ExitAndReopenShowOneFreshCopy) {
     Viewer v;
     writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
-    v.tk.show("Pxm1");
+    v.tk.show(FormId::MainMenu);
     writeFile("instruct.doc", "First manual\r\n");
     v.open();
-    EXPECT_EQ(v.tk.zOrder().back(), "Docs");
+    EXPECT_EQ(v.tk.zOrder().back(), FormId::ManualViewer);
     EXPECT_EQ(textRow(v, 0).substr(0, 12), "First manual");
 
     v.fileMenu('x').run();
-    EXPECT_TRUE(v.tk.isLoaded("Docs"));
-    EXPECT_FALSE(v.tk.isVisible("Docs"));
-    EXPECT_EQ(v.tk.zOrder().back(), "Pxm1");
+    EXPECT_TRUE(v.tk.isLoaded(FormId::ManualViewer));
+    EXPECT_FALSE(v.tk.isVisible(FormId::ManualViewer));
+    EXPECT_EQ(v.tk.zOrder().back(), FormId::MainMenu);
 
     writeFile("instruct.doc", "Second\r\nmanual\r\n");
     v.open();
@@ -409,14 +411,14 @@ TEST(ManualViewer, LayoutFillsTheScreenBelowTheBanner) {
     EXPECT_EQ(v.row(2).substr(1, 6), " File ");
     EXPECT_EQ(v.screen.at(1, 0).ch, 0xDA);   // the form's corners: rows 1-24, columns 0-79
     EXPECT_EQ(v.screen.at(24, 79).ch, 0xD9);
-    EXPECT_EQ(v.screen.at(3, 1).ch, 0xDA);   // Text1's border around the whole client area
+    EXPECT_EQ(v.screen.at(3, 1).ch, 0xDA);   // the text box's border around the whole client area
     EXPECT_EQ(v.screen.at(23, 78).ch, 0xD9);
     EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).ch, 'H');
     EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).fg, 0);
     EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn).bg, 15);
     EXPECT_EQ(v.screen.at(kFirstTextRow, kTextColumn + kTextColumns).ch, 0x18);  // vertical scroll bar
     EXPECT_EQ(v.screen.at(kFirstTextRow + kTextRows, kTextColumn).ch, 0x1B);     // horizontal scroll bar
-    EXPECT_EQ(v.tk.activeForm()->focused()->name(), "Text1");
+    EXPECT_EQ(v.tk.activeForm()->focused()->name(), "manualText");
 }
 
 std::string numberedManual(int lines) {
@@ -465,12 +467,12 @@ TEST(ManualViewer, EscClosesItAsTheCloseCommandDoes) {
     for (InputEvent close : {InputEvent::named(KeyCode::F4, true), InputEvent::named(KeyCode::Escape)}) {
         Viewer v;
         writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
-        v.tk.show("Pxm1");
+        v.tk.show(FormId::MainMenu);
         writeFile("instruct.doc", "The manual\r\n");
         v.open();
         v.key(close).run();
-        EXPECT_FALSE(v.tk.isLoaded("Docs")) << toolkit::describe(close);
-        EXPECT_EQ(v.tk.zOrder().back(), "Pxm1") << toolkit::describe(close);
+        EXPECT_FALSE(v.tk.isLoaded(FormId::ManualViewer)) << toolkit::describe(close);
+        EXPECT_EQ(v.tk.zOrder().back(), FormId::MainMenu) << toolkit::describe(close);
         EXPECT_TRUE(v.boxes().empty()) << toolkit::describe(close);
         v.open();
         EXPECT_EQ(v.shownText(), "The manual\r") << toolkit::describe(close);
@@ -480,7 +482,7 @@ TEST(ManualViewer, EscClosesItAsTheCloseCommandDoes) {
     writeFile("instruct.doc", "The manual\r\n");
     v.open();
     v.key(InputEvent::altChar('f')).key(InputEvent::named(KeyCode::Escape)).run();
-    EXPECT_TRUE(v.tk.isVisible("Docs"));
+    EXPECT_TRUE(v.tk.isVisible(FormId::ManualViewer));
     EXPECT_EQ(v.tk.menuState(), nullptr);
 }
 
@@ -511,8 +513,8 @@ TEST(ManualViewer, PrintSendsTheWholeManualOrSaysThePrinterIsNotReady) {
             ASSERT_EQ(v.boxes().size(), 1u) << c.name;
             EXPECT_EQ(v.boxes()[0], testing_support::okBox(kNotReady));
         }
-        EXPECT_TRUE(v.tk.isVisible("Docs")) << c.name;
-        EXPECT_EQ(v.tk.zOrder().back(), "Docs") << c.name;
+        EXPECT_TRUE(v.tk.isVisible(FormId::ManualViewer)) << c.name;
+        EXPECT_EQ(v.tk.zOrder().back(), FormId::ManualViewer) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
-// frmCalc — the desk calculator, opened from the expense and mileage forms.
+// forms/calculator.cpp — the desk calculator, opened from the expense and mileage forms.
 // Worked by mouse on its buttons or by keyboard: the hidden picture box
-// pctKeyTrap holds the focus and takes every key; every handler gives the
+// keyTrap holds the focus and takes every key; every handler gives the
 // focus back to it.
 #include <algorithm>
 #include <memory>
@@ -16,7 +16,7 @@ using toolkit::Align;
 using toolkit::Kind;
 using toolkit::LineStyle;
 
-// Columns inside lblReadout's double border.
+// Columns inside readout's double border.
 constexpr size_t kReadoutWidth = 24;
 // Stands at the left of the readout when digits are hidden there (CP437 "«").
 constexpr char kHiddenMark = '\xAE';
@@ -29,7 +29,7 @@ toolkit::ControlLayout button(const char* name, int index, int top, int left, co
 
 toolkit::FormLayout layout() {
     return {
-        .name = "frmCalc",
+        .form = FormId::Calculator,
         .caption = "Calculator",
         .top = 7,
         .left = 49,
@@ -42,29 +42,29 @@ toolkit::FormLayout layout() {
         .minButton = true,
         .maxButton = false,
         .controls = {
-            {.name = "lblReadout", .top = 0, .left = 1, .height = 3, .width = 26, .back = 1, .fore = 15,
+            {.name = "readout", .top = 0, .left = 1, .height = 3, .width = 26, .back = 1, .fore = 15,
              .border = LineStyle::Double, .align = Align::Right, .caption = "0", .tabIndex = 1},
-            button("cmdNumber", 7, 3, 1, "7", 14),
-            button("cmdNumber", 8, 3, 6, "8", 13),
-            button("cmdNumber", 9, 3, 11, "9", 12),
-            button("cmdNumber", 4, 6, 1, "4", 17),
-            button("cmdNumber", 5, 6, 6, "5", 16),
-            button("cmdNumber", 6, 6, 11, "6", 15),
-            button("cmdNumber", 1, 9, 1, "1", 20),
-            button("cmdNumber", 2, 9, 6, "2", 19),
-            button("cmdNumber", 3, 9, 11, "3", 18),
-            button("cmdNumber", 0, 12, 1, "0", 2, 10),
-            button("cmdDecimal", -1, 12, 11, ".", 3),
-            button("cmdCancel", -1, 3, 18, "C", 4),
-            button("cmdCancelEntry", -1, 3, 23, "CE", 5),
-            button("cmdOperator", 0, 6, 18, "+", 6),
-            button("cmdOperator", 1, 6, 23, "-", 7),
-            button("cmdOperator", 2, 9, 18, "*", 8),
-            button("cmdOperator", 3, 9, 23, "/", 9),
-            button("cmdOperator", 4, 12, 18, "=", 10),
-            button("cmdPercent", -1, 12, 23, "%", 11),
+            button("digitButton", 7, 3, 1, "7", 14),
+            button("digitButton", 8, 3, 6, "8", 13),
+            button("digitButton", 9, 3, 11, "9", 12),
+            button("digitButton", 4, 6, 1, "4", 17),
+            button("digitButton", 5, 6, 6, "5", 16),
+            button("digitButton", 6, 6, 11, "6", 15),
+            button("digitButton", 1, 9, 1, "1", 20),
+            button("digitButton", 2, 9, 6, "2", 19),
+            button("digitButton", 3, 9, 11, "3", 18),
+            button("digitButton", 0, 12, 1, "0", 2, 10),
+            button("decimalButton", -1, 12, 11, ".", 3),
+            button("clearButton", -1, 3, 18, "C", 4),
+            button("clearEntryButton", -1, 3, 23, "CE", 5),
+            button("operatorButton", 0, 6, 18, "+", 6),
+            button("operatorButton", 1, 6, 23, "-", 7),
+            button("operatorButton", 2, 9, 18, "*", 8),
+            button("operatorButton", 3, 9, 23, "/", 9),
+            button("operatorButton", 4, 12, 18, "=", 10),
+            button("percentButton", -1, 12, 23, "%", 11),
             // Below the client area's last row, so never seen.
-            {.name = "pctKeyTrap", .kind = Kind::PictureBox, .top = 18, .left = 2, .height = 2, .width = 23,
+            {.name = "keyTrap", .kind = Kind::PictureBox, .top = 18, .left = 2, .height = 2, .width = 23,
              .back = 7, .fore = 0, .border = LineStyle::Single},
         },
     };
@@ -81,9 +81,9 @@ std::string fitted(const std::string& display) {
 
 }  // namespace
 
-toolkit::FormDefinition calcForm(Env& env) {
+toolkit::FormDefinition calculatorForm(Env& env) {
     // The engine holds the full display text for the handlers of this form
-    // instance; lblReadout's caption shows it fitted. A new load starts from
+    // instance; readout's caption shows it fitted. A new load starts from
     // the design caption "0".
     auto engine = std::make_shared<core::CalcEngine>(
         env.state.calc, [&env] { env.tk.msgBox("Can't divide by zero", 0, "Calculator"); });
@@ -115,18 +115,18 @@ toolkit::FormDefinition calcForm(Env& env) {
                      if (comma) v->decimal->setCaption(",");
                      v->form->move(8, 47);
                  })},
-                {"cmdNumber", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs& a) { e.digit(a.index); })},
-                {"cmdDecimal", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.decimal(); })},
-                {"cmdCancel", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.clearAll(); })},
-                {"cmdCancelEntry", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.clearEntry(); })},
-                {"cmdOperator", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs& a) { e.operate(a.index); })},
-                {"cmdPercent", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.percent(); })},
-                {"pctKeyTrap", toolkit::Event::KeyPress, handler([&env](core::CalcEngine& e, toolkit::EventArgs& a) {
+                {"digitButton", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs& a) { e.digit(a.index); })},
+                {"decimalButton", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.decimal(); })},
+                {"clearButton", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.clearAll(); })},
+                {"clearEntryButton", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.clearEntry(); })},
+                {"operatorButton", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs& a) { e.operate(a.index); })},
+                {"percentButton", toolkit::Event::Click, handler([](core::CalcEngine& e, toolkit::EventArgs&) { e.percent(); })},
+                {"keyTrap", toolkit::Event::KeyPress, handler([&env](core::CalcEngine& e, toolkit::EventArgs& a) {
                      if (!e.key(a.key)) env.bell.beep();
                  })},
             },
             .bind = [v](toolkit::Form& f) {
-                *v = {&f, &f.control("lblReadout"), &f.control("pctKeyTrap"), &f.control("cmdDecimal")};
+                *v = {&f, &f.control("readout"), &f.control("keyTrap"), &f.control("decimalButton")};
             }};
 }
 

@@ -1,4 +1,4 @@
-// Pxm2 — the expense form: fuel, maintenance and miscellaneous amounts added
+// forms/expenses.cpp — the expense form: fuel, maintenance and miscellaneous amounts added
 // to the current vehicle's year totals, stored when the user saves on Exit.
 #include <memory>
 
@@ -16,7 +16,7 @@ using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Pxm2",
+        .form = FormId::Expenses,
         .caption = "Expenses",
         .top = 2,
         .left = 8,
@@ -26,36 +26,36 @@ toolkit::FormLayout layout() {
         .fore = 0,
         .border = toolkit::FormBorder::Sizable,
         .controls = {
-            {.name = "Label1", .top = 0, .left = 9, .height = 3, .width = 43, .back = 5, .fore = 11,
+            {.name = "vehicleLine", .top = 0, .left = 9, .height = 3, .width = 43, .back = 5, .fore = 11,
              .border = LineStyle::Single, .align = Align::Center, .caption = "Current Vehicle:"},
-            {.name = "Label2", .top = 3, .left = 4, .height = 1, .width = 14, .back = 5, .fore = 14,
+            {.name = "fuelAmountLabel", .top = 3, .left = 4, .height = 1, .width = 14, .back = 5, .fore = 14,
              .caption = "Fuel Expense:"},
-            {.name = "Label3", .top = 7, .left = 4, .height = 1, .width = 15, .back = 5, .fore = 14,
+            {.name = "maintAmountLabel", .top = 7, .left = 4, .height = 1, .width = 15, .back = 5, .fore = 14,
              .caption = "Maint. Expense:"},
-            {.name = "Label4", .top = 11, .left = 4, .height = 1, .width = 16, .back = 5, .fore = 14,
+            {.name = "miscAmountLabel", .top = 11, .left = 4, .height = 1, .width = 16, .back = 5, .fore = 14,
              .caption = "Misc. Expense:"},
-            {.name = "Label5", .top = 3, .left = 37, .height = 1, .width = 20, .back = 5, .fore = 14,
+            {.name = "fuelTotalLabel", .top = 3, .left = 37, .height = 1, .width = 20, .back = 5, .fore = 14,
              .caption = "Current Fuel Total:"},
-            {.name = "Label6", .top = 7, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
+            {.name = "maintTotalLabel", .top = 7, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
              .caption = "Current Maint. Total:"},
-            {.name = "Label7", .top = 11, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
+            {.name = "miscTotalLabel", .top = 11, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
              .caption = "Current Misc. Total:"},
-            {.name = "Text1", .kind = Kind::TextBox, .top = 4, .left = 4, .height = 3, .width = 16,
+            {.name = "fuelAmount", .kind = Kind::TextBox, .top = 4, .left = 4, .height = 3, .width = 16,
              .back = 1, .fore = 15, .border = LineStyle::Single, .caption = " "},
-            {.name = "Text2", .kind = Kind::TextBox, .top = 8, .left = 4, .height = 3, .width = 16,
+            {.name = "maintAmount", .kind = Kind::TextBox, .top = 8, .left = 4, .height = 3, .width = 16,
              .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 1},
-            {.name = "Text3", .kind = Kind::TextBox, .top = 12, .left = 4, .height = 3, .width = 16,
+            {.name = "miscAmount", .kind = Kind::TextBox, .top = 12, .left = 4, .height = 3, .width = 16,
              .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 2},
-            {.name = "fueltotbox", .top = 4, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+            {.name = "fuelTotal", .top = 4, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
              .border = LineStyle::Double, .caption = " "},
-            {.name = "maintotbox", .top = 8, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+            {.name = "maintTotal", .top = 8, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
              .border = LineStyle::Double},
-            {.name = "Misctotbox", .top = 12, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
+            {.name = "miscTotal", .top = 12, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
              .border = LineStyle::Double},
-            {.name = "Command1", .kind = Kind::Button, .top = 12, .left = 22, .height = 3, .width = 13,
+            {.name = "exitButton", .kind = Kind::Button, .top = 12, .left = 22, .height = 3, .width = 13,
              .back = 7, .fore = 0, .caption = "&Exit", .tabIndex = 3},
         },
-        .menu = {{.name = "calcup", .caption = "&Calculator"}},
+        .menu = {{.name = "calculatorMenu", .caption = "&Calculator"}},
     };
 }
 
@@ -74,14 +74,14 @@ struct View {
 
     void take(toolkit::Form& f) {
         form = &f;
-        vehicle = &f.control("Label1");
-        fuel = &f.control("Text1");
-        maint = &f.control("Text2");
-        misc = &f.control("Text3");
-        fuelTotal = &f.control("fueltotbox");
-        maintTotal = &f.control("maintotbox");
-        miscTotal = &f.control("Misctotbox");
-        exit = &f.control("Command1");
+        vehicle = &f.control("vehicleLine");
+        fuel = &f.control("fuelAmount");
+        maint = &f.control("maintAmount");
+        misc = &f.control("miscAmount");
+        fuelTotal = &f.control("fuelTotal");
+        maintTotal = &f.control("maintTotal");
+        miscTotal = &f.control("miscTotal");
+        exit = &f.control("exitButton");
     }
 };
 
@@ -186,12 +186,12 @@ void saveAndExit(Env& env, const View& v, PendingBase& base) {
     }
     v.form->setFocus(*v.fuel);
     env.tk.hide(*v.form);
-    env.tk.show("Pxm1");
+    env.tk.show(FormId::MainMenu);
 }
 
 }  // namespace
 
-toolkit::FormDefinition pxm2Form(Env& env) {
+toolkit::FormDefinition expensesForm(Env& env) {
     auto v = std::make_shared<View>();
     // One per loaded instance, as the pending totals are.
     auto base = std::make_shared<PendingBase>();
@@ -200,11 +200,11 @@ toolkit::FormDefinition pxm2Form(Env& env) {
             .bindings =
                 {
                     {"", toolkit::Event::Load, on([base](Env& e, View& v, auto&) { load(e, v, *base); })},
-                    {"Text1", toolkit::Event::KeyPress, on(fuelKey)},
-                    {"Text2", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMaint, a); })},
-                    {"Text3", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMisc, a); })},
-                    {"Command1", toolkit::Event::Click, on([base](Env& e, View& v, auto&) { saveAndExit(e, v, *base); })},
-                    {"calcup", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show("frmCalc"); })},
+                    {"fuelAmount", toolkit::Event::KeyPress, on(fuelKey)},
+                    {"maintAmount", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMaint, a); })},
+                    {"miscAmount", toolkit::Event::KeyPress, on([](Env& e, View& v, auto& a) { singleKey(e, v, kMisc, a); })},
+                    {"exitButton", toolkit::Event::Click, on([base](Env& e, View& v, auto&) { saveAndExit(e, v, *base); })},
+                    {"calculatorMenu", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show(FormId::Calculator); })},
                 },
             .bind = [v](toolkit::Form& f) { v->take(f); }};
 }

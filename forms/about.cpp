@@ -1,4 +1,4 @@
-// forms/aboutpxm.cpp — the About box: the maker's notice, what a complete
+// forms/about.cpp — the About box: the maker's notice, what a complete
 // copy of the program is, and how to close the box. All printed text.
 #include <memory>
 
@@ -39,7 +39,7 @@ constexpr AboutLine kLines[] = {
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Aboutpxm",
+        .form = FormId::About,
         .caption = "About...",
         .top = 2,
         .left = 6,
@@ -54,7 +54,7 @@ toolkit::FormLayout layout() {
 
 }  // namespace
 
-toolkit::FormDefinition aboutpxmForm(Env& env) {
+toolkit::FormDefinition aboutForm(Env& env) {
     auto& tk = env.tk;
     auto box = std::make_shared<toolkit::Form*>();
     return {.layout = layout(),

@@ -1,4 +1,4 @@
-// Pxm5 — the file manager: the five vehicle slots, with Load, Add and
+// forms/file_manager.cpp — the file manager: the five vehicle slots, with Load, Add and
 // Delete of the vehicle in a slot.
 #include <array>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "core/vehicles/slot_probe.h"
 #include "forms/forms.h"
 #include "forms/history_record.h"
-#include "forms/newvehicle.h"
+#include "forms/new_vehicle.h"
 #include "forms/vehicle_save.h"
 
 namespace forms {
@@ -19,7 +19,7 @@ using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Pxm5",
+        .form = FormId::FileManager,
         .caption = "Load/Add/Delete Vehicle",
         .top = 1,
         .left = 8,
@@ -29,25 +29,25 @@ toolkit::FormLayout layout() {
         .fore = 0,
         .border = toolkit::FormBorder::Sizable,
         .controls = {
-            {.name = "V1load", .top = 3, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+            {.name = "slotLine", .index = 1, .top = 3, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
              .border = LineStyle::Single},
-            {.name = "V2load", .top = 6, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+            {.name = "slotLine", .index = 2, .top = 6, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
              .border = LineStyle::Single, .tabIndex = 1},
-            {.name = "V3load", .top = 9, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+            {.name = "slotLine", .index = 3, .top = 9, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
              .border = LineStyle::Single, .tabIndex = 2},
-            {.name = "V4load", .top = 12, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+            {.name = "slotLine", .index = 4, .top = 12, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
              .border = LineStyle::Single, .tabIndex = 3},
-            {.name = "V5load", .top = 15, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
+            {.name = "slotLine", .index = 5, .top = 15, .left = 9, .height = 3, .width = 42, .back = 1, .fore = 15,
              .border = LineStyle::Single, .tabIndex = 4},
-            {.name = "Label1", .top = 0, .left = 7, .height = 3, .width = 46, .back = 5, .fore = 11,
+            {.name = "vehicleLine", .top = 0, .left = 7, .height = 3, .width = 46, .back = 5, .fore = 11,
              .border = LineStyle::Double, .align = Align::Center, .tabIndex = 5},
-            {.name = "Loadfile", .top = 18, .left = 5, .height = 3, .width = 15, .back = 5, .fore = 14,
+            {.name = "loadChoice", .top = 18, .left = 5, .height = 3, .width = 15, .back = 5, .fore = 14,
              .border = LineStyle::Double, .align = Align::Center, .caption = "[L]oad File", .tabIndex = 6},
-            {.name = "Addfile", .top = 18, .left = 23, .height = 3, .width = 15, .back = 5, .fore = 14,
+            {.name = "addChoice", .top = 18, .left = 23, .height = 3, .width = 15, .back = 5, .fore = 14,
              .border = LineStyle::Double, .align = Align::Center, .caption = "[A]dd File", .tabIndex = 7},
-            {.name = "Delfile", .top = 18, .left = 41, .height = 3, .width = 14, .back = 5, .fore = 14,
+            {.name = "deleteChoice", .top = 18, .left = 41, .height = 3, .width = 14, .back = 5, .fore = 14,
              .border = LineStyle::Double, .align = Align::Center, .caption = "[D]elete", .tabIndex = 8},
-            {.name = "Label2", .top = 10, .left = 52, .height = 3, .width = 8, .back = 7, .fore = 0,
+            {.name = "exitChoice", .top = 10, .left = 52, .height = 3, .width = 8, .back = 7, .fore = 0,
              .border = LineStyle::Double, .caption = "[E]xit", .tabIndex = 9},
         },
     };
@@ -64,9 +64,8 @@ struct View {
     toolkit::Control* vehicle = nullptr;
 
     void take(toolkit::Form& f) {
-        static constexpr const char* kSlotLines[] = {"V1load", "V2load", "V3load", "V4load", "V5load"};
-        for (int slot = 1; slot <= core::kSlotCount; ++slot) slotLines[slot] = &f.control(kSlotLines[slot - 1]);
-        vehicle = &f.control("Label1");
+        for (int slot = 1; slot <= core::kSlotCount; ++slot) slotLines[slot] = &f.control("slotLine", slot);
+        vehicle = &f.control("vehicleLine");
     }
 };
 
@@ -88,7 +87,7 @@ void showCurrentVehicle(Env& env, View& v) {
 // Another vehicle has become current: the entry forms' running values
 // belong to the one before, so those forms go.
 void dropEntryForms(Env& env) {
-    for (const char* name : {"Pxm2", "Pxm3", "Pxm4"}) env.tk.unload(name);
+    for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics}) env.tk.unload(form);
 }
 
 void scanSlots(Env& env, View& v) {
@@ -179,15 +178,15 @@ void addVehicle(Env& env, View& v) {
 
 void exitFileManager(Env& env) {
     env.state.filemode = 0;
-    for (const char* name : {"Pxm2", "Pxm3", "Pxm4", "Pxm5", "Pxm1"}) env.tk.unload(name);
-    env.tk.show("Pxm1");
+    for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics, FormId::FileManager, FormId::MainMenu})
+        env.tk.unload(form);
+    env.tk.show(FormId::MainMenu);
 }
 
 }  // namespace
 
-toolkit::FormDefinition pxm5Form(Env& env) {
+toolkit::FormDefinition fileManagerForm(Env& env) {
     auto v = std::make_shared<View>();
-    auto slotClick = [&env, v](int slot) { return [&env, v, slot](toolkit::EventArgs&) { pickSlot(env, *v, slot); }; };
     auto run = [&env, v](void (*action)(Env&, View&)) {
         return [&env, v, action](toolkit::EventArgs&) { action(env, *v); };
     };
@@ -205,15 +204,11 @@ toolkit::FormDefinition pxm5Form(Env& env) {
              }
          }},
         {"", toolkit::Event::CloseCommand, leave},
-        {"V1load", toolkit::Event::Click, slotClick(1)},
-        {"V2load", toolkit::Event::Click, slotClick(2)},
-        {"V3load", toolkit::Event::Click, slotClick(3)},
-        {"V4load", toolkit::Event::Click, slotClick(4)},
-        {"V5load", toolkit::Event::Click, slotClick(5)},
-        {"Loadfile", toolkit::Event::Click, setMode(1)},
-        {"Addfile", toolkit::Event::Click, run(addVehicle)},
-        {"Delfile", toolkit::Event::Click, setMode(3)},
-        {"Label2", toolkit::Event::Click, leave},
+        {"slotLine", toolkit::Event::Click, [&env, v](toolkit::EventArgs& a) { pickSlot(env, *v, a.index); }},
+        {"loadChoice", toolkit::Event::Click, setMode(1)},
+        {"addChoice", toolkit::Event::Click, run(addVehicle)},
+        {"deleteChoice", toolkit::Event::Click, setMode(3)},
+        {"exitChoice", toolkit::Event::Click, leave},
     }, .bind = [v](toolkit::Form& f) { v->take(f); }};
 }
 

@@ -13,13 +13,14 @@ namespace forms {
 // (and an empty file in the current directory is removed), as does one
 // larger than the viewer takes or one that memory cannot hold; the program
 // goes on. File failures, and a manual that is not a regular file, are
-// core::DataFileError. The viewer's Exit then shows `returnTo` again.
-// Returns whether the viewer is shown.
-bool openManual(Env& env, const std::string& returnTo = "Pxm1");
+// core::DataFileError. The viewer's Exit then leads back to the form it was
+// opened from (the main menu when none is left). Returns whether the viewer
+// is shown.
+bool openManual(Env& env);
 
-// F1 on the form named `form`: the manual opened as Info opens it, at the
-// section on that form (help_sections.h), Exit leading back to `form`; in
-// the viewer itself, the viewer's own section, the manual not read again.
-void helpOn(Env& env, const std::string& form);
+// F1 on `form`: the manual opened as Info opens it, at the section on that
+// form (help_sections.h), Exit leading back to it; in the viewer itself,
+// the viewer's own section, the manual not read again.
+void helpOn(Env& env, FormId form);
 
 }  // namespace forms

@@ -9,25 +9,27 @@ using testing_support::writeFile;
 
 namespace {
 
+using toolkit::FormId;
+
 const core::VehicleRecord kVan{"Blue van", 100, 56, 789, 4500, 1200, 35200, 5700};
 // The expense form on `v`, stored in VEH.002.
-void open(FormsHarness& h, const core::VehicleRecord& v = kVan) { h.showWith("Pxm2", "VEH.002", v); }
+void open(FormsHarness& h, const core::VehicleRecord& v = kVan) { h.showWith(FormId::Expenses, "VEH.002", v); }
 
 struct ExpenseForm : ::testing::Test {
     FormsHarness h;
     void SetUp() override { open(h); }
-    std::string label(const char* name) { return h.caption("Pxm2", name); }
+    std::string label(const char* name) { return h.caption(FormId::Expenses, name); }
 };
 
 TEST_F(ExpenseForm, LoadShowsVehicleAndTotalsAndStartsInFuelBox) {
-    EXPECT_EQ(label("Label1"), "Current Vehicle: Blue van");
-    EXPECT_EQ(label("fueltotbox"), "$100.00");
-    EXPECT_EQ(label("maintotbox"), "$56.00");
-    EXPECT_EQ(label("Misctotbox"), "$789.00");
+    EXPECT_EQ(label("vehicleLine"), "Current Vehicle: Blue van");
+    EXPECT_EQ(label("fuelTotal"), "$100.00");
+    EXPECT_EQ(label("maintTotal"), "$56.00");
+    EXPECT_EQ(label("miscTotal"), "$789.00");
     EXPECT_EQ(h.state.newfueltotal, 100);
     EXPECT_EQ(h.state.newmainttotal, 56);
     EXPECT_EQ(h.state.newmisctotal, 789);
-    EXPECT_EQ(h.focusedControl(), "Text1");
+    EXPECT_EQ(h.focusedControl(), "fuelAmount");
     h.run();
     // Title bar and menu bar above the client area; client coordinates inside the border.
     EXPECT_EQ(h.find("Fuel Expense:"), std::make_pair(2 + 1 + 1 + 3, 8 + 1 + 4));
@@ -37,24 +39,24 @@ TEST_F(ExpenseForm, LoadShowsVehicleAndTotalsAndStartsInFuelBox) {
 TEST(ExpenseFormFormats, TotalsInTheMoneyFormat) {
     FormsHarness h;
     open(h, {"Car", 1234, 0, 2147483647, 0, 0, 0, 0});
-    EXPECT_EQ(h.caption("Pxm2", "fueltotbox"), "$1,234.00");
-    EXPECT_EQ(h.caption("Pxm2", "maintotbox"), "$0.00");
-    EXPECT_EQ(h.caption("Pxm2", "Misctotbox"), "$2,147,483,647.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "fuelTotal"), "$1,234.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "maintTotal"), "$0.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "miscTotal"), "$2,147,483,647.00");
 
     FormsHarness german;
     german.env.separators = {',', '.'};
     open(german, {"Car", 1234, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(german.caption("Pxm2", "fueltotbox"), "$1.234,00");
+    EXPECT_EQ(german.caption(FormId::Expenses, "fuelTotal"), "$1.234,00");
 }
 
 TEST_F(ExpenseForm, EnterOnEmptyBoxesMovesTheFocusOn) {
-    for (const char* next : {"Text2", "Text3", "Command1"}) {
+    for (const char* next : {"maintAmount", "miscAmount", "exitButton"}) {
         h.type("\r").run();
         EXPECT_EQ(h.focusedControl(), next);
     }
-    EXPECT_EQ(label("fueltotbox"), "$100.00");
-    EXPECT_EQ(label("maintotbox"), "$56.00");
-    EXPECT_EQ(label("Misctotbox"), "$789.00");
+    EXPECT_EQ(label("fuelTotal"), "$100.00");
+    EXPECT_EQ(label("maintTotal"), "$56.00");
+    EXPECT_EQ(label("miscTotal"), "$789.00");
     EXPECT_EQ(h.state.newfueltotal, 100);
     EXPECT_EQ(h.state.newmainttotal, 56);
     EXPECT_EQ(h.state.newmisctotal, 789);
@@ -62,11 +64,11 @@ TEST_F(ExpenseForm, EnterOnEmptyBoxesMovesTheFocusOn) {
 
 TEST_F(ExpenseForm, SecondAmountReplacesTheFirst) {
     h.type("25\r").run();
-    EXPECT_EQ(label("fueltotbox"), "$125.00");
-    EXPECT_EQ(h.text("Pxm2", "Text1"), "");
-    EXPECT_EQ(h.focusedControl(), "Text1");
+    EXPECT_EQ(label("fuelTotal"), "$125.00");
+    EXPECT_EQ(h.text(FormId::Expenses, "fuelAmount"), "");
+    EXPECT_EQ(h.focusedControl(), "fuelAmount");
     h.type("10\r").run();
-    EXPECT_EQ(label("fueltotbox"), "$110.00");
+    EXPECT_EQ(label("fuelTotal"), "$110.00");
     EXPECT_EQ(h.state.newfueltotal, 110);
     EXPECT_EQ(h.state.vehicle.fueltotal, 100);
     EXPECT_EQ(h.state.fuelaccum, 0);
@@ -81,42 +83,42 @@ TEST(ExpenseFormEntry, AmountsRoundAndCountPerCategory) {
         const char* focus;  // focus afterwards
     };
     const Case cases[] = {
-        {"Text1", "12.5\r", "fueltotbox", "$112.00", "Text1"},
-        {"Text1", "13.5\r", "fueltotbox", "$114.00", "Text1"},
-        {"Text1", "1,000\r", "fueltotbox", "$101.00", "Text1"},
-        {"Text1", "-2.5\r", "fueltotbox", "$98.00", "Text1"},
-        {"Text1", "0.6\r", "fueltotbox", "$101.00", "Text1"},
-        {"Text1", "0.4\r", "fueltotbox", "$100.00", "Text2"},           // rounds to nothing: moves on
-        {"Text1", "16777217\r", "fueltotbox", "$16,777,317.00", "Text1"},  // double precision
-        {"Text2", "0.4\r", "maintotbox", "$56.00", "Text2"},            // not 0: counts
-        {"Text2", "12.5\r", "maintotbox", "$68.00", "Text2"},
-        {"Text2", "13.5\r", "maintotbox", "$70.00", "Text2"},
-        {"Text2", "16777217\r", "maintotbox", "$16,777,272.00", "Text2"},  // narrowed to single
-        {"Text3", "0.4\r", "Misctotbox", "$789.00", "Text3"},
-        {"Text3", "2.5\r", "Misctotbox", "$791.00", "Text3"},
-        {"Text3", "abc\r", "Misctotbox", "$789.00", "Command1"},
+        {"fuelAmount", "12.5\r", "fuelTotal", "$112.00", "fuelAmount"},
+        {"fuelAmount", "13.5\r", "fuelTotal", "$114.00", "fuelAmount"},
+        {"fuelAmount", "1,000\r", "fuelTotal", "$101.00", "fuelAmount"},
+        {"fuelAmount", "-2.5\r", "fuelTotal", "$98.00", "fuelAmount"},
+        {"fuelAmount", "0.6\r", "fuelTotal", "$101.00", "fuelAmount"},
+        {"fuelAmount", "0.4\r", "fuelTotal", "$100.00", "maintAmount"},           // rounds to nothing: moves on
+        {"fuelAmount", "16777217\r", "fuelTotal", "$16,777,317.00", "fuelAmount"},  // double precision
+        {"maintAmount", "0.4\r", "maintTotal", "$56.00", "maintAmount"},            // not 0: counts
+        {"maintAmount", "12.5\r", "maintTotal", "$68.00", "maintAmount"},
+        {"maintAmount", "13.5\r", "maintTotal", "$70.00", "maintAmount"},
+        {"maintAmount", "16777217\r", "maintTotal", "$16,777,272.00", "maintAmount"},  // narrowed to single
+        {"miscAmount", "0.4\r", "miscTotal", "$789.00", "miscAmount"},
+        {"miscAmount", "2.5\r", "miscTotal", "$791.00", "miscAmount"},
+        {"miscAmount", "abc\r", "miscTotal", "$789.00", "exitButton"},
     };
     for (const Case& c : cases) {
         FormsHarness h;
         open(h);
-        h.tk.setFocus("Pxm2", c.box);
+        h.tk.setFocus(FormId::Expenses, c.box);
         h.type(c.keys).run();
-        EXPECT_EQ(h.caption("Pxm2", c.label), c.total) << c.box << " " << c.keys;
+        EXPECT_EQ(h.caption(FormId::Expenses, c.label), c.total) << c.box << " " << c.keys;
         EXPECT_EQ(h.focusedControl(), c.focus) << c.box << " " << c.keys;
         if (std::string(c.focus) == c.box) {
-            EXPECT_EQ(h.text("Pxm2", c.box), "") << c.box << " " << c.keys;
+            EXPECT_EQ(h.text(FormId::Expenses, c.box), "") << c.box << " " << c.keys;
         }
     }
 }
 
 TEST_F(ExpenseForm, KeysOtherThanEnterNeverChangeALabel) {
-    for (const char* box : {"Text1", "Text2", "Text3"}) {
-        h.tk.setFocus("Pxm2", box);
+    for (const char* box : {"fuelAmount", "maintAmount", "miscAmount"}) {
+        h.tk.setFocus(FormId::Expenses, box);
         h.type("25x\b ").run();
     }
-    EXPECT_EQ(label("fueltotbox"), "$100.00");
-    EXPECT_EQ(label("maintotbox"), "$56.00");
-    EXPECT_EQ(label("Misctotbox"), "$789.00");
+    EXPECT_EQ(label("fuelTotal"), "$100.00");
+    EXPECT_EQ(label("maintTotal"), "$56.00");
+    EXPECT_EQ(label("miscTotal"), "$789.00");
     EXPECT_EQ(h.state.newfueltotal, 100);
     // The fuel box is read before each key acts: "25x" was its text when Backspace came.
     EXPECT_EQ(h.state.fuelentry, 25);
@@ -128,9 +130,9 @@ TEST_F(ExpenseForm, SaveAfterFuelAloneRewritesTheFileInWholeNumbers) {
     h.type("25\r").key(toolkit::InputEvent::altChar('e')).type("\r").run();
     EXPECT_EQ(readFile("VEH.002"), "\"Blue van\",125,56,789,4500,1200,35200,5700\r\n");
     EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Blue van", 125, 56, 789, 4500, 1200, 35200, 5700}));
-    EXPECT_TRUE(h.tk.isLoaded("Pxm2"));
-    EXPECT_FALSE(h.tk.isVisible("Pxm2"));
-    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+    EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
+    EXPECT_FALSE(h.tk.isVisible(FormId::Expenses));
+    EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
 }
 
 TEST_F(ExpenseForm, SaveQuestion) {
@@ -146,24 +148,24 @@ TEST(ExpenseFormFromMainMenu, CancelKeepsTotalsPendingUntilALaterSave) {
     writeFile("VEH.001", before);
     h.startMainMenu();
     h.type("1").run();
-    ASSERT_EQ(h.tk.activeForm()->name(), "Pxm2");
+    ASSERT_EQ(h.tk.activeForm()->id(), FormId::Expenses);
     h.type("25\r\t7\r").key(toolkit::InputEvent::altChar('e')).type("\x1b").run();
     EXPECT_EQ(readFile("VEH.001"), before);
     EXPECT_EQ(h.state.vehicle, kVan);
-    EXPECT_FALSE(h.tk.isVisible("Pxm2"));
-    EXPECT_EQ(h.tk.activeForm()->name(), "Pxm1");
+    EXPECT_FALSE(h.tk.isVisible(FormId::Expenses));
+    EXPECT_EQ(h.tk.activeForm()->id(), FormId::MainMenu);
 
     h.type("1").run();  // still loaded: no Load, the pending totals stay
-    EXPECT_EQ(h.caption("Pxm2", "fueltotbox"), "$125.00");
-    EXPECT_EQ(h.caption("Pxm2", "maintotbox"), "$63.00");
-    EXPECT_EQ(h.focusedControl(), "Text1");
+    EXPECT_EQ(h.caption(FormId::Expenses, "fuelTotal"), "$125.00");
+    EXPECT_EQ(h.caption(FormId::Expenses, "maintTotal"), "$63.00");
+    EXPECT_EQ(h.focusedControl(), "fuelAmount");
     h.key(toolkit::InputEvent::altChar('e')).type("\r").run();
     EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",125,63,789,4500,1200,35200,5700\r\n");
 }
 
 TEST_F(ExpenseForm, NegativeTotalShowsMinusInFront) {
     h.type("-105\r").run();
-    EXPECT_EQ(label("fueltotbox"), "-$5.00");
+    EXPECT_EQ(label("fuelTotal"), "-$5.00");
     EXPECT_EQ(h.state.newfueltotal, -5);
 }
 

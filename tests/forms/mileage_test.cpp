@@ -13,13 +13,15 @@ using testing_support::writeFile;
 
 namespace {
 
+using toolkit::FormId;
+
 const core::VehicleRecord kCar{"Red car", 10, 20, 30, 4500, 1200, 10000, 5700};
 constexpr const char* kBelowStart = "Ending Mileage must be more than starting mileage";
 constexpr const char* kExceeds =
     "Invalid Entry: These business miles would \r cause you to exceed your ending mileage.";
 
 // The mileage form on `v`, stored in VEH.003.
-void open(FormsHarness& h, const core::VehicleRecord& v = kCar) { h.showWith("Pxm3", "VEH.003", v); }
+void open(FormsHarness& h, const core::VehicleRecord& v = kCar) { h.showWith(FormId::Mileage, "VEH.003", v); }
 
 const toolkit::InputEvent kExit = toolkit::InputEvent::altChar('e');
 const toolkit::InputEvent kEnd = toolkit::InputEvent::named(toolkit::KeyCode::End);
@@ -27,22 +29,22 @@ const toolkit::InputEvent kEnd = toolkit::InputEvent::named(toolkit::KeyCode::En
 struct MileageForm : ::testing::Test {
     FormsHarness h;
     void SetUp() override { open(h); }
-    std::string accumulated() { return h.caption("Pxm3", "Accumnewmi"); }
+    std::string accumulated() { return h.caption(FormId::Mileage, "accumulatedMiles"); }
 };
 
 TEST_F(MileageForm, LoadShowsVehicleAndStartsAFreshVisit) {
     h.state.endmileage = 7;
     h.state.newbusmiles = 8;
     h.state.newpersmiles = 9;
-    h.tk.unload("Pxm3");
-    h.tk.show("Pxm3");
-    EXPECT_EQ(h.caption("Pxm3", "Label1"), "Current Vehicle: Red car");
-    EXPECT_EQ(h.caption("Pxm3", "Startmibox"), "10,000");
+    h.tk.unload(FormId::Mileage);
+    h.tk.show(FormId::Mileage);
+    EXPECT_EQ(h.caption(FormId::Mileage, "vehicleLine"), "Current Vehicle: Red car");
+    EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), "10,000");
     EXPECT_EQ(accumulated(), "");
     EXPECT_EQ(h.state.endmileage, 0);
     EXPECT_EQ(h.state.newbusmiles, 0);
     EXPECT_EQ(h.state.newpersmiles, 0);
-    EXPECT_EQ(h.focusedControl(), "Endmibox");
+    EXPECT_EQ(h.focusedControl(), "endingMileage");
     h.run();
     EXPECT_EQ(h.find("Start Mileage:"), std::make_pair(3 + 1 + 1 + 3, 9 + 1 + 4));
 }
@@ -65,37 +67,37 @@ TEST(MileageFormFormats, StartingMileageInTheMilesFormat) {
         core::VehicleRecord v = kCar;
         v.vehmileage = c.reading;
         open(h, v);
-        EXPECT_EQ(h.caption("Pxm3", "Startmibox"), c.shown);
+        EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), c.shown);
     }
 }
 
 TEST_F(MileageForm, VisitWithSaveBooksTheMiles) {
     h.type("10250\r").run();
-    EXPECT_EQ(h.focusedControl(), "Newbusmibox");
+    EXPECT_EQ(h.focusedControl(), "businessMiles");
     h.type("100\r").run();
     EXPECT_EQ(accumulated(), "100");
-    EXPECT_EQ(h.text("Pxm3", "Newbusmibox"), "");
+    EXPECT_EQ(h.text(FormId::Mileage, "businessMiles"), "");
     h.type("50\r").run();
     EXPECT_EQ(accumulated(), "150");
     h.type("\r").run();
-    EXPECT_EQ(h.focusedControl(), "Command1");
+    EXPECT_EQ(h.focusedControl(), "exitButton");
     h.type("\r\r").run();  // Exit, then OK
 
     EXPECT_EQ(h.state.newpersmiles, 100);
     EXPECT_EQ(h.state.newbusmiles, 150);
     EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Red car", 10, 20, 30, 4650, 1300, 10250, 5950}));
     EXPECT_EQ(readFile("VEH.003"), "\"Red car\",10,20,30,4650,1300,10250,5950\r\n");
-    EXPECT_FALSE(h.tk.isLoaded("Pxm3"));
-    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+    EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage));
+    EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
 }
 
 TEST_F(MileageForm, BusinessMilesBeyondTheDistanceDiscardTheVisitsSum) {
     h.type("10250\r100\r50\r120\r\r").run();  // the last Enter answers the message
     EXPECT_EQ(h.bell.count, 1);
     EXPECT_EQ(accumulated(), "");
-    EXPECT_EQ(h.text("Pxm3", "Newbusmibox"), "");
+    EXPECT_EQ(h.text(FormId::Mileage, "businessMiles"), "");
     EXPECT_EQ(h.state.newbusmiles, 0);
-    EXPECT_EQ(h.focusedControl(), "Newbusmibox");
+    EXPECT_EQ(h.focusedControl(), "businessMiles");
     h.type("250\r").run();  // the whole distance again fits
     EXPECT_EQ(accumulated(), "250");
     EXPECT_EQ(h.bell.count, 1);
@@ -109,29 +111,29 @@ TEST_F(MileageForm, InvalidEntryMessageHasTwoLines) {
 TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
     struct Case {
         const char* name;
-        const char* keys;  // typed from the start of a visit (focus in Endmibox)
+        const char* keys;  // typed from the start of a visit (focus in the ending mileage)
         int32_t newbusmiles;
         const char* accumulated;
         const char* focus;
         int beeps;
     };
     const Case cases[] = {
-        {"equal ending accepted", "10000\r", 0, "", "Newbusmibox", 0},
-        {"equal ending, then any positive amount rejected", "10000\r1\r\r", 0, "", "Newbusmibox", 1},
-        {"the whole distance", "10250\r250\r", 250, "250", "Newbusmibox", 0},
-        {"0.4 counts as an entry", "10250\r100\r0.4\r", 100, "100", "Newbusmibox", 0},
-        {"0.6 adds one", "10250\r100\r0.6\r", 101, "101", "Newbusmibox", 0},
-        {"12.5 adds 12", "10250\r12.5\r", 12, "12", "Newbusmibox", 0},
-        {"a negative amount lowers the sum", "10250\r100\r-30\r", 70, "70", "Newbusmibox", 0},
-        {"empty business box moves on", "10250\r\r", 0, "", "Command1", 0},
-        {"no ending mileage, positive amount rejected", "\t5\r\r", 0, "", "Newbusmibox", 1},
+        {"equal ending accepted", "10000\r", 0, "", "businessMiles", 0},
+        {"equal ending, then any positive amount rejected", "10000\r1\r\r", 0, "", "businessMiles", 1},
+        {"the whole distance", "10250\r250\r", 250, "250", "businessMiles", 0},
+        {"0.4 counts as an entry", "10250\r100\r0.4\r", 100, "100", "businessMiles", 0},
+        {"0.6 adds one", "10250\r100\r0.6\r", 101, "101", "businessMiles", 0},
+        {"12.5 adds 12", "10250\r12.5\r", 12, "12", "businessMiles", 0},
+        {"a negative amount lowers the sum", "10250\r100\r-30\r", 70, "70", "businessMiles", 0},
+        {"empty business box moves on", "10250\r\r", 0, "", "exitButton", 0},
+        {"no ending mileage, positive amount rejected", "\t5\r\r", 0, "", "businessMiles", 1},
     };
     for (const Case& c : cases) {
         FormsHarness h;
         open(h);
         h.type(c.keys).run();
         EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.name;
-        EXPECT_EQ(h.caption("Pxm3", "Accumnewmi"), c.accumulated) << c.name;
+        EXPECT_EQ(h.caption(FormId::Mileage, "accumulatedMiles"), c.accumulated) << c.name;
         EXPECT_EQ(h.focusedControl(), c.focus) << c.name;
         EXPECT_EQ(h.bell.count, c.beeps) << c.name;
     }
@@ -145,8 +147,8 @@ TEST_F(MileageForm, EndingBelowStartIsRefusedAndTheBoxEmptied) {
         EXPECT_TRUE(contains(first.runToWaitingBox(), kBelowStart));
     }
     h.type("9999\r\r").run();
-    EXPECT_EQ(h.text("Pxm3", "Endmibox"), "");
-    EXPECT_EQ(h.focusedControl(), "Endmibox");
+    EXPECT_EQ(h.text(FormId::Mileage, "endingMileage"), "");
+    EXPECT_EQ(h.focusedControl(), "endingMileage");
     EXPECT_EQ(h.state.endmileage, 9999);
     EXPECT_EQ(h.bell.count, 0);
 }
@@ -156,13 +158,13 @@ TEST_F(MileageForm, CancelLeavesRecordAndFileAndUnloads) {
     h.type("10250\r100\r").key(kExit).type("\x1b").run();
     EXPECT_EQ(readFile("VEH.003"), before);
     EXPECT_EQ(h.state.vehicle, kCar);
-    EXPECT_FALSE(h.tk.isLoaded("Pxm3"));
-    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+    EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage));
+    EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
     EXPECT_EQ(h.state.newbusmiles, 100);
     EXPECT_EQ(h.state.newpersmiles, 0);
 
-    h.tk.show("Pxm3");
-    EXPECT_EQ(h.caption("Pxm3", "Startmibox"), "10,000");
+    h.tk.show(FormId::Mileage);
+    EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), "10,000");
     EXPECT_EQ(h.state.newbusmiles, 0);
 }
 
@@ -177,7 +179,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         {"ending lowered without Enter",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.tk.setFocus("Pxm3", "Endmibox");
+             h.tk.setFocus(FormId::Mileage, "endingMileage");
              h.type("\b\b").run();  // reads 1025 before the second Backspace
          }},
         // Each of these reads as a reading that covers the business miles.
@@ -185,7 +187,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         {"ending raised after Enter",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl("Pxm3", "Endmibox");
+             h.clickControl(FormId::Mileage, "endingMileage");
              h.key(kEnd).type("00").run();  // shows 1025000, reads 102500
          }},
         {"ending rejected, then a negative business amount",
@@ -207,8 +209,8 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         EXPECT_EQ(h.state.vehicle, kCar) << c.name;
         EXPECT_EQ(readFile("VEH.003"), file) << c.name;
         EXPECT_EQ(h.state.newpersmiles, 0) << c.name;
-        EXPECT_TRUE(h.tk.isVisible("Pxm3")) << c.name;
-        EXPECT_EQ(h.focusedControl(), "Endmibox") << c.name;
+        EXPECT_TRUE(h.tk.isVisible(FormId::Mileage)) << c.name;
+        EXPECT_EQ(h.focusedControl(), "endingMileage") << c.name;
     }
 }
 
@@ -225,14 +227,14 @@ TEST(MileageFormSave, StoresTheReadingAcceptedWithEnter) {
         {"an edit undone again",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl("Pxm3", "Endmibox");
+             h.clickControl(FormId::Mileage, "endingMileage");
              h.key(kEnd).type("9\b").run();  // the Backspace reads 102509
          },
          10250},
         {"a second reading accepted",
          [](FormsHarness& h) {
              h.type("10250\r100\r").run();
-             h.clickControl("Pxm3", "Endmibox");
+             h.clickControl(FormId::Mileage, "endingMileage");
              h.key(kEnd).type("\b\b\b300\r\r").run();
          },
          10300},
@@ -247,7 +249,7 @@ TEST(MileageFormSave, StoresTheReadingAcceptedWithEnter) {
                                                          5700 + c.odometer - 10000}))
             << c.name;
         EXPECT_EQ(readFile("VEH.003"), core::recordLine(h.state.vehicle)) << c.name;
-        EXPECT_FALSE(h.tk.isLoaded("Pxm3")) << c.name;
+        EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage)) << c.name;
     }
 }
 

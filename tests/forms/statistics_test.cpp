@@ -8,8 +8,10 @@ using testing_support::writeFile;
 
 namespace {
 
+using toolkit::FormId;
+
 // The statistics form on `v`, stored in VEH.004.
-void open(FormsHarness& h, const core::VehicleRecord& v) { h.showWith("Pxm4", "VEH.004", v); }
+void open(FormsHarness& h, const core::VehicleRecord& v) { h.showWith(FormId::Statistics, "VEH.004", v); }
 
 TEST(StatisticsForm, YearToDateTotalAndBusinessShare) {
     struct Case {
@@ -34,26 +36,26 @@ TEST(StatisticsForm, YearToDateTotalAndBusinessShare) {
         FormsHarness h;
         open(h, {"Red car", 0, 0, 0, c.busmiles, c.persmiles, 0, c.totmiles});
         const std::string what = std::to_string(c.busmiles) + " / " + std::to_string(c.persmiles);
-        EXPECT_EQ(h.caption("Pxm4", "YTDtotals"), c.ytdTotal) << what;
-        EXPECT_EQ(h.caption("Pxm4", "Buspercent"), c.percent) << what;
+        EXPECT_EQ(h.caption(FormId::Statistics, "ytdTotalMiles"), c.ytdTotal) << what;
+        EXPECT_EQ(h.caption(FormId::Statistics, "businessShare"), c.percent) << what;
     }
 }
 
 TEST(StatisticsForm, EveryLabelAfterStart) {
     FormsHarness h;
     open(h, {"Red car", 0, 0, 0, 4500, 1200, 35200, 5700});
-    EXPECT_EQ(h.caption("Pxm4", "Label1"), "Current Vehicle: Red car");
-    EXPECT_EQ(h.caption("Pxm4", "Newbusmi"), "0");
-    EXPECT_EQ(h.caption("Pxm4", "Newpersmi"), "0");
-    EXPECT_EQ(h.caption("Pxm4", "Totnewmi"), "0");
-    EXPECT_EQ(h.caption("Pxm4", "YTDBusmi"), "4,500");
-    EXPECT_EQ(h.caption("Pxm4", "YTDpersmi"), "1,200");
-    EXPECT_EQ(h.caption("Pxm4", "YTDtotals"), "5,700");
-    EXPECT_EQ(h.caption("Pxm4", "Newvehmi"), "35,200");
-    EXPECT_EQ(h.caption("Pxm4", "Buspercent"), "79%");
-    EXPECT_EQ(h.focusedControl(), "Showexp");
+    EXPECT_EQ(h.caption(FormId::Statistics, "vehicleLine"), "Current Vehicle: Red car");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newBusinessMiles"), "0");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newPersonalMiles"), "0");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newTotalMiles"), "0");
+    EXPECT_EQ(h.caption(FormId::Statistics, "ytdBusinessMiles"), "4,500");
+    EXPECT_EQ(h.caption(FormId::Statistics, "ytdPersonalMiles"), "1,200");
+    EXPECT_EQ(h.caption(FormId::Statistics, "ytdTotalMiles"), "5,700");
+    EXPECT_EQ(h.caption(FormId::Statistics, "odometer"), "35,200");
+    EXPECT_EQ(h.caption(FormId::Statistics, "businessShare"), "79%");
+    EXPECT_EQ(h.focusedControl(), "expensesButton");
     h.run();
-    // Frame1's children count from inside the frame's border; no menu bar.
+    // The frame's children count from inside the frame's border; no menu bar.
     EXPECT_EQ(h.find("New Business Mi:"), std::make_pair(1 + 1 + 3 + 1, 2 + 1 + 1 + 1 + 2));
 }
 
@@ -63,8 +65,8 @@ TEST(StatisticsForm, NewMilesSumInSinglePrecisionAndGermanSeparators) {
     h.state.newbusmiles = 10000000;
     h.state.newpersmiles = 10000001;
     open(h, {"Red car", 0, 0, 0, 0, 0, 1234567, 0});
-    EXPECT_EQ(h.caption("Pxm4", "Totnewmi"), "20.000.000");
-    EXPECT_EQ(h.caption("Pxm4", "Newvehmi"), "1.234.567");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newTotalMiles"), "20.000.000");
+    EXPECT_EQ(h.caption(FormId::Statistics, "odometer"), "1.234.567");
 }
 
 TEST(StatisticsForm, AfterASavedMileageVisit) {
@@ -73,34 +75,34 @@ TEST(StatisticsForm, AfterASavedMileageVisit) {
     h.state.vehicle = {"Red car", 0, 0, 0, 0, 0, 10000, 0};
     writeFile("VEH.004", core::recordLine(h.state.vehicle));
     h.state.datastamp = core::stampOf("VEH.004");
-    h.tk.show("Pxm3");
+    h.tk.show(FormId::Mileage);
     h.type("10250\r100\r50\r\r\r\r").run();  // ending, two amounts, on to Exit, Exit, OK
-    ASSERT_FALSE(h.tk.isLoaded("Pxm3"));
-    h.tk.show("Pxm4");
-    EXPECT_EQ(h.caption("Pxm4", "Newbusmi"), "150");
-    EXPECT_EQ(h.caption("Pxm4", "Newpersmi"), "100");
-    EXPECT_EQ(h.caption("Pxm4", "Totnewmi"), "250");
-    EXPECT_EQ(h.caption("Pxm4", "Newvehmi"), "10,250");
-    EXPECT_EQ(h.caption("Pxm4", "Buspercent"), "60%");
+    ASSERT_FALSE(h.tk.isLoaded(FormId::Mileage));
+    h.tk.show(FormId::Statistics);
+    EXPECT_EQ(h.caption(FormId::Statistics, "newBusinessMiles"), "150");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newPersonalMiles"), "100");
+    EXPECT_EQ(h.caption(FormId::Statistics, "newTotalMiles"), "250");
+    EXPECT_EQ(h.caption(FormId::Statistics, "odometer"), "10,250");
+    EXPECT_EQ(h.caption(FormId::Statistics, "businessShare"), "60%");
 }
 
 TEST(StatisticsForm, ButtonsUnloadItAndLeadOn) {
     struct Case {
         char accessKey;
-        const char* next;
+        FormId next;
     };
-    for (const Case& c : {Case{'e', "Pxm2"}, Case{'x', "Pxm1"}}) {
+    for (const Case& c : {Case{'e', FormId::Expenses}, Case{'x', FormId::MainMenu}}) {
         FormsHarness h;
         open(h, {"Red car", 1234, 0, 0, 0, 0, 0, 0});
         h.key(toolkit::InputEvent::altChar(c.accessKey)).run();
-        EXPECT_FALSE(h.tk.isLoaded("Pxm4")) << c.next;
+        EXPECT_FALSE(h.tk.isLoaded(FormId::Statistics)) << c.next;
         EXPECT_TRUE(h.tk.isVisible(c.next)) << c.next;
-        EXPECT_EQ(h.tk.activeForm()->name(), c.next) << c.next;
+        EXPECT_EQ(h.tk.activeForm()->id(), c.next) << c.next;
     }
     FormsHarness h;
     open(h, {"Red car", 1234, 0, 0, 0, 0, 0, 0});
-    h.clickControl("Pxm4", "Showexp").run();
-    EXPECT_EQ(h.caption("Pxm2", "fueltotbox"), "$1,234.00");  // the expense form's Load ran
+    h.clickControl(FormId::Statistics, "expensesButton").run();
+    EXPECT_EQ(h.caption(FormId::Expenses, "fuelTotal"), "$1,234.00");  // the expense form's Load ran
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::kBlueVan;
 using testing_support::kBlueVanLine;
 using testing_support::fileExists;
@@ -31,8 +33,8 @@ struct Menu : testing_support::FormsHarness {
         source.push(InputEvent::click(r, c));
         return *this;
     }
-    std::string vehicleCaption() { return tk.form("Pxm1").control("Label7").caption(); }
-    std::string top() { return tk.zOrder().back(); }
+    std::string vehicleCaption() { return tk.form(FormId::MainMenu).control("vehicleLine").caption(); }
+    FormId top() { return tk.zOrder().back(); }
 };
 
 const std::string kNoDataNote = " NOTE! No data in file, VEH.001 either LOAD \r another file or ADD to that one...";
@@ -54,7 +56,7 @@ TEST(MainMenuStart, EmptyFirstSlotIsNotedRemovedAndGuarded) {
         Menu m;
         if (zeroByteFile) writeFile("VEH.001", "");
         m.type("\r");
-        m.tk.show("Pxm1");
+        m.tk.show(FormId::MainMenu);
         EXPECT_EQ(m.source.boxes, std::vector<Box>{okBox(kNoDataNote)});
         EXPECT_EQ(m.vehicleCaption(), "Current Vehicle: None");
         EXPECT_EQ(m.state.datafile, "VEH.001");
@@ -66,8 +68,8 @@ TEST(MainMenuStart, EmptyFirstSlotIsNotedRemovedAndGuarded) {
             m.type(choice).type("\r").run();
             EXPECT_EQ(m.source.boxes, std::vector<Box>{okBox(guardMessage("VEH.001"))}) << choice;
         }
-        EXPECT_FALSE(m.tk.isLoaded("Pxm2") || m.tk.isLoaded("Pxm3") || m.tk.isLoaded("Pxm4"));
-        EXPECT_EQ(m.top(), "Pxm1");
+        EXPECT_FALSE(m.tk.isLoaded(FormId::Expenses) || m.tk.isLoaded(FormId::Mileage) || m.tk.isLoaded(FormId::Statistics));
+        EXPECT_EQ(m.top(), FormId::MainMenu);
         EXPECT_TRUE(directoryEntries().empty());
     }
 }
@@ -75,20 +77,20 @@ TEST(MainMenuStart, EmptyFirstSlotIsNotedRemovedAndGuarded) {
 TEST(MainMenuStart, StoredVehicleBecomesCurrentWithoutMessage) {
     Menu m;
     writeFile("VEH.001", kBlueVanLine);
-    m.tk.show("Pxm1");
+    m.tk.show(FormId::MainMenu);
     EXPECT_TRUE(m.source.boxes.empty());
     EXPECT_EQ(m.state.vehicle, kBlueVan);
     EXPECT_EQ(m.state.empty1, 0);
     EXPECT_EQ(m.vehicleCaption(), "Current Vehicle: Blue van");
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
-    EXPECT_TRUE(m.tk.isVisible("Copyr"));
-    EXPECT_EQ(m.top(), "Pxm1");
+    EXPECT_TRUE(m.tk.isVisible(FormId::Banner));
+    EXPECT_EQ(m.top(), FormId::MainMenu);
 }
 
 TEST(MainMenuStart, DesktopIsDarkShadeOnBlue) {
     Menu m;
     writeFile("VEH.001", kBlueVanLine);
-    m.tk.show("Pxm1");
+    m.tk.show(FormId::MainMenu);
     m.tk.render();
     EXPECT_EQ(m.screen.at(24, 0), (toolkit::Cell{178, 8, 1}));
     EXPECT_EQ(m.screen.at(20, 60), (toolkit::Cell{178, 8, 1}));  // just below the menu's lower right corner
@@ -116,7 +118,7 @@ TEST(MainMenuStart, AClosedYearIsToldBelowTheMenu) {
         Menu m;
         writeFile("VEH.001", kBlueVanLine);
         if (c.mark) writeFile("CLOSED", c.mark);
-        m.tk.show("Pxm1");
+        m.tk.show(FormId::MainMenu);
         m.tk.render();
         EXPECT_TRUE(m.source.boxes.empty());
         EXPECT_EQ(m.row(21), c.row);
@@ -126,40 +128,40 @@ TEST(MainMenuStart, AClosedYearIsToldBelowTheMenu) {
         }
         // Still there once the file manager's Exit has loaded the menu afresh.
         m.type("5e").run();
-        EXPECT_EQ(m.top(), "Pxm1");
+        EXPECT_EQ(m.top(), FormId::MainMenu);
         EXPECT_EQ(m.row(21), c.row);
-        EXPECT_EQ(m.tk.activeForm()->name(), "Pxm1");
+        EXPECT_EQ(m.tk.activeForm()->id(), FormId::MainMenu);
     }
 }
 
 struct Choice {
     const char* key;
     const char* label;
-    const char* form;  // the form it opens, or "" for the print notice
+    FormId form;  // the form it opens, or none for the print notice
 };
 
 TEST(MainMenuChoices, KeysAndClicksOpenTheirFunction) {
     const Choice choices[] = {
-        {"1", "1. Add Expenses", "Pxm2"},
-        {"2", "2. Compute Mileage", "Pxm3"},
-        {"3", "3. View Totals", "Pxm4"},
-        {"4", "4. Print Summary", ""},
-        {"5", "5. Load/Add/Delete Vehicle", "Pxm5"},
+        {"1", "1. Add Expenses", FormId::Expenses},
+        {"2", "2. Compute Mileage", FormId::Mileage},
+        {"3", "3. View Totals", FormId::Statistics},
+        {"4", "4. Print Summary", FormId{}},
+        {"5", "5. Load/Add/Delete Vehicle", FormId::FileManager},
     };
     for (const Choice& c : choices) {
         for (bool byClick : {false, true}) {
             SCOPED_TRACE(std::string(c.key) + (byClick ? " clicked" : " typed"));
             Menu m;
             writeFile("VEH.001", kBlueVanLine);
-            m.tk.show("Pxm1");
+            m.tk.show(FormId::MainMenu);
             if (byClick) m.clickOn(c.label);
             else m.type(c.key);
-            if (!*c.form) m.type("\r");  // answers the print notice
+            if (c.form == FormId{}) m.type("\r");  // answers the print notice
             m.run();
-            if (*c.form) {
+            if (c.form != FormId{}) {
                 EXPECT_TRUE(m.source.boxes.empty());
                 EXPECT_TRUE(m.tk.isVisible(c.form));
-                EXPECT_TRUE(m.tk.isVisible("Pxm1"));
+                EXPECT_TRUE(m.tk.isVisible(FormId::MainMenu));
             } else {
                 EXPECT_EQ(m.source.boxes, std::vector<Box>{okBox(kPrintNotice)});
                 EXPECT_EQ(m.printer.jobs.size(), 1u);
@@ -171,10 +173,10 @@ TEST(MainMenuChoices, KeysAndClicksOpenTheirFunction) {
 TEST(MainMenuChoices, OtherKeysDoNothing) {
     Menu m;
     writeFile("VEH.001", kBlueVanLine);
-    m.tk.show("Pxm1");
+    m.tk.show(FormId::MainMenu);
     m.type("06a9Xe \r\x1b\b\t").key(InputEvent::ctrlChar('e')).key(InputEvent::named(toolkit::KeyCode::F2)).run();
     EXPECT_TRUE(m.source.boxes.empty());
-    EXPECT_EQ(m.tk.zOrder(), (std::vector<std::string>{"Copyr", "Pxm1"}));
+    EXPECT_EQ(m.tk.zOrder(), (std::vector<FormId>{FormId::Banner, FormId::MainMenu}));
     EXPECT_EQ(m.bell.count, 0);
     EXPECT_FALSE(m.tk.quitting());
     EXPECT_EQ(m.state.vehicle, kBlueVan);
@@ -183,10 +185,10 @@ TEST(MainMenuChoices, OtherKeysDoNothing) {
 TEST(MainMenuChoices, FileManagerNeedsNoVehicle) {
     Menu m;
     m.type("\r");
-    m.tk.show("Pxm1");
+    m.tk.show(FormId::MainMenu);
     m.type("5").run();
     EXPECT_EQ(m.source.boxes.size(), 1u);  // the start-up note only
-    EXPECT_TRUE(m.tk.isVisible("Pxm5"));
+    EXPECT_TRUE(m.tk.isVisible(FormId::FileManager));
 }
 
 struct GuardCase {
@@ -208,14 +210,14 @@ TEST(MainMenuChoices, GuardLooksAtTheCurrentFileAndItsFlag) {
         m.state.datafile = c.datafile;
         m.state.vehicle.vehname = "None";
         m.state.emptyFlag(c.flaggedSlot) = 1;
-        m.tk.show("Pxm1");
+        m.tk.show(FormId::MainMenu);
         m.type(c.refused ? "1\r2\r3\r" : "1").run();
         if (c.refused) {
             EXPECT_EQ(m.source.boxes, std::vector<Box>(3, okBox(guardMessage(c.datafile))));
-            EXPECT_FALSE(m.tk.isLoaded("Pxm2") || m.tk.isLoaded("Pxm3") || m.tk.isLoaded("Pxm4"));
+            EXPECT_FALSE(m.tk.isLoaded(FormId::Expenses) || m.tk.isLoaded(FormId::Mileage) || m.tk.isLoaded(FormId::Statistics));
         } else {
             EXPECT_TRUE(m.source.boxes.empty());
-            EXPECT_TRUE(m.tk.isVisible("Pxm2"));
+            EXPECT_TRUE(m.tk.isVisible(FormId::Expenses));
         }
     }
 }
@@ -223,21 +225,21 @@ TEST(MainMenuChoices, GuardLooksAtTheCurrentFileAndItsFlag) {
 TEST(MainMenuReload, OnlyRefreshesTheCaption) {
     Menu m;
     m.type("\r");
-    m.tk.show("Pxm1");
+    m.tk.show(FormId::MainMenu);
     ASSERT_EQ(m.source.boxes.size(), 1u);
     // What a later load in the file manager leaves behind; the empty file
     // would be noted and removed by a second probe.
     m.state.datafile = "VEH.001";
     m.state.vehicle.vehname = "Red car";
     writeFile("VEH.001", "");
-    m.tk.unload("Pxm1");
-    m.tk.show("Pxm1");
+    m.tk.unload(FormId::MainMenu);
+    m.tk.show(FormId::MainMenu);
     EXPECT_EQ(m.source.boxes.size(), 1u);
     EXPECT_EQ(m.vehicleCaption(), "Current Vehicle: Red car");
     EXPECT_EQ(directoryEntries(), std::set<std::string>{"VEH.001"});
     EXPECT_EQ(readFile("VEH.001"), "");
     EXPECT_EQ(m.state.vehicle.vehname, "Red car");
-    EXPECT_EQ(m.tk.zOrder(), (std::vector<std::string>{"Copyr", "Pxm1"}));
+    EXPECT_EQ(m.tk.zOrder(), (std::vector<FormId>{FormId::Banner, FormId::MainMenu}));
 }
 
 TEST(MainMenuBar, InfoAndAboutOpenTheirForms) {
@@ -245,14 +247,14 @@ TEST(MainMenuBar, InfoAndAboutOpenTheirForms) {
         Menu m;
         writeFile("VEH.001", kBlueVanLine);
         writeFile("instruct.doc", "Manual\r\n");
-        m.tk.show("Pxm1");
+        m.tk.show(FormId::MainMenu);
         if (byClick) m.clickOn("Info").run();
         else m.key(InputEvent::altChar('i')).run();
-        EXPECT_TRUE(m.tk.isVisible("Docs")) << byClick;
-        m.tk.unload("Docs");
+        EXPECT_TRUE(m.tk.isVisible(FormId::ManualViewer)) << byClick;
+        m.tk.unload(FormId::ManualViewer);
         if (byClick) m.clickOn("About").run();
         else m.key(InputEvent::altChar('a')).run();
-        EXPECT_TRUE(m.tk.isVisible("Aboutpxm")) << byClick;
+        EXPECT_TRUE(m.tk.isVisible(FormId::About)) << byClick;
     }
 }
 
@@ -260,9 +262,9 @@ TEST(MainMenuBar, ExitEndsTheLoopAtOnce) {
     for (bool byClick : {false, true}) {
         Menu m;
         writeFile("VEH.001", kBlueVanLine);
-        m.tk.show("Pxm1");
-        m.tk.show("Aboutpxm");
-        m.tk.show("Pxm1");
+        m.tk.show(FormId::MainMenu);
+        m.tk.show(FormId::About);
+        m.tk.show(FormId::MainMenu);
         m.tk.render();
         auto [r, c] = m.find("Exit");
         EXPECT_EQ(r, 4);  // the menu bar is the form's top row
@@ -270,7 +272,7 @@ TEST(MainMenuBar, ExitEndsTheLoopAtOnce) {
         else m.key(InputEvent::altChar('e'));
         m.type("5").run();
         EXPECT_TRUE(m.tk.quitting()) << byClick;
-        EXPECT_FALSE(m.tk.isLoaded("Pxm5")) << byClick;  // nothing after Exit is taken
+        EXPECT_FALSE(m.tk.isLoaded(FormId::FileManager)) << byClick;  // nothing after Exit is taken
         EXPECT_TRUE(m.source.boxes.empty());
         EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
     }
@@ -285,7 +287,7 @@ struct Placed {
 TEST(MainMenuLayout, LabelsStandWhereTheLayoutPutsThem) {
     Menu m;
     writeFile("VEH.001", kBlueVanLine);
-    m.tk.show("Pxm1");
+    m.tk.show(FormId::MainMenu);
     m.tk.render();
     // The client area starts one row below the form's top row (4), at column 15.
     const Placed placed[] = {
@@ -304,7 +306,7 @@ TEST(MainMenuLayout, LabelsStandWhereTheLayoutPutsThem) {
         EXPECT_EQ(m.find(p.text), std::make_pair(p.row, p.col)) << p.text;
         EXPECT_EQ(m.screen.at(p.row, p.col + 1).fg, p.fg) << p.text;
     }
-    // Label7's single-line frame.
+    // The vehicle line's single-line frame.
     EXPECT_EQ(m.screen.at(6, 16).ch, 0xDA);
     EXPECT_EQ(m.screen.at(8, 59).ch, 0xD9);
     EXPECT_EQ(m.screen.at(6, 16).fg, 11);

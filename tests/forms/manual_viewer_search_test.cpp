@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "forms/docs.h"
+#include "forms/manual_viewer.h"
 #include "support/forms_harness.h"
 #include "support/viewer_cells.h"
 
 namespace {
+
+using toolkit::FormId;
 
 using testing_support::writeFile;
 using toolkit::InputEvent;
@@ -122,7 +124,7 @@ TEST(ViewerSearch, FindsAndMarksOnTheScreen) {
         EXPECT_EQ(v.footer(), c.footer) << c.name;
         EXPECT_EQ(v.marked(), c.marked) << c.name;
         EXPECT_EQ(v.textRow(0).substr(0, c.firstRow.size()), c.firstRow) << c.name;
-        EXPECT_EQ(v.tk.form("Docs").caption(), "Information") << c.name;
+        EXPECT_EQ(v.tk.form(FormId::ManualViewer).caption(), "Information") << c.name;
         EXPECT_TRUE(testing_support::freshDrawingDiffers(v.tk, v.screen).empty()) << c.name;
     }
 }
@@ -156,13 +158,13 @@ TEST(ViewerSearch, EndsWhenTheViewerCloses) {
     for (const char* close : {"\x1b", ""}) {
         Viewer v;
         writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
-        v.tk.show("Pxm1");
+        v.tk.show(FormId::MainMenu);
         v.open("a fuel\r\nb fuel\r\n");
         v.type("/fuel\r");
         if (*close) v.type(close);
         else v.key(InputEvent::altChar('f')).type("x");
         v.run();
-        EXPECT_FALSE(v.tk.isVisible("Docs"));
+        EXPECT_FALSE(v.tk.isVisible(FormId::ManualViewer));
         forms::openManual(v.env);
         v.type("n").run();
         EXPECT_EQ(v.footer(), "") << (*close ? "Esc" : "Exit");
@@ -188,7 +190,7 @@ TEST(ViewerSearch, MarksEveryMatchOnTheRowsShown) {
     w.type("/fuel\r");
     for (int i = 0; i < 2; ++i) w.key(InputEvent::named(KeyCode::Right));
     w.run();
-    w.tk.form("Docs").control("Text1").editText([](toolkit::TextBuffer& b) { b.scrollColumns(2); });
+    w.tk.form(FormId::ManualViewer).control("manualText").editText([](toolkit::TextBuffer& b) { b.scrollColumns(2); });
     w.tk.render();
     EXPECT_EQ(w.marked(), (std::vector<Marked>{{4, 2, "el"}}));
 }

@@ -9,6 +9,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::kBlueVan;
 using testing_support::BoxSeen;
 using testing_support::fileExists;
@@ -41,12 +43,12 @@ void openFileManager(FormsHarness& h, int current) {
     core::readrecord(h.state.datafile, h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
-    ASSERT_TRUE(h.tk.isVisible("Pxm5"));
+    ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));
     ASSERT_TRUE(h.boxes().empty());
 }
 
-std::string slotCaption(FormsHarness& h, int slot) { return h.caption("Pxm5", "V" + std::to_string(slot) + "load"); }
-std::string currentCaption(FormsHarness& h) { return h.caption("Pxm5", "Label1"); }
+std::string slotCaption(FormsHarness& h, int slot) { return h.caption(FormId::FileManager, "slotLine", slot); }
+std::string currentCaption(FormsHarness& h) { return h.caption(FormId::FileManager, "vehicleLine"); }
 
 TEST(FileManagerScan, SlotLinesFlagsAndLayout) {
     FormsHarness h;
@@ -70,8 +72,8 @@ TEST(FileManagerScan, SlotLinesFlagsAndLayout) {
 
     // Client area from row 2, column 9 (inside the border, below the title bar on row 1).
     EXPECT_EQ(h.find("Load/Add/Delete Vehicle").first, 1);
-    EXPECT_EQ(h.screen.at(2, 16).ch, 0xC9);  // Label1's double-line corner
-    EXPECT_EQ(h.screen.at(5, 18).ch, 0xDA);  // V1load's single-line corner
+    EXPECT_EQ(h.screen.at(2, 16).ch, 0xC9);  // the vehicle line's double-line corner
+    EXPECT_EQ(h.screen.at(5, 18).ch, 0xDA);  // the first slot line's single-line corner
     EXPECT_EQ(h.find("  1. VEH.001: Blue van"), std::make_pair(6, 19));
     EXPECT_EQ(h.screen.at(6, 21), (toolkit::Cell{'1', 15, 1}));
     EXPECT_EQ(h.find("  5. VEH.005: Empty"), std::make_pair(18, 19));
@@ -84,7 +86,7 @@ TEST(FileManagerPick, BeforeAnyModeOnlyAsksForOne) {
     storeThreeVehicles();
     openFileManager(h, 1);
     h.type("3\r");
-    h.clickControl("Pxm5", "V4load").type("\r").run();
+    h.clickControl(FormId::FileManager, "slotLine", 4).type("\r").run();
     EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{okBox(kPickModeFirst), okBox(kPickModeFirst)}));
     EXPECT_EQ(h.state.vehicle, kBlueVan);
     EXPECT_EQ(h.state.datafile, "VEH.001");
@@ -116,8 +118,8 @@ TEST(FileManagerLoad, OtherSlotBecomesCurrentAndModeStays) {
     h.state.newfueltotal = 111;
     h.state.newmainttotal = 222;
     h.state.newmisctotal = 333;
-    h.clickControl("Pxm5", "Loadfile").type("3\r");
-    h.clickControl("Pxm5", "V4load").type("\r").run();
+    h.clickControl(FormId::FileManager, "loadChoice").type("3\r");
+    h.clickControl(FormId::FileManager, "slotLine", 4).type("\r").run();
 
     EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{okBox("Red car Now loaded"), okBox("Truck Now loaded")}));
     EXPECT_EQ(h.state.filemode, 1);
@@ -131,14 +133,14 @@ TEST(FileManagerLoad, OtherSlotBecomesCurrentAndModeStays) {
     EXPECT_EQ(h.state.newmainttotal, 222);
     EXPECT_EQ(h.state.newmisctotal, 333);
     // The main menu keeps its caption until the file manager is left.
-    EXPECT_EQ(h.caption("Pxm1", "Label7"), "Current Vehicle: Blue van");
+    EXPECT_EQ(h.caption(FormId::MainMenu, "vehicleLine"), "Current Vehicle: Blue van");
 }
 
 TEST(FileManagerLoad, CurrentSlotIsReadAgainAndEntryFormsStay) {
     FormsHarness h;
     storeThreeVehicles();
     openFileManager(h, 3);
-    h.tk.load("Pxm2");
+    h.tk.load(FormId::Expenses);
     h.state.vehicle.fueltotal = 999;  // changed in memory, never saved
     h.state.vehicle.vehname = "Renamed";
     h.state.newbusmiles = 5;
@@ -146,27 +148,27 @@ TEST(FileManagerLoad, CurrentSlotIsReadAgainAndEntryFormsStay) {
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{okBox("Red car Now loaded")});
     EXPECT_EQ(h.state.vehicle, kRedCar);
     EXPECT_EQ(h.state.newbusmiles, 0);
-    EXPECT_TRUE(h.tk.isLoaded("Pxm2"));
+    EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
 }
 
 TEST(FileManagerLoad, OtherVehicleUnloadsTheEntryForms) {
     FormsHarness h;
     storeThreeVehicles();
     openFileManager(h, 1);
-    for (const char* form : {"Pxm2", "Pxm3", "Pxm4"}) h.tk.load(form);
-    h.tk.show("Pxm5");
+    for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics}) h.tk.load(form);
+    h.tk.show(FormId::FileManager);
     h.type("l4\r").run();
     EXPECT_EQ(h.state.vehicle, kTruck);
-    for (const char* form : {"Pxm2", "Pxm3", "Pxm4"}) EXPECT_FALSE(h.tk.isLoaded(form)) << form;
-    EXPECT_TRUE(h.tk.isVisible("Pxm5"));
-    EXPECT_TRUE(h.tk.isVisible("Pxm1"));
+    for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics}) EXPECT_FALSE(h.tk.isLoaded(form)) << form;
+    EXPECT_TRUE(h.tk.isVisible(FormId::FileManager));
+    EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
 }
 
 TEST(FileManagerDelete, CurrentVehicleLeavesNoneAndTheMenuRefusesIt) {
     FormsHarness h;
     storeThreeVehicles();
     openFileManager(h, 3);
-    h.tk.load("Pxm2");
+    h.tk.load(FormId::Expenses);
     h.type("d3\r").run();
 
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kDeleteQuestion});
@@ -178,23 +180,23 @@ TEST(FileManagerDelete, CurrentVehicleLeavesNoneAndTheMenuRefusesIt) {
     core::VehicleRecord expected = kRedCar;
     expected.vehname = "None";
     EXPECT_EQ(h.state.vehicle, expected);
-    EXPECT_FALSE(h.tk.isLoaded("Pxm2"));
+    EXPECT_FALSE(h.tk.isLoaded(FormId::Expenses));
     EXPECT_EQ(h.state.filemode, 3);
 
     h.source.boxes.clear();
     h.type("e").type("1\r2\r3\r").run();
-    EXPECT_EQ(h.caption("Pxm1", "Label7"), "Current Vehicle: None");
+    EXPECT_EQ(h.caption(FormId::MainMenu, "vehicleLine"), "Current Vehicle: None");
     const BoxSeen refusal = okBox("No data in 'VEH.003' file, load another file or ADD a vehicle to that one.");
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>(3, refusal));
-    EXPECT_FALSE(h.tk.isLoaded("Pxm2") || h.tk.isLoaded("Pxm3") || h.tk.isLoaded("Pxm4"));
+    EXPECT_FALSE(h.tk.isLoaded(FormId::Expenses) || h.tk.isLoaded(FormId::Mileage) || h.tk.isLoaded(FormId::Statistics));
 }
 
 TEST(FileManagerDelete, OtherSlotLeavesTheCurrentVehicle) {
     FormsHarness h;
     storeThreeVehicles();
     openFileManager(h, 1);
-    h.tk.load("Pxm2");
-    h.clickControl("Pxm5", "Delfile").clickControl("Pxm5", "V4load").type("\r").run();
+    h.tk.load(FormId::Expenses);
+    h.clickControl(FormId::FileManager, "deleteChoice").clickControl(FormId::FileManager, "slotLine", 4).type("\r").run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kDeleteQuestion});
     EXPECT_FALSE(fileExists("VEH.004"));
     EXPECT_EQ(h.state.empty4, 1);
@@ -202,7 +204,7 @@ TEST(FileManagerDelete, OtherSlotLeavesTheCurrentVehicle) {
     EXPECT_EQ(h.state.vehicle, kBlueVan);
     EXPECT_EQ(h.state.datafile, "VEH.001");
     EXPECT_EQ(currentCaption(h), "Current Vehicle : Blue van");
-    EXPECT_TRUE(h.tk.isLoaded("Pxm2"));
+    EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
 }
 
 TEST(FileManagerDelete, CancelChangesNothing) {
@@ -225,7 +227,7 @@ TEST(FileManagerAddMode, SlotPicksDoNothing) {
     for (int slot = 1; slot <= 5; ++slot) store(slot, slot == 2 ? kRedCar : kBlueVan);
     openFileManager(h, 1);
     h.type("a\r").type("12345");
-    h.clickControl("Pxm5", "V2load").run();
+    h.clickControl(FormId::FileManager, "slotLine", 2).run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{okBox("No empty files available, delete a vehicle first")});
     EXPECT_EQ(h.state.filemode, 2);
     EXPECT_EQ(h.state.vehicle, kBlueVan);
@@ -241,7 +243,7 @@ TEST(FileManagerExit, EveryWayOutReloadsTheMainMenu) {
     const Way ways[] = {
         {"E", [](FormsHarness& h) { h.type("E"); }},
         {"e", [](FormsHarness& h) { h.type("e"); }},
-        {"[E]xit clicked", [](FormsHarness& h) { h.clickControl("Pxm5", "Label2"); }},
+        {"[E]xit clicked", [](FormsHarness& h) { h.clickControl(FormId::FileManager, "exitChoice"); }},
         {"Ctrl+F4", [](FormsHarness& h) { h.key(InputEvent::named(toolkit::KeyCode::F4, true)); }},
         {"Ctrl+W", [](FormsHarness& h) { h.key(InputEvent::ctrlChar('w')); }},
     };
@@ -250,18 +252,18 @@ TEST(FileManagerExit, EveryWayOutReloadsTheMainMenu) {
         FormsHarness h;
         storeThreeVehicles();
         openFileManager(h, 1);
-        const uint64_t menuBefore = h.tk.form("Pxm1").instanceId();
+        const uint64_t menuBefore = h.tk.form(FormId::MainMenu).instanceId();
         h.type("L3\r").run();
-        for (const char* form : {"Pxm2", "Pxm3", "Pxm4"}) h.tk.load(form);
-        h.tk.show("Pxm5");
+        for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics}) h.tk.load(form);
+        h.tk.show(FormId::FileManager);
         way.leave(h);
         h.run();
 
         EXPECT_EQ(h.state.filemode, 0);
-        for (const char* form : {"Pxm2", "Pxm3", "Pxm4", "Pxm5"}) EXPECT_FALSE(h.tk.isLoaded(form)) << form;
-        EXPECT_NE(h.tk.form("Pxm1").instanceId(), menuBefore);
-        EXPECT_EQ(h.tk.zOrder(), (std::vector<std::string>{"Copyr", "Pxm1"}));
-        EXPECT_EQ(h.caption("Pxm1", "Label7"), "Current Vehicle: Red car");
+        for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics, FormId::FileManager}) EXPECT_FALSE(h.tk.isLoaded(form)) << form;
+        EXPECT_NE(h.tk.form(FormId::MainMenu).instanceId(), menuBefore);
+        EXPECT_EQ(h.tk.zOrder(), (std::vector<FormId>{FormId::Banner, FormId::MainMenu}));
+        EXPECT_EQ(h.caption(FormId::MainMenu, "vehicleLine"), "Current Vehicle: Red car");
         EXPECT_EQ(h.boxes().size(), 1u);  // the load's message only: the reload touches no file
         EXPECT_EQ(h.state.vehicle, kRedCar);
     }

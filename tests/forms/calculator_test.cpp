@@ -12,9 +12,11 @@ using testing_support::FormsHarness;
 
 namespace {
 
+using toolkit::FormId;
+
 const BoxSeen kDivideByZero{"Can't divide by zero", "Calculator", false};
 
-std::string readout(FormsHarness& h) { return h.caption("frmCalc", "lblReadout"); }
+std::string readout(FormsHarness& h) { return h.caption(FormId::Calculator, "readout"); }
 
 // Keys typed in one go, then the display they leave.
 struct Step {
@@ -57,7 +59,7 @@ TEST(CalculatorForm, KeySequences) {
     };
     for (const Case& c : cases) {
         FormsHarness h;
-        h.tk.show("frmCalc");
+        h.tk.show(FormId::Calculator);
         std::string typed;
         for (const Step& step : c.steps) {
             typed += step.keys;
@@ -67,13 +69,13 @@ TEST(CalculatorForm, KeySequences) {
         EXPECT_EQ(h.boxes(), c.divideMessage ? std::vector<BoxSeen>{kDivideByZero} : std::vector<BoxSeen>{})
             << testing::PrintToString(typed);
         EXPECT_EQ(h.bell.count, 0) << testing::PrintToString(typed);
-        EXPECT_EQ(h.focusedControl(), "pctKeyTrap") << testing::PrintToString(typed);
+        EXPECT_EQ(h.focusedControl(), "keyTrap") << testing::PrintToString(typed);
     }
 }
 
 TEST(CalculatorForm, DivisionByZeroKeepsTheResultAndTheOperator) {
     FormsHarness h;
-    h.tk.show("frmCalc");
+    h.tk.show(FormId::Calculator);
     h.type("7/0-\r").run();
     const auto& s = h.state.calc;
     EXPECT_EQ(s.resultvalue, 7);
@@ -86,8 +88,8 @@ TEST(CalculatorForm, DivisionByZeroKeepsTheResultAndTheOperator) {
 TEST(CalculatorForm, CommaAsDecimalSeparator) {
     FormsHarness h;
     h.env.separators = {',', '.'};
-    h.tk.show("frmCalc");
-    EXPECT_EQ(h.caption("frmCalc", "cmdDecimal"), ",");
+    h.tk.show(FormId::Calculator);
+    EXPECT_EQ(h.caption(FormId::Calculator, "decimalButton"), ",");
     EXPECT_EQ(h.state.calc.decimalsep, ",");
     const Step steps[] = {
         {"1,5+1=", "2,5"},
@@ -103,8 +105,8 @@ TEST(CalculatorForm, CommaAsDecimalSeparator) {
 
 TEST(CalculatorForm, PointSeparatorByDefault) {
     FormsHarness h;
-    h.tk.show("frmCalc");
-    EXPECT_EQ(h.caption("frmCalc", "cmdDecimal"), ".");
+    h.tk.show(FormId::Calculator);
+    EXPECT_EQ(h.caption(FormId::Calculator, "decimalButton"), ".");
     EXPECT_EQ(h.state.calc.decimalsep, ".");
 }
 
@@ -126,7 +128,7 @@ TEST(CalculatorForm, OverflowShowsAndTheNextEntryStartsAfresh) {
     };
     for (const Case& c : cases) {
         FormsHarness h;
-        h.tk.show("frmCalc");
+        h.tk.show(FormId::Calculator);
         h.type(c.keys).run();
         EXPECT_EQ(readout(h), "Overflow") << c.keys.size() << " keys";
         const auto& s = h.state.calc;
@@ -142,7 +144,7 @@ TEST(CalculatorForm, OverflowShowsAndTheNextEntryStartsAfresh) {
 
 TEST(CalculatorForm, LongDisplayShowsItsRightEndBehindAMark) {
     FormsHarness h;
-    h.tk.show("frmCalc");
+    h.tk.show(FormId::Calculator);
     const std::string fits = "123456789012345678901234";  // the readout's 24 columns
     h.type(fits).run();
     EXPECT_EQ(readout(h), fits);
@@ -157,26 +159,26 @@ TEST(CalculatorForm, LongDisplayShowsItsRightEndBehindAMark) {
 
 TEST(CalculatorForm, ButtonsWorkLikeKeysAndGiveTheFocusBack) {
     FormsHarness h;
-    h.tk.show("frmCalc");
+    h.tk.show(FormId::Calculator);
     struct Click {
         const char* control;
         int index;
         const char* display;
     };
     const Click clicks[] = {
-        {"cmdNumber", 2, "2"},       {"cmdNumber", 0, "20"},   {"cmdNumber", 0, "200"},
-        {"cmdOperator", 0, "200"},   {"cmdNumber", 1, "1"},    {"cmdDecimal", -1, "1."},
-        {"cmdNumber", 5, "1.5"},     {"cmdPercent", -1, "3"},  {"cmdOperator", 4, "203"},
-        {"cmdOperator", 2, "203"},   {"cmdNumber", 9, "9"},    {"cmdCancelEntry", -1, "0"},
-        {"cmdNumber", 3, "3"},       {"cmdOperator", 1, "609"}, {"cmdNumber", 7, "7"},
-        {"cmdCancel", -1, "0"},      {"cmdNumber", 8, "8"},    {"cmdOperator", 3, "8"},
-        {"cmdNumber", 4, "4"},       {"cmdOperator", 4, "2"},  {"cmdNumber", 6, "6"},
+        {"digitButton", 2, "2"},       {"digitButton", 0, "20"},   {"digitButton", 0, "200"},
+        {"operatorButton", 0, "200"},   {"digitButton", 1, "1"},    {"decimalButton", -1, "1."},
+        {"digitButton", 5, "1.5"},     {"percentButton", -1, "3"},  {"operatorButton", 4, "203"},
+        {"operatorButton", 2, "203"},   {"digitButton", 9, "9"},    {"clearEntryButton", -1, "0"},
+        {"digitButton", 3, "3"},       {"operatorButton", 1, "609"}, {"digitButton", 7, "7"},
+        {"clearButton", -1, "0"},      {"digitButton", 8, "8"},    {"operatorButton", 3, "8"},
+        {"digitButton", 4, "4"},       {"operatorButton", 4, "2"},  {"digitButton", 6, "6"},
     };
     for (const Click& c : clicks) {
-        h.clickControl("frmCalc", c.control, c.index).run();
+        h.clickControl(FormId::Calculator, c.control, c.index).run();
         const std::string what = std::string(c.control) + " " + std::to_string(c.index);
         EXPECT_EQ(readout(h), c.display) << what;
-        EXPECT_EQ(h.focusedControl(), "pctKeyTrap") << what;
+        EXPECT_EQ(h.focusedControl(), "keyTrap") << what;
     }
     // Keys go on where the clicks left off.
     h.type("+1=").run();
@@ -187,8 +189,8 @@ TEST(CalculatorForm, ButtonsWorkLikeKeysAndGiveTheFocusBack) {
 // 47 of the screen, whatever its layout says before its load moves it.
 TEST(CalculatorForm, LoadMovesTheForm) {
     FormsHarness h;
-    h.tk.show("frmCalc");
-    EXPECT_EQ(h.focusedControl(), "pctKeyTrap");
+    h.tk.show(FormId::Calculator);
+    EXPECT_EQ(h.focusedControl(), "keyTrap");
     h.run();
     EXPECT_EQ(h.find("Calculator").first, 8);
     const std::string above = h.row(7), top = h.row(8);
@@ -201,9 +203,9 @@ TEST(CalculatorForm, LoadMovesTheForm) {
 
 TEST(CalculatorForm, SecondShowKeepsEverything) {
     FormsHarness h;
-    h.tk.show("frmCalc");
+    h.tk.show(FormId::Calculator);
     h.type("123+4").run();
-    h.tk.show("frmCalc");
+    h.tk.show(FormId::Calculator);
     EXPECT_EQ(readout(h), "4");
     EXPECT_EQ(h.state.calc.pendingop, "+");
     EXPECT_EQ(h.state.calc.inputkind, "NUMS");
@@ -213,10 +215,10 @@ TEST(CalculatorForm, SecondShowKeepsEverything) {
 
 TEST(CalculatorForm, CloseCommandUnloadsAndAReloadKeepsOnlyTheNumbers) {
     FormsHarness h;
-    h.tk.show("frmCalc");
+    h.tk.show(FormId::Calculator);
     h.type("5+3=+").key(toolkit::InputEvent::named(toolkit::KeyCode::F4, true)).run();
-    EXPECT_FALSE(h.tk.isLoaded("frmCalc"));
-    h.tk.show("frmCalc");
+    EXPECT_FALSE(h.tk.isLoaded(FormId::Calculator));
+    h.tk.show(FormId::Calculator);
     const auto& s = h.state.calc;
     EXPECT_EQ(readout(h), "0");
     EXPECT_EQ(s.operandcount, 0);
@@ -224,14 +226,14 @@ TEST(CalculatorForm, CloseCommandUnloadsAndAReloadKeepsOnlyTheNumbers) {
     EXPECT_EQ(s.pendingop, "");
     EXPECT_EQ(s.resultvalue, 8);
     EXPECT_EQ(s.entryvalue, 3);
-    EXPECT_EQ(h.tk.form("frmCalc").top(), 8);
+    EXPECT_EQ(h.tk.form(FormId::Calculator).top(), 8);
     h.type("10%").run();
     EXPECT_EQ(readout(h), ".8");
 }
 
 TEST(CalculatorForm, UnknownKeysBeepAndChangeNothing) {
     FormsHarness h;
-    h.tk.show("frmCalc");
+    h.tk.show(FormId::Calculator);
     h.type("5+2").run();
     const core::CalculatorState before = h.state.calc;
     h.type("aC ^x\t").key(toolkit::InputEvent::ctrlChar('a')).run();
@@ -240,7 +242,7 @@ TEST(CalculatorForm, UnknownKeysBeepAndChangeNothing) {
     EXPECT_EQ(h.state.calc.pendingop, before.pendingop);
     EXPECT_EQ(h.state.calc.operandcount, before.operandcount);
     EXPECT_EQ(h.state.calc.inputkind, before.inputkind);
-    EXPECT_EQ(h.focusedControl(), "pctKeyTrap");
+    EXPECT_EQ(h.focusedControl(), "keyTrap");
     h.type("=").run();
     EXPECT_EQ(readout(h), "7");
 }

@@ -1,4 +1,4 @@
-#include "forms/newvehicle.h"
+#include "forms/new_vehicle.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-// forms/docs.cpp — the manual viewer and its loader.
-#include "forms/docs.h"
+// forms/manual_viewer.cpp — the manual viewer and its loader.
+#include "forms/manual_viewer.h"
 
 #include "forms/printer_notice.h"
 
@@ -26,7 +26,7 @@ toolkit::FormLayout layout() {
     using toolkit::Kind;
     using toolkit::LineStyle;
     return {
-        .name = "Docs",
+        .form = FormId::ManualViewer,
         .caption = "Information",
         .top = 1,
         .left = 0,
@@ -36,12 +36,12 @@ toolkit::FormLayout layout() {
         .fore = 0,
         .border = toolkit::FormBorder::Sizable,
         .controls = {
-            {.name = "Text1", .kind = Kind::TextBox, .top = 0, .left = 0, .height = 21, .width = 78,
+            {.name = "manualText", .kind = Kind::TextBox, .top = 0, .left = 0, .height = 21, .width = 78,
              .back = 15, .fore = 0, .border = LineStyle::Single, .multiLine = true, .readOnly = true},
         },
-        .menu = {{.name = "fileinfo",
+        .menu = {{.name = "fileMenu",
                   .caption = "&File",
-                  .items = {{.name = "printfile", .caption = "&Print"}, {.name = "quit", .caption = "E&xit"}}}},
+                  .items = {{.name = "printItem", .caption = "&Print"}, {.name = "exitItem", .caption = "E&xit"}}}},
         .toLastRow = true,  // one text row fewer on a terminal of 24 rows
     };
 }
@@ -150,7 +150,7 @@ void stepSearch(Viewer& viewer, bool forward) {
 
 }  // namespace
 
-bool openManual(Env& env, const std::string& returnTo) {
+bool openManual(Env& env) {
     core::ProgramState& s = env.state;
     s.docfile = "instruct.doc";
     const std::string source = core::manualToShow(s.docfile, core::installedManual());
@@ -173,38 +173,37 @@ bool openManual(Env& env, const std::string& returnTo) {
         return false;
     }
     s.doctext = std::move(text);
-    s.docreturn = returnTo;
     // Shared, never copied; the viewer's one control, found once per opening.
     // The text set anew ends a search of the one before.
-    toolkit::Form& docs = env.tk.load("Docs");
-    docs.control("Text1").setLines(s.doctext);
+    toolkit::Form& docs = env.tk.load(FormId::ManualViewer);
+    docs.control("manualText").setLines(s.doctext);
     docs.setFooter("");
-    env.tk.show("Docs");
+    env.tk.show(FormId::ManualViewer);
     return true;
 }
 
-void helpOn(Env& env, const std::string& form) {
-    if (form != "Docs" && !openManual(env, form)) return;
-    showAtTop(env.tk.form("Docs").control("Text1"), sectionLine(*env.state.doctext, sectionHeading(form)));
+void helpOn(Env& env, FormId form) {
+    if (form != FormId::ManualViewer && !openManual(env)) return;
+    showAtTop(env.tk.form(FormId::ManualViewer).control("manualText"), sectionLine(*env.state.doctext, sectionHeading(form)));
 }
 
-toolkit::FormDefinition docsForm(Env& env) {
+toolkit::FormDefinition manualViewerForm(Env& env) {
     constexpr int kCtrlF = 6;
     auto viewer = std::make_shared<Viewer>();
     // The opening whose change has been told.
     auto told = std::make_shared<std::weak_ptr<const core::TextLines>>();
     return {.layout = layout(),
             .bindings = {
-                {"printfile", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
-                // Back to the form the viewer was opened from, where it is still there.
-                {"quit", toolkit::Event::Click, [&env, viewer](toolkit::EventArgs&) {
+                {"printItem", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
+                // Back to the form the viewer was opened from: the one below it,
+                // as no form comes or goes while the viewer covers them.
+                {"exitItem", toolkit::Event::Click, [&env, viewer](toolkit::EventArgs&) {
                      viewer->endSearch();
                      env.tk.hide(*viewer->form);
-                     const std::string& back = env.state.docreturn;
-                     env.tk.show(!back.empty() && env.tk.isLoaded(back) ? back : "Pxm1");
+                     if (!env.tk.activeForm()) env.tk.show(FormId::MainMenu);
                  }},
                 // Esc closes the viewer as its close command does; nothing is lost.
-                {"Text1", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
+                {"manualText", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
                      tellIfChanged(env, *told);
                      const int key = a.key;
                      if (key != kEsc && key != '/' && key != kCtrlF && key != 'n' && key != 'N') return;
@@ -213,13 +212,13 @@ toolkit::FormDefinition docsForm(Env& env) {
                      else if (key == 'n' || key == 'N') stepSearch(*viewer, key == 'n');
                      else startSearch(env, *viewer);
                  }},
-                {"Text1", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+                {"manualText", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
                 // Before the rows the view moves to can show blanks read after a change.
-                {"Text1", toolkit::Event::Scroll, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+                {"manualText", toolkit::Event::Scroll, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
             },
             .bind = [viewer](toolkit::Form& f) {
                 viewer->form = &f;
-                viewer->text = &f.control("Text1");
+                viewer->text = &f.control("manualText");
             }};
 }
 

@@ -1,4 +1,4 @@
-// Pxm3 — the mileage calculator: an ending odometer reading and amounts of
+// forms/mileage.cpp — the mileage calculator: an ending odometer reading and amounts of
 // business miles become business and personal miles on Exit.
 #include <memory>
 
@@ -17,7 +17,7 @@ using toolkit::LineStyle;
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Pxm3",
+        .form = FormId::Mileage,
         .caption = "Mileage Calculator",
         .top = 3,
         .left = 9,
@@ -27,28 +27,28 @@ toolkit::FormLayout layout() {
         .fore = 0,
         .border = toolkit::FormBorder::Sizable,
         .controls = {
-            {.name = "Label1", .top = 0, .left = 7, .height = 3, .width = 41, .back = 5, .fore = 11,
+            {.name = "vehicleLine", .top = 0, .left = 7, .height = 3, .width = 41, .back = 5, .fore = 11,
              .border = LineStyle::Single, .align = Align::Center},
-            {.name = "Label2", .top = 3, .left = 4, .height = 1, .width = 19, .back = 5, .fore = 14,
+            {.name = "startLabel", .top = 3, .left = 4, .height = 1, .width = 19, .back = 5, .fore = 14,
              .caption = "Start Mileage:"},
-            {.name = "Label3", .top = 3, .left = 34, .height = 1, .width = 20, .back = 5, .fore = 14,
+            {.name = "endingLabel", .top = 3, .left = 34, .height = 1, .width = 20, .back = 5, .fore = 14,
              .caption = "Ending Mileage:"},
-            {.name = "Label4", .top = 8, .left = 4, .height = 2, .width = 27, .back = 5, .fore = 14,
+            {.name = "businessLabel", .top = 8, .left = 4, .height = 2, .width = 27, .back = 5, .fore = 14,
              .caption = "Input New Business Mileage:"},
-            {.name = "Startmibox", .top = 4, .left = 4, .height = 3, .width = 21, .back = 1, .fore = 15,
+            {.name = "startMileage", .top = 4, .left = 4, .height = 3, .width = 21, .back = 1, .fore = 15,
              .border = LineStyle::Double},
-            {.name = "Endmibox", .kind = Kind::TextBox, .top = 4, .left = 34, .height = 3, .width = 21,
+            {.name = "endingMileage", .kind = Kind::TextBox, .top = 4, .left = 34, .height = 3, .width = 21,
              .back = 1, .fore = 15, .border = LineStyle::Single},
-            {.name = "Newbusmibox", .kind = Kind::TextBox, .top = 7, .left = 34, .height = 3, .width = 21,
+            {.name = "businessMiles", .kind = Kind::TextBox, .top = 7, .left = 34, .height = 3, .width = 21,
              .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 1},
-            {.name = "Command1", .kind = Kind::Button, .top = 11, .left = 3, .height = 3, .width = 14,
+            {.name = "exitButton", .kind = Kind::Button, .top = 11, .left = 3, .height = 3, .width = 14,
              .back = 7, .fore = 0, .caption = "&Exit", .tabIndex = 2},
-            {.name = "Label5", .top = 11, .left = 19, .height = 1, .width = 13, .back = 5, .fore = 14,
+            {.name = "accumulatedLabel", .top = 11, .left = 19, .height = 1, .width = 13, .back = 5, .fore = 14,
              .caption = "Accumulated:"},
-            {.name = "Accumnewmi", .top = 10, .left = 34, .height = 3, .width = 21, .back = 1, .fore = 15,
+            {.name = "accumulatedMiles", .top = 10, .left = 34, .height = 3, .width = 21, .back = 1, .fore = 15,
              .border = LineStyle::Double},
         },
-        .menu = {{.name = "callcalc", .caption = "&Calculator"}},
+        .menu = {{.name = "calculatorMenu", .caption = "&Calculator"}},
     };
 }
 
@@ -78,12 +78,12 @@ struct View {
 
     void take(toolkit::Form& f) {
         form = &f;
-        vehicle = &f.control("Label1");
-        start = &f.control("Startmibox");
-        ending = &f.control("Endmibox");
-        business = &f.control("Newbusmibox");
-        exit = &f.control("Command1");
-        accumulated = &f.control("Accumnewmi");
+        vehicle = &f.control("vehicleLine");
+        start = &f.control("startMileage");
+        ending = &f.control("endingMileage");
+        business = &f.control("businessMiles");
+        exit = &f.control("exitButton");
+        accumulated = &f.control("accumulatedMiles");
     }
 };
 
@@ -182,22 +182,22 @@ bool saveMiles(Env& env, View& view) {
 void saveAndExit(Env& env, View& v) {
     if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2 && !saveMiles(env, v)) return;
     env.tk.unload(*v.form);
-    env.tk.show("Pxm1");
+    env.tk.show(FormId::MainMenu);
 }
 
 }  // namespace
 
-toolkit::FormDefinition pxm3Form(Env& env) {
+toolkit::FormDefinition mileageForm(Env& env) {
     auto v = std::make_shared<View>();
     auto on = [&env, v](auto handler) { return [&env, v, handler](toolkit::EventArgs& a) { handler(env, *v, a); }; };
     return {.layout = layout(),
             .bindings =
                 {
                     {"", toolkit::Event::Load, on([](Env& e, View& v, auto&) { load(e, v); })},
-                    {"Endmibox", toolkit::Event::KeyPress, on(endingKey)},
-                    {"Newbusmibox", toolkit::Event::KeyPress, on(businessKey)},
-                    {"Command1", toolkit::Event::Click, on([](Env& e, View& v, auto&) { saveAndExit(e, v); })},
-                    {"callcalc", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show("frmCalc"); })},
+                    {"endingMileage", toolkit::Event::KeyPress, on(endingKey)},
+                    {"businessMiles", toolkit::Event::KeyPress, on(businessKey)},
+                    {"exitButton", toolkit::Event::Click, on([](Env& e, View& v, auto&) { saveAndExit(e, v); })},
+                    {"calculatorMenu", toolkit::Event::Click, on([](Env& e, View&, auto&) { e.tk.show(FormId::Calculator); })},
                 },
             .bind = [v](toolkit::Form& f) { v->take(f); }};
 }

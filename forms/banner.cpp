@@ -1,4 +1,4 @@
-// forms/copyr.cpp — the banner: the maker's notice in one line on the top
+// forms/banner.cpp — the banner: the maker's notice in one line on the top
 // screen row, shown by the main menu for the rest of the run.
 #include "forms/forms.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 toolkit::FormLayout layout() {
     return {
-        .name = "Copyr",
+        .form = FormId::Banner,
         .caption = "",
         .top = 0,
         .left = 9,
@@ -18,7 +18,7 @@ toolkit::FormLayout layout() {
         .fore = 14,
         .border = toolkit::FormBorder::None,
         .controls = {
-            {.name = "Label1", .top = 0, .left = 11, .height = 1, .width = 39, .back = 1, .fore = 11,
+            {.name = "notice", .top = 0, .left = 11, .height = 1, .width = 39, .back = 1, .fore = 11,
              .align = toolkit::Align::Center, .caption = "Copyright 2026 by Elm Lantern Software"},
         },
         .takesFocus = false,  // the banner only informs: it never takes the keyboard from the menu
@@ -27,6 +27,6 @@ toolkit::FormLayout layout() {
 
 }  // namespace
 
-toolkit::FormDefinition copyrForm(Env&) { return {layout(), {}}; }
+toolkit::FormDefinition bannerForm(Env&) { return {layout(), {}}; }
 
 }  // namespace forms

@@ -9,6 +9,8 @@
 
 namespace {
 
+using toolkit::FormId;
+
 using testing_support::BoxSeen;
 using testing_support::kBlueVan;
 using testing_support::fileExists;
@@ -54,7 +56,7 @@ void openFileManager(FormsHarness& h) {
     core::readrecord("VEH.002", h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
-    ASSERT_TRUE(h.tk.isVisible("Pxm5"));
+    ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));
 }
 
 // Types the answers into the boxes as they come: Enter after each, except
@@ -82,12 +84,12 @@ TEST_F(NewVehicle, GoesToTheFirstEmptySlotAndBecomesCurrent) {
         FormsHarness h;
         fillSlotsExcept(c.empty);
         openFileManager(h);
-        h.tk.load("Pxm2");
+        h.tk.load(FormId::Expenses);
         h.state.endmileage = 41000;
         h.state.newbusmiles = 30;
         h.state.newpersmiles = 20;
         h.state.newfueltotal = 1300;
-        if (c.byClick) h.clickControl("Pxm5", "Addfile");
+        if (c.byClick) h.clickControl(FormId::FileManager, "addChoice");
         else h.type("A");
         answer(h, {"Green car", "100", "20", "300", "4000", "1000", "60000", ""});
         h.run();
@@ -101,14 +103,14 @@ TEST_F(NewVehicle, GoesToTheFirstEmptySlotAndBecomesCurrent) {
         EXPECT_EQ(h.state.datafile, file);
         EXPECT_EQ(h.state.emptyFlag(c.slot), 0);
         EXPECT_EQ(h.state.filemode, 2);
-        EXPECT_EQ(h.caption("Pxm5", "V" + std::to_string(c.slot) + "load"),
+        EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", c.slot),
                   "  " + std::to_string(c.slot) + ". " + file + ": Green car");
-        EXPECT_EQ(h.caption("Pxm5", "Label1"), "Current Vehicle : Green car");
+        EXPECT_EQ(h.caption(FormId::FileManager, "vehicleLine"), "Current Vehicle : Green car");
         EXPECT_EQ(h.state.endmileage, 0);
         EXPECT_EQ(h.state.newbusmiles, 0);
         EXPECT_EQ(h.state.newpersmiles, 0);
         EXPECT_EQ(h.state.newfueltotal, 1300);
-        EXPECT_FALSE(h.tk.isLoaded("Pxm2"));
+        EXPECT_FALSE(h.tk.isLoaded(FormId::Expenses));
         EXPECT_EQ(h.bell.count, 0);
 
         // Later saves go to the new slot's file.
@@ -186,7 +188,7 @@ TEST_F(NewVehicle, HeldRoundedAndWrittenAsTyped) {
 
 TEST_F(NewVehicle, CancelAtSaveStoresNothing) {
     open({1, 3});
-    h.tk.load("Pxm2");
+    h.tk.load(FormId::Expenses);
     h.state.newbusmiles = 30;
     h.type("a");
     answer(h, {"Van", "1", "2", "3", "4", "5", "60", "\x1b"});
@@ -198,9 +200,9 @@ TEST_F(NewVehicle, CancelAtSaveStoresNothing) {
     EXPECT_EQ(h.state.empty1, 1);
     EXPECT_EQ(h.state.filemode, 2);
     EXPECT_EQ(h.state.newbusmiles, 30);
-    EXPECT_EQ(h.caption("Pxm5", "V1load"), "  1. VEH.001: Empty");
-    EXPECT_EQ(h.caption("Pxm5", "Label1"), "Current Vehicle : Blue van");
-    EXPECT_TRUE(h.tk.isLoaded("Pxm2"));
+    EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", 1), "  1. VEH.001: Empty");
+    EXPECT_EQ(h.caption(FormId::FileManager, "vehicleLine"), "Current Vehicle : Blue van");
+    EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
 }
 
 TEST_F(NewVehicle, NumbersBeyondInt32AreAskedAgain) {

@@ -1,11 +1,11 @@
-// forms/pxm1.cpp — the main menu: the hub every function is reached from.
+// forms/main_menu.cpp — the main menu: the hub every function is reached from.
 #include <memory>
 
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
-#include "forms/docs.h"
+#include "forms/manual_viewer.h"
 #include "forms/forms.h"
 #include "forms/report.h"
 
@@ -17,7 +17,7 @@ toolkit::FormLayout layout() {
     using toolkit::Align;
     using toolkit::LineStyle;
     return {
-        .name = "Pxm1",
+        .form = FormId::MainMenu,
         .caption = "PXM 1.0",
         .top = 4,
         .left = 15,
@@ -27,26 +27,26 @@ toolkit::FormLayout layout() {
         .fore = 0,
         .border = toolkit::FormBorder::None,
         .controls = {
-            {.name = "Label8", .top = 0, .left = 10, .height = 1, .width = 24, .back = 5, .fore = 14,
+            {.name = "title", .top = 0, .left = 10, .height = 1, .width = 24, .back = 5, .fore = 14,
              .align = Align::Center, .caption = ">>> Main Menu <<<"},
-            {.name = "Label7", .top = 1, .left = 1, .height = 3, .width = 44, .back = 5, .fore = 11,
+            {.name = "vehicleLine", .top = 1, .left = 1, .height = 3, .width = 44, .back = 5, .fore = 11,
              .border = LineStyle::Single, .align = Align::Center, .tabIndex = 1},
-            {.name = "Label1", .top = 4, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+            {.name = "choice", .index = 1, .top = 4, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
              .caption = "1. Add Expenses", .tabIndex = 2},
-            {.name = "Label2", .top = 5, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+            {.name = "choice", .index = 2, .top = 5, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
              .caption = "2. Compute Mileage", .tabIndex = 3},
-            {.name = "Label3", .top = 6, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+            {.name = "choice", .index = 3, .top = 6, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
              .caption = "3. View Totals", .tabIndex = 4},
-            {.name = "Label4", .top = 7, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
+            {.name = "choice", .index = 4, .top = 7, .left = 11, .height = 1, .width = 25, .back = 5, .fore = 15,
              .caption = "4. Print Summary", .tabIndex = 5},
-            {.name = "Label5", .top = 8, .left = 11, .height = 1, .width = 31, .back = 5, .fore = 15,
+            {.name = "choice", .index = 5, .top = 8, .left = 11, .height = 1, .width = 31, .back = 5, .fore = 15,
              .caption = "5. Load/Add/Delete Vehicle", .tabIndex = 6},
-            {.name = "Label9", .top = 11, .left = 7, .height = 2, .width = 32, .back = 5, .fore = 7,
+            {.name = "hint", .top = 11, .left = 7, .height = 2, .width = 32, .back = 5, .fore = 7,
              .align = Align::Center, .caption = " Press Number or Click Choice with Mouse", .tabIndex = 7},
         },
-        .menu = {{.name = "infofrm", .caption = "&Info"},
-                 {.name = "aboutscr", .caption = "&About"},
-                 {.name = "exitchoice", .caption = "&Exit"}},
+        .menu = {{.name = "infoMenu", .caption = "&Info"},
+                 {.name = "aboutMenu", .caption = "&About"},
+                 {.name = "exitMenu", .caption = "&Exit"}},
     };
 }
 
@@ -67,7 +67,7 @@ void prepareRun(Env& env) {
 }
 
 // Shows `form` unless the current data file's slot is flagged empty.
-void guardedShow(Env& env, const std::string& form) {
+void guardedShow(Env& env, FormId form) {
     core::ProgramState& s = env.state;
     for (int slot = 1; slot <= core::kSlotCount; ++slot) {
         if (s.datafile == core::slotFileName(slot) && s.emptyFlag(slot) == 1) {
@@ -80,40 +80,35 @@ void guardedShow(Env& env, const std::string& form) {
 
 }  // namespace
 
-toolkit::FormDefinition pxm1Form(Env& env) {
+toolkit::FormDefinition mainMenuForm(Env& env) {
     auto& tk = env.tk;
     auto choice = [&env](int n) {
         switch (n) {
-            case 1: guardedShow(env, "Pxm2"); break;
-            case 2: guardedShow(env, "Pxm3"); break;
-            case 3: guardedShow(env, "Pxm4"); break;
+            case 1: guardedShow(env, FormId::Expenses); break;
+            case 2: guardedShow(env, FormId::Mileage); break;
+            case 3: guardedShow(env, FormId::Statistics); break;
             case 4: printSummaryCommand(env); break;
-            case 5: env.tk.show("Pxm5"); break;
+            case 5: env.tk.show(FormId::FileManager); break;
         }
     };
-    auto click = [choice](int n) { return [choice, n](toolkit::EventArgs&) { choice(n); }; };
     // The vehicle's line, taken once the form is made.
     auto vehicle = std::make_shared<toolkit::Control*>();
     return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
              if (env.state.datafile.empty()) prepareRun(env);
              (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
-             env.tk.show("Copyr");
+             env.tk.show(FormId::Banner);
              // An archive is told before anything is typed in vain.
-             if (core::closedYearOf(".")) env.tk.show("ClosedYear");
+             if (core::closedYearOf(".")) env.tk.show(FormId::ClosedYearNote);
          }},
         {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
              if (a.key >= '1' && a.key <= '5') choice(a.key - '0');
          }},
-        {"Label1", toolkit::Event::Click, click(1)},
-        {"Label2", toolkit::Event::Click, click(2)},
-        {"Label3", toolkit::Event::Click, click(3)},
-        {"Label4", toolkit::Event::Click, click(4)},
-        {"Label5", toolkit::Event::Click, click(5)},
-        {"infofrm", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
-        {"aboutscr", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show("Aboutpxm"); }},
-        {"exitchoice", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
-    }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("Label7"); }};
+        {"choice", toolkit::Event::Click, [choice](toolkit::EventArgs& a) { choice(a.index); }},
+        {"infoMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
+        {"aboutMenu", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show(FormId::About); }},
+        {"exitMenu", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
+    }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("vehicleLine"); }};
 }
 
 }  // namespace forms
