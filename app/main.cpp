@@ -70,7 +70,7 @@ int run(int argc, char** argv) {
 
     try {
         toolkit::TextScreenAdapter textScreen(screen, *terminal);
-        core::startUp(textScreen, state, [&] { toolkit.show(forms::FormId::MainMenu); });
+        core::startUp(textScreen, [&] { toolkit.show(forms::FormId::MainMenu); });
         toolkit.run();
     } catch (...) {
         // Told once the terminal is given back; what was not confirmed stays unsaved.

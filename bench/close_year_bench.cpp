@@ -101,7 +101,7 @@ void writeYear(const std::string& dir, int year, size_t bytes) {
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     for (int slot = 1; slot <= core::kSlotCount; ++slot)
-        core::writerecord(dir + "/" + core::slotFileName(slot), vehicles[slot - 1]);
+        core::writeRecord(dir + "/" + core::slotFileName(slot), vehicles[slot - 1]);
 }
 
 void removeTree(const std::string& path) {

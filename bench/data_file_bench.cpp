@@ -29,9 +29,9 @@ struct WorkDir {
 void BM_ReadRecord(benchmark::State& state) {
     const WorkDir dir;
     const std::string file = dir.file("VEH.001");
-    core::writerecord(file, kBlueVan);
+    core::writeRecord(file, kBlueVan);
     core::VehicleRecord record;
-    for (auto _ : state) benchmark::DoNotOptimize(core::readrecord(file, record));
+    for (auto _ : state) benchmark::DoNotOptimize(core::readRecord(file, record));
 }
 BENCHMARK(BM_ReadRecord);
 
@@ -44,7 +44,7 @@ void BM_ReadHugeSparseFile(benchmark::State& state) {
     core::VehicleRecord record;
     for (auto _ : state) {
         try {
-            core::readrecord(file, record);
+            core::readRecord(file, record);
         } catch (const core::DataFileError&) {
         }
     }
@@ -54,7 +54,7 @@ BENCHMARK(BM_ReadHugeSparseFile)->Unit(benchmark::kMillisecond);
 void BM_SaveReplacing(benchmark::State& state) {
     const WorkDir dir;
     const std::string file = dir.file("VEH.001");
-    for (auto _ : state) core::writerecord(file, kBlueVan);
+    for (auto _ : state) core::writeRecord(file, kBlueVan);
 }
 BENCHMARK(BM_SaveReplacing)->Unit(benchmark::kMicrosecond);
 
@@ -62,9 +62,9 @@ BENCHMARK(BM_SaveReplacing)->Unit(benchmark::kMicrosecond);
 void BM_SaveInPlace(benchmark::State& state) {
     const WorkDir dir;
     const std::string file = dir.file("VEH.001");
-    core::writerecord(file, kBlueVan);
+    core::writeRecord(file, kBlueVan);
     std::filesystem::create_hard_link(file, dir.file("link"));
-    for (auto _ : state) core::writerecord(file, kBlueVan);
+    for (auto _ : state) core::writeRecord(file, kBlueVan);
 }
 BENCHMARK(BM_SaveInPlace)->Unit(benchmark::kMicrosecond);
 

@@ -118,7 +118,7 @@ std::string makeDataDir() {
     std::ofstream(dir + "/history.csv", std::ios::binary) << text;
     std::vector<core::Reminder> reminders;
     for (int slot = 1; slot <= 5; ++slot) {
-        core::writerecord(dir + "/" + core::slotFileName(slot), vehicles[slot - 1]);
+        core::writeRecord(dir + "/" + core::slotFileName(slot), vehicles[slot - 1]);
         for (int k = 0; k < 50; ++k) {
             core::Reminder r;
             r.number = static_cast<int32_t>(reminders.size() + 1);

@@ -59,7 +59,7 @@ struct TenYears {
         }
         std::ofstream(path + "/history.csv", std::ios::binary) << text;
         bytes = text.size();
-        for (int slot = 1; slot <= 5; ++slot) core::writerecord(path + "/" + core::slotFileName(slot), vehicles[slot - 1]);
+        for (int slot = 1; slot <= 5; ++slot) core::writeRecord(path + "/" + core::slotFileName(slot), vehicles[slot - 1]);
     }
     ~TenYears() { std::filesystem::remove_all(path); }
 };

@@ -61,7 +61,7 @@ struct FiveForms {
     forms::Env env{s, tk, bell, printer, core::Separators{}, [] { return std::time_t{1767268800}; }, core::systemFileOps()};
 
     FiveForms() {
-        s.datafile = "VEH.001";  // so the main menu's load touches no file
+        s.dataFile = "VEH.001";  // so the main menu's load touches no file
         s.vehicle = {"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
         forms::registerForms(env);
         for (FormId form : {FormId::MainMenu, FormId::Statistics, FormId::Calculator, FormId::About, FormId::Expenses})

@@ -122,7 +122,7 @@ void writeYear(const std::string& dir, int count) {
     }
     std::ofstream(dir + "/trips.csv", std::ios::binary) << trips;
     std::ofstream(dir + "/history.csv", std::ios::binary) << history;
-    for (int s = 0; s < core::kSlotCount; ++s) core::writerecord(dir + "/" + core::slotFileName(s + 1), vehicles[s]);
+    for (int s = 0; s < core::kSlotCount; ++s) core::writeRecord(dir + "/" + core::slotFileName(s + 1), vehicles[s]);
 }
 
 double median(std::vector<double> values) {

@@ -81,12 +81,12 @@ std::string fitted(const std::string& display) {
 
 }  // namespace
 
-toolkit::FormDefinition calculatorForm(Env& env) {
+toolkit::FormDefinition calculatorForm(Env& env, const std::shared_ptr<core::CalculatorState>& numbers) {
     // The engine holds the full display text for the handlers of this form
     // instance; readout's caption shows it fitted. A new load starts from
     // the design caption "0".
     auto engine = std::make_shared<core::CalcEngine>(
-        env.state.calc, [&env] { env.tk.msgBox("Can't divide by zero", 0, "Calculator"); });
+        *numbers, [&env] { env.tk.msgBox("Can't divide by zero", 0, "Calculator"); });
 
     // The readout and the key trap, taken once the form is made.
     struct View {
@@ -99,8 +99,8 @@ toolkit::FormDefinition calculatorForm(Env& env) {
 
     // Every handler runs its action, shows the display and gives the focus
     // back to the key trap.
-    auto handler = [engine, v](auto action) {
-        return [engine, v, action](toolkit::EventArgs& args) {
+    auto handler = [engine, v, numbers](auto action) {
+        return [engine, v, numbers, action](toolkit::EventArgs& args) {
             action(*engine, args);
             v->readout->setCaption(fitted(engine->display()));
             v->form->setFocus(*v->keyTrap);

@@ -86,22 +86,21 @@ struct View {
 };
 
 // One expense category: its entry box, its total label, where the focus goes
-// when nothing is entered, and the program-state fields it works on.
+// when nothing is entered, its total in the record and its pending total.
 struct Category {
     toolkit::Control* View::*box;
     toolkit::Control* View::*label;
     toolkit::Control* View::*next;
     int32_t core::VehicleRecord::*total;
-    int32_t core::ProgramState::*accum;
     int32_t core::ProgramState::*pending;
 };
 
 constexpr Category kFuel{&View::fuel, &View::fuelTotal, &View::maint, &core::VehicleRecord::fueltotal,
-                         &core::ProgramState::fuelaccum, &core::ProgramState::newfueltotal};
+                         &core::ProgramState::pendingFuelTotal};
 constexpr Category kMaint{&View::maint, &View::maintTotal, &View::misc, &core::VehicleRecord::mainttotal,
-                          &core::ProgramState::maintaccum, &core::ProgramState::newmainttotal};
+                          &core::ProgramState::pendingMaintTotal};
 constexpr Category kMisc{&View::misc, &View::miscTotal, &View::exit, &core::VehicleRecord::misctotal,
-                         &core::ProgramState::miscaccum, &core::ProgramState::newmisctotal};
+                         &core::ProgramState::pendingMiscTotal};
 
 constexpr int kEnter = 13;
 
@@ -113,29 +112,27 @@ void enterAmount(Env& env, const View& v, const Category& c, double amount, bool
         v.form->setFocus(*(v.*c.next));
         return;
     }
-    const auto rounded = core::toInt32(s.*c.accum + amount);
+    const auto rounded = core::toInt32(amount);
     const auto pending = rounded ? fitInt32(int64_t{*rounded} + s.vehicle.*c.total) : std::nullopt;
     if (!pending) {
         refuseTooLarge(env.tk);
         return;
     }
-    s.*c.accum = *rounded;
     s.*c.pending = *pending;
     (v.*c.label)->setCaption(moneyText(s.*c.pending, env.separators));
-    s.*c.accum = 0;
     (v.*c.box)->setText("");
 }
 
-// Fuel: the box is read and rounded into `fuelentry` on every key.
+// Fuel: the box is read and rounded on every key, as it stands before the
+// key acts; Enter takes that amount.
 void fuelKey(Env& env, View& v, toolkit::EventArgs& a) {
     const auto amount = core::toInt32(v.fuelEntry.read(*v.fuel, env.separators));
-    if (amount) env.state.fuelentry = *amount;
     if (a.key != kEnter) return;
     if (!amount) {
         refuseTooLarge(env.tk);
         return;
     }
-    enterAmount(env, v, kFuel, env.state.fuelentry, env.state.fuelentry == 0);
+    enterAmount(env, v, kFuel, *amount, *amount == 0);
 }
 
 // Maintenance and miscellaneous: a single-precision amount, rounded when
@@ -163,9 +160,9 @@ void load(Env& env, const View& v, PendingBase& base) {
     v.fuelTotal->setCaption(moneyText(s.vehicle.fueltotal, env.separators));
     v.maintTotal->setCaption(moneyText(s.vehicle.mainttotal, env.separators));
     v.miscTotal->setCaption(moneyText(s.vehicle.misctotal, env.separators));
-    s.newfueltotal = s.vehicle.fueltotal;
-    s.newmainttotal = s.vehicle.mainttotal;
-    s.newmisctotal = s.vehicle.misctotal;
+    s.pendingFuelTotal = s.vehicle.fueltotal;
+    s.pendingMaintTotal = s.vehicle.mainttotal;
+    s.pendingMiscTotal = s.vehicle.misctotal;
     base = totalsOf(s.vehicle);
 }
 
@@ -176,12 +173,12 @@ void saveAndExit(Env& env, const View& v, PendingBase& base) {
     if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2) {
         const core::VehicleRecord before = s.vehicle;
         core::VehicleRecord updated = s.vehicle;
-        updated.misctotal = s.newmisctotal;
-        updated.fueltotal = s.newfueltotal;
-        updated.mainttotal = s.newmainttotal;
+        updated.misctotal = s.pendingMiscTotal;
+        updated.fueltotal = s.pendingFuelTotal;
+        updated.mainttotal = s.pendingMaintTotal;
         if (storeVehicle(env, updated, base != totalsOf(before))) {
             base = totalsOf(s.vehicle);
-            recordSave(env, core::HistoryEvent::Expenses, s.datafile, before, s.vehicle);
+            recordSave(env, core::HistoryEvent::Expenses, s.dataFile, before, s.vehicle);
         }
     }
     v.form->setFocus(*v.fuel);

@@ -78,7 +78,7 @@ void showSlot(View& v, int slot, const std::string& name) {
 void showEmptySlot(View& v, int slot) { showSlot(v, slot, "Empty"); }
 
 // The slot's line with the name its file holds now.
-void showStoredSlot(View& v, int slot) { showSlot(v, slot, core::readname(core::slotFileName(slot), &v.seen[slot])); }
+void showStoredSlot(View& v, int slot) { showSlot(v, slot, core::readName(core::slotFileName(slot), &v.seen[slot])); }
 
 void showCurrentVehicle(Env& env, View& v) {
     v.vehicle->setCaption("Current Vehicle : " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
@@ -93,12 +93,12 @@ void dropEntryForms(Env& env) {
 void scanSlots(Env& env, View& v) {
     showCurrentVehicle(env, v);
     for (int slot = 1; slot <= core::kSlotCount; ++slot) {
-        if (core::probeslot(core::slotFileName(slot))) {
+        if (core::probeSlot(core::slotFileName(slot))) {
             showStoredSlot(v, slot);
-            env.state.emptyFlag(slot) = 0;
+            env.state.emptyFlag(slot) = false;
         } else {
             showEmptySlot(v, slot);
-            env.state.emptyFlag(slot) = 1;
+            env.state.emptyFlag(slot) = true;
         }
     }
 }
@@ -106,9 +106,9 @@ void scanSlots(Env& env, View& v) {
 void loadSlot(Env& env, View& v, int slot) {
     auto& s = env.state;
     const std::string file = core::slotFileName(slot);
-    const bool otherVehicle = s.datafile != file;
-    s.datafile = file;
-    s.datastamp = v.seen[slot] = core::readrecord(file, s.vehicle);
+    const bool otherVehicle = s.dataFile != file;
+    s.dataFile = file;
+    s.dataFileStamp = v.seen[slot] = core::readRecord(file, s.vehicle);
     s.clearMileageRun();
     if (otherVehicle) dropEntryForms(env);
     env.tk.msgBox(toolkit::escapeAccessKeys(s.vehicle.vehname) + " Now loaded", 0, "");
@@ -121,7 +121,7 @@ void loadSlot(Env& env, View& v, int slot) {
 bool mayDelete(Env& env, const SlotStamps& seen, int slot) {
     const std::string file = core::slotFileName(slot);
     const core::FileStamp now = core::stampOf(file);
-    if (!now.exists || now == seen[slot] || (file == env.state.datafile && now == env.state.datastamp)) return true;
+    if (!now.exists || now == seen[slot] || (file == env.state.dataFile && now == env.state.dataFileStamp)) return true;
     return env.tk.msgBox(file + " has been changed by another program since pxm read it.\r"
                          "Delete it all the same?",
                          1, "Delete") == 1;
@@ -136,48 +136,49 @@ void deleteSlot(Env& env, View& v, int slot) {
         return;
     }
     const std::string file = core::slotFileName(slot);
-    if (s.datafile == file) {
+    if (s.dataFile == file) {
         s.vehicle.vehname = "None";
         dropEntryForms(env);
     }
     showCurrentVehicle(env, v);
     deleteRecorded(env, file);
-    s.emptyFlag(slot) = 1;
+    s.emptyFlag(slot) = true;
     showEmptySlot(v, slot);
 }
 
 void pickSlot(Env& env, View& v, int slot) {
     auto& s = env.state;
-    if (s.filemode == 0) {
+    using Mode = core::FileManagerMode;
+    if (s.fileManagerMode == Mode::None) {
         env.tk.msgBox("Press [L]oad, [A]dd, or [D]elete first...", 0, "");
         return;
     }
-    if (s.filemode == 2) return;  // the Add ran when the mode was chosen
-    if (s.emptyFlag(slot) == 1) {
+    if (s.fileManagerMode == Mode::Add) return;  // the Add ran when the mode was chosen
+    if (s.emptyFlag(slot)) {
         env.tk.msgBox("No data in selected file, please re-choose", 0, "");
         return;
     }
-    if (s.filemode == 1) loadSlot(env, v, slot);
-    else if (s.filemode == 3) deleteSlot(env, v, slot);
+    if (s.fileManagerMode == Mode::Load) loadSlot(env, v, slot);
+    else deleteSlot(env, v, slot);
 }
 
 void addVehicle(Env& env, View& v) {
-    int16_t wasEmpty[core::kSlotCount + 1] = {};
-    for (int slot = 1; slot <= core::kSlotCount; ++slot) wasEmpty[slot] = env.state.emptyFlag(slot);
+    const auto wasEmpty = env.state.slotEmpty;
     const auto slot = newVehicleEntry(env);
     // Slots the entry found filled by another program show their vehicles.
     for (int other = 1; other <= core::kSlotCount; ++other) {
-        if (wasEmpty[other] == 1 && env.state.emptyFlag(other) == 0 && other != slot) showStoredSlot(v, other);
+        if (wasEmpty[static_cast<size_t>(other - 1)] && !env.state.emptyFlag(other) && other != slot)
+            showStoredSlot(v, other);
     }
     if (!slot) return;
-    v.seen[*slot] = env.state.datastamp;
+    v.seen[*slot] = env.state.dataFileStamp;
     dropEntryForms(env);
     showSlot(v, *slot, env.state.vehicle.vehname);
     showCurrentVehicle(env, v);
 }
 
 void exitFileManager(Env& env) {
-    env.state.filemode = 0;
+    env.state.fileManagerMode = core::FileManagerMode::None;
     for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics, FormId::FileManager, FormId::MainMenu})
         env.tk.unload(form);
     env.tk.show(FormId::MainMenu);
@@ -190,24 +191,26 @@ toolkit::FormDefinition fileManagerForm(Env& env) {
     auto run = [&env, v](void (*action)(Env&, View&)) {
         return [&env, v, action](toolkit::EventArgs&) { action(env, *v); };
     };
-    auto setMode = [&env](int16_t mode) { return [&env, mode](toolkit::EventArgs&) { env.state.filemode = mode; }; };
+    auto setMode = [&env](core::FileManagerMode mode) {
+        return [&env, mode](toolkit::EventArgs&) { env.state.fileManagerMode = mode; };
+    };
     auto leave = [&env](toolkit::EventArgs&) { exitFileManager(env); };
     return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, run(scanSlots)},
         {"", toolkit::Event::KeyPress, [&env, v](toolkit::EventArgs& a) {
              switch (a.key) {
                  case '1': case '2': case '3': case '4': case '5': pickSlot(env, *v, a.key - '0'); break;
-                 case 'L': case 'l': env.state.filemode = 1; break;
+                 case 'L': case 'l': env.state.fileManagerMode = core::FileManagerMode::Load; break;
                  case 'A': case 'a': addVehicle(env, *v); break;
-                 case 'D': case 'd': env.state.filemode = 3; break;
+                 case 'D': case 'd': env.state.fileManagerMode = core::FileManagerMode::Delete; break;
                  case 'E': case 'e': exitFileManager(env); break;
              }
          }},
         {"", toolkit::Event::CloseCommand, leave},
         {"slotLine", toolkit::Event::Click, [&env, v](toolkit::EventArgs& a) { pickSlot(env, *v, a.index); }},
-        {"loadChoice", toolkit::Event::Click, setMode(1)},
+        {"loadChoice", toolkit::Event::Click, setMode(core::FileManagerMode::Load)},
         {"addChoice", toolkit::Event::Click, run(addVehicle)},
-        {"deleteChoice", toolkit::Event::Click, setMode(3)},
+        {"deleteChoice", toolkit::Event::Click, setMode(core::FileManagerMode::Delete)},
         {"exitChoice", toolkit::Event::Click, leave},
     }, .bind = [v](toolkit::Form& f) { v->take(f); }};
 }

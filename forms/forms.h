@@ -1,6 +1,12 @@
 #pragma once
 // One definition function per form module: its layout and its handlers.
+#include <memory>
+
 #include "forms/env.h"
+
+namespace core {
+struct CalculatorState;
+}
 
 namespace forms {
 
@@ -9,7 +15,8 @@ toolkit::FormDefinition expensesForm(Env& env);
 toolkit::FormDefinition mileageForm(Env& env);
 toolkit::FormDefinition statisticsForm(Env& env);
 toolkit::FormDefinition fileManagerForm(Env& env);
-toolkit::FormDefinition calculatorForm(Env& env);
+// The calculator's numbers stay from one of its loads to the next.
+toolkit::FormDefinition calculatorForm(Env& env, const std::shared_ptr<core::CalculatorState>& numbers);
 toolkit::FormDefinition manualViewerForm(Env& env);
 toolkit::FormDefinition aboutForm(Env& env);
 toolkit::FormDefinition bannerForm(Env& env);

@@ -26,7 +26,7 @@ void append(Env& env, const std::string& file, const core::CsvRecord& row) {
 std::optional<core::VehicleRecord> heldIn(const std::string& file) {
     try {
         core::VehicleRecord record;
-        core::readrecord(file, record);
+        core::readRecord(file, record);
         return record;
     } catch (const core::DataFileError&) {
         return std::nullopt;
@@ -49,7 +49,7 @@ void recordAdded(Env& env, const std::string& file, const core::VehicleRecord& v
 
 void deleteRecorded(Env& env, const std::string& file) {
     const std::optional<core::VehicleRecord> held = heldIn(file);
-    core::deletefile(file);
+    core::deleteFile(file);
     append(env, file, core::vehicleRow(core::HistoryEvent::Deleted, file, held, env.clock()));
     dropReminders(env, file, held);
 }

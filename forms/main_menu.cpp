@@ -53,16 +53,16 @@ toolkit::FormLayout layout() {
 // First load only: desktop, first data file, its probe and its vehicle.
 void prepareRun(Env& env) {
     core::ProgramState& s = env.state;
-    s.datafile = "VEH.001";
+    s.dataFile = "VEH.001";
     env.tk.setBackground(1, 8, 178);
-    const bool holdsData = core::probeslot(s.datafile, [&] {
-        env.tk.msgBox(" NOTE! No data in file, " + s.datafile + " either LOAD \r another file or ADD to that one...", 0, "");
+    const bool holdsData = core::probeSlot(s.dataFile, [&] {
+        env.tk.msgBox(" NOTE! No data in file, " + s.dataFile + " either LOAD \r another file or ADD to that one...", 0, "");
     });
     if (holdsData) {
-        s.datastamp = core::readrecord(s.datafile, s.vehicle);
+        s.dataFileStamp = core::readRecord(s.dataFile, s.vehicle);
     } else {
         s.vehicle.vehname = "None";
-        s.empty1 = 1;
+        s.emptyFlag(1) = true;
     }
 }
 
@@ -70,8 +70,8 @@ void prepareRun(Env& env) {
 void guardedShow(Env& env, FormId form) {
     core::ProgramState& s = env.state;
     for (int slot = 1; slot <= core::kSlotCount; ++slot) {
-        if (s.datafile == core::slotFileName(slot) && s.emptyFlag(slot) == 1) {
-            env.tk.msgBox("No data in '" + s.datafile + "' file, load another file or ADD a vehicle to that one.", 0, "");
+        if (s.dataFile == core::slotFileName(slot) && s.emptyFlag(slot)) {
+            env.tk.msgBox("No data in '" + s.dataFile + "' file, load another file or ADD a vehicle to that one.", 0, "");
             return;
         }
     }
@@ -95,7 +95,7 @@ toolkit::FormDefinition mainMenuForm(Env& env) {
     auto vehicle = std::make_shared<toolkit::Control*>();
     return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
-             if (env.state.datafile.empty()) prepareRun(env);
+             if (env.state.dataFile.empty()) prepareRun(env);
              (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
              env.tk.show(FormId::Banner);
              // An archive is told before anything is typed in vain.

@@ -46,15 +46,23 @@ toolkit::FormLayout layout() {
     };
 }
 
+// The manual's name in the data directory, and in what the viewer says.
+constexpr const char* kManual = "instruct.doc";
+
+// The manual as the viewer's text box holds it: read on demand, one copy.
+const std::shared_ptr<const core::TextLines>& shownManual(const toolkit::Control& text) {
+    return text.buffer().sharedLines();
+}
+
 // What the viewer says when the manual on disk is no longer the one it shows.
 void sayChanged(Env& env) {
-    env.tk.msgBox(env.state.docfile + " has changed: close and reopen the viewer to see the new text", 0, "");
+    env.tk.msgBox(std::string(kManual) + " has changed: close and reopen the viewer to see the new text", 0, "");
 }
 
 // Says so once for each opening, at the first key, click or notch after the
 // change that types or moves the view.
-void tellIfChanged(Env& env, std::weak_ptr<const core::TextLines>& told) {
-    const std::shared_ptr<const core::TextLines>& shown = env.state.doctext;
+void tellIfChanged(Env& env, const toolkit::Control& text, std::weak_ptr<const core::TextLines>& told) {
+    const std::shared_ptr<const core::TextLines>& shown = shownManual(text);
     if (!shown || told.lock() == shown || !shown->sourceChanged()) return;
     told = shown;
     sayChanged(env);
@@ -62,15 +70,16 @@ void tellIfChanged(Env& env, std::weak_ptr<const core::TextLines>& told) {
 
 // The whole manual as one job, once the printer answers that it is ready;
 // none when the manual has changed since it was opened.
-void printManual(Env& env) {
-    if (env.state.doctext->sourceChanged()) {
+void printManual(Env& env, const toolkit::Control& text) {
+    const core::TextLines& manual = *shownManual(text);
+    if (manual.sourceChanged()) {
         sayChanged(env);
         return;
     }
     try {
-        if (env.printer.ready() && env.printer.print({"pxm manual", core::printJob(*env.state.doctext)})) return;
+        if (env.printer.ready() && env.printer.print({"pxm manual", core::printJob(manual)})) return;
     } catch (const std::bad_alloc&) {  // the job is the whole manual at once
-        env.tk.msgBox("Not enough memory to print " + env.state.docfile + ".", 0, "");
+        env.tk.msgBox("Not enough memory to print " + std::string(kManual) + ".", 0, "");
         return;
     }
     printerNotReady(env);
@@ -151,13 +160,12 @@ void stepSearch(Viewer& viewer, bool forward) {
 }  // namespace
 
 bool openManual(Env& env) {
-    core::ProgramState& s = env.state;
-    s.docfile = "instruct.doc";
-    const std::string source = core::manualToShow(s.docfile, core::installedManual());
-    if (source == s.docfile) {
+    const std::string manual = kManual;
+    const std::string source = core::manualToShow(manual, core::installedManual());
+    if (source == manual) {
         // Only ever read, the manual may be anyone's, through any link.
-        const bool holdsText = core::probeslot(s.docfile, [&] {
-            env.tk.msgBox("Cannot find " + s.docfile + " data file!", 0, "");
+        const bool holdsText = core::probeSlot(manual, [&] {
+            env.tk.msgBox("Cannot find " + manual + " data file!", 0, "");
         }, core::Links::Any);
         if (!holdsText) return false;
     }
@@ -165,26 +173,26 @@ bool openManual(Env& env) {
     try {
         text = core::openManualFile(source);
     } catch (const std::bad_alloc&) {
-        env.tk.msgBox("Not enough memory to show " + s.docfile + ".", 0, "");
+        env.tk.msgBox("Not enough memory to show " + manual + ".", 0, "");
         return false;
     }
     if (!text) {
-        env.tk.msgBox("Cannot show " + s.docfile + ": it is larger than 1 GB.", 0, "");
+        env.tk.msgBox("Cannot show " + manual + ": it is larger than 1 GB.", 0, "");
         return false;
     }
-    s.doctext = std::move(text);
     // Shared, never copied; the viewer's one control, found once per opening.
     // The text set anew ends a search of the one before.
-    toolkit::Form& docs = env.tk.load(FormId::ManualViewer);
-    docs.control("manualText").setLines(s.doctext);
-    docs.setFooter("");
+    toolkit::Form& viewer = env.tk.load(FormId::ManualViewer);
+    viewer.control("manualText").setLines(std::move(text));
+    viewer.setFooter("");
     env.tk.show(FormId::ManualViewer);
     return true;
 }
 
 void helpOn(Env& env, FormId form) {
     if (form != FormId::ManualViewer && !openManual(env)) return;
-    showAtTop(env.tk.form(FormId::ManualViewer).control("manualText"), sectionLine(*env.state.doctext, sectionHeading(form)));
+    toolkit::Control& text = env.tk.form(FormId::ManualViewer).control("manualText");
+    showAtTop(text, sectionLine(*shownManual(text), sectionHeading(form)));
 }
 
 toolkit::FormDefinition manualViewerForm(Env& env) {
@@ -194,7 +202,7 @@ toolkit::FormDefinition manualViewerForm(Env& env) {
     auto told = std::make_shared<std::weak_ptr<const core::TextLines>>();
     return {.layout = layout(),
             .bindings = {
-                {"printItem", toolkit::Event::Click, [&env](toolkit::EventArgs&) { printManual(env); }},
+                {"printItem", toolkit::Event::Click, [&env, viewer](toolkit::EventArgs&) { printManual(env, *viewer->text); }},
                 // Back to the form the viewer was opened from: the one below it,
                 // as no form comes or goes while the viewer covers them.
                 {"exitItem", toolkit::Event::Click, [&env, viewer](toolkit::EventArgs&) {
@@ -204,7 +212,7 @@ toolkit::FormDefinition manualViewerForm(Env& env) {
                  }},
                 // Esc closes the viewer as its close command does; nothing is lost.
                 {"manualText", toolkit::Event::KeyPress, [&env, viewer, told](toolkit::EventArgs& a) {
-                     tellIfChanged(env, *told);
+                     tellIfChanged(env, *viewer->text, *told);
                      const int key = a.key;
                      if (key != kEsc && key != '/' && key != kCtrlF && key != 'n' && key != 'N') return;
                      a.key = 0;
@@ -212,9 +220,11 @@ toolkit::FormDefinition manualViewerForm(Env& env) {
                      else if (key == 'n' || key == 'N') stepSearch(*viewer, key == 'n');
                      else startSearch(env, *viewer);
                  }},
-                {"manualText", toolkit::Event::Click, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+                {"manualText", toolkit::Event::Click,
+                 [&env, viewer, told](toolkit::EventArgs&) { tellIfChanged(env, *viewer->text, *told); }},
                 // Before the rows the view moves to can show blanks read after a change.
-                {"manualText", toolkit::Event::Scroll, [&env, told](toolkit::EventArgs&) { tellIfChanged(env, *told); }},
+                {"manualText", toolkit::Event::Scroll,
+                 [&env, viewer, told](toolkit::EventArgs&) { tellIfChanged(env, *viewer->text, *told); }},
             },
             .bind = [viewer](toolkit::Form& f) {
                 viewer->form = &f;

@@ -63,8 +63,9 @@ struct AcceptedEnding {
     int32_t reading = 0;
 };
 
-// The controls the handlers work on, taken once when the form is made, and
-// this visit's accepted ending (every visit starts with nothing accepted).
+// The controls the handlers work on, taken once when the form is made; the
+// ending reading as the box last read, and this visit's accepted ending
+// (every visit starts from 0 with nothing accepted).
 struct View {
     toolkit::Form* form = nullptr;
     toolkit::Control* vehicle = nullptr;
@@ -73,6 +74,7 @@ struct View {
     toolkit::Control* business = nullptr;
     toolkit::Control* exit = nullptr;
     toolkit::Control* accumulated = nullptr;
+    int32_t endingReading = 0;
     AcceptedEnding accepted;
     BoxNumber endingEntry;  // the ending box's number, kept up to date key by key
 
@@ -101,20 +103,20 @@ void endingKey(Env& env, View& v, toolkit::EventArgs& a) {
     AcceptedEnding& ending = v.accepted;
     toolkit::Control& box = *v.ending;
     const auto reading = core::toInt32(v.endingEntry.read(box, env.separators));
-    if (reading) s.endmileage = *reading;
+    if (reading) v.endingReading = *reading;
     if (a.key != kEnter) return;
     ending.accepted = false;
     if (!reading) {
         refuseTooLarge(env.tk);
         return;
     }
-    if (s.endmileage < s.vehicle.vehmileage) {
+    if (v.endingReading < s.vehicle.vehmileage) {
         env.tk.msgBox(kBelowStart, 0, "");
         box.setText("");
         v.form->setFocus(box);
         return;
     }
-    ending = {true, box.text(), s.endmileage};
+    ending = {true, box.text(), v.endingReading};
     v.form->setFocus(*v.business);
 }
 
@@ -130,16 +132,16 @@ void businessKey(Env& env, View& v, toolkit::EventArgs& a) {
         v.form->setFocus(*v.exit);
         return;
     }
-    const auto sum = core::toInt32(s.newbusmiles + static_cast<double>(amount));
+    const auto sum = core::toInt32(s.newBusinessMiles + static_cast<double>(amount));
     if (!sum) {
         refuseTooLarge(env.tk);
         return;
     }
-    s.newbusmiles = *sum;
-    v.accumulated->setCaption(milesText(s.newbusmiles, env.separators));
+    s.newBusinessMiles = *sum;
+    v.accumulated->setCaption(milesText(s.newBusinessMiles, env.separators));
     box.setText("");
-    if (int64_t{s.endmileage} - s.vehicle.vehmileage >= s.newbusmiles) return;
-    s.newbusmiles = 0;
+    if (int64_t{v.endingReading} - s.vehicle.vehmileage >= s.newBusinessMiles) return;
+    s.newBusinessMiles = 0;
     env.bell.beep();
     env.tk.msgBox(std::string("Invalid Entry: These business miles would ") + "\r" +
                       " cause you to exceed your ending mileage.",
@@ -159,23 +161,24 @@ bool saveMiles(Env& env, View& view) {
     const AcceptedEnding& ending = view.accepted;
     const bool shown = ending.accepted && view.ending->text() == ending.text;
     // Keys in the box since (an edit undone again) left their reading behind.
-    if (shown) s.endmileage = ending.reading;
-    const int64_t distance = int64_t{s.endmileage} - v.vehmileage;
-    if (!shown || distance < s.newbusmiles) {
+    if (shown) view.endingReading = ending.reading;
+    const int64_t distance = int64_t{view.endingReading} - v.vehmileage;
+    if (!shown || distance < s.newBusinessMiles) {
         env.tk.msgBox(kBelowStart, 0, "");
         view.form->setFocus(*view.ending);
         return false;
     }
-    const int64_t personal = distance - s.newbusmiles;
-    const std::optional<core::VehicleRecord> updated = core::bookMiles(v, s.newbusmiles, personal, s.endmileage);
+    const int64_t personal = distance - s.newBusinessMiles;
+    const std::optional<core::VehicleRecord> updated =
+        core::bookMiles(v, s.newBusinessMiles, personal, view.endingReading);
     if (!updated) {
         refuseTooLarge(env.tk);
         return false;
     }
     const core::VehicleRecord before = v;
     if (!storeVehicle(env, *updated, false)) return true;
-    s.newpersmiles = static_cast<int32_t>(personal);
-    recordSave(env, core::HistoryEvent::Mileage, s.datafile, before, s.vehicle);
+    s.newPersonalMiles = static_cast<int32_t>(personal);
+    recordSave(env, core::HistoryEvent::Mileage, s.dataFile, before, s.vehicle);
     return true;
 }
 

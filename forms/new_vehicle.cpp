@@ -32,14 +32,14 @@ constexpr const char* kNoEmptySlot = "No empty files available, delete a vehicle
 // The first slot flagged empty, or 0 when every slot holds a vehicle.
 int firstEmptySlot(core::ProgramState& s) {
     for (int slot = 1; slot <= core::kSlotCount; ++slot)
-        if (s.emptyFlag(slot) == 1) return slot;
+        if (s.emptyFlag(slot)) return slot;
     return 0;
 }
 
 // The first slot flagged empty whose file is still empty on disk; a slot
 // another program has filled since the scan is flagged as holding data.
 int stillEmptySlot(core::ProgramState& s) {
-    for (int slot; (slot = firstEmptySlot(s)) != 0; s.emptyFlag(slot) = 0) {
+    for (int slot; (slot = firstEmptySlot(s)) != 0; s.emptyFlag(slot) = false) {
         if (!core::holdsData(core::slotFileName(slot))) return slot;
     }
     return 0;
@@ -104,7 +104,7 @@ int32_t held(float value) { return *core::toInt32(value); }
 std::optional<int> newVehicleEntry(Env& env) {
     if (refusedInClosedYear(env)) return std::nullopt;
     core::ProgramState& s = env.state;
-    s.filemode = 2;
+    s.fileManagerMode = core::FileManagerMode::Add;
     if (firstEmptySlot(s) == 0) {
         env.tk.msgBox(kNoEmptySlot, 0, "");
         return std::nullopt;
@@ -131,13 +131,13 @@ std::optional<int> newVehicleEntry(Env& env) {
                  held(miles.total)};
     s.clearMileageRun();
     const std::string file = core::slotFileName(slot);
-    s.datastamp = core::writetyped(file, name,
+    s.dataFileStamp = core::writeTyped(file, name,
                      {fuel.single, maint.single, misc.single, miles.business.single, miles.personal.single,
                       miles.vehicle.single, miles.total},
                      env.files);
     recordAdded(env, file, s.vehicle);
-    s.datafile = file;
-    s.emptyFlag(slot) = 0;
+    s.dataFile = file;
+    s.emptyFlag(slot) = false;
     return slot;
 }
 

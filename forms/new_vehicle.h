@@ -7,7 +7,7 @@
 
 namespace forms {
 
-// Sets filemode to 2 (Add) first, then runs the entry. Returns the slot the
+// Sets the file manager's mode to Add first, then runs the entry. Returns the slot the
 // new vehicle went to, or nothing when no slot was free or the user did not
 // confirm the save. Just before the write the slot is checked again: one
 // filled meanwhile by another program is flagged as holding data and the

@@ -1,3 +1,4 @@
+#include "core/numbers/calc_engine.h"
 #include "forms/forms.h"
 #include "forms/manual_viewer.h"
 
@@ -14,13 +15,14 @@ void registerForms(Env& env) {
         {FormId::Mileage, mileageForm},
         {FormId::Statistics, statisticsForm},
         {FormId::FileManager, fileManagerForm},
-        {FormId::Calculator, calculatorForm},
         {FormId::ManualViewer, manualViewerForm},
         {FormId::About, aboutForm},
         {FormId::Banner, bannerForm},
         {FormId::ClosedYearNote, closedYearNoteForm},
     };
     for (const Entry& e : entries) env.tk.registerForm(e.form, [&env, make = e.make] { return make(env); });
+    auto numbers = std::make_shared<core::CalculatorState>();
+    env.tk.registerForm(FormId::Calculator, [&env, numbers] { return calculatorForm(env, numbers); });
     env.tk.setHelp([&env](toolkit::Form& active) { helpOn(env, active.id()); });
 }
 

@@ -41,7 +41,7 @@ void printSummaryCommand(Env& env) {
     if (noVehicle(s.vehicle.vehname)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
     rereadVehicle(env);
     // A job that could not be sent whole answers like a printer found not ready.
-    const std::string chain = core::latestChainValue(core::historyFileBeside(s.datafile));
+    const std::string chain = core::latestChainValue(core::historyFileBeside(s.dataFile));
     if (!env.printer.print({"pxm summary: " + s.vehicle.vehname, summaryReport(s.vehicle, core::localDate(env.clock()), chain)}))
         printerNotReady(env);
 }

@@ -73,12 +73,12 @@ toolkit::FormLayout layout() {
 void fill(Env& env, toolkit::Form& f) {
     const auto& s = env.state;
     const auto& v = s.vehicle;
-    const float newTotal = core::singleSum(s.newpersmiles, s.newbusmiles);
+    const float newTotal = core::singleSum(s.newPersonalMiles, s.newBusinessMiles);
     const float ytdTotal = core::singleSum(v.persmiles, v.busmiles);
     auto show = [&](const char* label, double miles) { f.control(label).setCaption(milesText(miles, env.separators)); };
     f.control("vehicleLine").setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(v.vehname));
-    show("newBusinessMiles", s.newbusmiles);
-    show("newPersonalMiles", s.newpersmiles);
+    show("newBusinessMiles", s.newBusinessMiles);
+    show("newPersonalMiles", s.newPersonalMiles);
     show("newTotalMiles", newTotal);
     show("ytdBusinessMiles", v.busmiles);
     show("ytdPersonalMiles", v.persmiles);

@@ -22,13 +22,13 @@ bool storeVehicle(Env& env, core::VehicleRecord updated, bool stale) {
                       0, "");
     }
     // Looked at after every box of the save: the file may change while one is up.
-    if ((stale || core::stampOf(s.datafile) != s.datastamp) &&
-        env.tk.msgBox(s.datafile + " has been changed by another program since pxm read it.\r"
+    if ((stale || core::stampOf(s.dataFile) != s.dataFileStamp) &&
+        env.tk.msgBox(s.dataFile + " has been changed by another program since pxm read it.\r"
                       "Overwrite it with the totals shown here?",
                       1, "Save") != 1) {
         return false;
     }
-    s.datastamp = core::writerecord(s.datafile, updated, env.files);
+    s.dataFileStamp = core::writeRecord(s.dataFile, updated, env.files);
     s.vehicle = std::move(updated);
     return true;
 }
@@ -37,8 +37,8 @@ void rereadVehicle(Env& env) {
     core::ProgramState& s = env.state;
     const core::VehicleRecord& v = s.vehicle;
     const bool nothingPending =
-        s.newfueltotal == v.fueltotal && s.newmainttotal == v.mainttotal && s.newmisctotal == v.misctotal;
-    s.datastamp = core::readrecord(s.datafile, s.vehicle);
+        s.pendingFuelTotal == v.fueltotal && s.pendingMaintTotal == v.mainttotal && s.pendingMiscTotal == v.misctotal;
+    s.dataFileStamp = core::readRecord(s.dataFile, s.vehicle);
     if (nothingPending) env.tk.unload(FormId::Expenses);
 }
 

@@ -2,10 +2,9 @@
 // operators, separators, Enter, Esc, Backspace), any other character, clicks
 // on its buttons, and its close command (the next key opens it again). A
 // "Can't divide by zero" box is answered with Enter. The first byte picks
-// the country's separators. Nothing may crash; between events the two
-// numbers stay finite, the entry state holds one of its values, and the
-// readout shows something that fits it.
-#include <cmath>
+// the country's separators. Nothing may crash; between events the readout
+// shows "Overflow" or a number as the calculator writes one, never infinity
+// or NaN, within its border.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -62,15 +61,13 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-void check(const core::CalculatorState& c, const std::string& readout) {
-    require(std::isfinite(c.resultvalue) && std::isfinite(c.entryvalue));
-    require(c.operandcount == 0 || c.operandcount == 1);
-    require(c.pointtyped == 0 || c.pointtyped == -1);
-    require(c.inputkind == "NONE" || c.inputkind == "NUMS" || c.inputkind == "OPS" || c.inputkind == "CE");
-    require(c.pendingop.empty() || (c.pendingop.size() == 1 && std::string_view("+-*/=").find(c.pendingop[0]) !=
-                                                                     std::string_view::npos));
-    require(c.decimalsep == "." || c.decimalsep == ",");
+// Digits, a sign, a separator, an exponent ("1D+300"); the rightmost part of
+// a longer number stands behind the mark (CP437 "«") that more are hidden.
+void check(const std::string& readout) {
     require(!readout.empty() && readout.size() <= kReadoutColumns);
+    if (readout == "Overflow") return;
+    const size_t from = readout[0] == '\xAE' ? 1 : 0;
+    require(readout.find_first_not_of("0123456789+-.,D", from) == std::string::npos);
 }
 
 }  // namespace
@@ -93,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!tk.isLoaded(FormId::Calculator)) tk.show(FormId::Calculator);
             tk.render();
             tk.dispatch(input.next(screen));
-            if (tk.isLoaded(FormId::Calculator)) check(state.calc, tk.form(FormId::Calculator).control("readout").caption());
+            if (tk.isLoaded(FormId::Calculator)) check(tk.form(FormId::Calculator).control("readout").caption());
         }
         tk.render();
     } catch (const toolkit::EndOfInput&) {

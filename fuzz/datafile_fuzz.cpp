@@ -29,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     core::VehicleRecord record;
     try {
-        if (core::probeslot("VEH.001")) {
-            core::readrecord("VEH.001", record);
-            core::readname("VEH.001");
+        if (core::probeSlot("VEH.001")) {
+            core::readRecord("VEH.001", record);
+            core::readName("VEH.001");
             // A record that reads is written and reads back unchanged, but
             // for the double quotes of its name, stored as apostrophes.
-            core::writerecord("VEH.002", record);
+            core::writeRecord("VEH.002", record);
             core::VehicleRecord again;
-            core::readrecord("VEH.002", again);
+            core::readRecord("VEH.002", again);
             record.vehname = core::storableName(record.vehname);
             if (!(again == record)) std::abort();
         }

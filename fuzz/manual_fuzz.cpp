@@ -112,8 +112,8 @@ void checkViewer(std::string_view bytes) {
     try {
         forms::openManual(env);
         if (!bytes.empty()) {
-            require(state.doctext && state.doctext->count() == manual_model::lines(bytes).size());
-            require(tk.form(FormId::ManualViewer).control("manualText").buffer().sharedLines() == state.doctext);
+            const toolkit::TextBuffer& shown = tk.form(FormId::ManualViewer).control("manualText").buffer();
+            require(shown.lineCount() == manual_model::lines(bytes).size());
         }
         tk.run();
         tk.render();

@@ -1,7 +1,5 @@
 #include "toolkit/text_screen_adapter.h"
 
-#include "toolkit/desktop.h"
-
 namespace toolkit {
 
 void TextScreenAdapter::selectPage(int active, int visible) {
@@ -20,14 +18,9 @@ void TextScreenAdapter::writeLine(std::string_view cp437) {
     col_ = 0;
 }
 
-std::string TextScreenAdapter::readKey() {
-    for (;;) {
-        InputEvent e = source_.next(screen_);
-        if (e.type != InputEvent::Type::Key) continue;  // a click is not a key
-        int code = keyPressCode(e);
-        if (code >= 0) return std::string(1, static_cast<char>(code));
-        // Keys without a character of their own arrive as a NUL and the key's number.
-        return std::string{'\0', static_cast<char>(static_cast<int>(e.key) + 1)};
+void TextScreenAdapter::waitForKey() {
+    // A click is not a key.
+    while (source_.next(screen_).type != InputEvent::Type::Key) {
     }
 }
 

@@ -16,7 +16,7 @@ public:
     void setColour(uint8_t fg, uint8_t bg) override { fg_ = fg; bg_ = bg; }
     void locate(int row, int col) override { row_ = row - 1; col_ = col - 1; }
     void writeLine(std::string_view cp437) override;
-    std::string readKey() override;
+    void waitForKey() override;
 
 private:
     Screen& screen_;

@@ -580,11 +580,11 @@ std::shared_ptr<const ManualText> openManualFile(const std::string& file) {
     return std::make_shared<const ManualText>(bytesOfFile(std::move(fd), info, file));
 }
 
-std::string printJob(const TextLines& doctext) {
+std::string printJob(const TextLines& manual) {
     std::string job;
-    const size_t lines = doctext.count();
+    const size_t lines = manual.count();
     for (size_t i = 0; i + 1 < lines; ++i) {
-        job += doctext.line(i);
+        job += manual.line(i);
         job += "\r\n";
     }
     return job;

@@ -216,6 +216,6 @@ std::shared_ptr<const ManualText> openManualFile(const std::string& file);
 
 // The manual as one print job: each of its lines as stored, ended by CR LF
 // (the empty line after the last one is not sent).
-std::string printJob(const TextLines& doctext);
+std::string printJob(const TextLines& manual);
 
 }  // namespace core

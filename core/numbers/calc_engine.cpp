@@ -21,22 +21,22 @@ std::string swapFirst(std::string text, char from, char to) {
 CalcEngine::CalcEngine(CalculatorState& state, std::function<void()> divideByZero)
     : s_(state), divideByZero_(std::move(divideByZero)) {}
 
-void CalcEngine::load(std::string decimalsep) {
-    s_.pointtyped = 0;
-    s_.operandcount = 0;
-    s_.inputkind = "NONE";
-    s_.pendingop = "";
-    s_.decimalsep = std::move(decimalsep);
+void CalcEngine::load(std::string decimalSeparator) {
+    s_.pointTyped = 0;
+    s_.operandCount = 0;
+    s_.inputKind = "NONE";
+    s_.pendingOperator = "";
+    s_.decimalSeparator = std::move(decimalSeparator);
 }
 
 double CalcEngine::displayValue() const {
-    const std::string plain = s_.decimalsep == "," ? swapFirst(display_, ',', '.') : display_;
+    const std::string plain = s_.decimalSeparator == "," ? swapFirst(display_, ',', '.') : display_;
     return calculatorValue(plain);
 }
 
 std::string CalcEngine::text(double value) const {
     const std::string plain = calculatorText(value);
-    return s_.decimalsep == "," ? swapFirst(plain, '.', ',') : plain;
+    return s_.decimalSeparator == "," ? swapFirst(plain, '.', ',') : plain;
 }
 
 void CalcEngine::overflow() {
@@ -45,49 +45,48 @@ void CalcEngine::overflow() {
 }
 
 void CalcEngine::digit(int k) {
-    if (s_.inputkind != "NUMS") {
+    if (s_.inputKind != "NUMS") {
         display_.clear();
-        s_.pointtyped = 0;
+        s_.pointTyped = 0;
     }
     display_ += static_cast<char>('0' + k);
-    s_.inputkind = "NUMS";
+    s_.inputKind = "NUMS";
 }
 
 void CalcEngine::decimal() {
-    if (s_.inputkind != "NUMS") {
-        display_ = "0" + s_.decimalsep;
-    } else if (s_.pointtyped == 0) {
-        display_ += s_.decimalsep;
+    if (s_.inputKind != "NUMS") {
+        display_ = "0" + s_.decimalSeparator;
+    } else if (s_.pointTyped == 0) {
+        display_ += s_.decimalSeparator;
     }
-    s_.pointtyped = -1;
-    s_.inputkind = "NUMS";
+    s_.pointTyped = -1;
+    s_.inputKind = "NUMS";
 }
 
 void CalcEngine::clearEntry() {
     display_ = "0";
-    s_.pointtyped = 0;
-    s_.inputkind = "CE";
+    s_.pointTyped = 0;
+    s_.inputKind = "CE";
 }
 
 void CalcEngine::clearAll() {
     display_ = "0";
-    s_.pointtyped = 0;
-    s_.operandcount = 0;
-    s_.inputkind = "NONE";
-    s_.pendingop = "";
+    s_.pointTyped = 0;
+    s_.operandCount = 0;
+    s_.inputKind = "NONE";
+    s_.pendingOperator = "";
 }
 
 void CalcEngine::operate(int index) {
-    if (s_.inputkind == "NUMS") ++s_.operandcount;
+    if (s_.inputKind == "NUMS") ++s_.operandCount;
     const double x = displayValue();
-    if (s_.operandcount == 1) {
+    if (s_.operandCount == 1) {
         if (!std::isfinite(x)) return overflow();
-        s_.resultvalue = x;
-    } else if (s_.operandcount == 2) {
+        s_.resultValue = x;
+    } else if (s_.operandCount == 2) {
         if (!std::isfinite(x)) return overflow();
-        s_.entryvalue = x;
-        double result = s_.resultvalue;
-        const std::string& op = s_.pendingop;
+        double result = s_.resultValue;
+        const std::string& op = s_.pendingOperator;
         if (op == "+") result += x;
         else if (op == "-") result -= x;
         else if (op == "*") result *= x;
@@ -96,16 +95,16 @@ void CalcEngine::operate(int index) {
             else result /= x;
         } else if (op == "=") result = x;
         if (!std::isfinite(result)) return overflow();
-        s_.resultvalue = result;
+        s_.resultValue = result;
         display_ = text(result);
-        s_.operandcount = 1;
+        s_.operandCount = 1;
     }
-    s_.inputkind = "OPS";
-    s_.pendingop = kOperators[index];
+    s_.inputKind = "OPS";
+    s_.pendingOperator = kOperators[index];
 }
 
 void CalcEngine::percent() {
-    const double value = displayValue() * s_.resultvalue / 100;
+    const double value = displayValue() * s_.resultValue / 100;
     if (!std::isfinite(value)) return overflow();
     display_ = text(value);
 }

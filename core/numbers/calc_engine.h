@@ -11,13 +11,12 @@ namespace core {
 
 // The desk calculator's own values; only the calculator form touches them.
 struct CalculatorState {
-    double resultvalue = 0;
-    double entryvalue = 0;
-    int16_t pointtyped = 0;    // -1 true, 0 false
-    int16_t operandcount = 0;  // 0..2
-    std::string inputkind;     // "NONE", "NUMS", "OPS", "CE"
-    std::string pendingop;     // "", "+", "-", "*", "/", "="
-    std::string decimalsep;    // "." or ","
+    double resultValue = 0;
+    int16_t pointTyped = 0;        // -1 true, 0 false
+    int16_t operandCount = 0;      // 0..2
+    std::string inputKind;         // "NONE", "NUMS", "OPS", "CE"
+    std::string pendingOperator;   // "", "+", "-", "*", "/", "="
+    std::string decimalSeparator;  // "." or ","
 };
 
 class CalcEngine {
@@ -29,9 +28,9 @@ public:
     // The full display text; the form fits it into its readout.
     const std::string& display() const { return display_; }
 
-    // Each load of the form: the entry state starts afresh, the two numbers
-    // keep their values. `decimalsep` is "." or ",".
-    void load(std::string decimalsep);
+    // Each load of the form: the entry state starts afresh, the result keeps
+    // its value. `decimalSeparator` is "." or ",".
+    void load(std::string decimalSeparator);
 
     void digit(int k);      // 0..9
     void decimal();
@@ -48,8 +47,8 @@ private:
     double displayValue() const;
     std::string text(double value) const;
     // A value beyond the double range (or NaN) shows "Overflow" and leaves
-    // the calculator as after C, with both numbers unchanged, so they never
-    // hold infinity or NaN.
+    // the calculator as after C, with the result unchanged, so it never
+    // holds infinity or NaN.
     void overflow();
 
     CalculatorState& s_;

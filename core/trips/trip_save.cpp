@@ -58,7 +58,7 @@ void record(const Files& files, const TripPlan& plan, const FileOps& ops) {
     const off_t kept = appendChained(files.trips, plan.row, tripsLineFormat(), ops);
     if (plan.after == plan.before) return;
     try {
-        writerecord(files.vehicle, plan.after, ops);
+        writeRecord(files.vehicle, plan.after, ops);
     } catch (const DataFileError&) {
         cutBack(files.trips, kept, ops);
         throw;
@@ -71,7 +71,7 @@ void record(const Files& files, const TripPlan& plan, const FileOps& ops) {
         // Left as it is when the vehicle file cannot be put back: the next
         // trip recorded books the line's history then.
         try {
-            writerecord(files.vehicle, plan.before, ops);
+            writeRecord(files.vehicle, plan.before, ops);
             cutBack(files.trips, kept, ops);
         } catch (const DataFileError&) {
         }
@@ -230,7 +230,7 @@ std::optional<std::string> settleInterruptedTrip(const std::string& dataDir, con
     const std::optional<VehicleRecord> booked = bookedAfter(before, booking);
     if (!booked) return told + " was never booked, and " + files.vehicle + " has moved on: --verify names it";
     if (vehicle == before) {
-        writerecord(files.vehicle, *booked, ops);
+        writeRecord(files.vehicle, *booked, ops);
     } else if (vehicle != *booked) {
         return told + " was never booked, and " + files.vehicle + " has changed since: --verify names it";
     }

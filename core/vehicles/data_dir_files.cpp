@@ -18,7 +18,7 @@ std::optional<VehicleRecord> storedVehicle(const std::string& file) {
     if (!S_ISREG(info.st_mode)) failFile(file, "Path/File access error");
     if (info.st_size == 0) return std::nullopt;
     VehicleRecord record;
-    readrecord(file, record);
+    readRecord(file, record);
     return record;
 }
 

@@ -34,7 +34,7 @@ std::string quotedName(const std::string& name) { return '"' + storableName(name
 
 }  // namespace
 
-FileStamp readrecord(const std::string& file, VehicleRecord& record) {
+FileStamp readRecord(const std::string& file, VehicleRecord& record) {
     const Stream in = openForInput(file);
     const FileStamp stamp = stampOf(::fileno(in.get()));
     FieldReader fields(in.get(), file);
@@ -46,7 +46,7 @@ FileStamp readrecord(const std::string& file, VehicleRecord& record) {
     return stamp;
 }
 
-std::string readname(const std::string& file, FileStamp* stamp) {
+std::string readName(const std::string& file, FileStamp* stamp) {
     const Stream in = openForInput(file);
     if (stamp) *stamp = stampOf(::fileno(in.get()));
     return FieldReader(in.get(), file).readText();
@@ -67,18 +67,18 @@ std::string recordLine(const VehicleRecord& record) {
     return line + "\r\n";
 }
 
-FileStamp writerecord(const std::string& file, const VehicleRecord& record, const FileOps& ops) {
+FileStamp writeRecord(const std::string& file, const VehicleRecord& record, const FileOps& ops) {
     return replaceFile(file, recordLine(record), ops);
 }
 
-FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values,
+FileStamp writeTyped(const std::string& file, const std::string& name, const std::array<float, 7>& values,
                      const FileOps& ops) {
     std::string line = quotedName(name);
     for (float value : values) line += ',' + typedForm(value);
     return replaceFile(file, line + "\r\n", ops);
 }
 
-void deletefile(const std::string& file) {
+void deleteFile(const std::string& file) {
     if (::unlink(file.c_str()) != 0) failFile(file, errno);
 }
 

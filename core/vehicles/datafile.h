@@ -14,11 +14,11 @@ namespace core {
 
 // Reads the name and the seven totals into `record`, field by field, and
 // returns the stamp of the file as it was read.
-FileStamp readrecord(const std::string& file, VehicleRecord& record);
+FileStamp readRecord(const std::string& file, VehicleRecord& record);
 
 // Reads only the first field; `stamp`, when given, receives the stamp of
 // the file as it was read.
-std::string readname(const std::string& file, FileStamp* stamp = nullptr);
+std::string readName(const std::string& file, FileStamp* stamp = nullptr);
 
 // The name as a data file can hold it: each double quote, which would end
 // the quoted field early, becomes an apostrophe.
@@ -28,16 +28,16 @@ std::string storableName(const std::string& name);
 // returns the stamp of the file written. The old content is replaced only
 // once the new content is completely on disk (see replaceFile, which `ops`
 // goes to).
-FileStamp writerecord(const std::string& file, const VehicleRecord& record, const FileOps& ops = systemFileOps());
+FileStamp writeRecord(const std::string& file, const VehicleRecord& record, const FileOps& ops = systemFileOps());
 
 // Writes the name and seven values in typed form, the same safe way.
-FileStamp writetyped(const std::string& file, const std::string& name, const std::array<float, 7>& values,
+FileStamp writeTyped(const std::string& file, const std::string& name, const std::array<float, 7>& values,
                      const FileOps& ops = systemFileOps());
 
 // Removes the file; "File not found" when it does not exist.
-void deletefile(const std::string& file);
+void deleteFile(const std::string& file);
 
-// The line as writerecord writes it, CR LF included.
+// The line as writeRecord writes it, CR LF included.
 std::string recordLine(const VehicleRecord& record);
 
 }  // namespace core

@@ -96,7 +96,7 @@ void removeIfStillEmpty(const std::string& file, const struct stat& seen) {
 
 }  // namespace
 
-bool probeslot(const std::string& file, const std::function<void()>& whenEmpty, Links links) {
+bool probeSlot(const std::string& file, const std::function<void()>& whenEmpty, Links links) {
     // A closed year's files are looked at, never made or removed, even by root.
     const bool closed = closedYearOf(directoryOf(file)).has_value();
     const int fd = openForProbe(file, links, !closed);

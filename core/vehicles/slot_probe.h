@@ -18,7 +18,7 @@ namespace core {
 // fail with "Path/File access error". In a closed year's directory nothing
 // is created or deleted: a missing or empty file is an empty slot as it is.
 // Links are followed as `links` says (data_path.h).
-bool probeslot(const std::string& file, const std::function<void()>& whenEmpty = {}, Links links = Links::OwnOnly);
+bool probeSlot(const std::string& file, const std::function<void()>& whenEmpty = {}, Links links = Links::OwnOnly);
 
 // True when `file` is there and holds at least one byte; touches nothing.
 bool holdsData(const std::string& file);

@@ -35,7 +35,7 @@ const SplashLine* splashLines(size_t& count) {
     return kLines;
 }
 
-void startUp(TextScreen& screen, ProgramState& state, const std::function<void()>& showMainMenu) {
+void startUp(TextScreen& screen, const std::function<void()>& showMainMenu) {
     screen.selectPage(1, 1);
     screen.clear();
     int fg = -1, bg = -1;
@@ -48,7 +48,7 @@ void startUp(TextScreen& screen, ProgramState& state, const std::function<void()
         screen.locate(line.row, line.col);
         screen.writeLine(line.text);
     }
-    state.anykey = screen.readKey();
+    screen.waitForKey();
     screen.selectPage(0, 0);
     screen.clear();  // still light red on black: page 0 clears to black
     showMainMenu();

@@ -3,7 +3,9 @@
 // cleared and the main menu shown.
 #include <functional>
 
-#include "core/vehicles/state.h"
+#include <cstddef>
+#include <cstdint>
+
 #include "core/vehicles/text_screen.h"
 
 namespace core {
@@ -17,6 +19,6 @@ struct SplashLine {
 // The 18 lines in painting order.
 const SplashLine* splashLines(size_t& count);
 
-void startUp(TextScreen& screen, ProgramState& state, const std::function<void()>& showMainMenu);
+void startUp(TextScreen& screen, const std::function<void()>& showMainMenu);
 
 }  // namespace core

@@ -1,13 +1,12 @@
 #pragma once
-// The program-wide variables every form shares. One instance lives for the
-// whole run; forms get it by reference and keep no copies.
+// The program-wide variables the forms share. One instance lives for the
+// whole run; forms get it by reference and keep no copies. What one form
+// alone uses lives in that form's module.
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "core/files/file_stamp.h"
-#include "core/numbers/calc_engine.h"
-#include "core/text/text_lines.h"
 #include "core/vehicles/file_names.h"
 
 namespace core {
@@ -26,41 +25,38 @@ struct VehicleRecord {
     bool operator==(const VehicleRecord&) const = default;
 };
 
+// What a click on a slot of the file manager does.
+enum class FileManagerMode { None, Load, Add, Delete };
+
 struct ProgramState {
-    std::string datafile;
-    int16_t empty1 = 0, empty2 = 0, empty3 = 0, empty4 = 0, empty5 = 0;
-    int16_t filemode = 0;  // 0 none, 1 Load, 2 Add, 3 Delete
+    // The current vehicle's file, VEH.001..VEH.005: the file saves write to
+    // and the main menu's choices check.
+    std::string dataFile;
+    // Whether slot 1..5's file holds no data: slot 1's from the start, every
+    // slot's once the file manager has scanned them.
+    std::array<bool, kSlotCount> slotEmpty{};
+    FileManagerMode fileManagerMode = FileManagerMode::None;
 
     VehicleRecord vehicle;
-    // `datafile` as pxm last read or wrote it; a save checks it against the
+    // `dataFile` as pxm last read or wrote it; a save checks it against the
     // disk to find changes made behind pxm's back.
-    FileStamp datastamp;
+    FileStamp dataFileStamp;
 
-    int32_t fuelentry = 0;
-    int32_t fuelaccum = 0;
-    int32_t maintaccum = 0;
-    int32_t miscaccum = 0;
-    int32_t newfueltotal = 0;
-    int32_t newmainttotal = 0;
-    int32_t newmisctotal = 0;
+    // The totals the expense form shows and a save there stores: the
+    // record's at its load, then with the amounts entered. The printed
+    // summary, reading the record again, looks whether any are pending.
+    int32_t pendingFuelTotal = 0;
+    int32_t pendingMaintTotal = 0;
+    int32_t pendingMiscTotal = 0;
 
-    int32_t endmileage = 0;
-    int32_t newbusmiles = 0;
-    int32_t newpersmiles = 0;
+    // The miles of the mileage form's latest visit, which the statistics show.
+    int32_t newBusinessMiles = 0;
+    int32_t newPersonalMiles = 0;
 
-    // The manual as the viewer's lines, read from the file on demand; one
-    // copy, shared with the viewer's text box (null before the first opening).
-    std::shared_ptr<const TextLines> doctext;
-    std::string docfile;
-    std::string anykey;
-    std::string printtext;
+    // The empty flag of slot 1..5.
+    bool& emptyFlag(int slot);
 
-    CalculatorState calc;
-
-    // Slot-empty flag of slot 1..5.
-    int16_t& emptyFlag(int slot);
-
-    // Sets the three running values of the mileage form back to 0.
+    // Sets the latest visit's miles back to 0: another vehicle is current.
     void clearMileageRun();
 };
 

@@ -2,7 +2,6 @@
 // The few text-screen operations the start-up routine needs, so it can be
 // painted and tested without the terminal layer.
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace core {
@@ -17,7 +16,7 @@ public:
     // Writes at the cursor in the current colours, then moves to column 1 of the next row.
     virtual void writeLine(std::string_view cp437) = 0;
     // Waits for one key, without echo; a key that arrives as a sequence is taken whole.
-    virtual std::string readKey() = 0;
+    virtual void waitForKey() = 0;
 };
 
 }  // namespace core

@@ -71,9 +71,9 @@ protected:
         ASSERT_EQ(mkdir("cars", 0755), 0);
         const core::VehicleRecord start{"Blue van", 0, 0, 0, 0, 0, 31800, 0};
         const core::VehicleRecord van{"Blue van", 0, 0, 0, 0, 0, 35000, 0};
-        core::writerecord("cars/VEH.001", van);
+        core::writeRecord("cars/VEH.001", van);
         const core::VehicleRecord car{"Red car", 0, 0, 0, 0, 0, 0, 0};
-        core::writerecord("cars/VEH.002", car);
+        core::writeRecord("cars/VEH.002", car);
         core::appendHistory("cars/history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.001", start, daysAgo(80)));
         core::appendHistory("cars/history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.002", car, daysAgo(80)));
         core::appendHistory("cars/history.csv",

@@ -67,9 +67,9 @@ protected:
     VehicleRecord car{"Car", 10, 0, 0, 80, 20, 100, 100};
 
     void SetUp() override {
-        core::writerecord("VEH.001", van);
+        core::writeRecord("VEH.001", van);
         core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, "VEH.001", van, kIn2025));
-        core::writerecord("VEH.003", car);
+        core::writeRecord("VEH.003", car);
         core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, "VEH.003", car, kIn2025 + 60));
     }
 };
@@ -133,7 +133,7 @@ TEST_F(CloseYear, ProbingTheArchivedSlotsChangesNothing) {
     const std::set<std::string> was = names();
     for (const char* slot : {"2025/VEH.001", "2025/VEH.002", "2025/VEH.005"}) {
         bool boxShown = false;
-        const bool full = core::probeslot(slot, [&] { boxShown = true; });
+        const bool full = core::probeSlot(slot, [&] { boxShown = true; });
         EXPECT_EQ(full, std::string(slot) == "2025/VEH.001") << slot;
         EXPECT_EQ(boxShown, !full) << slot;
     }
@@ -172,7 +172,7 @@ TEST_F(CloseYear, Refusals) {
         {"closing late after a torn last line", [&] {
              core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Expenses, "VEH.001", van,
                  {"Blue van", 1240, 56, 789, 4500, 1200, 35200, 5700}, kNow));
-             core::writerecord("VEH.001", {"Blue van", 1240, 56, 789, 4500, 1200, 35200, 5700});
+             core::writeRecord("VEH.001", {"Blue van", 1240, 56, 789, 4500, 1200, 35200, 5700});
              std::ofstream("history.csv", std::ios::app) << "2026-01-02T10:00:00+00:00,1,";
          }, 2025, "pxm: cannot close 2025: history.csv line 3 is dated after it, and the history does not tell the "
                   "totals at its end: its last line is torn\n"},
@@ -181,20 +181,20 @@ TEST_F(CloseYear, Refusals) {
              core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Expenses, "VEH.001",
                  {"Blue van", 1300, 56, 789, 4500, 1200, 35200, 5700}, {"Blue van", 1310, 56, 789, 4500, 1200, 35200, 5700},
                  kNow));
-             core::writerecord("VEH.001", {"Blue van", 1310, 56, 789, 4500, 1200, 35200, 5700});
+             core::writeRecord("VEH.001", {"Blue van", 1310, 56, 789, 4500, 1200, 35200, 5700});
          }, 2025, "pxm: cannot close 2025: history.csv line 3 is dated after it, and the history does not tell the "
                   "totals at its end: line 3, slot 1, does not follow from the slot's line before it: a save is "
                   "missing\n"},
         {"closing late with a vehicle file changed by hand", [&] {
              core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Expenses, "VEH.001", van,
                  {"Blue van", 1240, 56, 789, 4500, 1200, 35200, 5700}, kNow));
-             core::writerecord("VEH.001", {"Blue van", 9999, 56, 789, 4500, 1200, 35200, 5700});
+             core::writeRecord("VEH.001", {"Blue van", 9999, 56, 789, 4500, 1200, 35200, 5700});
          }, 2025, "pxm: cannot close 2025: history.csv line 3 is dated after it, and the history does not tell the "
                   "totals at its end: VEH.001 does not agree with its slot's last line\n"},
         {"closing late with a line changed by hand", [&] {
              core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Expenses, "VEH.001", van,
                  {"Blue van", 1240, 56, 789, 4500, 1200, 35200, 5700}, kNow));
-             core::writerecord("VEH.001", {"Blue van", 1240, 56, 789, 4500, 1200, 35200, 5700});
+             core::writeRecord("VEH.001", {"Blue van", 1240, 56, 789, 4500, 1200, 35200, 5700});
              std::string text = readFile("history.csv");
              text.replace(text.find("Blue van,added"), 4, "Grey");
              writeFile("history.csv", text);
@@ -203,7 +203,7 @@ TEST_F(CloseYear, Refusals) {
     };
     for (const Case& c : cases) {
         testing_support::ScopedTempDir fresh;
-        core::writerecord("VEH.001", van);
+        core::writeRecord("VEH.001", van);
         append(HistoryEvent::Added, "VEH.001", van, kIn2025 + 60);
         c.make();
         const std::set<std::string> before = names();
@@ -227,7 +227,7 @@ TEST(CloseYearOrder, AnEarlierYearNeverClosedComesFirst) {
     testing_support::ScopedTempDir dir;
     testing_support::ScopedTimeZone zone{"UTC0"};
     const VehicleRecord van{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
-    core::writerecord("VEH.001", van);
+    core::writeRecord("VEH.001", van);
     core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, "VEH.001", van, kIn2025 - 366 * 86400));
     std::ostringstream out, err;
     EXPECT_FALSE(core::closeYear(".", 2025, {2027, 1, 3}, kNow + 365 * 86400, out, err));
@@ -334,7 +334,7 @@ TEST_F(CloseYear, AFailureAtAnyStepIsUndoneOrFinishedAsItSays) {
 TEST_F(CloseYear, LateFromTheHistorysTotals) {
     VehicleRecord vanNow = van;
     auto save = [&](HistoryEvent event, VehicleRecord after, std::time_t when) {
-        core::writerecord("VEH.001", after);
+        core::writeRecord("VEH.001", after);
         core::appendHistory("history.csv", *core::changeRow(event, "VEH.001", vanNow, after, when));
         vanNow = after;
     };

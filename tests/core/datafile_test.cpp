@@ -33,7 +33,7 @@ using testing_support::writeFile;
 
 VehicleRecord readBack(const std::string& file) {
     VehicleRecord record;
-    core::readrecord(file, record);
+    core::readRecord(file, record);
     return record;
 }
 
@@ -73,27 +73,27 @@ TEST(DataFileErrorTest, FailureNames) {
 TEST_F(DataFileTest, WholeNumberLineIsExactAndReadsBack) {
     EXPECT_EQ(core::recordLine(kBlueVan), kBlueVanLine);
     EXPECT_EQ(kBlueVanLine.size(), 45u);
-    core::writerecord("VEH.001", kBlueVan);
+    core::writeRecord("VEH.001", kBlueVan);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
     EXPECT_EQ(readBack("VEH.001"), kBlueVan);
-    EXPECT_EQ(core::readname("VEH.001"), "Blue van");
+    EXPECT_EQ(core::readName("VEH.001"), "Blue van");
 }
 
 TEST_F(DataFileTest, NegativeAndZeroTotalsRoundTrip) {
     const VehicleRecord record{"Car", -5, 0, -2147483647 - 1, 2147483647, -1200, 0, -100};
-    core::writerecord("VEH.002", record);
+    core::writeRecord("VEH.002", record);
     EXPECT_EQ(readFile("VEH.002"), "\"Car\",-5,0,-2147483648,2147483647,-1200,0,-100\r\n");
     EXPECT_EQ(readBack("VEH.002"), record);
 }
 
 TEST_F(DataFileTest, SaveReplacesLongerContent) {
     writeFile("VEH.001", std::string(500, 'x'));
-    core::writerecord("VEH.001", kBlueVan);
+    core::writeRecord("VEH.001", kBlueVan);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
 }
 
 TEST_F(DataFileTest, TypedFormWrittenAsTypedReadRounded) {
-    core::writetyped("VEH.003", "Van", {1234.56f, 12345678.f, 2.5f, 3.5f, -0.5f, 0.25f, 0.f});
+    core::writeTyped("VEH.003", "Van", {1234.56f, 12345678.f, 2.5f, 3.5f, -0.5f, 0.25f, 0.f});
     EXPECT_EQ(readFile("VEH.003"), "\"Van\",1234.56,1.234568E+07,2.5,3.5,-.5,.25,0\r\n");
     EXPECT_EQ(readBack("VEH.003"), (VehicleRecord{"Van", 1235, 12345680, 2, 4, 0, 0, 0}));
 }
@@ -145,7 +145,7 @@ TEST_F(DataFileTest, UnreadableContentFails) {
 TEST_F(DataFileTest, FailedReadHasReplacedEarlierFields) {
     writeFile("VEH.001", "\"New\",1,2\r\n");
     VehicleRecord record = kBlueVan;
-    EXPECT_EQ(failureOf([&] { core::readrecord("VEH.001", record); }), "Input past end of file");
+    EXPECT_EQ(failureOf([&] { core::readRecord("VEH.001", record); }), "Input past end of file");
     EXPECT_EQ(record.vehname, "New");
     EXPECT_EQ(record.mainttotal, 2);
     EXPECT_EQ(record.misctotal, kBlueVan.misctotal);
@@ -159,34 +159,34 @@ TEST_F(DataFileTest, LongFieldsCutAt255) {
     EXPECT_EQ(record.persmiles, 5);
     EXPECT_EQ(record.totmiles, 0);  // the digit 7 lies beyond the cut
     writeFile("VEH.002", name + ",1\r\n");
-    EXPECT_EQ(core::readname("VEH.002"), name.substr(0, 255));
+    EXPECT_EQ(core::readName("VEH.002"), name.substr(0, 255));
 }
 
 TEST_F(DataFileTest, ReadnameTakesOnlyTheFirstField) {
     writeFile("VEH.001", "\"Only name\"");
-    EXPECT_EQ(core::readname("VEH.001"), "Only name");
+    EXPECT_EQ(core::readName("VEH.001"), "Only name");
     writeFile("VEH.002", "\r\n");
-    EXPECT_EQ(core::readname("VEH.002"), "");
+    EXPECT_EQ(core::readName("VEH.002"), "");
     writeFile("VEH.003", "   ");
-    EXPECT_EQ(failureOf([] { core::readname("VEH.003"); }), "Input past end of file");
+    EXPECT_EQ(failureOf([] { core::readName("VEH.003"); }), "Input past end of file");
 }
 
 TEST_F(DataFileTest, MissingFilesAndPaths) {
     EXPECT_EQ(failureOf([] { readBack("VEH.001"); }), "File not found");
-    EXPECT_EQ(failureOf([] { core::readname("VEH.001"); }), "File not found");
-    EXPECT_EQ(failureOf([] { core::deletefile("VEH.001"); }), "File not found");
+    EXPECT_EQ(failureOf([] { core::readName("VEH.001"); }), "File not found");
+    EXPECT_EQ(failureOf([] { core::deleteFile("VEH.001"); }), "File not found");
     EXPECT_EQ(failureOf([] { readBack("nodir/VEH.001"); }), "Path not found");
-    EXPECT_EQ(failureOf([] { core::writerecord("nodir/VEH.001", kBlueVan); }), "Path not found");
+    EXPECT_EQ(failureOf([] { core::writeRecord("nodir/VEH.001", kBlueVan); }), "Path not found");
     writeFile("plain", "x");
-    EXPECT_EQ(failureOf([] { core::writerecord("plain/VEH.001", kBlueVan); }), "Path not found");
+    EXPECT_EQ(failureOf([] { core::writeRecord("plain/VEH.001", kBlueVan); }), "Path not found");
     std::filesystem::create_directory("VEH.002");
-    EXPECT_EQ(failureOf([] { core::writerecord("VEH.002", kBlueVan); }), "Path/File access error");
+    EXPECT_EQ(failureOf([] { core::writeRecord("VEH.002", kBlueVan); }), "Path/File access error");
     EXPECT_EQ(failureOf([] { readBack("VEH.002"); }), "Path/File access error");
 }
 
 TEST_F(DataFileTest, DeleteRemovesFile) {
     writeFile("VEH.001", kBlueVanLine);
-    core::deletefile("VEH.001");
+    core::deleteFile("VEH.001");
     EXPECT_FALSE(fileExists("VEH.001"));
 }
 
@@ -194,17 +194,17 @@ TEST_F(DataFileTest, ProbeOfEmptySlotsRemovesTheFile) {
     writeFile("VEH.003", "");
     for (int round = 0; round < 2; ++round) {  // zero-length, then missing
         bool calledWhileOpen = false;
-        EXPECT_FALSE(core::probeslot("VEH.003", [&] { calledWhileOpen = fileExists("VEH.003"); }));
+        EXPECT_FALSE(core::probeSlot("VEH.003", [&] { calledWhileOpen = fileExists("VEH.003"); }));
         EXPECT_TRUE(calledWhileOpen);
         EXPECT_FALSE(fileExists("VEH.003"));
     }
-    EXPECT_FALSE(core::probeslot("VEH.003"));
+    EXPECT_FALSE(core::probeSlot("VEH.003"));
 }
 
 TEST_F(DataFileTest, ProbeOfFileWithDataKeepsIt) {
     writeFile("VEH.001", "x");
     bool called = false;
-    EXPECT_TRUE(core::probeslot("VEH.001", [&] { called = true; }));
+    EXPECT_TRUE(core::probeSlot("VEH.001", [&] { called = true; }));
     EXPECT_FALSE(called);
     EXPECT_EQ(readFile("VEH.001"), "x");
     EXPECT_EQ(failureOf([] { readBack("VEH.001"); }), "Input past end of file");
@@ -212,10 +212,10 @@ TEST_F(DataFileTest, ProbeOfFileWithDataKeepsIt) {
 
 TEST_F(DataFileTest, SavedFileHasNormalPermissions) {
     const mode_t mask = ::umask(022);
-    core::writerecord("VEH.001", kBlueVan);
+    core::writeRecord("VEH.001", kBlueVan);
     writeFile("VEH.002", "old");
     ::chmod("VEH.002", 0640);
-    core::writerecord("VEH.002", kBlueVan);
+    core::writeRecord("VEH.002", kBlueVan);
     ::umask(mask);
     struct stat info {};
     ASSERT_EQ(::stat("VEH.001", &info), 0);
@@ -230,7 +230,7 @@ TEST_F(DataFileTest, ReadOnlyFileIsNotReplaced) {
     writeFile("VEH.001", kBlueVanLine);
     ::chmod("VEH.001", 0444);
     ::chmod(".", 0777);
-    EXPECT_EQ(testing_support::asNobody([] { return failureOf([] { core::writerecord("VEH.001", {"New"}); }); }),
+    EXPECT_EQ(testing_support::asNobody([] { return failureOf([] { core::writeRecord("VEH.001", {"New"}); }); }),
               "Permission denied");
     ::chmod(".", 0700);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
@@ -257,13 +257,13 @@ TEST_F(DataFileTest, NamesWithQuotesAreStoredWithApostrophesAndReadBackAsStored)
         writeFile("VEH.001", c.content);
         VehicleRecord record = readBack("VEH.001");
         EXPECT_EQ(record.vehname, c.read) << c.content;
-        EXPECT_EQ(core::readname("VEH.001"), c.read) << c.content;
+        EXPECT_EQ(core::readName("VEH.001"), c.read) << c.content;
         EXPECT_EQ((std::array{record.fueltotal, record.totmiles}), (std::array{1, 7})) << c.content;
-        core::writerecord("VEH.001", record);
+        core::writeRecord("VEH.001", record);
         EXPECT_EQ(readFile("VEH.001"), std::string(c.stored) + ",1,2,3,4,5,6,7\r\n") << c.content;
         record.vehname = core::storableName(record.vehname);
         EXPECT_EQ(readBack("VEH.001"), record) << c.content;
-        core::writetyped("VEH.002", c.read, {1, 2, 3, 4, 5, 6, 7});
+        core::writeTyped("VEH.002", c.read, {1, 2, 3, 4, 5, 6, 7});
         EXPECT_EQ(readFile("VEH.002"), std::string(c.stored) + ",1,2,3,4,5,6,7\r\n") << c.content;
     }
 }
@@ -357,7 +357,7 @@ TEST_F(DataFileTest, FailedSaveKeepsTheOldFile) {
 TEST_F(DataFileTest, ShortWritesAreContinued) {
     core::FileOps ops = core::systemFileOps();
     ops.write = [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size > 1 ? 1 : size); };
-    core::writerecord("VEH.001", kBlueVan, ops);
+    core::writeRecord("VEH.001", kBlueVan, ops);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
 }
 
@@ -365,7 +365,7 @@ TEST_F(DataFileTest, CrashBeforeRenameLeavesOldFileAndTemp) {
     writeFile("VEH.001", kBlueVanLine);
     core::FileOps ops = core::systemFileOps();
     ops.rename = [](const char*, const char*) -> int { throw SimulatedCrash{}; };
-    EXPECT_THROW(core::writerecord("VEH.001", {"New", 1}, ops), SimulatedCrash);
+    EXPECT_THROW(core::writeRecord("VEH.001", {"New", 1}, ops), SimulatedCrash);
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
     const auto entries = directoryEntries();
     ASSERT_EQ(entries.size(), 2u);
@@ -399,7 +399,7 @@ TEST_F(DataFileTest, FileSizeLimitReportsDiskFull) {
     std::string failure;
     {
         const ScopedFileSizeLimit limit(20);
-        failure = failureOf([] { core::writerecord("VEH.001", {"A much longer vehicle name", 1}); });
+        failure = failureOf([] { core::writeRecord("VEH.001", {"A much longer vehicle name", 1}); });
     }
     EXPECT_EQ(failure, "Disk full");
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);

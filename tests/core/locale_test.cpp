@@ -108,11 +108,11 @@ TEST_P(TypedNumbers, FollowTheCountryButDataFilesDoNot) {
     EXPECT_EQ(core::parseTypedNumber("7.9", seps), 7.9);
 
     testing_support::ScopedTempDir dir;
-    core::writetyped("VEH.001", "Van", {1234.56f, 2.5f, 0.4f, 1e9f, 0, 0, 0});
+    core::writeTyped("VEH.001", "Van", {1234.56f, 2.5f, 0.4f, 1e9f, 0, 0, 0});
     EXPECT_EQ(testing_support::readFile("VEH.001"), "\"Van\",1234.56,2.5,.4,1E+09,0,0,0\r\n");
     testing_support::writeFile("VEH.002", "\"Van\",7.9,7,9,0,0,0,0\r\n");
     core::VehicleRecord read;
-    core::readrecord("VEH.002", read);
+    core::readRecord("VEH.002", read);
     EXPECT_EQ(read, (core::VehicleRecord{"Van", 8, 7, 9, 0, 0, 0, 0}));
     setlocale(LC_ALL, before.c_str());
 }

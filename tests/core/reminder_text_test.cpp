@@ -104,8 +104,8 @@ Reminder reminder(int slot, const char* title) {
 }
 
 TEST_F(Projection, TheDueLinesSayWhatEachWaitsFor) {
-    core::writerecord("VEH.001", {"Blue van", 0, 0, 0, 0, 0, 35000, 0});
-    core::writerecord("VEH.002", {"Caf\x82 car", 0, 0, 0, 0, 0, 0, 0});  // é in code page 437
+    core::writeRecord("VEH.001", {"Blue van", 0, 0, 0, 0, 0, 35000, 0});
+    core::writeRecord("VEH.002", {"Caf\x82 car", 0, 0, 0, 0, 0, 0, 0});  // é in code page 437
     event(core::HistoryEvent::Added, 1, 32000, 80);
     mileage(1, 35000, 0);  // 3000 miles in 80 days: 37.5 a day
     struct Case {

@@ -38,12 +38,12 @@ protected:
     void mileage(int odometer, std::time_t when) {
         const VehicleRecord before = van;
         van.vehmileage = odometer;
-        core::writerecord("VEH.001", van);
+        core::writeRecord("VEH.001", van);
         core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Mileage, "VEH.001", before, van, when));
     }
 
     void SetUp() override {
-        core::writerecord("VEH.001", van);
+        core::writeRecord("VEH.001", van);
         core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, "VEH.001", van, kNovember - 30 * kDay));
         mileage(30000 + 1, kNovember);
         mileage(32000, kNovember + 49 * kDay);  // 2025-12-20

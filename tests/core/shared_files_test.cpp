@@ -111,7 +111,7 @@ TEST_F(SharedFilesTest, SymlinkIsFollowedAndItsTargetReplacedInItsOwnDirectory) 
 TEST_F(SharedFilesTest, DanglingSymlinkIsReplacedByAPlainFileAndCreatesNothingElsewhere) {
     std::filesystem::create_directory("elsewhere");
     std::filesystem::create_symlink("elsewhere/ghost.dat", "VEH.001");
-    core::writerecord("VEH.001", kNew);
+    core::writeRecord("VEH.001", kNew);
     EXPECT_FALSE(isLink("VEH.001"));
     EXPECT_EQ(readFile("VEH.001"), kNewLine);
     EXPECT_TRUE(entriesOf("elsewhere").empty());
@@ -135,7 +135,7 @@ TEST_F(SharedFilesTest, InPlaceRewriteOfLongerAndShorterContent) {
         std::filesystem::remove("copy");
         writeFile("VEH.001", old);
         std::filesystem::create_hard_link("VEH.001", "copy");
-        core::writerecord("VEH.001", kBlueVan);
+        core::writeRecord("VEH.001", kBlueVan);
         EXPECT_EQ(readFile("copy"), kBlueVanLine) << old.size();
     }
 }
@@ -237,10 +237,10 @@ TEST_F(SharedFilesTest, LinksOfAnotherUserOrToAnotherUsersFileAreRefused) {
         SCOPED_TRACE(c.name);
         for (const char* name : {"VEH.001", "history.csv"}) c.plant(name);
         VehicleRecord record;
-        EXPECT_EQ(failureOf([] { core::probeslot("VEH.001"); }), "Permission denied");
-        EXPECT_EQ(failureOf([&] { core::readrecord("VEH.001", record); }), "Permission denied");
-        EXPECT_EQ(failureOf([] { core::readname("VEH.001"); }), "Permission denied");
-        EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", kNew); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::probeSlot("VEH.001"); }), "Permission denied");
+        EXPECT_EQ(failureOf([&] { core::readRecord("VEH.001", record); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::readName("VEH.001"); }), "Permission denied");
+        EXPECT_EQ(failureOf([] { core::writeRecord("VEH.001", kNew); }), "Permission denied");
         EXPECT_EQ(failureOf([&] { core::appendHistory("history.csv", historyLine); }), "Permission denied");
         EXPECT_EQ(failureOf([] { core::readHistory("history.csv"); }), "Permission denied");
         EXPECT_EQ(readFile("elsewhere/root.dat"), kBlueVanLine);
@@ -252,8 +252,8 @@ TEST_F(SharedFilesTest, LinksOfAnotherUserOrToAnotherUsersFileAreRefused) {
     }
     // The manual, which pxm only reads, is shown through any link.
     plantAsNobody("elsewhere/nobodys.dat", "instruct.doc")();
-    EXPECT_TRUE(core::probeslot("instruct.doc", {}, core::Links::Any));
-    EXPECT_EQ(failureOf([] { core::probeslot("instruct.doc"); }), "Permission denied");
+    EXPECT_TRUE(core::probeSlot("instruct.doc", {}, core::Links::Any));
+    EXPECT_EQ(failureOf([] { core::probeSlot("instruct.doc"); }), "Permission denied");
     ASSERT_EQ(::chmod(".", 0700), 0);
 }
 
@@ -347,9 +347,9 @@ TEST_F(SharedFilesTest, ReadOnlyFilesCanBeLookedAtAndRefuseTheSave) {
     ASSERT_EQ(::chmod(".", 0755), 0);
     const std::string answer = asNobody([] {
         VehicleRecord record;
-        std::string seen = core::probeslot("VEH.001") ? "holds data" : "empty";
-        core::readrecord("VEH.001", record);
-        seen += ", " + record.vehname + ", " + failureOf([] { core::writerecord("VEH.001", kNew); });
+        std::string seen = core::probeSlot("VEH.001") ? "holds data" : "empty";
+        core::readRecord("VEH.001", record);
+        seen += ", " + record.vehname + ", " + failureOf([] { core::writeRecord("VEH.001", kNew); });
         return seen;
     });
     ASSERT_EQ(::chmod(".", 0700), 0);
@@ -381,7 +381,7 @@ TEST_F(SharedFilesTest, ProbeInADirectoryNobodyMayWrite) {
         const std::string answer = asNobody([] {
             bool boxShown = false;
             const std::string failure = failureOf([&] {
-                if (core::probeslot("VEH.002", [&] { boxShown = true; })) throw std::logic_error("holds data");
+                if (core::probeSlot("VEH.002", [&] { boxShown = true; })) throw std::logic_error("holds data");
             });
             return failure + (boxShown ? "empty" : "no box");
         });
@@ -396,7 +396,7 @@ TEST_F(SharedFilesTest, EmptyReadOnlyFileInAWritableDirectoryIsRemoved) {
     writeFile("VEH.003", "");
     ASSERT_EQ(::chmod("VEH.003", 0444), 0);
     ASSERT_EQ(::chmod(".", 0777), 0);
-    EXPECT_EQ(asNobody([] { return std::string(core::probeslot("VEH.003") ? "holds data" : "empty"); }), "empty");
+    EXPECT_EQ(asNobody([] { return std::string(core::probeSlot("VEH.003") ? "holds data" : "empty"); }), "empty");
     ASSERT_EQ(::chmod(".", 0700), 0);
     EXPECT_FALSE(fileExists("VEH.003"));
 }
@@ -410,7 +410,7 @@ TEST_F(SharedFilesTest, ProbeNeverCreatesThroughALink) {
     std::filesystem::create_symlink("elsewhere/empty.dat", "instruct.doc");
     for (const char* file : {"VEH.001", "instruct.doc"}) {
         bool boxShown = false;
-        EXPECT_FALSE(core::probeslot(file, [&] { boxShown = true; })) << file;
+        EXPECT_FALSE(core::probeSlot(file, [&] { boxShown = true; })) << file;
         EXPECT_TRUE(boxShown) << file;
         EXPECT_TRUE(isLink(file)) << file;
     }
@@ -420,9 +420,9 @@ TEST_F(SharedFilesTest, ProbeNeverCreatesThroughALink) {
 TEST_F(SharedFilesTest, LinkToAFileWithDataIsFollowed) {
     writeFile("car.dat", kBlueVanLine);
     std::filesystem::create_symlink("car.dat", "VEH.001");
-    EXPECT_TRUE(core::probeslot("VEH.001"));
+    EXPECT_TRUE(core::probeSlot("VEH.001"));
     VehicleRecord record;
-    core::readrecord("VEH.001", record);
+    core::readRecord("VEH.001", record);
     EXPECT_EQ(record, kBlueVan);
 }
 
@@ -444,12 +444,12 @@ TEST_F(SharedFilesTest, FifoSocketDeviceAndDirectoryAreRefusedAtOnce) {
         for (const bool linked : {false, true}) {
             const char* file = linked ? "VEH.001" : target;
             const std::string refusal = linked ? throughLink : "Path/File access error";
-            EXPECT_EQ(failureOf([&] { core::probeslot(file); }), refusal) << file;
-            EXPECT_EQ(failureOf([&] { core::readname(file); }), refusal) << file;
+            EXPECT_EQ(failureOf([&] { core::probeSlot(file); }), refusal) << file;
+            EXPECT_EQ(failureOf([&] { core::readName(file); }), refusal) << file;
             VehicleRecord record;
-            EXPECT_EQ(failureOf([&] { core::readrecord(file, record); }), refusal) << file;
+            EXPECT_EQ(failureOf([&] { core::readRecord(file, record); }), refusal) << file;
         }
-        EXPECT_EQ(failureOf([] { core::writerecord("VEH.001", kNew); }), throughLink) << target;
+        EXPECT_EQ(failureOf([] { core::writeRecord("VEH.001", kNew); }), throughLink) << target;
     }
     ::close(sock);
     EXPECT_TRUE(std::filesystem::is_fifo("fifo"));
@@ -501,7 +501,7 @@ TEST_F(SharedFilesTest, EmptyFileIsRemovedOnlyIfStillTheSameEmptyFile) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("VEH.001");
         if (c.existsBefore) writeFile("VEH.001", "");
-        EXPECT_FALSE(core::probeslot("VEH.001", c.meanwhile));
+        EXPECT_FALSE(core::probeSlot("VEH.001", c.meanwhile));
         EXPECT_EQ(fileExists("VEH.001") || isLink("VEH.001"), c.left != nullptr);
         if (c.left) {
             EXPECT_EQ(readFile("VEH.001"), c.left);
@@ -516,10 +516,10 @@ TEST_F(SharedFilesTest, ReaderStopsWithinAMegabyte) {
     // there is not reached, however big the file.
     writeFile("VEH.001", "\"A\"," + std::string(static_cast<size_t>(core::FieldReader::kMaxRecordBytes), ' ') + "1,2,3,4,5,6,7\r\n");
     VehicleRecord record;
-    EXPECT_EQ(failureOf([&] { core::readrecord("VEH.001", record); }), "Input past end of file");
+    EXPECT_EQ(failureOf([&] { core::readRecord("VEH.001", record); }), "Input past end of file");
     // Just within it, the record reads.
     writeFile("VEH.002", "\"A\"," + std::string(static_cast<size_t>(core::FieldReader::kMaxRecordBytes) - 20, ' ') + "1,2,3,4,5,6,7\r\n");
-    core::readrecord("VEH.002", record);
+    core::readRecord("VEH.002", record);
     EXPECT_EQ(record, (VehicleRecord{"A", 1, 2, 3, 4, 5, 6, 7}));
 }
 
@@ -528,10 +528,10 @@ TEST_F(SharedFilesTest, SparseFileOfTwoGigabytesIsRefusedAsARecord) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
     ::close(fd);
-    EXPECT_TRUE(core::probeslot("VEH.001"));
+    EXPECT_TRUE(core::probeSlot("VEH.001"));
     VehicleRecord record;
-    EXPECT_EQ(failureOf([&] { core::readrecord("VEH.001", record); }), "Input past end of file");
-    EXPECT_EQ(core::readname("VEH.001"), std::string(255, '\0'));  // an unquoted name runs to the limit
+    EXPECT_EQ(failureOf([&] { core::readRecord("VEH.001", record); }), "Input past end of file");
+    EXPECT_EQ(core::readName("VEH.001"), std::string(255, '\0'));  // an unquoted name runs to the limit
 }
 
 // ---- stamps: what a save compares against ----
@@ -539,14 +539,14 @@ TEST_F(SharedFilesTest, SparseFileOfTwoGigabytesIsRefusedAsARecord) {
 TEST_F(SharedFilesTest, StampsFollowEveryChange) {
     writeFile("VEH.001", kBlueVanLine);
     VehicleRecord record;
-    const core::FileStamp read = core::readrecord("VEH.001", record);
+    const core::FileStamp read = core::readRecord("VEH.001", record);
     EXPECT_TRUE(read.exists);
     EXPECT_EQ(read, core::stampOf("VEH.001"));
-    const core::FileStamp written = core::writerecord("VEH.001", record);
+    const core::FileStamp written = core::writeRecord("VEH.001", record);
     EXPECT_EQ(written, core::stampOf("VEH.001"));
     EXPECT_NE(written, read);  // a new inode
     std::filesystem::create_hard_link("VEH.001", "copy");
-    const core::FileStamp inPlace = core::writerecord("VEH.001", kNew);
+    const core::FileStamp inPlace = core::writeRecord("VEH.001", kNew);
     EXPECT_EQ(inPlace, core::stampOf("VEH.001"));
     EXPECT_EQ(inPlace.inode, written.inode);
     EXPECT_NE(inPlace, written);  // another size

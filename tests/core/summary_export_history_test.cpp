@@ -155,9 +155,9 @@ TEST_F(Commands, ExportOfAClosedYearIsTheYearAsItEnded) {
     constexpr std::time_t kClosing = 1767614400;  // 2026-01-05 12:00 UTC
     const core::VehicleRecord van{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
     const core::VehicleRecord car{"Car", 10, 0, 0, 80, 20, 100, 100};
-    core::writerecord("VEH.001", van);
+    core::writeRecord("VEH.001", van);
     core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.001", van, kIn2025));
-    core::writerecord("VEH.003", car);
+    core::writeRecord("VEH.003", car);
     core::appendHistory("history.csv", core::vehicleRow(core::HistoryEvent::Added, "VEH.003", car, kIn2025 + 60));
     std::ostringstream told, refused;
     ASSERT_TRUE(core::closeYear(".", 2025, {2026, 1, 5}, kClosing, told, refused)) << refused.str();

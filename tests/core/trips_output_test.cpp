@@ -29,7 +29,7 @@ protected:
         add(tripOf(1, "2026-02-20", 35262, TripKind::Business, "Acme", "review"), kTripsNow - 3000);
         const core::VehicleRecord before{"Blue van", 1234, 56, 789, 4562, 1200, 35262, 5762};
         const core::VehicleRecord after{"Blue van", 1234, 56, 789, 4662, 1238, 35400, 5900};
-        core::writerecord("VEH.001", after);
+        core::writeRecord("VEH.001", after);
         core::appendHistory("history.csv", *core::changeRow(core::HistoryEvent::Mileage, "VEH.001", before, after,
                                                             kTripsNow - 2000));
         add(tripOf(1, "2026-03-07", 35450, TripKind::Personal, "", "", 35410), kTripsNow - 1000);

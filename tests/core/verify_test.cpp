@@ -124,13 +124,13 @@ protected:
     VehicleRecord car{"Car, \"red\"", 10, 0, 0, 0, 0, 100, 0};
 
     void add(const char* file, const VehicleRecord& v) {
-        core::writerecord(file, v);
+        core::writeRecord(file, v);
         core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, file, v, when += 60));
     }
     void save(const char* file, VehicleRecord& v, HistoryEvent event, const std::function<void(VehicleRecord&)>& change) {
         const VehicleRecord before = v;
         change(v);
-        core::writerecord(file, v);
+        core::writeRecord(file, v);
         core::appendHistory("history.csv", *core::changeRow(event, file, before, v, when += 60));
     }
     void SetUp() override {
@@ -206,7 +206,7 @@ TEST_F(Verify, EachChangeMadeOutsidePxmIsNamed) {
         std::vector<std::string> named;
     };
     const std::string van = readFile("VEH.001");
-    core::writerecord("VEH.001", {"Blue van", 1259, 56, 789, 4500, 1200, 35200, 5700});
+    core::writeRecord("VEH.001", {"Blue van", 1259, 56, 789, 4500, 1200, 35200, 5700});
     const std::string olderVan = readFile("VEH.001");  // as line 4 left it
     const FileTampering files[] = {
         {"a total changed", [] { writeFile("VEH.001", "\"Blue van\",1259,56,780,4500,1201,35200,5700\r\n"); },
@@ -239,16 +239,16 @@ TEST_F(Verify, EachChangeMadeOutsidePxmIsNamed) {
         writeFile("VEH.001", van);
         std::filesystem::remove("VEH.003");
         setLines(original);
-        core::writerecord("VEH.002", car);
+        core::writeRecord("VEH.002", car);
     }
     EXPECT_TRUE(verify().done) << verify().out;
 }
 
 TEST_F(Verify, ADeletedVehicleAgreesOnlyWhileItsFileIsGone) {
     core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Deleted, "VEH.002", car, when += 60));
-    core::deletefile("VEH.002");
+    core::deleteFile("VEH.002");
     EXPECT_EQ(verify().out, "history: 6 lines, chain intact; VEH.001..VEH.005 agree\n");
-    core::writerecord("VEH.002", car);
+    core::writeRecord("VEH.002", car);
     const Outcome o = verify();
     EXPECT_FALSE(o.done);
     EXPECT_NE(o.out.find("VEH.002: holds a vehicle, but line 7, the last history line of slot 2, deleted it"),
@@ -263,7 +263,7 @@ TEST_F(Verify, ATornLastLineExcusesOnlyTheSaveItHolds) {
     const std::string stored = readFile("history.csv");
     VehicleRecord ahead = car;
     ahead.fueltotal += 5;
-    core::writerecord("VEH.002", ahead);
+    core::writeRecord("VEH.002", ahead);
     std::string previous = core::latestChainValue("history.csv");  // the line as the append writes it
     const std::string line = core::chainedLine(previous, *core::changeRow(HistoryEvent::Expenses, "VEH.002", car, ahead, when));
     const size_t chainStart = line.rfind(',') + 1;
@@ -290,10 +290,10 @@ TEST_F(Verify, ATornLastLineExcusesOnlyTheSaveItHolds) {
     }
     // It explains its own slot's file only, and only the totals it holds.
     writeFile("history.csv", stored + line.substr(0, chainStart));
-    core::writerecord("VEH.001", car);
+    core::writeRecord("VEH.001", car);
     EXPECT_FALSE(verify().done);
-    core::writerecord("VEH.001", van);
-    core::writerecord("VEH.002", {"Car, \"red\"", 16, 0, 0, 50, 0, 150, 50});
+    core::writeRecord("VEH.001", van);
+    core::writeRecord("VEH.002", {"Car, \"red\"", 16, 0, 0, 50, 0, 150, 50});
     EXPECT_FALSE(verify().done);
 }
 
@@ -305,7 +305,7 @@ TEST_F(Verify, LinesBeforeTheChainStandAsTheFirstChainedLineRecordsThem) {
         "odometer_start,odometer_end,fuel,maintenance,misc,business_miles,personal_miles,odometer,total_miles\r\n";
     const VehicleRecord was{"Fresh", 1, 0, 0, 0, 0, 10, 0}, fresh{"Fresh", 1235, 0, 0, 0, 0, 10, 0};
     testing_support::ScopedTempDir other;
-    core::writerecord("VEH.003", fresh);
+    core::writeRecord("VEH.003", fresh);
     const std::string before = core::csvLine(core::vehicleRow(HistoryEvent::Added, "VEH.003", was, kWhen));
     writeFile("history.csv", oldHeader + before + before);
     core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Expenses, "VEH.003", was, fresh, kWhen + 60));
@@ -347,18 +347,18 @@ TEST_F(Verify, CleanCasesAreNotFlagged) {
         {"only the header", [] { writeFile("history.csv", core::csvLine(core::chainedHistoryHeader())); },
          "history: 0 lines, chain intact; VEH.001..VEH.005 agree\n"},
         {"a fresh vehicle", [&] {
-             core::writetyped("VEH.003", "Fresh", {1234.56f, 0, 0, 0, 0, 10, 0});
+             core::writeTyped("VEH.003", "Fresh", {1234.56f, 0, 0, 0, 0, 10, 0});
              core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, "VEH.003", fresh, kWhen));
          },
          "history: 1 line, chain intact; VEH.001..VEH.005 agree\n"},
         {"vehicles from before the history, adopted", [] {
-             core::writerecord("VEH.004", {"Old", 1, 2, 3, 4, 5, 6, 9});
-             core::writerecord("VEH.005", {"Older", 1, 2, 3, 4, 5, 6, 9});
+             core::writeRecord("VEH.004", {"Old", 1, 2, 3, 4, 5, 6, 9});
+             core::writeRecord("VEH.005", {"Older", 1, 2, 3, 4, 5, 6, 9});
              core::adoptVehicles("", kWhen);
          },
          "history: 2 lines, chain intact; VEH.001..VEH.005 agree, 2 adopted\n"},
         {"a history line that is no history line, last (cut short by a crash?)", [&] {
-             core::writerecord("VEH.003", fresh);
+             core::writeRecord("VEH.003", fresh);
              core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Added, "VEH.003", fresh, kWhen));
              writeFile("history.csv", readFile("history.csv") + "2026-03\r\n");
          },
@@ -457,9 +457,9 @@ TEST(Adoption, VehiclesWithoutALineAreTakenInOnce) {
     ScopedVariable state("XDG_STATE_HOME", (dir.path() + "/state").c_str());
     std::filesystem::create_directory("cars");
     const VehicleRecord van{"Blue van", 1234, 56, 789, 4500, 1200, 35200, 5700};
-    core::writerecord("cars/VEH.001", van);
+    core::writeRecord("cars/VEH.001", van);
     core::appendHistory("cars/history.csv", core::vehicleRow(HistoryEvent::Added, "cars/VEH.001", van, kWhen));
-    core::writerecord("cars/VEH.003", {"Old car", 10, 0, 0, 0, 0, 100, 0});
+    core::writeRecord("cars/VEH.003", {"Old car", 10, 0, 0, 0, 0, 100, 0});
     EXPECT_FALSE(verify("cars").done);
     EXPECT_NE(verify("cars").out.find("VEH.003: holds a vehicle, but no history line of slot 3 (from before the history? "
                                       "pxm adopts it at its next start here)"),
@@ -475,7 +475,7 @@ TEST(Adoption, VehiclesWithoutALineAreTakenInOnce) {
     EXPECT_EQ(verify("cars").out, "history: 2 lines, chain intact; VEH.001..VEH.005 agree, 1 adopted\n");
     EXPECT_EQ(core::keptChainValue("cars"), core::latestChainValue("cars/history.csv"));
 
-    core::writerecord("cars/VEH.004", {"Slipped in", 1, 0, 0, 0, 0, 1, 0});
+    core::writeRecord("cars/VEH.004", {"Slipped in", 1, 0, 0, 0, 0, 1, 0});
     EXPECT_EQ(core::adoptVehicles("cars", kWhen + 120), 0);
     const Outcome o = verify("cars");
     EXPECT_FALSE(o.done);
@@ -483,12 +483,12 @@ TEST(Adoption, VehiclesWithoutALineAreTakenInOnce) {
 
     // No history at all: it begins with the adopted lines.
     std::filesystem::create_directory("old");
-    core::writerecord("old/VEH.002", van);
+    core::writeRecord("old/VEH.002", van);
     EXPECT_EQ(core::adoptVehicles("old", kWhen), 1);
     EXPECT_EQ(verify("old").out, "history: 1 line, chain intact; VEH.001..VEH.005 agree, 1 adopted\n");
     // Nothing is written in a closed year.
     std::filesystem::create_directory("2025");
-    core::writerecord("2025/VEH.001", van);
+    core::writeRecord("2025/VEH.001", van);
     writeFile("2025/CLOSED", "2025\n");
     EXPECT_EQ(core::adoptVehicles("2025", kWhen), 0);
     EXPECT_FALSE(testing_support::fileExists("2025/history.csv"));

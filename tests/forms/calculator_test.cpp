@@ -37,7 +37,7 @@ TEST(CalculatorForm, KeySequences) {
         {{{"7/0*\r", "7"}, {"2=", "14"}}, true},  // the operator pressed becomes pending
         {{{"200+10%", "20"}, {"=", "220"}}},
         {{{"1/3=", third}, {".5", "0.5"}}},
-        {{{"50+\x1b", "0"}, {"10%", "5"}}},  // C keeps resultvalue
+        {{{"50+\x1b", "0"}, {"10%", "5"}}},  // C keeps the result
         {{{"5+3\b", "0"}, {"=", "0"}, {"+2=", "2"}}},
         {{{"5+3\b4=", "9"}}},  // CE, then the right number
         {{{"+", "0"}, {"5+3=", "8"}}},
@@ -76,13 +76,10 @@ TEST(CalculatorForm, KeySequences) {
 TEST(CalculatorForm, DivisionByZeroKeepsTheResultAndTheOperator) {
     FormsHarness h;
     h.tk.show(FormId::Calculator);
-    h.type("7/0-\r").run();
-    const auto& s = h.state.calc;
-    EXPECT_EQ(s.resultvalue, 7);
-    EXPECT_EQ(s.entryvalue, 0);
-    EXPECT_EQ(s.operandcount, 1);
-    EXPECT_EQ(s.pendingop, "-");
-    EXPECT_EQ(s.inputkind, "OPS");
+    h.type("7/0-\r").run();  // OK on the message
+    EXPECT_EQ(readout(h), "7");
+    h.type("2=").run();  // 7, then minus
+    EXPECT_EQ(readout(h), "5");
 }
 
 TEST(CalculatorForm, CommaAsDecimalSeparator) {
@@ -90,7 +87,6 @@ TEST(CalculatorForm, CommaAsDecimalSeparator) {
     h.env.separators = {',', '.'};
     h.tk.show(FormId::Calculator);
     EXPECT_EQ(h.caption(FormId::Calculator, "decimalButton"), ",");
-    EXPECT_EQ(h.state.calc.decimalsep, ",");
     const Step steps[] = {
         {"1,5+1=", "2,5"},
         {"\x1b" "1.5+1=", "2,5"},  // the point key types the comma too
@@ -107,7 +103,8 @@ TEST(CalculatorForm, PointSeparatorByDefault) {
     FormsHarness h;
     h.tk.show(FormId::Calculator);
     EXPECT_EQ(h.caption(FormId::Calculator, "decimalButton"), ".");
-    EXPECT_EQ(h.state.calc.decimalsep, ".");
+    h.type("1,5+1=").run();  // the comma key types the point
+    EXPECT_EQ(readout(h), "2.5");
 }
 
 TEST(CalculatorForm, OverflowShowsAndTheNextEntryStartsAfresh) {
@@ -131,12 +128,6 @@ TEST(CalculatorForm, OverflowShowsAndTheNextEntryStartsAfresh) {
         h.tk.show(FormId::Calculator);
         h.type(c.keys).run();
         EXPECT_EQ(readout(h), "Overflow") << c.keys.size() << " keys";
-        const auto& s = h.state.calc;
-        EXPECT_EQ(s.operandcount, 0);
-        EXPECT_EQ(s.inputkind, "NONE");
-        EXPECT_EQ(s.pendingop, "");
-        EXPECT_TRUE(std::isfinite(s.resultvalue));
-        EXPECT_TRUE(std::isfinite(s.entryvalue));
         h.type(c.next).run();
         EXPECT_EQ(readout(h), c.display) << testing::PrintToString(c.next);
     }
@@ -207,44 +198,39 @@ TEST(CalculatorForm, SecondShowKeepsEverything) {
     h.type("123+4").run();
     h.tk.show(FormId::Calculator);
     EXPECT_EQ(readout(h), "4");
-    EXPECT_EQ(h.state.calc.pendingop, "+");
-    EXPECT_EQ(h.state.calc.inputkind, "NUMS");
     h.type("=").run();
     EXPECT_EQ(readout(h), "127");
 }
 
 TEST(CalculatorForm, CloseCommandUnloadsAndAReloadKeepsOnlyTheNumbers) {
-    FormsHarness h;
-    h.tk.show(FormId::Calculator);
-    h.type("5+3=+").key(toolkit::InputEvent::named(toolkit::KeyCode::F4, true)).run();
-    EXPECT_FALSE(h.tk.isLoaded(FormId::Calculator));
-    h.tk.show(FormId::Calculator);
-    const auto& s = h.state.calc;
-    EXPECT_EQ(readout(h), "0");
-    EXPECT_EQ(s.operandcount, 0);
-    EXPECT_EQ(s.inputkind, "NONE");
-    EXPECT_EQ(s.pendingop, "");
-    EXPECT_EQ(s.resultvalue, 8);
-    EXPECT_EQ(s.entryvalue, 3);
-    EXPECT_EQ(h.tk.form(FormId::Calculator).top(), 8);
-    h.type("10%").run();
-    EXPECT_EQ(readout(h), ".8");
+    for (const bool percent : {true, false}) {
+        FormsHarness h;
+        h.tk.show(FormId::Calculator);
+        h.type("5+3=+").key(toolkit::InputEvent::named(toolkit::KeyCode::F4, true)).run();
+        EXPECT_FALSE(h.tk.isLoaded(FormId::Calculator));
+        h.tk.show(FormId::Calculator);
+        EXPECT_EQ(readout(h), "0");
+        EXPECT_EQ(h.tk.form(FormId::Calculator).top(), 8);
+        if (percent) {
+            h.type("10%").run();  // of the result kept, 8
+            EXPECT_EQ(readout(h), ".8");
+        } else {
+            h.type("2=").run();  // the plus is not pending any more: no 8 + 2
+            EXPECT_EQ(readout(h), "2");
+        }
+    }
 }
 
 TEST(CalculatorForm, UnknownKeysBeepAndChangeNothing) {
     FormsHarness h;
     h.tk.show(FormId::Calculator);
     h.type("5+2").run();
-    const core::CalculatorState before = h.state.calc;
     h.type("aC ^x\t").key(toolkit::InputEvent::ctrlChar('a')).run();
     EXPECT_EQ(h.bell.count, 6);  // Tab moves the focus (to the key trap again), it is no key press
     EXPECT_EQ(readout(h), "2");
-    EXPECT_EQ(h.state.calc.pendingop, before.pendingop);
-    EXPECT_EQ(h.state.calc.operandcount, before.operandcount);
-    EXPECT_EQ(h.state.calc.inputkind, before.inputkind);
     EXPECT_EQ(h.focusedControl(), "keyTrap");
-    h.type("=").run();
-    EXPECT_EQ(readout(h), "7");
+    h.type("5=").run();  // still typing the 2, the plus still pending
+    EXPECT_EQ(readout(h), "30");
 }
 
 TEST(CalculatorEngine, DivisorStillShownWhileTheUserIsTold) {

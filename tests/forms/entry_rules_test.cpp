@@ -31,8 +31,8 @@ void mileage(FormsHarness& h) { h.showWith(FormId::Mileage, "VEH.003", kCar); }
 // The file manager from the main menu, Blue van in every slot but the first.
 void fileManager(FormsHarness& h) {
     for (int slot = 2; slot <= 5; ++slot) writeFile("VEH.00" + std::to_string(slot), kBlueVanLine);
-    h.state.datafile = "VEH.002";
-    core::readrecord("VEH.002", h.state.vehicle);
+    h.state.dataFile = "VEH.002";
+    core::readRecord("VEH.002", h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
 }
@@ -50,7 +50,7 @@ std::string expenseTotals(FormsHarness& h) {
 }
 std::string visit(FormsHarness& h) {
     return "odometer " + std::to_string(h.state.vehicle.vehmileage) + ", business " +
-           std::to_string(h.state.newbusmiles) + ", personal " + std::to_string(h.state.newpersmiles);
+           std::to_string(h.state.newBusinessMiles) + ", personal " + std::to_string(h.state.newPersonalMiles);
 }
 std::string newVehicle(FormsHarness& h) {
     return "held " + core::recordLine(h.state.vehicle) + "written " + readFile("VEH.001");
@@ -117,7 +117,7 @@ TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
         const char* keys;   // up to the Enter that is refused
         const char* box;    // keeps the focus and the number refused; null: none does (a save is refused)
         const char* kept;
-        int32_t newbusmiles;  // the mileage form's business miles of the visit
+        int32_t newBusinessMiles;  // the mileage form's business miles of the visit
     };
     core::VehicleRecord nearlyFullTotals = kVan;
     nearlyFullTotals.fueltotal = nearlyFullTotals.mainttotal = nearlyFullTotals.misctotal = 2147483000;
@@ -162,15 +162,16 @@ TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
         EXPECT_TRUE(h.tk.isVisible(c.form)) << c.what;
         if (expenseForm) {
             EXPECT_EQ(expenseTotals(h), totals) << c.what;
-            EXPECT_EQ(h.state.newfueltotal, c.vehicle.fueltotal) << c.what;
-            EXPECT_EQ(h.state.newmainttotal, c.vehicle.mainttotal) << c.what;
-            EXPECT_EQ(h.state.newmisctotal, c.vehicle.misctotal) << c.what;
         } else {
-            EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.what;
+            EXPECT_EQ(h.state.newBusinessMiles, c.newBusinessMiles) << c.what;
         }
         EXPECT_EQ(h.state.vehicle, c.vehicle) << c.what;
         EXPECT_EQ(h.bell.count, 0) << c.what;
         EXPECT_EQ(readFile(file), core::recordLine(c.vehicle)) << c.what;
+        if (expenseForm) {  // nothing refused is pending: a save stores the record's totals
+            h.key(toolkit::InputEvent::altChar('e')).type("\r").run();
+            EXPECT_EQ(readFile(file), core::recordLine(c.vehicle)) << c.what;
+        }
     }
 }
 

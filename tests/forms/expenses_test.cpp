@@ -19,6 +19,11 @@ struct ExpenseForm : ::testing::Test {
     FormsHarness h;
     void SetUp() override { open(h); }
     std::string label(const char* name) { return h.caption(FormId::Expenses, name); }
+    // Exit and OK on "Save new Totals?": what the file then holds.
+    std::string saved() {
+        h.key(toolkit::InputEvent::altChar('e')).type("\r").run();
+        return readFile("VEH.002");
+    }
 };
 
 TEST_F(ExpenseForm, LoadShowsVehicleAndTotalsAndStartsInFuelBox) {
@@ -26,14 +31,12 @@ TEST_F(ExpenseForm, LoadShowsVehicleAndTotalsAndStartsInFuelBox) {
     EXPECT_EQ(label("fuelTotal"), "$100.00");
     EXPECT_EQ(label("maintTotal"), "$56.00");
     EXPECT_EQ(label("miscTotal"), "$789.00");
-    EXPECT_EQ(h.state.newfueltotal, 100);
-    EXPECT_EQ(h.state.newmainttotal, 56);
-    EXPECT_EQ(h.state.newmisctotal, 789);
     EXPECT_EQ(h.focusedControl(), "fuelAmount");
     h.run();
     // Title bar and menu bar above the client area; client coordinates inside the border.
     EXPECT_EQ(h.find("Fuel Expense:"), std::make_pair(2 + 1 + 1 + 3, 8 + 1 + 4));
     EXPECT_EQ(h.find("Calculator"), std::make_pair(3, 10));
+    EXPECT_EQ(saved(), core::recordLine(kVan)) << "nothing entered: the record's totals are stored";
 }
 
 TEST(ExpenseFormFormats, TotalsInTheMoneyFormat) {
@@ -57,9 +60,7 @@ TEST_F(ExpenseForm, EnterOnEmptyBoxesMovesTheFocusOn) {
     EXPECT_EQ(label("fuelTotal"), "$100.00");
     EXPECT_EQ(label("maintTotal"), "$56.00");
     EXPECT_EQ(label("miscTotal"), "$789.00");
-    EXPECT_EQ(h.state.newfueltotal, 100);
-    EXPECT_EQ(h.state.newmainttotal, 56);
-    EXPECT_EQ(h.state.newmisctotal, 789);
+    EXPECT_EQ(saved(), core::recordLine(kVan));
 }
 
 TEST_F(ExpenseForm, SecondAmountReplacesTheFirst) {
@@ -69,9 +70,10 @@ TEST_F(ExpenseForm, SecondAmountReplacesTheFirst) {
     EXPECT_EQ(h.focusedControl(), "fuelAmount");
     h.type("10\r").run();
     EXPECT_EQ(label("fuelTotal"), "$110.00");
-    EXPECT_EQ(h.state.newfueltotal, 110);
-    EXPECT_EQ(h.state.vehicle.fueltotal, 100);
-    EXPECT_EQ(h.state.fuelaccum, 0);
+    EXPECT_EQ(readFile("VEH.002"), core::recordLine(kVan)) << "stored only on Exit";
+    h.type("5\r").run();  // the third replaces the second too
+    EXPECT_EQ(label("fuelTotal"), "$105.00");
+    EXPECT_EQ(saved(), "\"Blue van\",105,56,789,4500,1200,35200,5700\r\n");
 }
 
 TEST(ExpenseFormEntry, AmountsRoundAndCountPerCategory) {
@@ -119,14 +121,15 @@ TEST_F(ExpenseForm, KeysOtherThanEnterNeverChangeALabel) {
     EXPECT_EQ(label("fuelTotal"), "$100.00");
     EXPECT_EQ(label("maintTotal"), "$56.00");
     EXPECT_EQ(label("miscTotal"), "$789.00");
-    EXPECT_EQ(h.state.newfueltotal, 100);
-    // The fuel box is read before each key acts: "25x" was its text when Backspace came.
-    EXPECT_EQ(h.state.fuelentry, 25);
+    // The fuel box reads "25 " now: Enter takes that amount.
+    h.tk.setFocus(FormId::Expenses, "fuelAmount");
+    h.type("\r").run();
+    EXPECT_EQ(label("fuelTotal"), "$125.00");
 }
 
 TEST_F(ExpenseForm, SaveAfterFuelAloneRewritesTheFileInWholeNumbers) {
     writeFile("VEH.002", "\"Blue van\",1E+02,56,789,4500,1200,35200,5700\r\n");
-    h.state.datastamp = core::stampOf("VEH.002");
+    h.state.dataFileStamp = core::stampOf("VEH.002");
     h.type("25\r").key(toolkit::InputEvent::altChar('e')).type("\r").run();
     EXPECT_EQ(readFile("VEH.002"), "\"Blue van\",125,56,789,4500,1200,35200,5700\r\n");
     EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Blue van", 125, 56, 789, 4500, 1200, 35200, 5700}));
@@ -166,7 +169,7 @@ TEST(ExpenseFormFromMainMenu, CancelKeepsTotalsPendingUntilALaterSave) {
 TEST_F(ExpenseForm, NegativeTotalShowsMinusInFront) {
     h.type("-105\r").run();
     EXPECT_EQ(label("fuelTotal"), "-$5.00");
-    EXPECT_EQ(h.state.newfueltotal, -5);
+    EXPECT_EQ(saved(), "\"Blue van\",-5,56,789,4500,1200,35200,5700\r\n");
 }
 
 }  // namespace

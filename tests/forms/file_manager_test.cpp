@@ -39,8 +39,8 @@ void storeThreeVehicles() {
 // The main menu with slot `current`'s vehicle current, and the file manager
 // opened from it with key 5.
 void openFileManager(FormsHarness& h, int current) {
-    h.state.datafile = core::slotFileName(current);
-    core::readrecord(h.state.datafile, h.state.vehicle);
+    h.state.dataFile = core::slotFileName(current);
+    core::readRecord(h.state.dataFile, h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
     ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));
@@ -50,22 +50,27 @@ void openFileManager(FormsHarness& h, int current) {
 std::string slotCaption(FormsHarness& h, int slot) { return h.caption(FormId::FileManager, "slotLine", slot); }
 std::string currentCaption(FormsHarness& h) { return h.caption(FormId::FileManager, "vehicleLine"); }
 
+// The statistics' miles of the latest mileage visit, new business then new
+// personal, as the main menu's third choice shows them after Exit.
+std::string latestVisit(FormsHarness& h) {
+    h.type("e3").run();
+    const std::string shown = h.caption(FormId::Statistics, "newBusinessMiles") + " " +
+                              h.caption(FormId::Statistics, "newPersonalMiles");
+    h.key(InputEvent::altChar('x')).run();
+    return shown;
+}
+
 TEST(FileManagerScan, SlotLinesFlagsAndLayout) {
     FormsHarness h;
     storeThreeVehicles();
     writeFile("VEH.002", "");  // zero length: empty, and removed by the scan
-    h.state.empty2 = 0;
-    h.state.empty4 = 1;  // out of date: the scan sets every flag afresh
+    h.state.emptyFlag(4) = true;  // out of date: the scan sets every flag afresh
     openFileManager(h, 1);
 
     EXPECT_EQ(currentCaption(h), "Current Vehicle : Blue van");
     const char* lines[] = {"  1. VEH.001: Blue van", "  2. VEH.002: Empty", "  3. VEH.003: Red car",
                            "  4. VEH.004: Truck", "  5. VEH.005: Empty"};
-    const int16_t flags[] = {0, 1, 0, 0, 1};
-    for (int slot = 1; slot <= 5; ++slot) {
-        EXPECT_EQ(slotCaption(h, slot), lines[slot - 1]);
-        EXPECT_EQ(h.state.emptyFlag(slot), flags[slot - 1]) << slot;
-    }
+    for (int slot = 1; slot <= 5; ++slot) EXPECT_EQ(slotCaption(h, slot), lines[slot - 1]);
     EXPECT_FALSE(fileExists("VEH.002"));
     EXPECT_FALSE(fileExists("VEH.005"));
     EXPECT_EQ(readFile("VEH.003"), core::recordLine(kRedCar));
@@ -79,6 +84,10 @@ TEST(FileManagerScan, SlotLinesFlagsAndLayout) {
     EXPECT_EQ(h.find("  5. VEH.005: Empty"), std::make_pair(18, 19));
     EXPECT_EQ(h.find("[L]oad File").first, 21);
     EXPECT_EQ(h.find("[E]xit"), std::make_pair(13, 62));
+
+    // The empty slots are refused, the one flagged out of date loads.
+    h.type("l2\r5\r4\r").run();
+    EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{okBox(kNoData), okBox(kNoData), okBox("Truck Now loaded")}));
 }
 
 TEST(FileManagerPick, BeforeAnyModeOnlyAsksForOne) {
@@ -88,9 +97,7 @@ TEST(FileManagerPick, BeforeAnyModeOnlyAsksForOne) {
     h.type("3\r");
     h.clickControl(FormId::FileManager, "slotLine", 4).type("\r").run();
     EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{okBox(kPickModeFirst), okBox(kPickModeFirst)}));
-    EXPECT_EQ(h.state.vehicle, kBlueVan);
-    EXPECT_EQ(h.state.datafile, "VEH.001");
-    EXPECT_EQ(h.state.filemode, 0);
+    EXPECT_EQ(currentCaption(h), "Current Vehicle : Blue van");
 }
 
 TEST(FileManagerPick, EmptySlotIsRefusedForLoadAndDelete) {
@@ -101,10 +108,9 @@ TEST(FileManagerPick, EmptySlotIsRefusedForLoadAndDelete) {
         openFileManager(h, 1);
         h.type(mode).type("2\r").run();
         EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{okBox(kNoData)});
-        EXPECT_EQ(h.state.vehicle, kBlueVan);
-        EXPECT_EQ(h.state.datafile, "VEH.001");
-        EXPECT_EQ(h.state.empty2, 1);
+        EXPECT_EQ(currentCaption(h), "Current Vehicle : Blue van");
         EXPECT_EQ(slotCaption(h, 2), "  2. VEH.002: Empty");
+        EXPECT_FALSE(fileExists("VEH.002"));
     }
 }
 
@@ -112,28 +118,17 @@ TEST(FileManagerLoad, OtherSlotBecomesCurrentAndModeStays) {
     FormsHarness h;
     storeThreeVehicles();
     openFileManager(h, 1);
-    h.state.endmileage = 40000;
-    h.state.newbusmiles = 12;
-    h.state.newpersmiles = 7;
-    h.state.newfueltotal = 111;
-    h.state.newmainttotal = 222;
-    h.state.newmisctotal = 333;
+    h.state.newBusinessMiles = 12;  // the latest mileage visit, of Blue van
+    h.state.newPersonalMiles = 7;
     h.clickControl(FormId::FileManager, "loadChoice").type("3\r");
     h.clickControl(FormId::FileManager, "slotLine", 4).type("\r").run();
 
     EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{okBox("Red car Now loaded"), okBox("Truck Now loaded")}));
-    EXPECT_EQ(h.state.filemode, 1);
-    EXPECT_EQ(h.state.datafile, "VEH.004");
-    EXPECT_EQ(h.state.vehicle, kTruck);
     EXPECT_EQ(currentCaption(h), "Current Vehicle : Truck");
-    EXPECT_EQ(h.state.endmileage, 0);
-    EXPECT_EQ(h.state.newbusmiles, 0);
-    EXPECT_EQ(h.state.newpersmiles, 0);
-    EXPECT_EQ(h.state.newfueltotal, 111);
-    EXPECT_EQ(h.state.newmainttotal, 222);
-    EXPECT_EQ(h.state.newmisctotal, 333);
     // The main menu keeps its caption until the file manager is left.
     EXPECT_EQ(h.caption(FormId::MainMenu, "vehicleLine"), "Current Vehicle: Blue van");
+    EXPECT_EQ(latestVisit(h), "0 0") << "the visit was another vehicle's";
+    EXPECT_EQ(h.caption(FormId::MainMenu, "vehicleLine"), "Current Vehicle: Truck");
 }
 
 TEST(FileManagerLoad, CurrentSlotIsReadAgainAndEntryFormsStay) {
@@ -143,12 +138,14 @@ TEST(FileManagerLoad, CurrentSlotIsReadAgainAndEntryFormsStay) {
     h.tk.load(FormId::Expenses);
     h.state.vehicle.fueltotal = 999;  // changed in memory, never saved
     h.state.vehicle.vehname = "Renamed";
-    h.state.newbusmiles = 5;
+    h.state.newBusinessMiles = 5;
     h.type("L3\r").run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{okBox("Red car Now loaded")});
-    EXPECT_EQ(h.state.vehicle, kRedCar);
-    EXPECT_EQ(h.state.newbusmiles, 0);
+    EXPECT_EQ(currentCaption(h), "Current Vehicle : Red car");
     EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
+    EXPECT_EQ(latestVisit(h), "0 0");
+    h.type("1").run();  // the expense form, loaded afresh after the file manager's Exit
+    EXPECT_EQ(h.caption(FormId::Expenses, "fuelTotal"), "$10.00") << "the stored total, not the one in memory";
 }
 
 TEST(FileManagerLoad, OtherVehicleUnloadsTheEntryForms) {
@@ -158,7 +155,7 @@ TEST(FileManagerLoad, OtherVehicleUnloadsTheEntryForms) {
     for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics}) h.tk.load(form);
     h.tk.show(FormId::FileManager);
     h.type("l4\r").run();
-    EXPECT_EQ(h.state.vehicle, kTruck);
+    EXPECT_EQ(currentCaption(h), "Current Vehicle : Truck");
     for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics}) EXPECT_FALSE(h.tk.isLoaded(form)) << form;
     EXPECT_TRUE(h.tk.isVisible(FormId::FileManager));
     EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
@@ -173,15 +170,11 @@ TEST(FileManagerDelete, CurrentVehicleLeavesNoneAndTheMenuRefusesIt) {
 
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kDeleteQuestion});
     EXPECT_FALSE(fileExists("VEH.003"));
-    EXPECT_EQ(h.state.empty3, 1);
     EXPECT_EQ(slotCaption(h, 3), "  3. VEH.003: Empty");
     EXPECT_EQ(currentCaption(h), "Current Vehicle : None");
-    EXPECT_EQ(h.state.datafile, "VEH.003");
-    core::VehicleRecord expected = kRedCar;
-    expected.vehname = "None";
-    EXPECT_EQ(h.state.vehicle, expected);
     EXPECT_FALSE(h.tk.isLoaded(FormId::Expenses));
-    EXPECT_EQ(h.state.filemode, 3);
+    h.type("4\x1b").run();  // still deleting: asked again, and cancelled
+    EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{kDeleteQuestion, kDeleteQuestion}));
 
     h.source.boxes.clear();
     h.type("e").type("1\r2\r3\r").run();
@@ -199,12 +192,12 @@ TEST(FileManagerDelete, OtherSlotLeavesTheCurrentVehicle) {
     h.clickControl(FormId::FileManager, "deleteChoice").clickControl(FormId::FileManager, "slotLine", 4).type("\r").run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kDeleteQuestion});
     EXPECT_FALSE(fileExists("VEH.004"));
-    EXPECT_EQ(h.state.empty4, 1);
     EXPECT_EQ(slotCaption(h, 4), "  4. VEH.004: Empty");
-    EXPECT_EQ(h.state.vehicle, kBlueVan);
-    EXPECT_EQ(h.state.datafile, "VEH.001");
     EXPECT_EQ(currentCaption(h), "Current Vehicle : Blue van");
     EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
+    h.type("l4\r").run();  // flagged empty now
+    EXPECT_EQ(h.boxes().back(), okBox(kNoData));
+    EXPECT_EQ(readFile("VEH.001"), core::recordLine(kBlueVan));
 }
 
 TEST(FileManagerDelete, CancelChangesNothing) {
@@ -215,10 +208,10 @@ TEST(FileManagerDelete, CancelChangesNothing) {
         h.type("D3").type(cancel).run();
         EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{kDeleteQuestion});
         EXPECT_EQ(readFile("VEH.003"), core::recordLine(kRedCar));
-        EXPECT_EQ(h.state.empty3, 0);
         EXPECT_EQ(slotCaption(h, 3), "  3. VEH.003: Red car");
         EXPECT_EQ(currentCaption(h), "Current Vehicle : Red car");
-        EXPECT_EQ(h.state.vehicle, kRedCar);
+        h.type("l3\r").run();  // still holds its vehicle
+        EXPECT_EQ(h.boxes().back(), okBox("Red car Now loaded"));
     }
 }
 
@@ -229,9 +222,7 @@ TEST(FileManagerAddMode, SlotPicksDoNothing) {
     h.type("a\r").type("12345");
     h.clickControl(FormId::FileManager, "slotLine", 2).run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{okBox("No empty files available, delete a vehicle first")});
-    EXPECT_EQ(h.state.filemode, 2);
-    EXPECT_EQ(h.state.vehicle, kBlueVan);
-    EXPECT_EQ(h.state.datafile, "VEH.001");
+    EXPECT_EQ(currentCaption(h), "Current Vehicle : Blue van");
     for (int slot = 1; slot <= 5; ++slot) EXPECT_TRUE(fileExists(core::slotFileName(slot)));
 }
 
@@ -259,13 +250,14 @@ TEST(FileManagerExit, EveryWayOutReloadsTheMainMenu) {
         way.leave(h);
         h.run();
 
-        EXPECT_EQ(h.state.filemode, 0);
-        for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics, FormId::FileManager}) EXPECT_FALSE(h.tk.isLoaded(form)) << form;
+        for (FormId form : {FormId::Expenses, FormId::Mileage, FormId::Statistics, FormId::FileManager})
+            EXPECT_FALSE(h.tk.isLoaded(form)) << form;
         EXPECT_NE(h.tk.form(FormId::MainMenu).instanceId(), menuBefore);
         EXPECT_EQ(h.tk.zOrder(), (std::vector<FormId>{FormId::Banner, FormId::MainMenu}));
         EXPECT_EQ(h.caption(FormId::MainMenu, "vehicleLine"), "Current Vehicle: Red car");
         EXPECT_EQ(h.boxes().size(), 1u);  // the load's message only: the reload touches no file
-        EXPECT_EQ(h.state.vehicle, kRedCar);
+        h.type("5").type("3\r").run();  // no mode chosen in the new visit
+        EXPECT_EQ(h.boxes().back(), okBox(kPickModeFirst));
     }
 }
 
@@ -277,8 +269,8 @@ TEST(FileManagerExit, ShowingItAgainScansAgain) {
     store(2, kTruck);
     h.type("5").run();
     EXPECT_EQ(slotCaption(h, 2), "  2. VEH.002: Truck");
-    EXPECT_EQ(h.state.empty2, 0);
-    EXPECT_EQ(h.state.filemode, 0);
+    h.type("2\rl2\r").run();  // no mode yet; then it loads
+    EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{okBox(kPickModeFirst), okBox("Truck Now loaded")}));
 }
 
 }  // namespace

@@ -119,14 +119,12 @@ TEST(Help, LeavingTheManualReturnsToTheForm) {
 TEST(Help, F1InTheViewerMovesToItsSection) {
     Program p;
     p.key(InputEvent::character('1')).key(kF1).type("/fuel\r").run();
-    const auto shown = p.state.doctext;
     writeFile("instruct.doc", "another manual\r\n");
     p.key(kF1).type("\r").run();
     EXPECT_EQ(p.boxes().back(),
               testing_support::okBox("instruct.doc has changed: close and reopen the viewer to see the new text"))
         << "the view moved after a change";
-    EXPECT_EQ(p.firstLine().substr(0, 32), "11.  THIS MANUAL VIEWER   (Info)");
-    EXPECT_EQ(p.state.doctext, shown) << "not read again";
+    EXPECT_EQ(p.firstLine().substr(0, 32), "11.  THIS MANUAL VIEWER   (Info)") << "the manual not read again";
     EXPECT_NE(p.row(viewer_cells::kBottomBorder).find("match "), std::string::npos) << "the search stays";
     p.key(InputEvent::altChar('f')).type("x").run();
     EXPECT_EQ(p.active(), FormId::Expenses) << "still where F1 first came from";
@@ -152,7 +150,7 @@ TEST(Help, FindsTheHeadingInAnEditedManual) {
 TEST(Help, F1DoesNothingInAMessageOrInputBox) {
     {
         Program p;  // a message box: the main menu refusing an empty slot
-        p.state.empty1 = 1;
+        p.state.emptyFlag(1) = true;
         p.key(InputEvent::character('1')).key(kF1).type("\r").run();
         EXPECT_FALSE(p.tk.isLoaded(FormId::ManualViewer));
         EXPECT_EQ(p.active(), FormId::MainMenu);

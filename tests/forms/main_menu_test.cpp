@@ -59,8 +59,6 @@ TEST(MainMenuStart, EmptyFirstSlotIsNotedRemovedAndGuarded) {
         m.tk.show(FormId::MainMenu);
         EXPECT_EQ(m.source.boxes, std::vector<Box>{okBox(kNoDataNote)});
         EXPECT_EQ(m.vehicleCaption(), "Current Vehicle: None");
-        EXPECT_EQ(m.state.datafile, "VEH.001");
-        EXPECT_EQ(m.state.empty1, 1);
         EXPECT_FALSE(fileExists("VEH.001"));
 
         for (const char* choice : {"1", "2", "3"}) {
@@ -80,11 +78,13 @@ TEST(MainMenuStart, StoredVehicleBecomesCurrentWithoutMessage) {
     m.tk.show(FormId::MainMenu);
     EXPECT_TRUE(m.source.boxes.empty());
     EXPECT_EQ(m.state.vehicle, kBlueVan);
-    EXPECT_EQ(m.state.empty1, 0);
     EXPECT_EQ(m.vehicleCaption(), "Current Vehicle: Blue van");
     EXPECT_EQ(readFile("VEH.001"), kBlueVanLine);
     EXPECT_TRUE(m.tk.isVisible(FormId::Banner));
     EXPECT_EQ(m.top(), FormId::MainMenu);
+    m.type("1").run();  // the slot holds data: the expense form opens
+    EXPECT_TRUE(m.source.boxes.empty());
+    EXPECT_EQ(m.top(), FormId::Expenses);
 }
 
 TEST(MainMenuStart, DesktopIsDarkShadeOnBlue) {
@@ -192,7 +192,7 @@ TEST(MainMenuChoices, FileManagerNeedsNoVehicle) {
 }
 
 struct GuardCase {
-    const char* datafile;
+    const char* dataFile;
     int flaggedSlot;
     bool refused;
 };
@@ -205,15 +205,15 @@ TEST(MainMenuChoices, GuardLooksAtTheCurrentFileAndItsFlag) {
         {"veh.003", 3, false},  // the name is compared exactly
     };
     for (const GuardCase& c : cases) {
-        SCOPED_TRACE(std::string(c.datafile) + " with slot " + std::to_string(c.flaggedSlot) + " empty");
+        SCOPED_TRACE(std::string(c.dataFile) + " with slot " + std::to_string(c.flaggedSlot) + " empty");
         Menu m;
-        m.state.datafile = c.datafile;
+        m.state.dataFile = c.dataFile;
         m.state.vehicle.vehname = "None";
-        m.state.emptyFlag(c.flaggedSlot) = 1;
+        m.state.emptyFlag(c.flaggedSlot) = true;
         m.tk.show(FormId::MainMenu);
         m.type(c.refused ? "1\r2\r3\r" : "1").run();
         if (c.refused) {
-            EXPECT_EQ(m.source.boxes, std::vector<Box>(3, okBox(guardMessage(c.datafile))));
+            EXPECT_EQ(m.source.boxes, std::vector<Box>(3, okBox(guardMessage(c.dataFile))));
             EXPECT_FALSE(m.tk.isLoaded(FormId::Expenses) || m.tk.isLoaded(FormId::Mileage) || m.tk.isLoaded(FormId::Statistics));
         } else {
             EXPECT_TRUE(m.source.boxes.empty());
@@ -229,7 +229,7 @@ TEST(MainMenuReload, OnlyRefreshesTheCaption) {
     ASSERT_EQ(m.source.boxes.size(), 1u);
     // What a later load in the file manager leaves behind; the empty file
     // would be noted and removed by a second probe.
-    m.state.datafile = "VEH.001";
+    m.state.dataFile = "VEH.001";
     m.state.vehicle.vehname = "Red car";
     writeFile("VEH.001", "");
     m.tk.unload(FormId::MainMenu);

@@ -91,11 +91,8 @@ TEST(ManualText, LinesEndAtCarriageReturns) {
         Viewer v;
         writeFile("instruct.doc", c.bytes);
         v.open();
-        ASSERT_TRUE(v.state.doctext) << c.name;
-        EXPECT_EQ(storedText(*v.state.doctext), c.text) << c.name;
-        EXPECT_EQ(v.box().sharedLines(), v.state.doctext) << c.name << ": the box shows the one copy";
+        EXPECT_EQ(storedText(*v.box().sharedLines()), c.text) << c.name;
         EXPECT_EQ(v.box().lineCount(), manual_model::lines(c.bytes).size()) << c.name;
-        EXPECT_EQ(v.state.docfile, "instruct.doc");
         EXPECT_EQ(readFile("instruct.doc"), c.bytes) << c.name << ": the loader only reads the manual";
         EXPECT_TRUE(v.boxes().empty()) << c.name;
     }
@@ -130,7 +127,7 @@ TEST(ManualText, Utf8BecomesCodePage437) {
     Viewer v;
     writeFile("instruct.doc", "Caf\xC3\xA9 \xE2\x94\x80\r\n\xC3\xBC\r\n");
     v.open();
-    EXPECT_EQ(storedText(*v.state.doctext), "Caf\x82 \xC4\r\x81\r");
+    EXPECT_EQ(storedText(*v.box().sharedLines()), "Caf\x82 \xC4\r\x81\r");
     EXPECT_EQ(textRow(v, 0).substr(0, 6), "Caf\x82 \xC4");
 }
 
@@ -190,7 +187,7 @@ TEST(ManualLoader, ReadsALargeManualWhole) {
     Viewer v;
     writeFile("instruct.doc", bytes);
     v.open();
-    EXPECT_EQ(storedText(*v.state.doctext), text);
+    EXPECT_EQ(storedText(*v.box().sharedLines()), text);
     EXPECT_EQ(v.shownText(), text);
 }
 
@@ -275,11 +272,11 @@ TEST(ManualViewer, ExitAndReopenShowOneFreshCopy) {
     EXPECT_FALSE(v.tk.isVisible(FormId::ManualViewer));
     EXPECT_EQ(v.tk.zOrder().back(), FormId::MainMenu);
 
+    const std::weak_ptr<const core::TextLines> first = v.box().sharedLines();
     writeFile("instruct.doc", "Second\r\nmanual\r\n");
     v.open();
     EXPECT_EQ(v.shownText(), "Second\rmanual\r");
-    EXPECT_EQ(v.box().sharedLines(), v.state.doctext);
-    EXPECT_EQ(v.state.doctext.use_count(), 2) << "the first manual is gone: the state and the box share the second";
+    EXPECT_TRUE(first.expired()) << "the first manual is gone: the box holds the second alone";
     EXPECT_EQ(textRow(v, 0).substr(0, 7), "Second ");
     EXPECT_EQ(textRow(v, 1).substr(0, 7), "manual ");
     EXPECT_EQ(textRow(v, 2), std::string(kTextColumns, ' '));

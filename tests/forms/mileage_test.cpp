@@ -33,17 +33,15 @@ struct MileageForm : ::testing::Test {
 };
 
 TEST_F(MileageForm, LoadShowsVehicleAndStartsAFreshVisit) {
-    h.state.endmileage = 7;
-    h.state.newbusmiles = 8;
-    h.state.newpersmiles = 9;
+    h.state.newBusinessMiles = 8;
+    h.state.newPersonalMiles = 9;
     h.tk.unload(FormId::Mileage);
     h.tk.show(FormId::Mileage);
     EXPECT_EQ(h.caption(FormId::Mileage, "vehicleLine"), "Current Vehicle: Red car");
     EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), "10,000");
     EXPECT_EQ(accumulated(), "");
-    EXPECT_EQ(h.state.endmileage, 0);
-    EXPECT_EQ(h.state.newbusmiles, 0);
-    EXPECT_EQ(h.state.newpersmiles, 0);
+    EXPECT_EQ(h.state.newBusinessMiles, 0);
+    EXPECT_EQ(h.state.newPersonalMiles, 0);
     EXPECT_EQ(h.focusedControl(), "endingMileage");
     h.run();
     EXPECT_EQ(h.find("Start Mileage:"), std::make_pair(3 + 1 + 1 + 3, 9 + 1 + 4));
@@ -83,8 +81,8 @@ TEST_F(MileageForm, VisitWithSaveBooksTheMiles) {
     EXPECT_EQ(h.focusedControl(), "exitButton");
     h.type("\r\r").run();  // Exit, then OK
 
-    EXPECT_EQ(h.state.newpersmiles, 100);
-    EXPECT_EQ(h.state.newbusmiles, 150);
+    EXPECT_EQ(h.state.newPersonalMiles, 100);
+    EXPECT_EQ(h.state.newBusinessMiles, 150);
     EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Red car", 10, 20, 30, 4650, 1300, 10250, 5950}));
     EXPECT_EQ(readFile("VEH.003"), "\"Red car\",10,20,30,4650,1300,10250,5950\r\n");
     EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage));
@@ -96,7 +94,7 @@ TEST_F(MileageForm, BusinessMilesBeyondTheDistanceDiscardTheVisitsSum) {
     EXPECT_EQ(h.bell.count, 1);
     EXPECT_EQ(accumulated(), "");
     EXPECT_EQ(h.text(FormId::Mileage, "businessMiles"), "");
-    EXPECT_EQ(h.state.newbusmiles, 0);
+    EXPECT_EQ(h.state.newBusinessMiles, 0);
     EXPECT_EQ(h.focusedControl(), "businessMiles");
     h.type("250\r").run();  // the whole distance again fits
     EXPECT_EQ(accumulated(), "250");
@@ -112,7 +110,7 @@ TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
     struct Case {
         const char* name;
         const char* keys;  // typed from the start of a visit (focus in the ending mileage)
-        int32_t newbusmiles;
+        int32_t newBusinessMiles;
         const char* accumulated;
         const char* focus;
         int beeps;
@@ -132,7 +130,7 @@ TEST(MileageFormEntry, WhichBusinessAmountsAreAccepted) {
         FormsHarness h;
         open(h);
         h.type(c.keys).run();
-        EXPECT_EQ(h.state.newbusmiles, c.newbusmiles) << c.name;
+        EXPECT_EQ(h.state.newBusinessMiles, c.newBusinessMiles) << c.name;
         EXPECT_EQ(h.caption(FormId::Mileage, "accumulatedMiles"), c.accumulated) << c.name;
         EXPECT_EQ(h.focusedControl(), c.focus) << c.name;
         EXPECT_EQ(h.bell.count, c.beeps) << c.name;
@@ -149,7 +147,6 @@ TEST_F(MileageForm, EndingBelowStartIsRefusedAndTheBoxEmptied) {
     h.type("9999\r\r").run();
     EXPECT_EQ(h.text(FormId::Mileage, "endingMileage"), "");
     EXPECT_EQ(h.focusedControl(), "endingMileage");
-    EXPECT_EQ(h.state.endmileage, 9999);
     EXPECT_EQ(h.bell.count, 0);
 }
 
@@ -160,12 +157,12 @@ TEST_F(MileageForm, CancelLeavesRecordAndFileAndUnloads) {
     EXPECT_EQ(h.state.vehicle, kCar);
     EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage));
     EXPECT_TRUE(h.tk.isVisible(FormId::MainMenu));
-    EXPECT_EQ(h.state.newbusmiles, 100);
-    EXPECT_EQ(h.state.newpersmiles, 0);
+    EXPECT_EQ(h.state.newBusinessMiles, 100);
+    EXPECT_EQ(h.state.newPersonalMiles, 0);
 
     h.tk.show(FormId::Mileage);
     EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), "10,000");
-    EXPECT_EQ(h.state.newbusmiles, 0);
+    EXPECT_EQ(h.state.newBusinessMiles, 0);
 }
 
 TEST(MileageFormSave, UnsoundSaveIsRefused) {
@@ -208,7 +205,7 @@ TEST(MileageFormSave, UnsoundSaveIsRefused) {
         h.key(kExit).type("\r\r").run();
         EXPECT_EQ(h.state.vehicle, kCar) << c.name;
         EXPECT_EQ(readFile("VEH.003"), file) << c.name;
-        EXPECT_EQ(h.state.newpersmiles, 0) << c.name;
+        EXPECT_EQ(h.state.newPersonalMiles, 0) << c.name;
         EXPECT_TRUE(h.tk.isVisible(FormId::Mileage)) << c.name;
         EXPECT_EQ(h.focusedControl(), "endingMileage") << c.name;
     }

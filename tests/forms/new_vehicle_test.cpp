@@ -19,7 +19,6 @@ using testing_support::okBox;
 using testing_support::readFile;
 using testing_support::writeFile;
 
-
 const char* const kPrompts[] = {
     "Enter Vehicle Name, up to 15 characters...",
     "Enter total year fuel expense to date...",
@@ -52,8 +51,8 @@ void fillSlotsExcept(std::initializer_list<int> empty) {
 
 // The file manager opened from the main menu, Blue van in VEH.002 current.
 void openFileManager(FormsHarness& h) {
-    h.state.datafile = "VEH.002";
-    core::readrecord("VEH.002", h.state.vehicle);
+    h.state.dataFile = "VEH.002";
+    core::readRecord("VEH.002", h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
     ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));
@@ -63,6 +62,16 @@ void openFileManager(FormsHarness& h) {
 // for "\x1b", which cancels its box.
 void answer(FormsHarness& h, std::initializer_list<std::string> answers) {
     for (const std::string& a : answers) h.type(a == "\x1b" ? a : a + "\r");
+}
+
+// After an Add the mode stays Add, so a slot's number does nothing; in Load
+// mode the slot then answers as its file was found.
+void expectAddModeThenLoads(FormsHarness& h, int slot, const BoxSeen& load) {
+    const size_t before = h.boxes().size();
+    h.type(std::to_string(slot)).run();
+    EXPECT_EQ(h.boxes().size(), before) << "a slot's number in Add mode";
+    h.type("l" + std::to_string(slot) + "\r").run();
+    EXPECT_EQ(h.boxes().back(), load);
 }
 
 struct NewVehicle : ::testing::Test {
@@ -85,10 +94,8 @@ TEST_F(NewVehicle, GoesToTheFirstEmptySlotAndBecomesCurrent) {
         fillSlotsExcept(c.empty);
         openFileManager(h);
         h.tk.load(FormId::Expenses);
-        h.state.endmileage = 41000;
-        h.state.newbusmiles = 30;
-        h.state.newpersmiles = 20;
-        h.state.newfueltotal = 1300;
+        h.state.newBusinessMiles = 30;
+        h.state.newPersonalMiles = 20;
         if (c.byClick) h.clickControl(FormId::FileManager, "addChoice");
         else h.type("A");
         answer(h, {"Green car", "100", "20", "300", "4000", "1000", "60000", ""});
@@ -100,22 +107,19 @@ TEST_F(NewVehicle, GoesToTheFirstEmptySlotAndBecomesCurrent) {
         const std::string file = core::slotFileName(c.slot);
         EXPECT_EQ(readFile(file), "\"Green car\",100,20,300,4000,1000,60000,5000\r\n");
         EXPECT_EQ(h.state.vehicle, (core::VehicleRecord{"Green car", 100, 20, 300, 4000, 1000, 60000, 5000}));
-        EXPECT_EQ(h.state.datafile, file);
-        EXPECT_EQ(h.state.emptyFlag(c.slot), 0);
-        EXPECT_EQ(h.state.filemode, 2);
+        EXPECT_EQ(h.state.dataFile, file);
         EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", c.slot),
                   "  " + std::to_string(c.slot) + ". " + file + ": Green car");
         EXPECT_EQ(h.caption(FormId::FileManager, "vehicleLine"), "Current Vehicle : Green car");
-        EXPECT_EQ(h.state.endmileage, 0);
-        EXPECT_EQ(h.state.newbusmiles, 0);
-        EXPECT_EQ(h.state.newpersmiles, 0);
-        EXPECT_EQ(h.state.newfueltotal, 1300);
+        EXPECT_EQ(h.state.newBusinessMiles, 0);
+        EXPECT_EQ(h.state.newPersonalMiles, 0);
         EXPECT_FALSE(h.tk.isLoaded(FormId::Expenses));
         EXPECT_EQ(h.bell.count, 0);
+        expectAddModeThenLoads(h, c.slot, okBox("Green car Now loaded"));
 
         // Later saves go to the new slot's file.
         h.state.vehicle.fueltotal = 125;
-        core::writerecord(h.state.datafile, h.state.vehicle);
+        core::writeRecord(h.state.dataFile, h.state.vehicle);
         EXPECT_EQ(readFile(file), "\"Green car\",125,20,300,4000,1000,60000,5000\r\n");
         EXPECT_EQ(readFile("VEH.002"), core::recordLine(kBlueVan));
     }
@@ -125,9 +129,9 @@ TEST_F(NewVehicle, NoEmptySlotOnlyTellsSo) {
     open({});
     h.type("a\r").run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{okBox("No empty files available, delete a vehicle first")});
-    EXPECT_EQ(h.state.filemode, 2);
+    expectAddModeThenLoads(h, 2, okBox("Blue van Now loaded"));
     EXPECT_EQ(h.state.vehicle, kBlueVan);
-    EXPECT_EQ(h.state.datafile, "VEH.002");
+    EXPECT_EQ(h.state.dataFile, "VEH.002");
 }
 
 TEST_F(NewVehicle, NameIsAskedUntilItFits) {
@@ -189,20 +193,19 @@ TEST_F(NewVehicle, HeldRoundedAndWrittenAsTyped) {
 TEST_F(NewVehicle, CancelAtSaveStoresNothing) {
     open({1, 3});
     h.tk.load(FormId::Expenses);
-    h.state.newbusmiles = 30;
+    h.state.newBusinessMiles = 30;
     h.type("a");
     answer(h, {"Van", "1", "2", "3", "4", "5", "60", "\x1b"});
     h.run();
     EXPECT_EQ(h.boxes().back(), kSave);
     EXPECT_FALSE(fileExists("VEH.001"));
     EXPECT_EQ(h.state.vehicle, kBlueVan);
-    EXPECT_EQ(h.state.datafile, "VEH.002");
-    EXPECT_EQ(h.state.empty1, 1);
-    EXPECT_EQ(h.state.filemode, 2);
-    EXPECT_EQ(h.state.newbusmiles, 30);
+    EXPECT_EQ(h.state.dataFile, "VEH.002");
+    EXPECT_EQ(h.state.newBusinessMiles, 30);
     EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", 1), "  1. VEH.001: Empty");
     EXPECT_EQ(h.caption(FormId::FileManager, "vehicleLine"), "Current Vehicle : Blue van");
     EXPECT_TRUE(h.tk.isLoaded(FormId::Expenses));
+    expectAddModeThenLoads(h, 1, okBox("No data in selected file, please re-choose"));
 }
 
 TEST_F(NewVehicle, NumbersBeyondInt32AreAskedAgain) {

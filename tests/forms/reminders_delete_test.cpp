@@ -36,8 +36,8 @@ core::Reminder reminder(int slot, const char* title) {
 void openFileManager(FormsHarness& h) {
     writeFile("VEH.001", core::recordLine(testing_support::kBlueVan));
     writeFile("VEH.003", core::recordLine(kRedCar));
-    h.state.datafile = "VEH.001";
-    core::readrecord("VEH.001", h.state.vehicle);
+    h.state.dataFile = "VEH.001";
+    core::readRecord("VEH.001", h.state.vehicle);
     h.startMainMenu();
     h.type("5").run();
     ASSERT_TRUE(h.tk.isVisible(FormId::FileManager));

@@ -149,7 +149,7 @@ struct PrintCommand : ::testing::Test {
     core::ProgramState& state = h.state;
 
     PrintCommand() {
-        state.datafile = "VEH.002";
+        state.dataFile = "VEH.002";
         state.vehicle = {"Blue van", 1, 2, 3, 4, 5, 6, 7};  // differs from the file
     }
     // Runs the command, answering `boxes` message boxes with Enter.

@@ -134,7 +134,7 @@ TEST(SafeSaveThroughTheForms, EveryFailedStepKeepsTheStoredVehicle) {
                 EXPECT_EQ(runSave(h, save, fault), expected);
                 if (expected == kSaved) {
                     core::VehicleRecord saved;
-                    core::readrecord(save.file, saved);
+                    core::readRecord(save.file, saved);
                     EXPECT_EQ(saved, h.state.vehicle);
                 } else {
                     EXPECT_EQ(readFile(save.file), before);
@@ -172,7 +172,7 @@ TEST(SafeSaveThroughTheForms, WithoutFaultsTheKeysSave) {
         EXPECT_EQ(runSave(h, save, none), kSaved);
         EXPECT_NE(readFile(save.file), before);
         core::VehicleRecord saved;
-        core::readrecord(save.file, saved);
+        core::readRecord(save.file, saved);
         EXPECT_EQ(saved, h.state.vehicle);
     }
 }

@@ -77,7 +77,7 @@ TEST(NamesAFileCannotHold, AreStoredWithApostrophesSaidOnce) {
         if (c.notice) expected.push_back(quoteNotice(c.notice));
         EXPECT_EQ(h.boxes(), expected);
         core::VehicleRecord stored;
-        core::readrecord("VEH.001", stored);
+        core::readRecord("VEH.001", stored);
         EXPECT_EQ(stored, h.state.vehicle);
 
         // The next save finds the name storable and the file as pxm left it.
@@ -127,8 +127,9 @@ TEST(ChangedBehindPxmsBack, ExpenseSaveAsksAndCancelKeepsTheirFileAndOurPendingT
             }
             EXPECT_EQ(readFile("VEH.001"), change.left);
             EXPECT_EQ(h.state.vehicle.fueltotal, 1234);
-            EXPECT_EQ(h.state.newfueltotal, 1259);  // still pending
             EXPECT_FALSE(h.tk.isVisible(FormId::Expenses));
+            h.type("1").run();
+            EXPECT_EQ(h.caption(FormId::Expenses, "fuelTotal"), "$1,259.00") << "still pending";
         }
     }
 }
@@ -225,7 +226,7 @@ TEST(ReadAgainElsewhere, OlderPendingTotalsAreNeverStoredUnasked) {
         EXPECT_EQ(h.boxes(), c.boxes);
         EXPECT_EQ(readFile("VEH.001"), c.left);
         core::VehicleRecord stored;
-        core::readrecord("VEH.001", stored);
+        core::readRecord("VEH.001", stored);
         EXPECT_EQ(h.state.vehicle, stored);
         EXPECT_EQ(core::readHistory("history.csv").size(), c.historyLines);
     }
@@ -270,7 +271,9 @@ TEST(ChangedBehindPxmsBack, DeleteAsksBeforeRemovingAChangedFile) {
         EXPECT_EQ(h.boxes(), c.boxes);
         EXPECT_EQ(readFile("VEH.002"), c.left);
         EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", 2), c.slotLine);
-        EXPECT_EQ(h.state.emptyFlag(2), c.left == "<missing>" ? 1 : 0);
+        h.type("l2\r").run();  // a slot whose file is gone is empty
+        EXPECT_EQ(h.boxes().back(), okBox(c.left == "<missing>" ? "No data in selected file, please re-choose"
+                                                                : "Truck Now loaded"));
         const std::vector<core::CsvRecord> history = core::readHistory("history.csv");
         ASSERT_EQ(history.size(), c.left == "<missing>" ? 1u : 0u);
         if (!history.empty()) {
@@ -326,6 +329,16 @@ TEST(AddRechecksTheSlot, TakesTheNextEmptyOneOrSaysNoneIsLeft) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FormsHarness h;
+        // The slots found filled hold their vehicles now: each loads.
+        const auto loadsFilled = [&h, &c] {
+            std::vector<BoxSeen> loaded;
+            for (int slot : c.filled) loaded.push_back(okBox("Other " + std::to_string(slot) + " Now loaded"));
+            h.source.boxes.clear();
+            h.type("l");
+            for (int slot : c.filled) h.type(std::to_string(slot) + "\r");
+            h.run();
+            EXPECT_EQ(h.boxes(), loaded);
+        };
         writeFile("VEH.001", kBlueVanLine);
         h.startMainMenu();
         h.type("5aCar\r1\r2\r3\r4\r5\r99\r").act([&] {
@@ -336,20 +349,22 @@ TEST(AddRechecksTheSlot, TakesTheNextEmptyOneOrSaysNoneIsLeft) {
         h.run();
         for (int slot : c.filled) {
             EXPECT_EQ(readFile(core::slotFileName(slot)), "\"Other " + std::to_string(slot) + "\",1,2,3,4,5,6,7\r\n");
-            EXPECT_EQ(h.state.emptyFlag(slot), 0) << slot;
             EXPECT_EQ(h.caption(FormId::FileManager, "slotLine", slot),
                       "  " + std::to_string(slot) + ". VEH.00" + std::to_string(slot) + ": Other " + std::to_string(slot));
         }
         if (c.slot == 0) {
             EXPECT_EQ(h.boxes().back(), okBox("No empty files available, delete a vehicle first"));
-            EXPECT_EQ(h.state.datafile, "VEH.001");
+            EXPECT_EQ(h.state.dataFile, "VEH.001");
             EXPECT_EQ(h.state.vehicle.vehname, "Blue van");
+            loadsFilled();
             continue;
         }
         const std::string file = core::slotFileName(c.slot);
         EXPECT_EQ(readFile(file), "\"Car\",1,2,3,4,5,99,9\r\n");
-        EXPECT_EQ(h.state.datafile, file);
-        EXPECT_EQ(h.state.emptyFlag(c.slot), 0);
+        EXPECT_EQ(h.state.dataFile, file);
+        loadsFilled();
+        h.type(std::to_string(c.slot) + "\r").run();  // and so does the new one
+        EXPECT_EQ(h.boxes().back(), okBox("Car Now loaded"));
     }
 }
 

@@ -62,8 +62,8 @@ TEST(StatisticsForm, EveryLabelAfterStart) {
 TEST(StatisticsForm, NewMilesSumInSinglePrecisionAndGermanSeparators) {
     FormsHarness h;
     h.env.separators = {',', '.'};
-    h.state.newbusmiles = 10000000;
-    h.state.newpersmiles = 10000001;
+    h.state.newBusinessMiles = 10000000;
+    h.state.newPersonalMiles = 10000001;
     open(h, {"Red car", 0, 0, 0, 0, 0, 1234567, 0});
     EXPECT_EQ(h.caption(FormId::Statistics, "newTotalMiles"), "20.000.000");
     EXPECT_EQ(h.caption(FormId::Statistics, "odometer"), "1.234.567");
@@ -71,10 +71,10 @@ TEST(StatisticsForm, NewMilesSumInSinglePrecisionAndGermanSeparators) {
 
 TEST(StatisticsForm, AfterASavedMileageVisit) {
     FormsHarness h;
-    h.state.datafile = "VEH.004";
+    h.state.dataFile = "VEH.004";
     h.state.vehicle = {"Red car", 0, 0, 0, 0, 0, 10000, 0};
     writeFile("VEH.004", core::recordLine(h.state.vehicle));
-    h.state.datastamp = core::stampOf("VEH.004");
+    h.state.dataFileStamp = core::stampOf("VEH.004");
     h.tk.show(FormId::Mileage);
     h.type("10250\r100\r50\r\r\r\r").run();  // ending, two amounts, on to Exit, Exit, OK
     ASSERT_FALSE(h.tk.isLoaded(FormId::Mileage));

@@ -5,10 +5,10 @@
 namespace testing_support {
 
 void FormsHarness::showWith(FormId form, const std::string& file, const core::VehicleRecord& vehicle) {
-    state.datafile = file;
+    state.dataFile = file;
     state.vehicle = vehicle;
     writeFile(file, core::recordLine(vehicle));
-    state.datastamp = core::stampOf(file);  // as if pxm had read it
+    state.dataFileStamp = core::stampOf(file);  // as if pxm had read it
     tk.show(form);
 }
 

@@ -270,7 +270,7 @@ inline std::vector<std::string> dataFileProblems() {
         if (!content || content->empty()) continue;
         try {
             core::VehicleRecord record;
-            core::readrecord(file, record);
+            core::readRecord(file, record);
         } catch (const core::DataFileError& e) {
             problems.push_back(file + " does not read back: " + e.failure());
         }
@@ -306,7 +306,7 @@ private:
     static std::optional<core::VehicleRecord> record(const std::string& file) {
         try {
             core::VehicleRecord r;
-            core::readrecord(file, r);
+            core::readRecord(file, r);
             return r;
         } catch (const core::DataFileError&) {
             return std::nullopt;

@@ -11,7 +11,6 @@ using testing_support::ScriptedSource;
 struct SplashRun {
     toolkit::Screen screen;
     ScriptedSource source;
-    core::ProgramState state;
     bool menuShown = false;
     toolkit::Page splash{};
 
@@ -19,7 +18,7 @@ struct SplashRun {
         source.push(toolkit::InputEvent::click(3, 3));  // ignored: not a key
         source.push(key);
         toolkit::TextScreenAdapter adapter(screen, source);
-        core::startUp(adapter, state, [&] {
+        core::startUp(adapter, [&] {
             menuShown = true;
             splash = screen.page(1);
         });
@@ -79,7 +78,6 @@ TEST(Splash, AnyKeyEndsTheWaitAndPageZeroIsClearedBlack) {
         EXPECT_EQ(r.screen.activePage(), 0);
         EXPECT_EQ(r.screen.visiblePage(), 0);
         EXPECT_EQ(r.screen.at(12, 40), (toolkit::Cell{' ', 12, 0}));
-        EXPECT_FALSE(r.state.anykey.empty());
     }
 }
 
