@@ -134,10 +134,13 @@ TEST(ManPage, OptionsAreTheTablesEveryOneAndNoOther) {
         const std::set<std::string>& given = forms[std::string(row.longName)];
         const char* form = row.takes == app::Takes::Value ? "=" : row.takes == app::Takes::OptionalValue ? "[=" : "";
         EXPECT_TRUE(given.contains(form)) << name << " is never shown as " << name << form;
-        if (row.takes == app::Takes::Nothing) EXPECT_EQ(given, std::set<std::string>{""}) << name << " takes no value";
+        if (row.takes == app::Takes::Nothing) {
+            EXPECT_EQ(given, std::set<std::string>{""}) << name << " takes no value";
+        }
         auto tagged = [&](auto fits) { return std::ranges::any_of(page.tags, fits); };
-        if (row.output.run != nullptr)
+        if (row.output.run != nullptr) {
             EXPECT_TRUE(tagged([&](const std::string& t) { return t.starts_with(name); })) << name << " has no entry";
+        }
         if (row.shortName == 0) continue;
         tableShort.insert(row.shortName);
         const std::string shortName{'-', row.shortName};
