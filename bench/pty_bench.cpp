@@ -8,6 +8,8 @@
 //
 // Prints a table of medians over the runs and how pxm stands against its
 // targets. The numbers are reported, never judged by the exit status.
+// --callgrind-keys N also sets the runs of N and 2N keys under strace that
+// count system calls per key; --callgrind-only runs those counts alone.
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +45,7 @@ struct Options {
     bool viewerOnly = false;  // only the manual viewer's runs
     bool pasteOnly = false;   // only the pastes
     int pasteTimeoutSeconds = 120;
-    int callgrindKeys = 200;  // N of the instruction count's runs of N and 2N keys; 0: none
+    int callgrindKeys = 200;  // N of the instruction and system call counts' runs of N and 2N keys; 0: none
     bool callgrindOnly = false;
     std::string pxm;
 };
@@ -229,21 +231,28 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
     s["idleBytes/pxm"].push_back(idle.bytes);
 }
 
-// Callgrind's counts do not vary from run to run: one count per program.
-void countInstructions(const Options& o, const std::vector<EntryProgram>& programs, Samples& s) {
+// Callgrind's and strace's counts do not vary from run to run: one count
+// per program.
+void countPerKey(const Options& o, const std::vector<EntryProgram>& programs, Samples& s) {
     if (o.callgrindKeys == 0) return;
     const std::optional<std::string> valgrind = onPath("valgrind");
-    if (!valgrind) {
-        std::fprintf(stderr, "pxm_pty_bench: valgrind is not installed; no instruction counts\n");
-        return;
-    }
+    const std::optional<std::string> strace = onPath("strace");
+    if (!valgrind) std::fprintf(stderr, "pxm_pty_bench: valgrind is not installed; no instruction counts\n");
+    if (!strace) std::fprintf(stderr, "pxm_pty_bench: strace is not installed; no system call counts\n");
+    const std::string keys = std::to_string(o.callgrindKeys) + " and " + std::to_string(2 * o.callgrindKeys) + " keys";
     for (EntryProgram p : programs) {
-        progress(p.name + ": instructions per key under callgrind, " + std::to_string(o.callgrindKeys) + " and " +
-                 std::to_string(2 * o.callgrindKeys) + " keys");
         // The floor's answers do not depend on what it shows first.
         if (p.name == kFloor) p.files = {{"screen", " Press Any Key"}, {"erase", "\b \b"}};
-        const double perKey = instructionsPerKey(*valgrind, p, o.callgrindKeys);
-        if (perKey >= 0) s["instructions/" + p.name].push_back(perKey);
+        if (valgrind) {
+            progress(p.name + ": instructions per key under callgrind, " + keys);
+            const double perKey = instructionsPerKey(*valgrind, p, o.callgrindKeys);
+            if (perKey >= 0) s["instructions/" + p.name].push_back(perKey);
+        }
+        if (strace) {
+            progress(p.name + ": system calls per key under strace, " + keys);
+            const double perKey = syscallsPerKey(*strace, p, o.callgrindKeys);
+            if (perKey >= 0) s["syscalls/" + p.name].push_back(perKey);
+        }
     }
 }
 
@@ -315,6 +324,7 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
     r.compared("bytes per digit", "digit", "%.0f");
     r.compared("bytes per Backspace", "backspace", "%.0f");
     r.compared("CPU per key (us)", "cpuKey", "%.1f");
+    r.compared("system calls per key", "syscalls", "%.1f");
     r.compared("user instructions per key", "instructions", "%.0f");
     r.compared("user CPU per key (us)", "userKey", "%.1f");
     r.compared("system CPU per key (us)", "systemKey", "%.1f");
@@ -362,10 +372,15 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
                       r.get("longSlowest/pxm"));
         r.target(r.get("longSlowest/pxm") <= 10, line);
     }
-    if (r.has("instructions/pxm")) {
-        std::snprintf(line, sizeof line, "user instructions per key %.0f <= 2,000 (callgrind)",
-                      r.get("instructions/pxm"));
-        r.target(r.get("instructions/pxm") <= 2000, line);
+    if (r.has("instructions/pxm") && r.has("instructions/whiptail")) {
+        std::snprintf(line, sizeof line, "user instructions per key %.0f < whiptail's %.0f (callgrind)",
+                      r.get("instructions/pxm"), r.get("instructions/whiptail"));
+        r.target(r.get("instructions/pxm") < r.get("instructions/whiptail"), line);
+    }
+    if (r.has("syscalls/pxm") && r.has("syscalls/" + std::string(kFloor))) {
+        std::snprintf(line, sizeof line, "system calls per key %.1f <= the floor's %.1f (strace)",
+                      r.get("syscalls/pxm"), r.get("syscalls/" + std::string(kFloor)));
+        r.target(r.get("syscalls/pxm") <= r.get("syscalls/" + std::string(kFloor)), line);
     }
     if (r.has("userKey/" + std::string(kFloor))) {
         const std::string floor = kFloor;
@@ -378,6 +393,9 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
                       r.get("digit/" + floor), r.get("backspace/" + floor), r.get("bytesKey/pxm"), r.get("bytesKey/" + floor));
         r.target(r.get("digit/pxm") <= r.get("digit/" + floor) && r.get("backspace/pxm") <= r.get("backspace/" + floor),
                  line);
+        std::snprintf(line, sizeof line, "key latency %.0f us <= 1.1 x the floor's %.0f us", r.get("latency/pxm"),
+                      r.get("latency/" + floor));
+        r.target(r.get("latency/pxm") <= 1.1 * r.get("latency/" + floor), line);
         std::snprintf(line, sizeof line, "start-up %.2f ms <= 1.2 x the floor's %.2f ms", r.get("startup/pxm"),
                       r.get("startup/" + floor));
         r.target(r.get("startup/pxm") <= 1.2 * r.get("startup/" + floor), line);
@@ -472,7 +490,7 @@ int main(int argc, char** argv) {
     Samples samples;
     bool sharedRuntime = false;
     try {
-        if (!o.viewerOnly && !o.pasteOnly) countInstructions(o, programs, samples);
+        if (!o.viewerOnly && !o.pasteOnly) countPerKey(o, programs, samples);
         for (int run = 1; run <= o.runs && !o.callgrindOnly; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
             runOnce(o, programs, manuals, samples, sharedRuntime);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <signal.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -120,6 +121,18 @@ void startAdding(PtySession& s) {
     press(s, "a");
 }
 
+// A program run under a counting tool: the arguments before the program's
+// own, given the file the tool writes its count to, and how the total is
+// read from that file (-1 when it holds none).
+struct Counter {
+    std::vector<std::string> (*prefix)(const std::string& tool, const fs::path& out);
+    double (*total)(const fs::path& out);
+};
+
+std::vector<std::string> callgrindPrefix(const std::string& valgrind, const fs::path& out) {
+    return {valgrind, "--tool=callgrind", "-q", "--callgrind-out-file=" + out.string()};
+}
+
 // The total of instructions callgrind counted, from its output file.
 double callgrindTotal(const fs::path& out) {
     std::ifstream in(out);
@@ -130,16 +143,35 @@ double callgrindTotal(const fs::path& out) {
     return -1;
 }
 
-// One run under callgrind with `keys` keys typed; its instruction total.
-double countedRun(const std::string& valgrind, const EntryProgram& program, int keys) {
-    // Valgrind runs the program some fifty times slower: every wait is longer.
+std::vector<std::string> stracePrefix(const std::string& strace, const fs::path& out) {
+    return {strace, "-f", "-c", "-o", out.string()};
+}
+
+// The calls of strace's summary: its last line, "... calls [errors] total".
+double straceTotal(const fs::path& out) {
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 6 || line.compare(line.size() - 6, 6, " total") != 0) continue;
+        std::istringstream fields(line);
+        std::string percent, seconds, perCall;
+        double calls = -1;
+        fields >> percent >> seconds >> perCall >> calls;
+        return calls;
+    }
+    return -1;
+}
+
+// One run under a counting tool with `keys` keys typed; its total.
+double countedRun(const Counter& counter, const std::string& tool, const EntryProgram& program, int keys) {
+    // A tool runs the program slower (valgrind some fifty times): every wait is longer.
     constexpr Duration kSlowStart = 60s;
     constexpr Duration kSlowQuiet = 30ms;
     TempDir dir;
     for (const auto& [name, bytes] : program.files) dir.put(name, bytes);
     if (program.isPxm) dir.put("VEH.001", kBlueVan);
-    const fs::path out = dir.path() / "callgrind.out";
-    std::vector<std::string> argv = {valgrind, "--tool=callgrind", "-q", "--callgrind-out-file=" + out.string()};
+    const fs::path out = dir.path() / "count.out";
+    std::vector<std::string> argv = counter.prefix(tool, out);
     argv.insert(argv.end(), program.argv.begin(), program.argv.end());
     PtySession s(optionsFor(argv, dir));
     s.waitFor(program.ready, kSlowStart);
@@ -166,19 +198,30 @@ double countedRun(const std::string& valgrind, const EntryProgram& program, int 
         s.settle(kSlowQuiet * 5, kSlowStart);
         s.send(kAltE);
     } else {
-        kill(s.pid(), SIGTERM);
+        // To the whole session the pty started: strace waits out the signal,
+        // and ends with the program it runs.
+        kill(-s.pid(), SIGTERM);
     }
     s.waitExit(kSlowStart);
-    return callgrindTotal(out);
+    return counter.total(out);
+}
+
+// The difference between runs of `keys` and twice as many keys, per key.
+double perKey(const Counter& counter, const std::string& tool, const EntryProgram& program, int keys) {
+    const double once = countedRun(counter, tool, program, keys);
+    const double twice = countedRun(counter, tool, program, 2 * keys);
+    if (once < 0 || twice < 0) return -1;
+    return (twice - once) / keys;
 }
 
 }  // namespace
 
 double instructionsPerKey(const std::string& valgrind, const EntryProgram& program, int keys) {
-    const double once = countedRun(valgrind, program, keys);
-    const double twice = countedRun(valgrind, program, 2 * keys);
-    if (once < 0 || twice < 0) return -1;
-    return (twice - once) / keys;
+    return perKey({callgrindPrefix, callgrindTotal}, valgrind, program, keys);
+}
+
+double syscallsPerKey(const std::string& strace, const EntryProgram& program, int keys) {
+    return perKey({stracePrefix, straceTotal}, strace, program, keys);
 }
 
 double median(std::vector<double> v) {

@@ -102,6 +102,8 @@ IdleStats measureIdle(const std::string& pxm, int seconds);
 // vehicle (main menu, "1"), the others into their entry box. -1 when
 // callgrind counted nothing.
 double instructionsPerKey(const std::string& valgrind, const EntryProgram& program, int keys);
+// System calls per typed key, counted the same way by `strace -f -c`.
+double syscallsPerKey(const std::string& strace, const EntryProgram& program, int keys);
 
 double median(std::vector<double> values);
 

@@ -808,7 +808,8 @@ def history_not_written(p):
 
 def box_shows_what_it_holds(p):
     """Digits erased with Backspace bring the box's view back: the box shows
-    every digit it holds, and that number is the one stored."""
+    every digit it holds, and that number is the one stored. An amount box
+    takes 16 characters: the fuel box its blank and 15 digits."""
     p.put_file("VEH.001", b'"Testcar",100,200,300,0,0,10000,0\r\n')
     p.start()
     past_splash(p)
@@ -817,7 +818,7 @@ def box_shows_what_it_holds(p):
     p.wait_for("Current Fuel Total:")
     p.keys("BSpace")
     p.text("1234567890123456")
-    p.keys(*["BSpace"] * 11)
+    p.keys(*["BSpace"] * 10)
     p.text("40")
     fuel_box = p.rows()[9][14:28]
     assert fuel_box.strip() == "1234540", repr(fuel_box)
@@ -828,11 +829,11 @@ def box_shows_what_it_holds(p):
     p.keys("Enter")
     p.wait_for("Current Vehicle: Testcar")
     assert p.file("VEH.001") == b'"Testcar",1234640,200,300,0,0,10000,0\r\n', p.file("VEH.001")
-    # The Ending Mileage box: 30 digits, 20 of them erased.
+    # The Ending Mileage box: 30 digits typed, the first 16 taken, 6 of them erased.
     p.keys("2")
     p.wait_for("Mileage Calculator")
     p.text("123456789012345678901234567890")
-    p.keys(*["BSpace"] * 20)
+    p.keys(*["BSpace"] * 6)
     ending_box = p.rows()[10][45:64]
     assert ending_box.strip() == "1234567890", repr(ending_box)
     p.keys("Enter", "Enter", "Enter")

@@ -41,11 +41,11 @@ toolkit::FormLayout layout() {
             {.name = "miscTotalLabel", .top = 11, .left = 37, .height = 1, .width = 21, .back = 5, .fore = 14,
              .caption = "Current Misc. Total:"},
             {.name = "fuelAmount", .kind = Kind::TextBox, .top = 4, .left = 4, .height = 3, .width = 16,
-             .back = 1, .fore = 15, .border = LineStyle::Single, .caption = " "},
+             .back = 1, .fore = 15, .border = LineStyle::Single, .caption = " ", .maxLength = kAmountLength},
             {.name = "maintAmount", .kind = Kind::TextBox, .top = 8, .left = 4, .height = 3, .width = 16,
-             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 1},
+             .back = 1, .fore = 15, .border = LineStyle::Single, .maxLength = kAmountLength, .tabIndex = 1},
             {.name = "miscAmount", .kind = Kind::TextBox, .top = 12, .left = 4, .height = 3, .width = 16,
-             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 2},
+             .back = 1, .fore = 15, .border = LineStyle::Single, .maxLength = kAmountLength, .tabIndex = 2},
             {.name = "fuelTotal", .top = 4, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
              .border = LineStyle::Double, .caption = " "},
             {.name = "maintTotal", .top = 8, .left = 37, .height = 3, .width = 20, .back = 1, .fore = 15,
@@ -70,7 +70,6 @@ struct View {
     toolkit::Control* maintTotal = nullptr;
     toolkit::Control* miscTotal = nullptr;
     toolkit::Control* exit = nullptr;
-    BoxNumber fuelEntry;  // the fuel box's number, kept up to date key by key
 
     void take(toolkit::Form& f) {
         form = &f;
@@ -126,7 +125,7 @@ void enterAmount(Env& env, const View& v, const Category& c, double amount, bool
 // Fuel: the box is read and rounded on every key, as it stands before the
 // key acts; Enter takes that amount.
 void fuelKey(Env& env, View& v, toolkit::EventArgs& a) {
-    const auto amount = core::toInt32(v.fuelEntry.read(*v.fuel, env.separators));
+    const auto amount = core::toInt32(core::parseTypedNumber(v.fuel->text(), env.separators));
     if (a.key != kEnter) return;
     if (!amount) {
         refuseTooLarge(env.tk);

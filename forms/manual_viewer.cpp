@@ -107,23 +107,21 @@ toolkit::TextView viewOf(const toolkit::Control& text) { return toolkit::textVie
 // Line `line` at the top of the view (as near as the end allows), the caret at its start.
 void showAtTop(toolkit::Control& text, size_t line) {
     const toolkit::TextView v = viewOf(text);
-    text.editText([&](toolkit::TextBuffer& b) {
-        b.placeCaret(line, 0);
-        b.scrollLines(static_cast<long>(line) - static_cast<long>(b.topLine()), static_cast<size_t>(v.height));
-        b.follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
-    });
+    toolkit::TextBuffer& b = text.buffer();
+    b.placeCaret(line, 0);
+    b.scrollLines(static_cast<long>(line) - static_cast<long>(b.topLine()), static_cast<size_t>(v.height));
+    b.follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
 }
 
 // The caret on the match, the whole match in view, and the count below.
 void showMatch(Viewer& viewer, const ManualSearch::Match& m, bool forward) {
     const toolkit::TextView v = viewOf(*viewer.text);
     const size_t length = viewer.active()->length();
-    viewer.text->editText([&](toolkit::TextBuffer& b) {
-        for (size_t column : {m.at.column + length, m.at.column}) {
-            b.placeCaret(m.at.line, column);
-            b.follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
-        }
-    });
+    toolkit::TextBuffer& b = viewer.text->buffer();
+    for (size_t column : {m.at.column + length, m.at.column}) {
+        b.placeCaret(m.at.line, column);
+        b.follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
+    }
     std::string footer = "match " + std::to_string(m.number) + " of " + std::to_string(viewer.active()->total());
     if (m.wrapped) footer += forward ? "   Search wrapped to the top" : "   Search wrapped to the bottom";
     viewer.form->setFooter(std::move(footer));

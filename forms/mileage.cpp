@@ -38,9 +38,9 @@ toolkit::FormLayout layout() {
             {.name = "startMileage", .top = 4, .left = 4, .height = 3, .width = 21, .back = 1, .fore = 15,
              .border = LineStyle::Double},
             {.name = "endingMileage", .kind = Kind::TextBox, .top = 4, .left = 34, .height = 3, .width = 21,
-             .back = 1, .fore = 15, .border = LineStyle::Single},
+             .back = 1, .fore = 15, .border = LineStyle::Single, .maxLength = kAmountLength},
             {.name = "businessMiles", .kind = Kind::TextBox, .top = 7, .left = 34, .height = 3, .width = 21,
-             .back = 1, .fore = 15, .border = LineStyle::Single, .tabIndex = 1},
+             .back = 1, .fore = 15, .border = LineStyle::Single, .maxLength = kAmountLength, .tabIndex = 1},
             {.name = "exitButton", .kind = Kind::Button, .top = 11, .left = 3, .height = 3, .width = 14,
              .back = 7, .fore = 0, .caption = "&Exit", .tabIndex = 2},
             {.name = "accumulatedLabel", .top = 11, .left = 19, .height = 1, .width = 13, .back = 5, .fore = 14,
@@ -76,7 +76,6 @@ struct View {
     toolkit::Control* accumulated = nullptr;
     int32_t endingReading = 0;
     AcceptedEnding accepted;
-    BoxNumber endingEntry;  // the ending box's number, kept up to date key by key
 
     void take(toolkit::Form& f) {
         form = &f;
@@ -102,7 +101,7 @@ void endingKey(Env& env, View& v, toolkit::EventArgs& a) {
     auto& s = env.state;
     AcceptedEnding& ending = v.accepted;
     toolkit::Control& box = *v.ending;
-    const auto reading = core::toInt32(v.endingEntry.read(box, env.separators));
+    const auto reading = core::toInt32(core::parseTypedNumber(box.text(), env.separators));
     if (reading) v.endingReading = *reading;
     if (a.key != kEnter) return;
     ending.accepted = false;

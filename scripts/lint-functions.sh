@@ -12,10 +12,9 @@ top=$(cd "$(dirname "$0")/.." && pwd -P)
 command -v clang-tidy >/dev/null 2>&1 || { echo "SKIP: clang-tidy is not installed (Debian: clang-tidy)"; exit 77; }
 [ -f "$build/compile_commands.json" ] || { echo "lint-functions: no $build/compile_commands.json" >&2; exit 1; }
 
-# Waived for now, as FILE:FUNCTION: the frame writer's constructor, which
-# goes with the frame writer's rework. A function waived here that keeps
-# within the limits is told, so that its waiver is taken away.
-waived="terminal/frame_writer.cpp:FrameWriter"
+# Waived for now, as FILE:FUNCTION: none. A function waived here that
+# keeps within the limits is told, so that its waiver is taken away.
+waived=""
 
 layers='core|toolkit|terminal|printing|forms|app'
 units=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | grep -E "^$top/($layers)/" | sort -u) ||

@@ -51,11 +51,13 @@ public:
 
     // Shows the screen's visible page and cursor, then waits for a key or
     // click; an idle wait uses no processor time. Keys read together are
-    // handed out one by one before the screen is shown again. In the background it
+    // handed out one by one before the screen is shown again (`waiting`
+    // while some are left, so the toolkit draws them once). In the background it
     // neither draws nor reads: it takes the terminal again, redraws all of
     // it and drops the keys typed meanwhile once it is in the foreground.
     // A resize that changes rowsShown() is handed out as a Resize, so that
     // the screen is drawn for it before it is shown.
+    bool waiting() const override { return queueHead_ < queue_.size(); }
     InputEvent next(const Screen& screen) override;
     // 25, or 24 on a terminal of 24 rows (and while one too small shows the notice).
     int rowsShown() const override { return std::clamp(lines_, kFewestRows, kRows); }

@@ -1,7 +1,6 @@
 #include "terminal/frame_writer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -35,12 +34,6 @@ std::string repeated(const std::string& step, int count) {
     return text;
 }
 
-// Most of what a key sends is a byte or two: appended without the general case's work.
-void emit(std::string& out, std::string_view bytes) {
-    if (bytes.size() == 1) out.push_back(bytes[0]);
-    else out.append(bytes);
-}
-
 // Keeps the shorter of `best` and a non-empty `candidate`.
 void consider(std::optional<std::string>& best, std::string candidate) {
     if (candidate.empty()) return;
@@ -50,33 +43,16 @@ void consider(std::optional<std::string>& best, std::string candidate) {
 // Nothing beats two bytes by much: parameterised forms are not tried then.
 bool worthTrying(const std::optional<std::string>& best) { return !best || best->size() > 2; }
 
-// Four cells compared as the two words they are.
-bool sameFour(const Cell* a, const Cell* b) {
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, sizeof a0);
-    std::memcpy(&a1, a + 2, sizeof a1);
-    std::memcpy(&b0, b, sizeof b0);
-    std::memcpy(&b1, b + 2, sizeof b1);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
-// The first column from `col` on where the rows differ, or `end`; four
-// cells a step.
+// The first column from `col` on where the rows differ, or `end`.
 int firstDifference(const Cell* a, const Cell* b, int col, int end) {
-    for (; col + 4 <= end; col += 4)
-        if (!sameFour(a + col, b + col)) break;
-    for (; col < end; ++col)
-        if (a[col] != b[col]) return col;
-    return end;
+    while (col < end && a[col] == b[col]) ++col;
+    return col;
 }
 
-// One past the last column in [from, end) where the rows differ, or `from`.
-int pastLastDifference(const Cell* a, const Cell* b, int from, int end) {
-    for (; end - from >= 4; end -= 4)
-        if (!sameFour(a + end - 4, b + end - 4)) break;
-    for (; end > from; --end)
-        if (a[end - 1] != b[end - 1]) return end;
-    return from;
+// One past the last column before `end` where the rows differ, or 0.
+int pastLastDifference(const Cell* a, const Cell* b, int end) {
+    while (end > 0 && a[end - 1] == b[end - 1]) --end;
+    return end;
 }
 
 }  // namespace
@@ -93,6 +69,16 @@ GlyphTable makeGlyphTable(bool unicode) {
 }
 
 FrameWriter::FrameWriter(const TerminalCaps& caps, const GlyphTable& glyphs) : caps_(caps), glyphs_(glyphs) {
+    colour_ = caps_.colours >= 8 && !caps_.setaf.empty() && !caps_.setab.empty();
+    makeGlyphKeys();
+    makeStyles();
+    makeColourStrings();
+    // Erasing paints the current background where the terminal says so; on
+    // a monochrome terminal that is always the terminal's own.
+    eraseBlanks_ = !caps_.ech.empty() && (caps_.bce || !colour_);
+}
+
+void FrameWriter::makeGlyphKeys() {
     for (int b = 0; b < 256; ++b) {
         const Glyph& g = glyphs_[b];
         blank_[b] = g.text() == " ";
@@ -100,10 +86,11 @@ FrameWriter::FrameWriter(const TerminalCaps& caps, const GlyphTable& glyphs) : c
         std::memcpy(&bytes, g.bytes, std::min<size_t>(g.size, sizeof bytes));
         glyphKeys_[b] = uint64_t{g.size} << 32 | bytes;
     }
-    colour_ = caps_.colours >= 8 && !caps_.setaf.empty() && !caps_.setab.empty();
-    // Attributes can only be used where they can be switched off. An
-    // access letter is underlined, or bold where the terminal cannot
-    // underline.
+}
+
+// Attributes can only be used where they can be switched off. An access
+// letter is underlined, or bold where the terminal cannot underline.
+void FrameWriter::makeStyles() {
     const bool attributes = !caps_.sgr0.empty();
     for (int access = 0; access < 2; ++access) {
         for (int fg = 0; fg < 16; ++fg) {
@@ -119,15 +106,14 @@ FrameWriter::FrameWriter(const TerminalCaps& caps, const GlyphTable& glyphs) : c
             }
         }
     }
-    if (colour_) {
-        for (int c = 0; c < std::min(16, caps_.colours); ++c) {
-            setaf_[c] = TerminalCaps::format(caps_.setaf, c);
-            setab_[c] = TerminalCaps::format(caps_.setab, c);
-        }
+}
+
+void FrameWriter::makeColourStrings() {
+    if (!colour_) return;
+    for (int c = 0; c < std::min(16, caps_.colours); ++c) {
+        setaf_[c] = TerminalCaps::format(caps_.setaf, c);
+        setab_[c] = TerminalCaps::format(caps_.setab, c);
     }
-    // Erasing paints the current background where the terminal says so; on
-    // a monochrome terminal that is always the terminal's own.
-    eraseBlanks_ = !caps_.ech.empty() && (caps_.bce || !colour_);
 }
 
 void FrameWriter::resize(int lines, int cols) {
@@ -140,23 +126,17 @@ void FrameWriter::resize(int lines, int cols) {
 }
 
 void FrameWriter::frame(const Screen& screen, std::string& out) {
+    out_ = &out;
+    const Page& page = screen.visible();
+    if (!shownValid_) clearScreen(&page);
     const int row = screen.cursorRow(), col = screen.cursorCol();
     const bool cursor = screen.cursorVisible() && row >= 0 && row < std::min(kRows, lines_) && col >= 0 && col < kCols;
-    // Nothing written since the last frame, the cursor as it was: nothing to send.
-    const Sent now{screen.writes(), cursor, row, col};
-    if (shownValid_ && sentPage_ == screen.visiblePage() && now == sent_) return;
-    out_ = &out;
-    const int visible = screen.visiblePage();
-    const bool pageKnown = shownValid_ && sentPage_ == visible;
-    if (!shownValid_) clearScreen(&screen.visible());
     if (!cursor && cursorShown_ != 0) {
         out += caps_.civis;
         cursorShown_ = 0;
     }
-    // Last sent just as the screen was shown: what was written since is all that can differ.
-    if (pageKnown && sent_.writes == screen.shownAt()) drawWritten(screen);
-    else drawChangedRows(screen, pageKnown);
-    sentPage_ = visible;
+    for (int r = 0; r < std::min(kRows, lines_); ++r)
+        if (std::memcmp(page[r].data(), shown_[r].data(), sizeof page[r]) != 0) drawRow(page, r);
     if (cursor) {
         moveTo(row, col);
         if (cursorShown_ != 1) {
@@ -164,7 +144,6 @@ void FrameWriter::frame(const Screen& screen, std::string& out) {
             cursorShown_ = 1;
         }
     }
-    sent_ = now;
     out_ = nullptr;
 }
 
@@ -220,45 +199,19 @@ void FrameWriter::clearScreen(const Page* page) {
     shownValid_ = true;
 }
 
-bool FrameWriter::sameLook(const Cell& cell, const Cell& shown) const {
+// The same glyph in the same colours, or a blank on the same background.
+bool FrameWriter::looksSame(const Cell& cell, const Cell& shown) const {
+    if (shown == kUnknown || glyphKeys_[cell.ch] != glyphKeys_[shown.ch]) return false;
     const TerminalStyle& a = style(cell);
     const TerminalStyle& b = style(shown);
     if (a.bg != b.bg || a.reverse != b.reverse) return false;
     return (isBlank(cell) && !a.reverse) || (a.fg == b.fg && a.bold == b.bold && a.underline == b.underline);
 }
 
-// Compares every row written since it was last sent; `stampsKnown`: the
-// stamps sent last were of this page.
-void FrameWriter::drawChangedRows(const Screen& screen, bool stampsKnown) {
-    const Page& page = screen.visible();
-    const int rows = std::min(kRows, lines_);
-    const int visible = screen.visiblePage();
-    for (int r = 0; r < rows; ++r) {
-        const uint64_t stamp = screen.rowStamp(visible, r);
-        if (stampsKnown && sentStamps_[r] == stamp) continue;
-        if (std::memcmp(page[r].data(), shown_[r].data(), sizeof page[r]) != 0) drawRow(page, r, 0, kCols);
-        sentStamps_[r] = stamp;
-    }
-}
-
-// Compares only the columns written since the screen was last shown.
-void FrameWriter::drawWritten(const Screen& screen) {
-    const int visible = screen.visiblePage();
-    const int rows = std::min(kRows, lines_);
-    for (uint32_t written = screen.rowsWritten(visible); written != 0; written &= written - 1) {
-        const int r = std::countr_zero(written);
-        if (r >= rows) break;
-        const Span span = screen.written(visible, r);
-        drawRow(screen.visible(), r, span.from, span.to);
-        sentStamps_[r] = screen.rowStamp(visible, r);
-    }
-}
-
-void FrameWriter::drawRow(const Page& page, int row, int from, int to) {
-    const int cols = std::min(kCols, cols_);
+void FrameWriter::drawRow(const Page& page, int row) {
     // Nothing differs past `last`: no scan goes beyond it.
-    const int last = pastLastDifference(page[row].data(), shown_[row].data(), from, std::min(to, cols));
-    for (int col = from; (col = firstDifference(page[row].data(), shown_[row].data(), col, last)) < last; ++col) {
+    const int last = pastLastDifference(page[row].data(), shown_[row].data(), std::min(kCols, cols_));
+    for (int col = 0; (col = firstDifference(page[row].data(), shown_[row].data(), col, last)) < last; ++col) {
         const Cell& cell = page[row][col];
         if (looksSame(cell, shown_[row][col])) {
             shown_[row][col] = cell;  // so that the row compares equal next time
@@ -345,7 +298,7 @@ void FrameWriter::drawLastCell(int row, int col, const Cell& cell) {
 }
 
 void FrameWriter::put(const Cell& cell) {
-    emit(*out_, glyphs_[cell.ch].text());
+    out_->append(glyphs_[cell.ch].text());
     // In the last column the cursor waits to wrap, or has wrapped.
     if (++col_ >= cols_) cursorKnown_ = false;
 }
@@ -396,7 +349,7 @@ const std::string& FrameWriter::formatted(Param which, int count) const {
     return *known[at];
 }
 
-void FrameWriter::moveCursorFar(int row, int col) {
+void FrameWriter::moveCursor(int row, int col) {
     std::optional<std::string> best;
     if (cursorKnown_) {
         auto down = vertical(row_, row);

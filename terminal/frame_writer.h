@@ -1,8 +1,9 @@
 #pragma once
-// Turns Screen frames into the bytes that update a terminal. It remembers
-// what it last sent (every cell, the cursor, the colours and attributes) and
-// sends only the difference: changed cells, the shortest cursor moves, and
-// colour changes only where the colour really changes. A frame that changes
+// Turns Screen frames into the bytes that update a terminal. It keeps one
+// record of what the terminal shows (every cell, the cursor, the colours
+// and attributes), compares each frame's every cell with it and sends only
+// the difference: changed cells, the shortest cursor moves, and colour
+// changes only where the colour really changes. A frame that changes
 // nothing produces nothing. Pure: it writes to a string, not to a terminal.
 #include <array>
 #include <cstdint>
@@ -22,7 +23,6 @@ namespace terminal {
 using toolkit::Cell;
 using toolkit::Page;
 using toolkit::Screen;
-using toolkit::Span;
 using toolkit::kRows;
 using toolkit::kCols;
 
@@ -63,6 +63,11 @@ private:
         bool underline = false;
     };
 
+    // The tables a frame is made with, worked out once from the capabilities.
+    void makeGlyphKeys();
+    void makeStyles();
+    void makeColourStrings();
+
     const TerminalStyle& style(const Cell& cell) const {
         return styles_[(cell.access & 1) * 256 + (cell.fg & 15) * 16 + (cell.bg & 15)];
     }
@@ -72,13 +77,7 @@ private:
     static constexpr Cell kUnknown{0, 0xFF, 0xFF};
     // Whether the terminal, showing `shown`, already shows `cell`: the same
     // glyph in the same colours, or a blank on the same background.
-    bool looksSame(const Cell& cell, const Cell& shown) const {
-        // Mostly told by the glyphs alone, in line.
-        if (shown == kUnknown || glyphKeys_[cell.ch] != glyphKeys_[shown.ch]) return false;
-        return sameLook(cell, shown);
-    }
-    // The same glyph shows: whether the colours make it look the same.
-    bool sameLook(const Cell& cell, const Cell& shown) const;
+    bool looksSame(const Cell& cell, const Cell& shown) const;
     bool penFits(const TerminalStyle& s, bool blank) const {
         if (!penKnown_ || pen_.bg != s.bg || pen_.reverse != s.reverse) return false;
         // An underline shows even under a blank; a blank shows nothing else
@@ -93,10 +92,7 @@ private:
     void changePen(const TerminalStyle& s, bool blank);
     void resetPen();
 
-    void drawChangedRows(const Screen& screen, bool stampsKnown);
-    void drawWritten(const Screen& screen);
-    // Columns [from, to) of a row.
-    void drawRow(const Page& page, int row, int from, int to);
+    void drawRow(const Page& page, int row);
     void drawCell(int row, int col, const Cell& cell);
     void drawLastCell(int row, int col, const Cell& cell);
     // `last`: one past the row's last changed cell.
@@ -112,19 +108,8 @@ private:
     void moveTo(int row, int col) {
         if (!cursorKnown_ || row != row_ || col != col_) moveCursor(row, col);
     }
-    void moveCursor(int row, int col) {
-        // One cell to the left (as after Backspace): nothing is shorter than a
-        // one- or two-byte step, so no other way need be built.
-        if (cursorKnown_ && row == row_ && col + 1 == col_ && !caps_.cub1.empty() && caps_.cub1.size() <= 2) {
-            if (caps_.cub1.size() == 1) out_->push_back(caps_.cub1[0]);
-            else out_->append(caps_.cub1);
-            col_ = col;
-        } else {
-            moveCursorFar(row, col);
-        }
-    }
     // The shortest of the ways the terminal has to move there.
-    void moveCursorFar(int row, int col);
+    void moveCursor(int row, int col);
     std::optional<std::string> vertical(int from, int to) const;
     std::optional<std::string> horizontal(int row, int from, int to) const;
     std::optional<std::string> rewrite(int row, int from, int to) const;
@@ -145,18 +130,6 @@ private:
     int cols_ = kCols;
     Page shown_{};  // what the terminal shows; kUnknown where it is not known
     bool shownValid_ = false;
-    // The screen's stamp of each row when it was last sent, and of which
-    // page: rows stamped the same since need no comparing.
-    std::array<uint64_t, kRows> sentStamps_{};
-    int sentPage_ = -1;
-    // The screen's latest stamp and its cursor when the last frame went out.
-    struct Sent {
-        uint64_t writes = 0;
-        bool cursor = false;
-        int row = 0, col = 0;
-        bool operator==(const Sent&) const = default;
-    };
-    Sent sent_;
     Pen pen_;
     bool penKnown_ = false;
     int row_ = 0;  // the terminal's cursor, when cursorKnown_

@@ -1,5 +1,7 @@
 #include "toolkit/canvas.h"
 
+#include <algorithm>
+
 namespace toolkit {
 
 const Lines* linesOf(LineStyle style) {
@@ -12,8 +14,8 @@ const Lines* linesOf(LineStyle style) {
 
 void Canvas::fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg) {
     const Rect area = intersect(r, clip_);
-    const Cell cell{ch, fg, bg};
-    for (int row = area.top; row < area.top + area.height; ++row) screen_.fillRow(row, area.left, area.width, cell);
+    for (int row = area.top; row < area.top + area.height; ++row)
+        fillCells(screen_.row(row) + area.left, area.width, Cell{ch, fg, bg});
 }
 
 void Canvas::paddedText(int row, int col, int width, std::string_view s, uint8_t fg, uint8_t bg) {
@@ -22,14 +24,13 @@ void Canvas::paddedText(int row, int col, int width, std::string_view s, uint8_t
     const int to = std::min(col + width, clip_.left + clip_.width);
     if (from >= to) return;
     const int textEnd = std::clamp(col + static_cast<int>(s.size()), from, to);
-    Cell* cells = screen_.rowToWrite(row, from, to);
+    Cell* cells = screen_.row(row);
     for (int at = from; at < textEnd; ++at) cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
-    Screen::fillCells(cells + textEnd, to - textEnd, Cell{' ', fg, bg});
+    fillCells(cells + textEnd, to - textEnd, Cell{' ', fg, bg});
 }
 
 void Canvas::box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg) {
-    // Nothing to draw where the clip lies wholly inside the lines.
-    if (r.height < 1 || r.width < 1 || !meets(r, clip_) || covers(inset(r, 1), clip_)) return;
+    if (r.height < 1 || r.width < 1) return;
     const int bottom = r.top + r.height - 1, right = r.left + r.width - 1;
     fill({r.top, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
     fill({bottom, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
@@ -55,17 +56,20 @@ void Canvas::caption(int row, int col, const PlainCaption& caption, uint8_t fg, 
 
 void Canvas::captionLines(const Rect& area, const std::vector<CaptionLine>& lines, Align align, uint8_t fg,
                           uint8_t bg) {
-    for (int i = 0; i < static_cast<int>(lines.size()) && i < area.height; ++i) {
-        const std::string& t = lines[static_cast<size_t>(i)].text;
-        const int len = static_cast<int>(t.size());
-        int col = area.left;
-        if (align == Align::Right) col = area.left + area.width - len;
-        else if (align == Align::Center) col = area.left + (area.width - len) / 2;
-        text(area.top + i, col, t, fg, bg);
-        // Marked for terminals without colour; a colour screen shows labels' access letters plainly.
-        const int access = lines[static_cast<size_t>(i)].accessPos;
-        if (access >= 0) put(area.top + i, col + access, static_cast<uint8_t>(t[static_cast<size_t>(access)]), fg, bg, true);
-    }
+    for (int i = 0; i < static_cast<int>(lines.size()) && i < area.height; ++i)
+        alignedText(area.top + i, area, lines[static_cast<size_t>(i)].text, align, fg, bg,
+                    lines[static_cast<size_t>(i)].accessPos);
+}
+
+void Canvas::alignedText(int row, const Rect& area, std::string_view s, Align align, uint8_t fg, uint8_t bg,
+                         int access) {
+    const int len = static_cast<int>(s.size());
+    int col = area.left;
+    if (align == Align::Right) col = area.left + area.width - len;
+    else if (align == Align::Center) col = area.left + (area.width - len) / 2;
+    text(row, col, s, fg, bg);
+    // Marked for terminals without colour; a colour screen shows labels' access letters plainly.
+    if (access >= 0) put(row, col + access, static_cast<uint8_t>(s[static_cast<size_t>(access)]), fg, bg, true);
 }
 
 }  // namespace toolkit

@@ -43,7 +43,7 @@ public:
         const int from = std::max(col, clip_.left);
         const int to = std::min(col + static_cast<int>(s.size()), clip_.left + clip_.width);
         if (from >= to) return;
-        Cell* cells = screen_.rowToWrite(row, from, to);
+        Cell* cells = screen_.row(row);
         for (int at = from; at < to; ++at) cells[at] = Cell{static_cast<uint8_t>(s[static_cast<size_t>(at - col)]), fg, bg};
     }
     // `s` from `col` on, then blanks up to `width` cells in all.
@@ -55,6 +55,9 @@ public:
     void caption(int row, int col, const PlainCaption& caption, uint8_t fg, uint8_t bg, bool plainAccess);
     // Wrapped caption lines in `area`, aligned.
     void captionLines(const Rect& area, const std::vector<CaptionLine>& lines, Align align, uint8_t fg, uint8_t bg);
+    // One line of them on `row` of `area`; `access`: the column of its access letter, or -1.
+    void alignedText(int row, const Rect& area, std::string_view text, Align align, uint8_t fg, uint8_t bg,
+                     int access = -1);
 
 private:
     Screen& screen_;

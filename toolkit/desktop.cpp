@@ -62,7 +62,7 @@ std::string Desktop::answer(FormDefinition box, int& outcome) {
 }
 
 void Desktop::render() {
-    painter_.render({windows_.shown(), windows_.active(), router_.menu(), desk_});
+    paintScene(screen_, {windows_.shown(), windows_.active(), router_.menu(), desk_});
 }
 
 std::vector<FormId> Desktop::zOrder() const {

@@ -61,7 +61,8 @@ public:
 
     // One event, as the event loop would deliver it.
     void dispatch(const InputEvent& event) { loop_.dispatch(event); }
-    // Draws the desktop and every shown form into the screen's active page.
+    // Draws the whole scene into the screen's active page: the desktop,
+    // every shown form, the open menu, the cursor.
     void render();
 
     // The form that has the focus (the topmost shown form), or nullptr.
@@ -78,7 +79,6 @@ private:
     Screen& screen_;
     WindowStack windows_;
     InputRouter router_{windows_};
-    Painter painter_{screen_};
     EventLoop loop_;
     Cell desk_{' ', 7, 0};
 };

@@ -16,11 +16,8 @@ void EventLoop::run() {
 }
 
 void EventLoop::takeOne() {
-    render_();
-    const InputEvent event = source_.next(screen_);
-    // The source has shown the screen: what is written from here on is new to it.
-    screen_.shown();
-    dispatch(event);
+    if (!source_.waiting()) render_();
+    dispatch(source_.next(screen_));
 }
 
 void EventLoop::dispatch(const InputEvent& event) {

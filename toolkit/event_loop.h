@@ -1,6 +1,7 @@
 #pragma once
 // The event loop, and the nested one a modal box runs inside the handler
-// that opened it: draw, take the next event, route it, until done.
+// that opened it: draw (when no event waits), take the next event, route
+// it, until done.
 #include <functional>
 #include <memory>
 

@@ -13,13 +13,6 @@ uint64_t nextInstanceId() {
     return ++next;
 }
 
-// Drawn from one count for all forms, so that no two states of any forms
-// share a revision.
-uint64_t nextRevision() {
-    static uint64_t next = 0;
-    return ++next;
-}
-
 }  // namespace
 
 std::string Form::describe() const { return "form \"" + layout_.caption + "\""; }
@@ -27,7 +20,6 @@ std::string Form::describe() const { return "form \"" + layout_.caption + "\""; 
 Form::Form(FormDefinition definition)
     : layout_(std::move(definition.layout)),
       instanceId_(nextInstanceId()),
-      revision_(nextRevision()),
       bindings_(std::move(definition.bindings)),
       caption_(layout_.caption),
       top_(layout_.top),
@@ -36,9 +28,8 @@ Form::Form(FormDefinition definition)
       shownTop_(layout_.top),
       client_(clientArea()) {
     controls_.reserve(layout_.controls.size());
-    controlChanges_.revisions.assign(layout_.controls.size(), 0);
     for (const ControlLayout& c : layout_.controls)
-        controls_.emplace_back(c, containerIndex(c), static_cast<int>(controls_.size()), &controlChanges_);
+        controls_.emplace_back(c, containerIndex(c), static_cast<int>(controls_.size()));
     placeControls();
     controlHandlers_.assign(controls_.size(), Handlers{});
     for (const MenuLayout& title : layout_.menu) menuHandlers_.emplace_back(title.items.size() + 1, nullptr);
@@ -62,21 +53,17 @@ int Form::containerIndex(const ControlLayout& c) const {
     for (size_t i = 0; i < layout_.controls.size(); ++i) {
         const ControlLayout& frame = layout_.controls[i];
         if (frame.name != c.container || frame.index != -1) continue;
-        if (!behaviourOf(frame.kind).container)
+        if (!frame.kind.get().container)
             throw std::logic_error(describe() + ": " + c.container + " holds no controls");
         return static_cast<int>(i);
     }
     throw std::logic_error(describe() + " has no frame " + c.container);
 }
 
-// Each control's rectangle and extents once, from the form's corner: inside
-// its container's client area, which is the form's or a frame's inside.
+// Each control's rectangle once, from the form's corner: inside its
+// container's client area, which is the form's or a frame's inside.
 void Form::placeControls() {
     rects_.assign(controls_.size(), Rect{});
-    extents_.clear();
-    changes_.clear();
-    shownIn_.clear();
-    alone_.clear();
     std::vector<int> state(controls_.size(), 0);  // 0 not placed, 1 being placed, 2 placed
     auto place = [&](auto& self, size_t i) -> const Rect& {
         if (state[i] == 1) throw std::logic_error(describe() + ": a frame holds itself");
@@ -90,25 +77,7 @@ void Form::placeControls() {
         }
         return rects_[i];
     };
-    const Rect outer{0, 0, height_, layout_.width};
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        const KindBehaviour& kind = controls_[i].behaviour();
-        const Rect& r = place(place, i);
-        extents_.push_back(kind.extent(controls_[i].layout(), r, outer));
-        changes_.push_back(kind.changeExtent(controls_[i].layout(), r, outer));
-        const int frame = controls_[i].container();
-        const Rect in = frame < 0 ? client_ : inset(rects_[static_cast<size_t>(frame)], 1);
-        shownIn_.push_back(intersect(intersect(outer, client_), in));
-    }
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        const int frame = controls_[i].container();
-        // Controls inside a frame that is itself framed are not drawn at all.
-        bool alone = covers(rects_[i], changes_[i]) && !controls_[i].behaviour().container &&
-                     (frame < 0 || controls_[static_cast<size_t>(frame)].container() < 0);
-        for (size_t j = 0; j < controls_.size() && alone; ++j)
-            alone = j == i || static_cast<int>(j) == frame || !meets(extents_[j], changes_[i]);
-        alone_.push_back(alone);
-    }
+    for (size_t i = 0; i < controls_.size(); ++i) place(place, i);
 }
 
 void Form::resolve(const Binding& b) {
@@ -141,19 +110,11 @@ const Handler* Form::menuHandler(int title, int item) const {
     return menuHandlers_[static_cast<size_t>(title)][static_cast<size_t>(item + 1)];
 }
 
-void Form::setCaption(std::string caption) {
-    revision_ = nextRevision();
-    caption_ = std::move(caption);
-}
+void Form::setCaption(std::string caption) { caption_ = std::move(caption); }
 
-void Form::setFooter(std::string footer) {
-    if (footer == footer_) return;
-    revision_ = nextRevision();
-    footer_ = std::move(footer);
-}
+void Form::setFooter(std::string footer) { footer_ = std::move(footer); }
 
 void Form::move(int top, int left) {
-    revision_ = nextRevision();
     top_ = top;
     left_ = left;
     placeShownTop();
@@ -161,7 +122,6 @@ void Form::move(int top, int left) {
 
 bool Form::fitRows(int rows) {
     if (rows == rows_) return false;
-    revision_ = nextRevision();
     rows_ = rows;
     const int before = height_;
     if (layout_.toLastRow) setHeight(std::max(1, layout_.height - (kRows - rows)));
@@ -184,16 +144,9 @@ void Form::setHeight(int height) {
         Control& c = controls_[i];
         if (!follows[i] || c.kind() != Kind::TextBox || !c.layout().multiLine) continue;
         const TextView v = textViewOf(c.layout());
-        c.editText([&](TextBuffer& b) {
-            b.scrollLines(0, static_cast<size_t>(v.height));
-            b.follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
-        });
+        c.buffer().scrollLines(0, static_cast<size_t>(v.height));
+        c.buffer().follow(static_cast<size_t>(v.height), static_cast<size_t>(v.width));
     }
-}
-
-void Form::setModal(bool modal) {
-    if (modal != modal_) revision_ = nextRevision();
-    modal_ = modal;
 }
 
 // Below the title bar and the menu bar, inside the border.
@@ -226,7 +179,6 @@ bool Form::hasControl(std::string_view name, int index) const {
 
 void Form::setFocus(Control& c) {
     if (!holdsFocus(c)) throw std::logic_error(describe() + ": " + c.name() + " cannot take the focus");
-    if (focus_ != indexOf(c)) revision_ = nextRevision();
     focus_ = indexOf(c);
 }
 
@@ -246,20 +198,16 @@ void Form::moveFocus(int direction) {
         if (ahead && better(next)) next = i;
         if (!ahead && better(wrap)) wrap = i;
     }
-    const int before = focus_;
     if (next >= 0) focus_ = next;
     else if (wrap >= 0) focus_ = wrap;
-    if (focus_ != before) revision_ = nextRevision();
 }
 
 void Form::clear() {
-    revision_ = nextRevision();
     std::fill(printed_.begin(), printed_.end(), Cell{0, 0, 0});
     printRow_ = 0;
 }
 
 void Form::print(std::string_view cp437) {
-    revision_ = nextRevision();
     const Rect area = client();
     if (printRow_ < area.height) {
         for (int col = 0; col < area.width && col < static_cast<int>(cp437.size()); ++col)

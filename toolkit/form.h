@@ -1,7 +1,7 @@
 #pragma once
 // A form: its controls, the handlers its definition bound to them (resolved
-// to indices when it is made), its caption, position and printed text, the
-// geometry drawing and clicks need, and the rules of its focus.
+// to indices when it is made), its caption, position and printed text, its
+// controls' rectangles, and the rules of its focus.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,7 +20,7 @@ class Form {
 public:
     // Throws std::logic_error for a binding or a container the layout does not have.
     explicit Form(FormDefinition definition);
-    // Its controls count their changes in it.
+    // Its module holds handles to its controls.
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
@@ -69,7 +69,7 @@ public:
     // Focus. A control of a kind that holds the focus gets it from a click or
     // a handler; Tab and the first focus go only to the tab stops among them,
     // in tab index order.
-    static bool holdsFocus(const Control& control) { return control.behaviour().holdsFocus; }
+    static bool holdsFocus(const Control& control) { return control.kind().holdsFocus; }
     static bool isTabStop(const Control& control) { return holdsFocus(control) && control.layout().tabStop; }
     Control* focused() { return focus_ < 0 ? nullptr : &controls_[static_cast<size_t>(focus_)]; }
     const Control* focused() const { return focus_ < 0 ? nullptr : &controls_[static_cast<size_t>(focus_)]; }
@@ -90,18 +90,8 @@ public:
     int menuRow() const { return top() + (hasTitleBar() ? 1 : 0); }
     Rect client() const { return moved(client_); }
     Rect controlRect(const Control& control) const { return moved(rects_[static_cast<size_t>(indexOf(control))]); }
-    // The area a control shows in: the client area, or its frame's inside;
-    // and that within the form's client area.
+    // The area a control shows in: the client area, or its frame's inside.
     Rect containerClient(const Control& control) const;
-    Rect shownIn(const Control& control) const { return moved(shownIn_[static_cast<size_t>(indexOf(control))]); }
-    // Every cell drawing the control may touch, and the cells a change of
-    // what it shows may touch (its kind's extents, worked out once).
-    Rect controlExtent(const Control& control) const { return moved(extents_[static_cast<size_t>(indexOf(control))]); }
-    Rect changeExtent(const Control& control) const { return moved(changes_[static_cast<size_t>(indexOf(control))]); }
-    // A change of the control touches only cells it draws itself, over
-    // whatever lies below (its rectangle holds the change's extent) and
-    // under nothing else of the form: drawing it alone redraws the change.
-    bool drawsAlone(const Control& control) const { return alone_[static_cast<size_t>(indexOf(control))] != 0; }
 
     // The handlers bound to the form, to a control, to a menu title (item -1) or item.
     const Handler* handler(Event event) const { return formHandlers_[static_cast<size_t>(event)]; }
@@ -110,16 +100,9 @@ public:
     }
     const Handler* menuHandler(int title, int item) const;
 
-    // Unique in the run to the form as it stands: a change of its caption,
-    // footer, position, printed text, focus or modal state gives it a new one.
-    uint64_t revision() const { return revision_; }
-    // Each control's revision in layout order, their changes' count, and
-    // which controls made the latest.
-    const Control::Changes& controlChanges() const { return controlChanges_; }
-
     // Set by the window stack.
     bool modal() const { return modal_; }
-    void setModal(bool modal);
+    void setModal(bool modal) { modal_ = modal; }
     bool loaded() const { return loaded_; }
     void markUnloaded() { loaded_ = false; }
 
@@ -140,7 +123,6 @@ private:
 
     FormLayout layout_;
     uint64_t instanceId_;
-    uint64_t revision_;
     std::vector<Binding> bindings_;
     std::string caption_;
     std::string footer_;
@@ -148,17 +130,14 @@ private:
     int rows_ = kRows;
     int shownTop_;  // top() of top_, height_ and rows_
     std::vector<Control> controls_;
-    // From the form's top left corner: its client area, and each control's
-    // rectangle, extents and the area it shows in.
+    // From the form's top left corner: its client area, and each control's rectangle.
     Rect client_;
-    std::vector<Rect> rects_, extents_, changes_, shownIn_;
-    std::vector<uint8_t> alone_;  // bools, read at every key
+    std::vector<Rect> rects_;
     Handlers formHandlers_{};
     std::vector<Handlers> controlHandlers_;
     std::vector<std::vector<const Handler*>> menuHandlers_;  // per title: the title's, then its items'
     std::vector<Cell> printed_;  // client-area cells; ch 0 = nothing printed there
     int printRow_ = 0;
-    Control::Changes controlChanges_;
     int focus_ = -1;
     int default_ = -1;
     int cancel_ = -1;

@@ -1,41 +1,6 @@
 #include "toolkit/form_parts.h"
 
-#include <array>
-
 namespace toolkit {
-
-void drawDesktop(Screen& screen, const std::vector<std::shared_ptr<Form>>& forms, Cell fill, const Rect& area) {
-    std::array<Rect, 16> local;
-    std::vector<Rect> many;
-    Rect* shown = local.data();
-    if (forms.size() > local.size()) {
-        many.resize(forms.size());
-        shown = many.data();
-    }
-    for (size_t i = 0; i < forms.size(); ++i) shown[i] = intersect(forms[i]->outer(), area);
-    const int end = area.left + area.width;
-    for (int row = area.top; row < area.top + area.height; ++row) {
-        int col = area.left;
-        while (col < end) {
-            // Skip past every form that covers `col` on this row, then fill up to the next one.
-            int next = end;
-            bool covered = false;
-            for (size_t i = 0; i < forms.size(); ++i) {
-                const Rect& r = shown[i];
-                if (row < r.top || row >= r.top + r.height || r.width == 0) continue;
-                if (col >= r.left && col < r.left + r.width) {
-                    col = r.left + r.width;
-                    covered = true;
-                } else if (r.left > col) {
-                    next = std::min(next, r.left);
-                }
-            }
-            if (covered) continue;
-            screen.fillRow(row, col, next - col, fill);
-            col = next;
-        }
-    }
-}
 
 void drawTitleBar(Canvas& canvas, const Form& f, bool active) {
     const FormLayout& L = f.layout();
@@ -48,7 +13,6 @@ void drawTitleBar(Canvas& canvas, const Form& f, bool active) {
         const std::string footer = " " + f.footer().substr(0, static_cast<size_t>(std::max(0, outer.width - 6))) + " ";
         canvas.text(outer.top + outer.height - 1, outer.left + 2, footer, L.fore, L.back);
     }
-    if (!meets({outer.top, outer.left, 1, outer.width}, canvas.clip())) return;
     if (L.controlBox) canvas.text(outer.top, outer.left + 1, "[\xFE]", L.fore, L.back);
     int buttons = outer.left + outer.width - 1;
     if (L.maxButton) canvas.text(outer.top, buttons -= 3, "[\x18]", L.fore, L.back);
@@ -62,7 +26,7 @@ void drawTitleBar(Canvas& canvas, const Form& f, bool active) {
 void drawMenuBar(Canvas& canvas, const Form& f, int selected) {
     const std::vector<MenuLayout>& menu = f.layout().menu;
     const int row = f.menuRow();
-    if (menu.empty() || !meets({row, f.left(), 1, f.layout().width}, canvas.clip())) return;
+    if (menu.empty()) return;
     const Rect client = f.client();
     canvas.fill({row, client.left, 1, client.width}, ' ', 0, 7);
     for (int t = 0; t < static_cast<int>(menu.size()); ++t) {
@@ -88,15 +52,17 @@ void drawPrinted(Canvas& canvas, const Form& f) {
         }
 }
 
+namespace {
+
+// A control shows as focused while it has the focus of the active form, or
+// is that form's default button while the focus is on no button.
 void drawControl(Canvas& canvas, const Form& f, const Control& c, bool active) {
-    if (meets(f.controlExtent(c), canvas.clip())) drawControlHere(canvas, f, c, active);
+    const Control* focus = f.focused();
+    const bool onNoButton = focus && !focus->kind().button;
+    c.kind().draw(canvas, {c, f.controlRect(c), active && (focus == &c || (c.layout().isDefault && onNoButton))});
 }
 
-void drawControlHere(Canvas& canvas, const Form& f, const Control& c, bool active) {
-    const Control* focus = f.focused();
-    const bool onNoButton = focus && focus->kind() != Kind::Button;
-    c.behaviour().draw(canvas, {c, f.controlRect(c), active && (focus == &c || (c.layout().isDefault && onNoButton))});
-}
+}  // namespace
 
 void drawControls(Canvas& canvas, const Form& f, bool active) {
     const std::vector<Control>& controls = f.controls();
@@ -104,7 +70,7 @@ void drawControls(Canvas& canvas, const Form& f, bool active) {
         const Control& c = controls[i];
         if (c.container() >= 0) continue;
         drawControl(canvas, f, c, active);
-        if (!c.behaviour().container) continue;
+        if (!c.kind().container) continue;
         Canvas framed = canvas.within(inset(f.controlRect(c), 1));
         for (const Control& child : controls)
             if (child.container() == static_cast<int>(i)) drawControl(framed, f, child, active);

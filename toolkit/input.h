@@ -99,11 +99,14 @@ public:
 };
 
 // Where the toolkit gets its input. `next` draws nothing itself: the
-// toolkit presents the screen before it asks.
+// toolkit draws the screen before it asks, unless an event already waits
+// (keys read together, as a paste is, are all handled before it draws).
 class EventSource {
 public:
     virtual ~EventSource() = default;
-    // Shows the screen's visible page, then waits for the next event.
+    // An event can be taken without waiting, and the screen is not shown before it.
+    virtual bool waiting() const { return false; }
+    // Shows the screen's visible page unless an event waits, then takes the next event.
     virtual InputEvent next(const Screen& screen) = 0;
     // How many of the screen's rows, from the top, the source shows: all of
     // them, or one fewer (a terminal of 24 rows). Forms that reach the last

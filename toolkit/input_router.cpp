@@ -86,7 +86,8 @@ bool InputRouter::controlMenuKey(Form& f, const InputEvent& e) {
     return true;
 }
 
-// Alt and a letter: the menu title, else the button, whose caption marks it.
+// Alt and a letter: the menu title, else the control of a kind that takes
+// access keys whose caption marks it.
 bool InputRouter::accessKey(Form& f, const InputEvent& e) {
     if (!e.alt || e.key != KeyCode::Char) return false;
     const char upper = static_cast<char>(std::toupper(e.ch));
@@ -96,12 +97,13 @@ bool InputRouter::accessKey(Form& f, const InputEvent& e) {
             runMenuEntry(f, static_cast<int>(t), -1);
             return true;
         }
-    for (Control& c : f.controls())
-        if (c.kind() == Kind::Button && toolkit::accessKey(c.caption()) == upper) {
-            if (Form::isTabStop(c)) f.setFocus(c);
-            fireClick(f, c);
-            return true;
-        }
+    for (Control& c : f.controls()) {
+        if (!c.kind().accessKey || toolkit::accessKey(c.caption()) != upper) continue;
+        const ClickOutcome outcome = c.kind().accessKey(c);
+        if (outcome.focus && Form::isTabStop(c)) f.setFocus(c);
+        if (outcome.fire) fireClick(f, c);
+        return true;
+    }
     return true;
 }
 
@@ -147,13 +149,13 @@ void InputRouter::controlKey(Form& f, Control& c, const InputEvent& e) {
         // The handler may have moved the focus or unloaded the form.
         if (!f.loaded() || f.focused() != &c) return;
     }
-    if (const Control* fallback = f.defaultButton(); code == 13 && fallback && c.kind() != Kind::Button) {
+    if (const Control* fallback = f.defaultButton(); code == 13 && fallback && !c.kind().button) {
         fireClick(f, *fallback);
         return;
     }
     // A key that moves the control's view fires its Scroll.
     const auto before = viewPlace(c);
-    const bool fires = c.behaviour().key(c, code, e);
+    const bool fires = c.kind().key(c, code, e);
     fireScrollIfMoved(f, c, before);
     if (fires && f.loaded()) fireClick(f, c);
 }

@@ -1,5 +1,6 @@
 // Command button: its caption centred, in a box when three rows high (a
-// double one while focused); Enter or the space bar presses it, as a click does.
+// double one while focused); Enter, the space bar and Alt with its access
+// letter press it, as a click does.
 #include "toolkit/canvas.h"
 #include "toolkit/control.h"
 
@@ -17,7 +18,7 @@ void draw(Canvas& canvas, const DrawnControl& d) {
         canvas.box(r, d.focused ? kDouble : kSingle, l.fore, l.back);
         area = inset(r, 1);
     }
-    const PlainCaption& plain = d.control.plainCaption();
+    const PlainCaption plain = stripAccessKeys(d.control.caption());
     const int row = area.top + (area.height - 1) / 2;
     const int col = area.left + (area.width - static_cast<int>(plain.text.size())) / 2;
     if (d.focused) canvas.fill({row, area.left, 1, area.width}, ' ', fg, bg);
@@ -28,17 +29,20 @@ bool key(Control&, int code, const InputEvent&) { return code == 13 || code == '
 
 ClickOutcome click(Control&, int, int) { return {.focus = true, .fire = true}; }
 
+ClickOutcome accessKey(Control&) { return {.focus = true, .fire = true}; }
+
 }  // namespace
 
-const KindBehaviour kButtonKind{
+const KindBehaviour Kind::Button{
     .holdsFocus = true,
     .container = false,
+    .button = true,
+    .holdsText = false,
     .draw = draw,
     .key = key,
     .click = click,
+    .accessKey = accessKey,
     .wheel = noWheel,
-    .extent = rowsExtent,
-    .changeExtent = rowsExtent,
     .caret = noCaret,
 };
 

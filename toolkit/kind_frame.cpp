@@ -11,22 +11,23 @@ void draw(Canvas& canvas, const DrawnControl& d) {
     const ControlLayout& l = d.control.layout();
     canvas.fill(d.rect, ' ', l.fore, l.back);
     canvas.box(d.rect, kSingle, l.fore, l.back);
-    canvas.text(d.rect.top, d.rect.left + 1, d.control.plainCaption().text, l.fore, l.back);
+    canvas.text(d.rect.top, d.rect.left + 1, stripAccessKeys(d.control.caption()).text, l.fore, l.back);
 }
 
 ClickOutcome click(Control&, int, int) { return {}; }
 
 }  // namespace
 
-const KindBehaviour kFrameKind{
+const KindBehaviour Kind::Frame{
     .holdsFocus = false,
     .container = true,
+    .button = false,
+    .holdsText = false,
     .draw = draw,
     .key = noKey,
     .click = click,
+    .accessKey = nullptr,
     .wheel = noWheel,
-    .extent = rowsExtent,
-    .changeExtent = rowsExtent,
     .caret = noCaret,
 };
 

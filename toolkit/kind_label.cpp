@@ -1,5 +1,7 @@
 // Label: a caption, wrapped at blanks and aligned, in an optional border;
 // a click fires its Click.
+#include <algorithm>
+
 #include "toolkit/canvas.h"
 #include "toolkit/control.h"
 
@@ -13,25 +15,29 @@ void draw(Canvas& canvas, const DrawnControl& d) {
     const Lines* lines = linesOf(l.border);
     if (lines) canvas.box(d.rect, *lines, l.fore, l.back);
     const Rect area = inset(d.rect, lines ? 1 : 0);
-    canvas.captionLines(area, d.control.wrappedCaption(area.width), l.align, l.fore, l.back);
+    const std::string& caption = d.control.caption();
+    // One line without an access mark that fits is drawn as it stands.
+    const bool plain = std::none_of(caption.begin(), caption.end(), [](char c) { return c == '&' || c == '\r'; });
+    if (plain && caption.size() <= static_cast<size_t>(std::max(area.width, 0)))
+        canvas.alignedText(area.top, area, caption, l.align, l.fore, l.back);
+    else
+        canvas.captionLines(area, wrapCaption(caption, area.width), l.align, l.fore, l.back);
 }
 
 ClickOutcome click(Control&, int, int) { return {.focus = false, .fire = true}; }
 
-// Its caption is wrapped to its width: it draws nothing outside its rectangle.
-Rect extent(const ControlLayout&, const Rect& r, const Rect& outer) { return intersect(r, outer); }
-
 }  // namespace
 
-const KindBehaviour kLabelKind{
+const KindBehaviour Kind::Label{
     .holdsFocus = false,
     .container = false,
+    .button = false,
+    .holdsText = false,
     .draw = draw,
     .key = noKey,
     .click = click,
+    .accessKey = nullptr,
     .wheel = noWheel,
-    .extent = extent,
-    .changeExtent = extent,
     .caret = noCaret,
 };
 

@@ -17,15 +17,16 @@ ClickOutcome click(Control&, int, int) { return {.focus = true, .fire = true}; }
 
 }  // namespace
 
-const KindBehaviour kPictureBoxKind{
+const KindBehaviour Kind::PictureBox{
     .holdsFocus = true,
     .container = false,
+    .button = false,
+    .holdsText = false,
     .draw = draw,
     .key = noKey,
     .click = click,
+    .accessKey = nullptr,
     .wheel = noWheel,
-    .extent = rowsExtent,
-    .changeExtent = rowsExtent,
     .caret = noCaret,
 };
 

@@ -10,8 +10,7 @@ namespace toolkit {
 
 namespace {
 
-// Worked out where it is used: every key asks it several times.
-inline TextView viewOf(const ControlLayout& c) {
+TextView viewOf(const ControlLayout& c) {
     TextView v;
     v.inset = c.border == LineStyle::None ? 0 : 1;
     const int bars = c.multiLine ? 1 : 0;
@@ -53,30 +52,19 @@ void highlight(Canvas& canvas, int top, int left, std::string_view cells, size_t
             canvas.put(top, left + static_cast<int>(at), static_cast<uint8_t>(cells[at]), kHighlightFore, kHighlightBack);
 }
 
-// The view's rows of text, padded with blanks; `cells(index)`: a shown
-// line's cells in the view.
-template <class Cells>
-void drawRows(Canvas& canvas, const Rect& view, const TextBuffer& b, const ControlLayout& l, Cells cells) {
-    for (int row = 0; row < view.height; ++row) {
-        const size_t index = b.topLine() + static_cast<size_t>(row);
-        canvas.paddedText(view.top + row, view.left, view.width, b.hasLine(index) ? cells(index) : "", l.fore,
-                          l.back);
-    }
-}
-
-// The same with the marked text picked out.
-void drawMarkedRows(Canvas& canvas, const Rect& view, const TextBuffer& b, const TextMarks& marks,
-                    const ControlLayout& l) {
+// The view's rows of text, padded with blanks, the marked text (if any)
+// picked out.
+void drawRows(Canvas& canvas, const Rect& view, const TextBuffer& b, const TextMarks* marks, const ControlLayout& l) {
     std::string scratch;
     std::vector<std::pair<size_t, size_t>> spans;
+    const auto columns = static_cast<size_t>(view.width);
     for (int row = 0; row < view.height; ++row) {
         const size_t index = b.topLine() + static_cast<size_t>(row);
         const bool shown = b.hasLine(index);
         // The marks first: asking for them may read the text, and the cells last only until then.
         spans.clear();
-        if (shown) marks.marks(index, b.leftColumn(), static_cast<size_t>(view.width), spans);
-        const std::string_view cells =
-            shown ? b.cells(index, b.leftColumn(), static_cast<size_t>(view.width), scratch) : "";
+        if (shown && marks) marks->marks(index, b.leftColumn(), columns, spans);
+        const std::string_view cells = shown ? b.cells(index, b.leftColumn(), columns, scratch) : "";
         canvas.paddedText(view.top + row, view.left, view.width, cells, l.fore, l.back);
         highlight(canvas, view.top + row, view.left, cells, b.leftColumn(), spans);
     }
@@ -86,33 +74,23 @@ void draw(Canvas& canvas, const DrawnControl& d) {
     const ControlLayout& l = d.control.layout();
     const Rect& r = d.rect;
     const TextView v = viewOf(l);
-    const Rect view{r.top + v.inset, r.left + v.inset, v.height, v.width};
-    // The view's rows, blanks included, are all there is to draw of a change
-    // of the text alone.
-    if (!covers(view, canvas.clip())) {
-        canvas.fill(r, ' ', l.fore, l.back);
-        if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
-    }
-    const TextBuffer& b = d.control.buffer();
+    canvas.fill(r, ' ', l.fore, l.back);
+    if (const Lines* lines = linesOf(l.border)) canvas.box(r, *lines, l.fore, l.back);
     // Only the rows shown are asked of the text and of its marks.
-    const auto columns = static_cast<size_t>(view.width);
-    if (const TextMarks* marks = d.control.marks()) {
-        drawMarkedRows(canvas, view, b, *marks, l);
-    } else if (!b.sharedLines()) {
-        drawRows(canvas, view, b, l, [&](size_t index) { return b.ownCells(index, b.leftColumn(), columns); });
-    } else {
-        std::string scratch;
-        drawRows(canvas, view, b, l, [&](size_t index) { return b.cells(index, b.leftColumn(), columns, scratch); });
-    }
-    if (l.multiLine) drawScrollBars(canvas, r, v, b, l.fore, l.back);
+    drawRows(canvas, {r.top + v.inset, r.left + v.inset, v.height, v.width}, d.control.buffer(), d.control.marks(), l);
+    if (l.multiLine) drawScrollBars(canvas, r, v, d.control.buffer(), l.fore, l.back);
 }
 
 // A character key: Backspace, Enter (a new line in a multi-line box) or
-// one more character.
-void typeCode(TextBuffer& b, int code, bool multiLine) {
-    if (code == 8) b.backspace();
-    else if (code == 13) {
-        if (multiLine) b.insert('\r');
+// one more character, which a box that holds its most takes not.
+void typeCode(TextBuffer& b, int code, const ControlLayout& l) {
+    if (code == 8) {
+        b.backspace();
+        return;
+    }
+    if (l.maxLength > 0 && b.length() >= l.maxLength) return;
+    if (code == 13) {
+        if (l.multiLine) b.insert('\r');
     } else if (code >= 32) b.insert(static_cast<char>(code));
 }
 
@@ -143,11 +121,10 @@ bool key(Control& c, int code, const InputEvent& e) {
     if (l.readOnly && (code >= 0 || e.key == KeyCode::Delete)) return false;
     const TextView v = viewOf(l);
     const auto page = static_cast<size_t>(v.height);
-    c.editText([&](TextBuffer& b) {
-        if (code >= 0) typeCode(b, code, l.multiLine);
-        else if (!moveKey(b, e, page)) return;
-        b.follow(page, static_cast<size_t>(v.width));
-    });
+    TextBuffer& b = c.buffer();
+    if (code >= 0) typeCode(b, code, l);
+    else if (!moveKey(b, e, page)) return false;
+    b.follow(page, static_cast<size_t>(v.width));
     return false;
 }
 
@@ -160,18 +137,18 @@ ClickOutcome click(Control& c, int row, int col) {
     const auto page = static_cast<size_t>(v.height);
     if (l.multiLine && k == v.width && r >= 0 && r < v.height) {
         const long step = r == 0 ? -1 : r == v.height - 1 ? 1 : r < v.height / 2 ? -v.height : v.height;
-        c.editText([&](TextBuffer& b) { b.scrollLines(step, page); });
+        c.buffer().scrollLines(step, page);
         return {.focus = true, .fire = false};
     }
     if (l.multiLine && r == v.height && k >= 0 && k < v.width) {
         const long step = k == 0 ? -1 : k == v.width - 1 ? 1 : k < v.width / 2 ? -v.width : v.width;
-        c.editText([&](TextBuffer& b) { b.scrollColumns(step); });
+        c.buffer().scrollColumns(step);
         return {.focus = true, .fire = false};
     }
-    if (r >= 0 && r < v.height && k >= 0 && k < v.width)
-        c.editText([&](TextBuffer& b) {
-            b.placeCaret(b.topLine() + static_cast<size_t>(r), b.leftColumn() + static_cast<size_t>(k));
-        });
+    if (r >= 0 && r < v.height && k >= 0 && k < v.width) {
+        TextBuffer& b = c.buffer();
+        b.placeCaret(b.topLine() + static_cast<size_t>(r), b.leftColumn() + static_cast<size_t>(k));
+    }
     return {.focus = true, .fire = true};
 }
 
@@ -180,23 +157,7 @@ void wheel(Control& c, int notches) {
     constexpr long kLinesPerNotch = 3;
     if (!c.layout().multiLine) return;
     const auto page = static_cast<size_t>(viewOf(c.layout()).height);
-    c.editText([&](TextBuffer& b) { b.scrollLines(kLinesPerNotch * notches, page); });
-}
-
-// Its rectangle, and the view and bars wherever they reach past it.
-Rect extent(const ControlLayout& l, const Rect& r, const Rect& outer) {
-    const TextView v = viewOf(l);
-    const int bars = l.multiLine ? 1 : 0;
-    return intersect({r.top, r.left, std::max({r.height, v.inset + v.height + bars, 1}),
-                      std::max({r.width, v.inset + v.width + bars, 1})},
-                     outer);
-}
-
-// A change of the text, caret or view redraws the view and bars alone.
-Rect changeExtent(const ControlLayout& l, const Rect& r, const Rect& outer) {
-    const TextView v = viewOf(l);
-    const int bars = l.multiLine ? 1 : 0;
-    return intersect({r.top + v.inset, r.left + v.inset, v.height + bars, v.width + bars}, outer);
+    c.buffer().scrollLines(kLinesPerNotch * notches, page);
 }
 
 std::optional<std::pair<int, int>> caret(const Control& c, Rect r) {
@@ -212,15 +173,16 @@ std::optional<std::pair<int, int>> caret(const Control& c, Rect r) {
 
 TextView textViewOf(const ControlLayout& layout) { return viewOf(layout); }
 
-const KindBehaviour kTextBoxKind{
+const KindBehaviour Kind::TextBox{
     .holdsFocus = true,
     .container = false,
+    .button = false,
+    .holdsText = true,
     .draw = draw,
     .key = key,
     .click = click,
+    .accessKey = nullptr,
     .wheel = wheel,
-    .extent = extent,
-    .changeExtent = changeExtent,
     .caret = caret,
 };
 

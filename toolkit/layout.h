@@ -2,7 +2,9 @@
 // Form layouts as data: position, size, colours, border and flags of a form
 // and of each control, in character cells. A control's top and left count
 // inside its container's client area (inside the border, below the menu bar).
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,13 +21,15 @@ enum class Align { Left = 0, Right = 1, Center = 2 };
 struct ControlLayout {
     std::string name{};
     int index = -1;          // element of a control array, -1 when not one
-    Kind kind = Kind::Label;
+    std::reference_wrapper<const KindBehaviour> kind = Kind::Label;
     std::string container{};  // "" for the form, else the name of a frame
     int top = 0, left = 0, height = 1, width = 1;
     uint8_t back = 7, fore = 0;
     LineStyle border = LineStyle::None;
     Align align = Align::Left;
     std::string caption{};    // caption of labels, buttons and frames; text of text boxes
+    int value = 0;            // the initial value of a kind that keeps one (Control::value)
+    size_t maxLength = 0;     // text boxes: at most this many characters typed; 0: no limit
     bool multiLine = false;  // text boxes: several lines with both scroll bars
     bool tabStop = true;     // Tab and the first focus pass controls that are not tab stops
     int tabIndex = 0;

@@ -23,7 +23,7 @@ void InputRouter::click(const InputEvent& e) {
     if (Control* c = controlAt(*hit, e.row, e.col, true)) {
         const Rect r = hit->controlRect(*c);
         const auto before = viewPlace(*c);
-        const ClickOutcome outcome = c->behaviour().click(*c, e.row - r.top, e.col - r.left);
+        const ClickOutcome outcome = c->kind().click(*c, e.row - r.top, e.col - r.left);
         if (outcome.focus) hit->setFocus(*c);
         fireScrollIfMoved(*hit, *c, before);
         if (outcome.fire && hit->loaded()) fireClick(*hit, *c);
@@ -54,7 +54,7 @@ Control* InputRouter::controlAt(Form& f, int row, int col, bool framesToo) {
     for (int pass = 0; pass < (framesToo ? 2 : 1); ++pass) {
         for (size_t i = controls.size(); i-- > 0;) {
             Control& c = controls[i];
-            if (c.behaviour().container != (pass == 1)) continue;
+            if (c.kind().container != (pass == 1)) continue;
             if (f.controlRect(c).contains(row, col) && f.containerClient(c).contains(row, col)) return &c;
         }
     }
@@ -70,7 +70,7 @@ void InputRouter::wheel(const InputEvent& e) {
     if (!hit || (active && active->modal() && hit != active)) return;
     if (Control* c = controlAt(*hit, e.row, e.col, false)) {
         const auto before = viewPlace(*c);
-        c->behaviour().wheel(*c, e.notches);
+        c->kind().wheel(*c, e.notches);
         fireScrollIfMoved(*hit, *c, before);
     }
 }

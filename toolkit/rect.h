@@ -13,8 +13,7 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// In line wherever it is used: a few instructions, asked several times a key.
-[[gnu::always_inline]] inline Rect intersect(const Rect& a, const Rect& b) {
+inline Rect intersect(const Rect& a, const Rect& b) {
     int top = std::max(a.top, b.top), left = std::max(a.left, b.left);
     int bottom = std::min(a.top + a.height, b.top + b.height), right = std::min(a.left + a.width, b.left + b.width);
     return {top, left, std::max(0, bottom - top), std::max(0, right - left)};

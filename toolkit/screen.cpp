@@ -1,7 +1,6 @@
 #include "toolkit/screen.h"
 
 #include <algorithm>
-#include <bit>
 #include <stdexcept>
 
 namespace toolkit {
@@ -16,9 +15,7 @@ void Screen::setVisiblePage(int page) {
     visible_ = page;
 }
 
-void Screen::clear(uint8_t fg, uint8_t bg) {
-    for (int row = 0; row < kRows; ++row) fillRow(row, 0, kCols, Cell{' ', fg, bg});
-}
+void Screen::clear(uint8_t fg, uint8_t bg) { fill(0, 0, kRows, kCols, ' ', fg, bg); }
 
 void Screen::put(int row, int col, uint8_t ch, uint8_t fg, uint8_t bg) {
     if (row < 0 || row >= kRows || col < 0 || col >= kCols) return;
@@ -30,18 +27,10 @@ void Screen::write(int row, int col, std::string_view cp437, uint8_t fg, uint8_t
 }
 
 void Screen::fill(int row, int col, int height, int width, uint8_t ch, uint8_t fg, uint8_t bg) {
-    int top = std::max(row, 0), bottom = std::min(row + height, kRows);
-    int left = std::max(col, 0), right = std::min(col + width, kCols);
-    for (int r = top; r < bottom; ++r) fillRow(r, left, right - left, Cell{ch, fg, bg});
-}
-
-void Screen::shown() {
-    for (int page = 0; page < kPages; ++page) {
-        for (uint32_t rows = rowsWritten_[page]; rows != 0; rows &= rows - 1)
-            spans_[page][std::countr_zero(rows)] = Span{};
-        rowsWritten_[page] = 0;
-    }
-    shownAt_ = writes_;
+    const int top = std::max(row, 0), bottom = std::min(row + height, kRows);
+    const int left = std::max(col, 0), right = std::min(col + width, kCols);
+    for (int r = top; r < bottom; ++r)
+        fillCells(this->row(r) + left, right - left, Cell{ch, fg, bg});
 }
 
 std::string_view Screen::rowText(int row) const {

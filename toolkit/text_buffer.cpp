@@ -16,8 +16,6 @@ void TextBuffer::reset() {
 void TextBuffer::setText(std::string text) {
     lines_.reset();
     text_ = std::move(text);
-    ++edits_;
-    unchangedStart_ = 0;
     reset();
     rebuildIndex();
 }
@@ -26,8 +24,6 @@ void TextBuffer::setLines(std::shared_ptr<const core::TextLines> lines) {
     lines_ = std::move(lines);
     text_.clear();
     text_.shrink_to_fit();
-    ++edits_;
-    unchangedStart_ = 0;
     reset();
     rebuildIndex();
 }
@@ -77,8 +73,6 @@ void TextBuffer::placeCaret(size_t lineIndex, size_t column) {
 void TextBuffer::insert(char c) {
     if (lines_ || (c == '\r' && !multiLine_)) return;
     const size_t at = offset();
-    ++edits_;
-    unchangedStart_ = std::min(unchangedStart_, at);
     text_.insert(text_.begin() + static_cast<long>(at), c);
     for (size_t i = line_ + 1; i < starts_.size(); ++i) ++starts_[i];
     if (c == '\r') {
@@ -103,18 +97,10 @@ void TextBuffer::deleteForward() {
     const size_t at = offset();
     if (at >= text_.size()) return;
     const bool joined = text_[at] == '\r';
-    ++edits_;
-    unchangedStart_ = std::min(unchangedStart_, at);
     text_.erase(at, 1);
     if (joined) starts_.erase(starts_.begin() + static_cast<long>(line_) + 1);
     for (size_t i = line_ + 1; i < starts_.size(); ++i) --starts_[i];
     wantedColumn_ = column_;
-}
-
-size_t TextBuffer::takeUnchangedStart() {
-    const size_t unchanged = std::min(unchangedStart_, text_.size());
-    unchangedStart_ = text_.size();
-    return unchanged;
 }
 
 void TextBuffer::left() {
@@ -182,8 +168,8 @@ void TextBuffer::follow(size_t viewHeight, size_t viewWidth) {
 
 // One line shows as much of itself as fits: after an edit that shortened
 // it, the view comes back so that it ends no further than the line (or the
-// caret's cell past its end). Out of line: a short text never needs it.
-[[gnu::noinline]] void TextBuffer::pullViewBack(size_t viewWidth) {
+// caret's cell past its end).
+void TextBuffer::pullViewBack(size_t viewWidth) {
     const size_t reach = std::max(lineWidth(line_), column_ + 1);
     leftColumn_ = std::min(leftColumn_, reach > viewWidth ? reach - viewWidth : 0);
 }

@@ -7,7 +7,6 @@
 // text's length.
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +29,6 @@ public:
     // The whole text, lines joined by CR (read-only lines as shown, tabs as blanks).
     std::string text() const;
 
-    // In line: each key asks them of its box several times.
     bool hasLine(size_t index) const { return lines_ ? lines_->has(index) : index < starts_.size(); }
     size_t lineCount() const { return lines_ ? lines_->count() : starts_.size(); }
     size_t lineWidth(size_t index) const {
@@ -42,21 +40,11 @@ public:
     std::string_view cells(size_t index, size_t from, size_t columns, std::string& scratch) const {
         return lines_ ? lines_->cells(index, from, columns, scratch) : ownCells(index, from, columns);
     }
-    // The same of a text of its own (no shared lines), which needs no scratch.
-    std::string_view ownCells(size_t index, size_t from, size_t columns) const {
-        const size_t width = lineWidth(index);
-        if (from >= width) return {};
-        return std::string_view(text_.data() + starts_[index] + from, std::min(columns, width - from));
-    }
     // Where the top line lies in the text, 0 to below 1 (the scroll bar's thumb).
     double topPlace() const;
 
-    // Counts the changes to the text itself.
-    uint64_t edits() const { return edits_; }
-    // The length of the text's start that no change has touched since the
-    // last call (0 after setText or setLines): a reader of the text that
-    // remembers what it made of it reads again only from there.
-    size_t takeUnchangedStart();
+    // The characters of a text of its own, line breaks included.
+    size_t length() const { return text_.size(); }
 
     size_t caretLine() const { return line_; }
     size_t caretColumn() const { return column_; }
@@ -85,6 +73,11 @@ public:
     size_t longestLineHint() const;
 
 private:
+    std::string_view ownCells(size_t index, size_t from, size_t columns) const {
+        const size_t width = lineWidth(index);
+        if (from >= width) return {};
+        return std::string_view(text_.data() + starts_[index] + from, std::min(columns, width - from));
+    }
     void rebuildIndex();
     void pullViewBack(size_t viewWidth);
     void reset();
@@ -103,8 +96,6 @@ private:
     size_t topLine_ = 0;
     size_t leftColumn_ = 0;
     size_t longest_ = 0;
-    uint64_t edits_ = 0;
-    size_t unchangedStart_ = 0;
 };
 
 }  // namespace toolkit

@@ -52,7 +52,6 @@ void NumberScan::feed(std::string_view text) {
         ++taken_;
         if (rules_.skipBlanks && isBlank(c)) continue;
         take(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-        sameSince_ = taken_;
     }
 }
 

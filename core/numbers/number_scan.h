@@ -1,8 +1,8 @@
 #pragma once
 // The leading-number parse of core/numbers.h as a scan that takes the text
 // in pieces and can be copied where it stands: it never reads back, and
-// its value so far costs the same however long the number has grown, so a
-// text box can be read at every key while it fills.
+// keeps of the digits only those that can decide the double, however long
+// the number grows.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,12 +28,6 @@ public:
     bool ended() const { return phase_ == Phase::Ended; }
     // The characters taken so far, the one that ended the number included.
     uint64_t taken() const { return taken_; }
-    // The scan stands as it would after any start of what it took that is
-    // at least this long: the characters after it were skipped blanks.
-    uint64_t sameSince() const { return sameSince_; }
-    // Takes back the characters after the first `length` (no fewer than
-    // sameSince()), so that a text changed there can be fed on from there.
-    void takeBack(uint64_t length) { taken_ = length; }
     // The leading number of the text taken so far.
     ParsedNumber result() const;
 
@@ -48,7 +42,6 @@ private:
     Rules rules_;
     Phase phase_ = Phase::Sign;
     uint64_t taken_ = 0;
-    uint64_t sameSince_ = 0;
     bool negative_ = false;
     // &H and &O: the value so far in that base.
     bool radix_ = false;

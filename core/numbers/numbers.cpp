@@ -26,16 +26,6 @@ double parseTypedNumber(std::string_view text, Separators seps) { return scanned
 
 double calculatorValue(std::string_view text) { return scanned(text, {false, false, '.'}).value; }
 
-std::optional<double> shortWholeNumber(std::string_view text) {
-    if (text.size() > kShortWholeLength) return std::nullopt;
-    uint64_t whole = 0;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') whole = whole * 10 + static_cast<uint64_t>(c - '0');
-        else if (c != ' ' && c != '\t') return std::nullopt;
-    }
-    return static_cast<double>(whole);
-}
-
 std::optional<int32_t> toInt32(double value) {
     // A whole number in range, as typed numbers mostly are, is itself.
     if (value >= -2147483648.0 && value <= 2147483647.0) {

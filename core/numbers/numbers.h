@@ -37,12 +37,6 @@ struct Separators {
 // separator other than a blank ends the number. Data files never come here.
 double parseTypedNumber(std::string_view text, Separators seps);
 
-// The number of a short text of digits and blanks alone, as typing an
-// amount leaves a box: what parseTypedNumber gives it, read far faster.
-// Nothing for a longer text or one with any other character.
-constexpr size_t kShortWholeLength = 15;  // digits of an integer that is an exact double
-std::optional<double> shortWholeNumber(std::string_view text);
-
 // Nearest whole number, halves to even; empty outside the int32 range
 // (NaN included). Callers decide what an out-of-range value means.
 std::optional<int32_t> toInt32(double value);

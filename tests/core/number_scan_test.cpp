@@ -84,16 +84,4 @@ TEST(NumberScan, ValuesAreTheNearestDouble) {
     }
 }
 
-// Blanks after the last character that counted change nothing: taking them
-// back lets a text changed there be read on without starting again.
-TEST(NumberScan, BlanksTakenBackChangeNothing) {
-    NumberScan scan(core::typedNumberRules({}));
-    scan.feed("1 2  ");
-    EXPECT_EQ(scan.sameSince(), 3u);
-    scan.takeBack(3);
-    scan.feed("5.5 ");
-    EXPECT_EQ(scan.result().value, 125.5);
-    EXPECT_EQ(scan.taken(), 7u);
-}
-
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
 
 namespace {
@@ -149,47 +148,6 @@ TEST(TypedNumberTest, OnlyPunctuationStandsInForThePoint) {
     };
     for (const auto& k : cases)
         EXPECT_EQ(core::parseTypedNumber(k.text, {k.decimal, ','}), k.value) << '"' << k.text << '"';
-}
-
-// Digits and blanks alone, up to 15 characters, are read without the
-// parse: to the same value, and any other text is left to the parse.
-TEST(TypedNumberTest, ShortWholeNumbersReadAsTheParseReadsThem) {
-    const struct {
-        const char* text;
-        std::optional<double> value;
-    } cases[] = {
-        {"", 0.0},
-        {" ", 0.0},
-        {"007", 7.0},
-        {"35300 ", 35300.0},
-        {" 1 2\t3", 123.0},
-        {"999999999999999", 999999999999999.0},
-        {"2147483648", 2147483648.0},
-        {"1234567890123456", std::nullopt},  // 16 characters
-        {"               1", std::nullopt},
-        {"12a", std::nullopt},
-        {"1.5", std::nullopt},
-        {"1,5", std::nullopt},
-        {"-3", std::nullopt},
-        {"&H10", std::nullopt},
-        {"4\r", std::nullopt},
-    };
-    for (const auto& k : cases) EXPECT_EQ(core::shortWholeNumber(k.text), k.value) << '"' << k.text << '"';
-
-    std::mt19937 random(23);
-    const std::string alphabet = "0123456789 \t.,-E&x";
-    for (int i = 0; i < 20000; ++i) {
-        std::string text;
-        for (size_t length = random() % 18; text.size() < length;)
-            text += alphabet[random() % (random() % 4 == 0 ? alphabet.size() : 11)];
-        const bool plain = text.size() <= 15 && text.find_first_not_of("0123456789 \t") == std::string::npos;
-        const auto whole = core::shortWholeNumber(text);
-        ASSERT_EQ(whole.has_value(), plain) << '"' << text << '"';
-        if (whole) {
-            EXPECT_EQ(*whole, core::parseTypedNumber(text, {})) << '"' << text << '"';
-            EXPECT_EQ(*whole, core::parseTypedNumber(text, {',', '.'})) << '"' << text << '"';
-        }
-    }
 }
 
 TEST(NumberToInt32Test, RoundsHalvesToEvenWithinRange) {

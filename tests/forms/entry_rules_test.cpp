@@ -1,7 +1,8 @@
 // What the three forms that take typed numbers share: the expense form, the
 // mileage form and the file manager's new vehicle. A number typed with the
-// country's decimal separator, a number too large for a total, and the
-// calculator from the menu, each a table across the forms.
+// country's decimal separator, a number too large for a total, what an
+// amount box takes and shows, and the calculator from the menu, each a
+// table across the forms.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -188,13 +189,15 @@ std::string focusedBoxShows(FormsHarness& h) {
 }
 
 // Every entry box shows all it holds once an edit has made it short enough
-// to fit, so the number stored is the one the user saw: a long number typed,
-// most of it erased with Backspace, then more digits typed.
+// to fit, so the number stored is the one the user saw: a long number typed
+// (an amount box takes its first 16 characters, the fuel box's blank
+// among them), most of it erased with Backspace, then more digits typed.
 TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
     struct Case {
         const char* what;
         std::string before;  // from the main menu up to the box
-        std::string typed;   // typed into the box, then erased but for 5 digits
+        std::string typed;   // typed into the box
+        size_t erased;       // then erased but for 5 digits
         std::string after;   // from there to the save
         std::string file;    // stored afterwards
         std::string stored;
@@ -206,16 +209,17 @@ TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
     // Enter on the number, on each box after it, on Exit, on OK.
     auto enters = [](size_t count) { return std::string(count, '\r'); };
     const Case cases[] = {
-        {"fuel", "1\b", sixteen, enters(6), "VEH.001", "\"Testcar\",1234640,200,300,0,0,10000,0\r\n"},
-        {"fuel, sixty digits", "1", digits, enters(6), "VEH.001",
+        {"fuel", "1\b", sixteen, 10, enters(6), "VEH.001", "\"Testcar\",1234640,200,300,0,0,10000,0\r\n"},
+        {"fuel, sixty digits", "1", digits, 10, enters(6), "VEH.001",
          "\"Testcar\",1234640,200,300,0,0,10000,0\r\n"},
-        {"maintenance", "1\r", digits, enters(5), "VEH.001", "\"Testcar\",100,1234740,300,0,0,10000,0\r\n"},
-        {"miscellaneous", "1\r\r", digits, enters(4), "VEH.001", "\"Testcar\",100,200,1234840,0,0,10000,0\r\n"},
-        {"ending mileage", "2", digits, enters(4), "VEH.001",
+        {"maintenance", "1\r", digits, 11, enters(5), "VEH.001", "\"Testcar\",100,1234740,300,0,0,10000,0\r\n"},
+        {"miscellaneous", "1\r\r", digits, 11, enters(4), "VEH.001",
+         "\"Testcar\",100,200,1234840,0,0,10000,0\r\n"},
+        {"ending mileage", "2", digits, 11, enters(4), "VEH.001",
          "\"Testcar\",100,200,300,0,1224540,1234540,1224540\r\n"},
-        {"business miles", "29999999\r", digits, enters(4), "VEH.001",
+        {"business miles", "29999999\r", digits, 11, enters(4), "VEH.001",
          "\"Testcar\",100,200,300,1234540,8755459,9999999,9989999\r\n"},
-        {"a new vehicle's fuel", "5aNew van\r", digits, enters(7), "VEH.002",
+        {"a new vehicle's fuel", "5aNew van\r", digits, digits.size() - 5, enters(7), "VEH.002",
          "\"New van\",1234540,0,0,0,0,0,0\r\n"},
     };
     for (const Case& c : cases) {
@@ -223,11 +227,47 @@ TEST(EntryForms, EveryBoxShowsTheNumberItHoldsAfterBackspace) {
         writeFile("VEH.001", "\"Testcar\",100,200,300,0,0,10000,0\r\n");
         h.startMainMenu();
         std::string shown;
-        h.type(c.before).type(c.typed).type(std::string(c.typed.size() - 5, '\b')).type("40");
+        h.type(c.before).type(c.typed).type(std::string(c.erased, '\b')).type("40");
         h.act([&] { shown = focusedBoxShows(h); });
         h.type(c.after).run();
         EXPECT_EQ(shown, "1234540") << c.what;
         EXPECT_EQ(readFile(c.file), c.stored) << c.what;
+    }
+}
+
+// An amount box takes 16 characters, the fuel box's blank among them:
+// what is typed or pasted beyond that is refused, and Enter takes the
+// number the box shows.
+TEST(EntryForms, AmountBoxesTakeSixteenCharacters) {
+    struct Case {
+        const char* what;
+        std::string before;  // from the main menu up to the box
+        std::string typed;   // 17 characters
+        const char* holds;   // the box's text then
+        std::string after;   // Enter, and what tells the number taken
+        std::function<std::string(FormsHarness&)> outcome;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"fuel", "1", "00000000000000259", "000000000000002 ", "\r", [](FormsHarness& h) { return h.caption(FormId::Expenses, "fuelTotal"); },
+         "$102.00"},
+        {"maintenance", "1\r", "00000000000000259", "0000000000000025", "\r",
+         [](FormsHarness& h) { return h.caption(FormId::Expenses, "maintTotal"); }, "$225.00"},
+        {"miscellaneous", "1\r\r", "00000000000000259", "0000000000000025", "\r",
+         [](FormsHarness& h) { return h.caption(FormId::Expenses, "miscTotal"); }, "$325.00"},
+        {"ending mileage", "2", "00000000000250009", "0000000000025000", "\r\r\r\r",
+         [](FormsHarness&) { return readFile("VEH.001"); }, "\"Testcar\",100,200,300,0,15000,25000,15000\r\n"},
+        {"business miles", "29999999\r", "00000000000000259", "0000000000000025", "\r",
+         [](FormsHarness& h) { return h.caption(FormId::Mileage, "accumulatedMiles"); }, "25"},
+    };
+    for (const Case& c : cases) {
+        FormsHarness h;
+        writeFile("VEH.001", "\"Testcar\",100,200,300,0,0,10000,0\r\n");
+        h.startMainMenu();
+        std::string held;
+        h.type(c.before).type(c.typed).act([&] { held = h.tk.activeForm()->focused()->text(); }).type(c.after).run();
+        EXPECT_EQ(held, c.holds) << c.what;
+        EXPECT_EQ(c.outcome(h), c.expected) << c.what;
     }
 }
 

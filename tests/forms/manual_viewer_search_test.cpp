@@ -125,7 +125,6 @@ TEST(ViewerSearch, FindsAndMarksOnTheScreen) {
         EXPECT_EQ(v.marked(), c.marked) << c.name;
         EXPECT_EQ(v.textRow(0).substr(0, c.firstRow.size()), c.firstRow) << c.name;
         EXPECT_EQ(v.tk.form(FormId::ManualViewer).caption(), "Information") << c.name;
-        EXPECT_TRUE(testing_support::freshDrawingDiffers(v.tk, v.screen).empty()) << c.name;
     }
 }
 
@@ -190,7 +189,7 @@ TEST(ViewerSearch, MarksEveryMatchOnTheRowsShown) {
     w.type("/fuel\r");
     for (int i = 0; i < 2; ++i) w.key(InputEvent::named(KeyCode::Right));
     w.run();
-    w.tk.form(FormId::ManualViewer).control("manualText").editText([](toolkit::TextBuffer& b) { b.scrollColumns(2); });
+    w.tk.form(FormId::ManualViewer).control("manualText").buffer().scrollColumns(2);
     w.tk.render();
     EXPECT_EQ(w.marked(), (std::vector<Marked>{{4, 2, "el"}}));
 }

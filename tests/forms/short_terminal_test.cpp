@@ -84,11 +84,9 @@ TEST(ShortTerminal, TheViewerIsOneTextRowShorterAndFollowsTheTerminal) {
     h.resize(25).run();
     expectViewerEndsOn(h, 24);
     EXPECT_EQ(h.textRows(kTextRows), lines(18, kTextRows));
-    EXPECT_EQ(testing_support::freshDrawingDiffers(h.tk, h.screen), "");
     h.resize(24).run();
     expectViewerEndsOn(h, 23);
     EXPECT_EQ(h.textRows(kShortTextRows), lines(18, kShortTextRows));
-    EXPECT_EQ(testing_support::freshDrawingDiffers(h.tk, h.screen), "");
 
     // At the end of the text: the last line stays in view as it shrinks,
     // and the view is full again as it grows.
@@ -112,7 +110,6 @@ TEST(ShortTerminal, TheCalculatorIsLiftedToShowWhole) {
     const auto calculatorAt = [&](int top) {
         EXPECT_NE(h.row(top).find("Calculator"), std::string::npos) << h.row(top);
         EXPECT_EQ(h.screen.at(top + 16, 47).ch, 0xC0) << "its bottom left corner";
-        EXPECT_EQ(testing_support::freshDrawingDiffers(h.tk, h.screen), "");
     };
     calculatorAt(7);
     h.type("12+").run();

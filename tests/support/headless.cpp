@@ -62,29 +62,4 @@ std::pair<int, int> Headless::find(std::string_view text) {
 
 bool Headless::shows(std::string_view text) { return find(text).first >= 0; }
 
-std::string freshDrawingDiffers(toolkit::Desktop& tk, toolkit::Screen& screen) {
-    tk.render();
-    const toolkit::Page drawn = screen.page(screen.activePage());
-    const bool cursor = screen.cursorVisible();
-    const int cursorRow = screen.cursorRow(), cursorCol = screen.cursorCol();
-    // A cell nothing draws: a render after it cannot lean on what it drew before.
-    screen.fill(0, 0, toolkit::kRows, toolkit::kCols, 0x01, 13, 13);
-    tk.render();
-    const toolkit::Page& fresh = screen.page(screen.activePage());
-    for (int r = 0; r < toolkit::kRows; ++r)
-        for (int c = 0; c < toolkit::kCols; ++c)
-            if (!(drawn[r][c] == fresh[r][c]))
-                return "cell (" + std::to_string(r) + ", " + std::to_string(c) + ") drawn as '" +
-                       std::string(1, static_cast<char>(drawn[r][c].ch)) + "' " + std::to_string(drawn[r][c].fg) + "/" +
-                       std::to_string(drawn[r][c].bg) + ", afresh '" + std::string(1, static_cast<char>(fresh[r][c].ch)) +
-                       "' " + std::to_string(fresh[r][c].fg) + "/" + std::to_string(fresh[r][c].bg) + "; row afresh: " +
-                       std::string(screen.rowText(r));
-    if (cursor != screen.cursorVisible() || (cursor && (cursorRow != screen.cursorRow() || cursorCol != screen.cursorCol())))
-        return "cursor " + (cursor ? std::to_string(cursorRow) + "," + std::to_string(cursorCol) : "hidden") +
-               ", afresh " +
-               (screen.cursorVisible() ? std::to_string(screen.cursorRow()) + "," + std::to_string(screen.cursorCol())
-                                       : "hidden");
-    return {};
-}
-
 }  // namespace testing_support

@@ -96,9 +96,4 @@ struct Headless {
     std::pair<int, int> find(std::string_view text);
 };
 
-// Renders `tk` as it would before taking the next event, then draws the
-// whole screen afresh from the same state and compares the two. Returns
-// where they first differ, or nothing when they agree.
-std::string freshDrawingDiffers(toolkit::Desktop& tk, toolkit::Screen& screen);
-
 }  // namespace testing_support

@@ -296,13 +296,9 @@ TEST(FrameWriter, MonochromeMarksAccessLettersAsTheTerminalCan) {
     EXPECT_EQ(a.next(plain), b.next(marked));
 }
 
-// How a run of frames tells the screen it was shown: never (the writer
-// goes by the rows' stamps), after each frame as the event loop does, or
-// at random moments, some with no frame since the last, while the pages
-// written and shown change.
-enum class Shown { Never, AfterEachFrame, AtRandom };
-
-// Random frames, replayed on the emulator, on terminals of every kind.
+// Random frames, replayed on the emulator, on terminals of every kind:
+// every change sent at once, or changes left unsent for a few frames while
+// the pages written and shown change.
 TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
     TerminalCaps mono = capsOf("vt100");
     TerminalCaps monoNoUnderline = mono;
@@ -317,10 +313,9 @@ TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
         {"vt100 without underline", monoNoUnderline, true, kRows, kCols},
         {"xterm without xenl", noXenl, false, kRows, kCols},
     };
-    struct { const char* name; Shown shown; } const runs[] = {
-        {"never shown", Shown::Never},
-        {"shown after each frame", Shown::AfterEachFrame},
-        {"shown at random, pages flipped", Shown::AtRandom},
+    struct { const char* name; bool shuffled; } const runs[] = {
+        {"every frame sent", false},
+        {"frames skipped, pages flipped", true},
     };
     const GlyphTable glyphs = makeGlyphTable(false);
     for (const auto& terminal : terminals) {
@@ -334,8 +329,8 @@ TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
             s.clear(7, 0);
             const std::string context = std::string(terminal.name) + ", " + run.name + ", frame ";
             for (int frame = 0; frame < 300; ++frame) {
-                if (run.shown == Shown::AtRandom && pick(10) == 0) s.setActivePage(pick(toolkit::kPages));
-                if (run.shown == Shown::AtRandom && pick(10) == 0) s.setVisiblePage(pick(toolkit::kPages));
+                if (run.shuffled && pick(10) == 0) s.setActivePage(pick(toolkit::kPages));
+                if (run.shuffled && pick(10) == 0) s.setVisiblePage(pick(toolkit::kPages));
                 for (int edits = pick(4); edits >= 0; --edits) {
                     int row = pick(kRows), col = pick(kCols);
                     uint8_t fg = static_cast<uint8_t>(pick(16)), bg = static_cast<uint8_t>(pick(16));
@@ -346,16 +341,12 @@ TEST(FrameWriter, RandomFramesShowExactlyTheScreen) {
                 }
                 if (pick(3) == 0) s.hideCursor();
                 else if (pick(2) == 0) s.setCursor(pick(kRows), pick(kCols));
-                if (run.shown == Shown::AtRandom && pick(5) == 0) {
-                    s.shown();  // and no frame: what was written meanwhile never went out
-                    continue;
-                }
+                if (run.shuffled && pick(5) == 0) continue;  // no frame: it goes out with the next
                 std::string out;
                 writer.frame(s, out);
                 vt.feed(out);
                 expectShows(vt, s, terminal.caps, glyphs, context + std::to_string(frame));
                 if (testing::Test::HasFailure()) return;
-                if (run.shown == Shown::AfterEachFrame || (run.shown == Shown::AtRandom && pick(2) == 0)) s.shown();
             }
         }
     }

@@ -10,7 +10,7 @@ using testing_support::Headless;
 
 namespace {
 
-ControlLayout control(const std::string& name, Kind kind, int top, int left, int height, int width, int tabIndex = 0,
+ControlLayout control(const std::string& name, const KindBehaviour& kind, int top, int left, int height, int width, int tabIndex = 0,
                       const std::string& caption = "") {
     ControlLayout c;
     c.name = name;
