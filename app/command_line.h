@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 
-#include "core/numbers/calendar.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -29,11 +28,6 @@ void settleInterruptedTrip(const core::DataDirLock& lock);
 // later does not inherit them; tells on standard error what it did, or
 // why it could not (they are then left for the next start).
 void dropLeftoverReminders(const core::DataDirLock& lock);
-
-// The reminders' today: $PXM_TODAY (YYYY-MM-DD) when set, for tests and
-// for looking ahead, else the local date. Nothing, told on standard error,
-// when it is set to no date.
-std::optional<core::CalendarDate> reminderToday();
 
 // Acts on the words after the program's name. Returns the exit status
 // (exit_status.h) when the program ends here: done after --help or

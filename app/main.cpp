@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/outputs/circumstances.h"
 
 #include "core/history/adopt.h"
 #include "core/numbers/locale.h"
@@ -49,7 +50,7 @@ int run(int argc, char** argv) {
     // The reminders' today, when $PXM_TODAY pins it; a value that is no date is refused.
     std::optional<core::CalendarDate> pinnedDay;
     if (const char* pinned = std::getenv("PXM_TODAY"); pinned && *pinned) {
-        pinnedDay = app::reminderToday();
+        pinnedDay = app::outputs::reminderToday();
         if (!pinnedDay) return app::kFailure;
     }
     core::Separators separators = core::systemSeparators();

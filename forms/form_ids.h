@@ -20,6 +20,7 @@ enum class FormId : int {
     ReminderEntry,
     ReminderDone,
     DueNotice,
+    Trips,
 };
 
 }  // namespace toolkit

@@ -28,5 +28,6 @@ toolkit::FormDefinition dueNoticeForm(Env& env);        // the reminders due, to
 toolkit::FormDefinition remindersForm(Env& env, const std::shared_ptr<ReminderChoice>& choice);
 toolkit::FormDefinition reminderEntryForm(Env& env, const std::shared_ptr<ReminderChoice>& choice);
 toolkit::FormDefinition reminderDoneForm(Env& env, const std::shared_ptr<ReminderChoice>& choice);
+toolkit::FormDefinition tripsForm(Env& env);
 
 }  // namespace forms

@@ -27,6 +27,7 @@ constexpr Section kSections[] = {
     {FormId::Reminders, "SERVICE REMINDERS"},
     {FormId::ReminderEntry, "SERVICE REMINDERS"},
     {FormId::ReminderDone, "SERVICE REMINDERS"},
+    {FormId::Trips, "THE TRIP LOG"},
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -47,6 +47,7 @@ toolkit::FormLayout layout() {
         .menu = {{.name = "infoMenu", .caption = "&Info"},
                  {.name = "aboutMenu", .caption = "&About"},
                  {.name = "exitMenu", .caption = "&Exit"},
+                 {.name = "tripsMenu", .caption = "&Trips"},
                  {.name = "remindersMenu", .caption = "&Reminders"}},
     };
 }
@@ -115,6 +116,7 @@ toolkit::FormDefinition mainMenuForm(Env& env) {
         {"infoMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
         {"aboutMenu", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show(FormId::About); }},
         {"exitMenu", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
+        {"tripsMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { guardedShow(env, FormId::Trips); }},
         {"remindersMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { guardedShow(env, FormId::Reminders); }},
     }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("vehicleLine"); }};
 }

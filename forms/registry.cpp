@@ -21,6 +21,7 @@ void registerForms(Env& env) {
         {FormId::Banner, bannerForm},
         {FormId::ClosedYearNote, closedYearNoteForm},
         {FormId::DueNotice, dueNoticeForm},
+        {FormId::Trips, tripsForm},
     };
     for (const Entry& e : entries) env.tk.registerForm(e.form, [&env, make = e.make] { return make(env); });
     auto numbers = std::make_shared<core::CalculatorState>();

@@ -4,8 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/files/file_failure.h"
+#include "core/files/paths.h"
+#include "core/history/history_chain.h"
 #include "core/numbers/numbers.h"
 #include "core/numbers/picture.h"
+#include "core/text/cp437.h"
+#include "core/vehicles/data_dir_files.h"
+#include "core/vehicles/file_names.h"
 
 namespace core {
 namespace {
@@ -79,5 +85,23 @@ std::vector<std::string> summaryLines(const VehicleRecord& r, CalendarDate date,
     l.at(24, "Percent Business of year Total =     " + reportPercentField(businessPercent(r)) + "%");
     return l.take();
 }
+
+bool printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
+    if (!usableDirectory(dataDir, err)) return false;
+    const std::string file = inDirectory(dataDir, slotFileName(slot));
+    try {
+        const std::optional<VehicleRecord> vehicle = storedVehicle(file);
+        if (!vehicle) {
+            err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
+            return false;
+        }
+        const std::string chain = latestChainValue(inDirectory(dataDir, kHistoryFileName));
+        for (const std::string& line : summaryLines(*vehicle, today, chain)) out << cp437::toUtf8(line) << '\n';
+    } catch (const DataFileError& e) {
+        return report(err, e);
+    }
+    return true;
+}
+
 
 }  // namespace core

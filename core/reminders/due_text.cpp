@@ -1,7 +1,5 @@
 #include "core/reminders/due_text.h"
 
-#include <algorithm>
-
 #include "core/reminders/dates.h"
 #include "core/text/cp437.h"
 #include "core/text/terminal_text.h"

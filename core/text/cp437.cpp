@@ -147,6 +147,7 @@ std::string toUtf8(std::string_view bytes) {
 
 std::string fromUtf8(std::string_view text) {
     std::string bytes;
+    bytes.reserve(text.size());
     while (!text.empty()) {
         const Utf8Character c = readUtf8(text);
         const std::optional<uint8_t> byte =

@@ -56,7 +56,8 @@ TEST(HelpSections, EveryFormHasItsSectionInTheShippedManual) {
     const core::ManualText manual(core::bytesInMemory(bytes.str()));
     std::set<size_t> lines;
     for (FormId form : {FormId::MainMenu, FormId::FileManager, FormId::Expenses, FormId::Mileage, FormId::Statistics,
-                        FormId::Calculator, FormId::ManualViewer, FormId::About, FormId::Reminders}) {
+                        FormId::Calculator, FormId::ManualViewer, FormId::About, FormId::Trips,
+                        FormId::Reminders}) {
         const std::string_view heading = forms::sectionHeading(form);
         ASSERT_FALSE(heading.empty()) << form;
         const size_t line = forms::sectionLine(manual, heading);

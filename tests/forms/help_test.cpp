@@ -60,6 +60,7 @@ const Way kWays[] = {
     {FormId::ManualViewer, {InputEvent::altChar('i')}},
     {FormId::Reminders, {InputEvent::altChar('r')}},
     {FormId::ReminderEntry, {InputEvent::altChar('r'), InputEvent::altChar('a')}},
+    {FormId::Trips, {InputEvent::altChar('t')}},
 };
 
 TEST(Help, F1OpensTheSectionOnTheForm) {
@@ -74,6 +75,7 @@ TEST(Help, F1OpensTheSectionOnTheForm) {
         {FormId::ManualViewer, "11.  THIS MANUAL VIEWER   (Info)"},
         {FormId::Reminders, "14.  SERVICE REMINDERS   (Reminders)"},
         {FormId::ReminderEntry, "14.  SERVICE REMINDERS   (Reminders)"},
+        {FormId::Trips, "15.  THE TRIP LOG   (Trips)"},
     };
     for (const Way& way : kWays) {
         Program p;

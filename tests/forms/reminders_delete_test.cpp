@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "app/command_line.h"
+#include "core/reminders/leftover_reminders.h"
 #include "core/reminders/reminder_book.h"
 #include "core/reminders/services_file.h"
 #include "core/vehicles/data_dir_lock.h"
@@ -137,13 +137,13 @@ TEST(DeletedVehicle, AKillBeforeItsRemindersGoLeavesNoneForTheNextVehicleOfTheSl
 
     // The next start, under the lock.
     h.files = core::systemFileOps();
-    testing::internal::CaptureStderr();
+    // The next start, under the lock, does what the program's start does.
     {
         const core::DataDirLock lock(".");
-        app::dropLeftoverReminders(lock);
+        ASSERT_TRUE(lock.held());
+        EXPECT_EQ(core::deleteLeftoverReminders("", {2026, 3, 8}, h.now + 86400),
+                  (std::vector<core::LeftoverReminders>{{3, 2}}));
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "pxm: slot 3 holds no vehicle: its 2 reminders deleted (services.csv records them)\n");
     EXPECT_TRUE(titlesOfSlot(3).empty());
     EXPECT_EQ(titlesOfSlot(1), std::vector<std::string>{"Insurance"});
     const std::vector<core::ServiceLine> lines = core::readServiceLines("services.csv");

@@ -8,8 +8,8 @@
 #include <map>
 #include <sstream>
 
-#include "app/commands.h"
 #include "core/history/history.h"
+#include "core/history/summary.h"
 #include "core/vehicles/datafile.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
@@ -233,7 +233,7 @@ TEST_F(PrintCommand, CommandLineSummaryIsThePrintedJob) {
         std::string printed = printer.jobs[0].text;
         for (size_t at; (at = printed.find("\r\n")) != std::string::npos;) printed.replace(at, 2, "\n");
         std::ostringstream out, err;
-        EXPECT_TRUE(app::printSummary(".", 2, kDate, out, err)) << file;
+        EXPECT_TRUE(core::printSummary(".", 2, kDate, out, err)) << file;
         EXPECT_EQ(out.str(), printed) << file;
         EXPECT_EQ(err.str(), "") << file;
     }
@@ -256,7 +256,7 @@ TEST_F(PrintCommand, LineThirteenHoldsTheHistorysLatestChainValue) {
     expected.insert(start, line13);
     EXPECT_EQ(printer.jobs[0].text, expected);
     std::ostringstream out, err;
-    EXPECT_TRUE(app::printSummary(".", 2, kDate, out, err));
+    EXPECT_TRUE(core::printSummary(".", 2, kDate, out, err));
     EXPECT_EQ(out.str().substr(0, out.str().find("EXPENSE")), "\n\n\n\n\n\n" + at(36, "Blue van") + "\n\n\n\n" +
                                                                   at(24, "Date:03-07-2026") + "\n\n" + line13 + "\n\n" +
                                                                   std::string(23, ' '));
