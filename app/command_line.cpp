@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/exit_status.h"
 #include "app/options.h"
@@ -103,16 +104,26 @@ void settleInterruptedTrip(const core::DataDirLock& lock) {
 
 void dropLeftoverReminders(const core::DataDirLock& lock) {
     if (!lock.held() || core::closedYearOf(".")) return;
-    const std::time_t now = std::time(nullptr);
+    std::vector<int> slots;
     try {
-        for (const core::LeftoverReminders& left : core::deleteLeftoverReminders("", core::localDate(now), now))
-            std::fprintf(stderr, "pxm: slot %d holds no vehicle: its %zu reminder%s deleted (services.csv records %s)\n",
-                         left.slot, left.count, left.count == 1 ? "" : "s", left.count == 1 ? "it" : "them");
-    } catch (const core::DataFileError& e) {
-        std::fprintf(stderr, "pxm: the reminders of a slot without a vehicle are not deleted yet: %s: %s\n",
-                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+        slots = core::leftoverSlots("");
+    } catch (const core::DataFileError&) {
+        return;  // told where the reminders are used: --due, the Reminders window
     } catch (const core::ReminderFileError&) {
-        // Told where the reminders are used: --due, the Reminders window.
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    for (int slot : slots) {
+        try {
+            const std::size_t count = core::deleteLeftoverRemindersOf("", slot, core::localDate(now), now);
+            std::fprintf(stderr, "pxm: slot %d holds no vehicle: its %zu reminder%s deleted (services.csv records %s)\n",
+                         slot, count, count == 1 ? "" : "s", count == 1 ? "it" : "them");
+        } catch (const core::DataFileError& e) {
+            std::fprintf(stderr, "pxm: the reminders of slot %d, which holds no vehicle, are not deleted yet: %s: %s\n",
+                         slot, e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+        } catch (const core::ReminderFileError&) {
+            return;
+        }
     }
 }
 

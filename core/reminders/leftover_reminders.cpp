@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <set>
 
+#include "core/files/file_failure.h"
 #include "core/files/paths.h"
 #include "core/history/history.h"
 #include "core/history/history_lines.h"
@@ -24,13 +25,17 @@ bool vehicleGone(const std::string& dataDir, int slot) {
 }
 
 // The vehicle the history last names in `slot`, for the deletion lines;
-// "" when it names none.
+// "" when it names none, or cannot be read: the deletion does not wait on it.
 std::string lastNameIn(const std::string& dataDir, int slot) {
     const std::string number = std::to_string(slot);
     std::string name;
-    OpenHistory(inDirectory(dataDir, kHistoryFileName)).forEachRow([&](const CsvRecord& row) {
-        if (row[kSlot] == number && !row[kVehicle].empty()) name = row[kVehicle];
-    });
+    try {
+        OpenHistory(inDirectory(dataDir, kHistoryFileName)).forEachRow([&](const CsvRecord& row) {
+            if (row[kSlot] == number && !row[kVehicle].empty()) name = row[kVehicle];
+        });
+    } catch (const DataFileError&) {
+        return "";
+    }
     return name;
 }
 
@@ -43,8 +48,7 @@ std::size_t deleteLeftoverRemindersOf(const std::string& dataDir, int slot, Cale
     return deleteRemindersOfSlot(dataDir, slot, lastNameIn(dataDir, slot), today, now, ops);
 }
 
-std::vector<LeftoverReminders> deleteLeftoverReminders(const std::string& dataDir, CalendarDate today,
-                                                       std::time_t now, const FileOps& ops) {
+std::vector<int> leftoverSlots(const std::string& dataDir) {
     std::set<int> gone;
     for (int slot = 1; slot <= kSlotCount; ++slot)
         if (vehicleGone(dataDir, slot)) gone.insert(slot);
@@ -53,9 +57,7 @@ std::vector<LeftoverReminders> deleteLeftoverReminders(const std::string& dataDi
     std::set<int> slots;
     for (const Reminder& r : readReminderBook(dataDir))
         if (gone.contains(r.slot)) slots.insert(r.slot);
-    std::vector<LeftoverReminders> deleted;
-    for (int slot : slots) deleted.push_back({slot, deleteLeftoverRemindersOf(dataDir, slot, today, now, ops)});
-    return deleted;
+    return {slots.begin(), slots.end()};
 }
 
 }  // namespace core

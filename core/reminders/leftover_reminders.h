@@ -14,22 +14,15 @@
 
 namespace core {
 
-struct LeftoverReminders {
-    int slot = 0;
-    std::size_t count = 0;
-    bool operator==(const LeftoverReminders&) const = default;
-};
+// The slots of `dataDir` that hold no vehicle but have reminders, in
+// order. Nothing is read when every slot holds a vehicle, nor beyond
+// reminders.csv and services.csv otherwise. Throws as readReminderBook
+// does.
+std::vector<int> leftoverSlots(const std::string& dataDir);
 
-// Deletes the reminders of every slot of `dataDir` that holds no vehicle
-// and returns, by slot, how many. The deletion lines name the vehicle the
-// history last knew in the slot. Nothing is read when every slot holds a
-// vehicle, nor beyond reminders.csv and services.csv when every
-// reminder's slot does. Throws as deleteRemindersOfSlot does.
-std::vector<LeftoverReminders> deleteLeftoverReminders(const std::string& dataDir, CalendarDate today,
-                                                       std::time_t now, const FileOps& ops = systemFileOps());
-
-// The same for `slot` alone, which holds no vehicle (a vehicle is about
-// to be added there); returns how many.
+// Deletes the reminders of `slot`, which holds no vehicle, and returns how
+// many; the deletion lines name the vehicle the history last knew in the
+// slot. Throws as deleteRemindersOfSlot does.
 std::size_t deleteLeftoverRemindersOf(const std::string& dataDir, int slot, CalendarDate today, std::time_t now,
                                       const FileOps& ops = systemFileOps());
 

@@ -141,8 +141,8 @@ TEST(DeletedVehicle, AKillBeforeItsRemindersGoLeavesNoneForTheNextVehicleOfTheSl
     {
         const core::DataDirLock lock(".");
         ASSERT_TRUE(lock.held());
-        EXPECT_EQ(core::deleteLeftoverReminders("", {2026, 3, 8}, h.now + 86400),
-                  (std::vector<core::LeftoverReminders>{{3, 2}}));
+        EXPECT_EQ(core::leftoverSlots(""), std::vector<int>{3});
+        EXPECT_EQ(core::deleteLeftoverRemindersOf("", 3, {2026, 3, 8}, h.now + 86400), 2u);
     }
     EXPECT_TRUE(titlesOfSlot(3).empty());
     EXPECT_EQ(titlesOfSlot(1), std::vector<std::string>{"Insurance"});
