@@ -112,9 +112,12 @@ def openat_calls_through_the_unlink(log, name):
 
 def delete_red_car(p, directory, trace):
     """The file manager's Delete of slot 3 in `directory` under strace with `trace`'s options."""
-    # A pxm killed leaves the terminal as it had it: put back before the prompt.
-    p.type_line("cd %s && t=$(stty -g) && PXM_TODAY=2026-03-07 TZ=UTC0 strace -f -qq %s %s; s=$?; stty \"$t\"; "
-                "printf '\\033[?1000l\\033[?1006l\\033[?1049l'; echo PXM-EXIT=$s" % (quoted(directory), trace, quoted(p.binary)))
+    # A pxm killed leaves the terminal as it had it: put back before the
+    # prompt. LeakSanitizer cannot run under ptrace, as strace runs the program.
+    leaks = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    p.type_line("cd %s && t=$(stty -g) && ASAN_OPTIONS=%s PXM_TODAY=2026-03-07 TZ=UTC0 strace -f -qq %s %s; s=$?; "
+                "stty \"$t\"; printf '\\033[?1000l\\033[?1006l\\033[?1049l'; echo PXM-EXIT=$s"
+                % (quoted(directory), quoted(leaks), trace, quoted(p.binary)))
     past_splash(p)
     p.wait_for("Current Vehicle: Blue van")
     p.keys("5")
