@@ -34,7 +34,6 @@ const InputEvent kSave = InputEvent::altChar('s');
 const InputEvent kCorrect = InputEvent::altChar('r');
 const InputEvent kUseOffer = InputEvent::altChar('u');
 
-constexpr const char* kRecorded = "2026-03-07T12:00:00+00:00";
 
 // `text` typed into the box `name` in place of what it holds, as a user
 // clicks it and erases it (no box of these tests holds more than 40).
