@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "core/files/file_failure.h"
 #include "core/numbers/calendar.h"
 #include "core/reminders/dates.h"
 #include "core/reminders/reminder_book.h"
