@@ -369,6 +369,10 @@ void save(Env& env, View& v) {
 // The trip the list's caret is on, into the entry for its correction.
 void takeForCorrection(Env& env, View& v) {
     const core::LogEntry* chosen = v.trips->entryAt(v.list->buffer().caretLine());
+    if (v.trips->entries.empty()) {
+        env.tk.msgBox("No trip of this vehicle is recorded yet: there is nothing to correct.", 0, "");
+        return;
+    }
     if (!chosen || !chosen->trip) {
         env.tk.msgBox("Choose a trip in the list first: miles recorded as totals are no trip to correct.", 0, "");
         v.form->setFocus(*v.list);

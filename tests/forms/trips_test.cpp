@@ -329,6 +329,12 @@ TEST_F(TripsForm, NothingToCorrectOrNoReason) {
     EXPECT_EQ(files(), before);
 }
 
+TEST_F(TripsForm, NoTripToCorrectYet) {
+    h.key(kCorrect).type("\r").run();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No trip of this vehicle is recorded yet: there is nothing to correct."});
+    EXPECT_FALSE(h.shows("Correcting trip"));
+}
+
 TEST_F(TripsForm, MilesRecordedAsTotalsAreShownAndCannotBeCorrected) {
     h.tk.unload(FormId::Trips);
     h.showWith(FormId::Mileage, "VEH.001", kBlueVan);
