@@ -506,14 +506,22 @@ TEST_F(Verify, ClosedYearsAreCheckedWhole) {
                   std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
 
+    // The folder's mode is given it after its files are in (0555 would keep
+    // anyone but root from putting them there).
+    const auto copyFolder = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::filesystem::create_directory(to);
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+            std::filesystem::copy(entry.path(), to / entry.path().filename(), std::filesystem::copy_options::recursive);
+        std::filesystem::permissions(to, std::filesystem::status(from).permissions());
+    };
     const std::filesystem::path saved = dir.path() + "-2026";
     std::filesystem::create_directory(saved);
-    std::filesystem::copy("2026", saved / "2026");
+    copyFolder("2026", saved / "2026");
     const auto restore = [&] {
         if (std::filesystem::exists("2026"))
             std::filesystem::permissions("2026", std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
         std::filesystem::remove_all("2026");
-        std::filesystem::copy(saved / "2026", "2026");
+        copyFolder(saved / "2026", "2026");
     };
     const auto writable = [](const std::string& file) {
         std::filesystem::permissions("2026", std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
@@ -601,6 +609,7 @@ TEST_F(Verify, ClosedYearsAreCheckedWhole) {
     EXPECT_EQ(verify(".", last.substr(0, 16)).out,
               "history: 2 lines, chain intact; VEH.001..VEH.005 agree; closed year 2026 intact; anchor at "
               "2026/history.csv line 8\n");
+    std::filesystem::permissions(saved / "2026", std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
     std::filesystem::remove_all(saved);
 }
 
