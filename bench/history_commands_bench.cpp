@@ -48,9 +48,9 @@ struct TenYears {
             const core::VehicleRecord before = v;
             const bool expenses = i % 2 == 0;
             if (expenses) {
-                v.fueltotal += 45, v.mainttotal += i % 7, v.misctotal += 3;
+                v.fuelTotal += 45, v.maintenanceTotal += i % 7, v.miscTotal += 3;
             } else {
-                v.busmiles += 120, v.persmiles += 30, v.totmiles += 150, v.vehmileage += 150;
+                v.businessMiles += 120, v.personalMiles += 30, v.totalMiles += 150, v.odometer += 150;
             }
             when += kStep;
             text += core::chainedLine(chain, *core::changeRow(expenses ? core::HistoryEvent::Expenses

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             core::writeRecord("VEH.002", record);
             core::VehicleRecord again;
             core::readRecord("VEH.002", again);
-            record.vehname = core::storableName(record.vehname);
+            record.name = core::storableName(record.name);
             if (!(again == record)) std::abort();
         }
     } catch (const core::DataFileError&) {

@@ -37,7 +37,7 @@ protected:
 
     void mileage(int odometer, std::time_t when) {
         const VehicleRecord before = van;
-        van.vehmileage = odometer;
+        van.odometer = odometer;
         core::writeRecord("VEH.001", van);
         core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Mileage, "VEH.001", before, van, when));
     }

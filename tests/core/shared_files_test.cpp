@@ -349,7 +349,7 @@ TEST_F(SharedFilesTest, ReadOnlyFilesCanBeLookedAtAndRefuseTheSave) {
         VehicleRecord record;
         std::string seen = core::probeSlot("VEH.001") ? "holds data" : "empty";
         core::readRecord("VEH.001", record);
-        seen += ", " + record.vehname + ", " + failureOf([] { core::writeRecord("VEH.001", kNew); });
+        seen += ", " + record.name + ", " + failureOf([] { core::writeRecord("VEH.001", kNew); });
         return seen;
     });
     ASSERT_EQ(::chmod(".", 0700), 0);

@@ -63,7 +63,7 @@ TEST(MileageFormFormats, StartingMileageInTheMilesFormat) {
         FormsHarness h;
         h.env.separators = c.seps;
         core::VehicleRecord v = kCar;
-        v.vehmileage = c.reading;
+        v.odometer = c.reading;
         open(h, v);
         EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), c.shown);
     }
