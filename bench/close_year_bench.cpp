@@ -21,7 +21,7 @@
 
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "core/reminders/dates.h"
 #include "core/reminders/due_list.h"
 #include "core/reminders/reminders_file.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "pty_session.h"
 

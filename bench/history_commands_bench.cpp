@@ -14,7 +14,7 @@
 #include "core/history/history_chain.h"
 #include "core/history/report.h"
 #include "core/history/verify.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/history/history_chain.h"
 #include "core/numbers/calendar.h"
 #include "core/trips/trips_file.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 
 namespace bench {

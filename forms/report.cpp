@@ -9,7 +9,7 @@
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/summary.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 namespace forms {
 

@@ -1,7 +1,7 @@
 #include "forms/vehicle_save.h"
 
 #include "core/vehicles/closed_year.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 namespace forms {
 

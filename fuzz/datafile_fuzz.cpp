@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/slot_probe.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/history/history.h"
 #include "core/text/csv.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 namespace {
 const std::string& workDir() {

@@ -17,7 +17,7 @@
 #include "core/history/kept_chain.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/miles_booking.h"
 

@@ -17,7 +17,7 @@
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
 #include "core/numbers/calendar.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"

@@ -13,7 +13,7 @@
 #include "core/reminders/projection.h"
 #include "core/reminders/reminder_book.h"
 #include "core/reminders/services_verify.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 

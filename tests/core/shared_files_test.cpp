@@ -26,7 +26,7 @@
 #include "core/files/safe_write.h"
 #include "core/history/history.h"
 #include "core/vehicles/data_dir_lock.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/field_reader.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"

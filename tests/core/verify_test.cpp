@@ -21,7 +21,7 @@
 #include "core/history/history_chain.h"
 #include "core/history/kept_chain.h"
 #include "core/history/sha256.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 

@@ -2,7 +2,7 @@
 // the name and mileage checks, the numbers held and written, the save.
 #include <gtest/gtest.h>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"

@@ -10,7 +10,7 @@
 
 #include "core/history/history.h"
 #include "core/history/summary.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
 

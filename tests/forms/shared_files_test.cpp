@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/history/history.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "forms/manual_viewer.h"
 #include "support/forms_harness.h"

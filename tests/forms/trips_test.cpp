@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "forms/trips_entry.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"

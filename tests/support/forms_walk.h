@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "core/files/file_ops.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/state.h"
 #include "forms/env.h"
 #include "toolkit/desktop.h"

@@ -1,5 +1,5 @@
 // The data-file operations: read, write and delete.
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

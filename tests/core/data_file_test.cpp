@@ -1,4 +1,4 @@
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
