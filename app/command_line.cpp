@@ -5,16 +5,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/exit_status.h"
 #include "app/options.h"
 #include "core/files/file_failure.h"
 #include "core/history/close_journal.h"
+#include "core/reminders/leftover_reminders.h"
+#include "core/reminders/reminders_file.h"
 #include "core/text/terminal_text.h"
 #include "core/trips/trip_save.h"
+#include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -54,7 +59,10 @@ bool runLocked(const Options& o) {
         std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
         return false;
     }
-    if (!mendHalfDoneClose(lock) && o.output->output.lock != Lock::HeldAsIs) return false;
+    const bool asIs = o.output->output.lock == Lock::HeldAsIs;
+    if (!mendHalfDoneClose(lock) && !asIs) return false;
+    // What only tells the files as it finds them (--verify) leaves them so.
+    if (!asIs) dropLeftoverReminders(lock);
     return o.output->output.run(o);
 }
 
@@ -91,6 +99,31 @@ void settleInterruptedTrip(const core::DataDirLock& lock) {
     } catch (const core::DataFileError& e) {
         std::fprintf(stderr, "pxm: a trip cut short by an interruption is not booked yet: %s: %s\n",
                      e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+    }
+}
+
+void dropLeftoverReminders(const core::DataDirLock& lock) {
+    if (!lock.held() || core::closedYearOf(".")) return;
+    std::vector<int> slots;
+    try {
+        slots = core::leftoverSlots("");
+    } catch (const core::DataFileError&) {
+        return;  // told where the reminders are used: --due, the Reminders window
+    } catch (const core::ReminderFileError&) {
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    for (int slot : slots) {
+        try {
+            const std::size_t count = core::deleteLeftoverRemindersOf("", slot, core::localDate(now), now);
+            std::fprintf(stderr, "pxm: slot %d holds no vehicle: its %zu reminder%s deleted (services.csv records %s)\n",
+                         slot, count, count == 1 ? "" : "s", count == 1 ? "it" : "them");
+        } catch (const core::DataFileError& e) {
+            std::fprintf(stderr, "pxm: the reminders of slot %d, which holds no vehicle, are not deleted yet: %s: %s\n",
+                         slot, e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+        } catch (const core::ReminderFileError&) {
+            return;
+        }
     }
 }
 

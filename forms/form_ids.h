@@ -16,6 +16,10 @@ enum class FormId : int {
     About,
     Banner,
     ClosedYearNote,
+    Reminders,
+    ReminderEntry,
+    ReminderDone,
+    DueNotice,
     Trips,
 };
 

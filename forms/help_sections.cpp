@@ -24,6 +24,9 @@ constexpr Section kSections[] = {
     {FormId::Calculator, "THE CALCULATOR"},
     {FormId::ManualViewer, "THIS MANUAL VIEWER"},
     {FormId::About, "THE ABOUT BOX"},
+    {FormId::Reminders, "SERVICE REMINDERS"},
+    {FormId::ReminderEntry, "SERVICE REMINDERS"},
+    {FormId::ReminderDone, "SERVICE REMINDERS"},
     {FormId::Trips, "THE TRIP LOG"},
 };
 

@@ -47,7 +47,8 @@ toolkit::FormLayout layout() {
         .menu = {{.name = "infoMenu", .caption = "&Info"},
                  {.name = "aboutMenu", .caption = "&About"},
                  {.name = "exitMenu", .caption = "&Exit"},
-                 {.name = "tripsMenu", .caption = "&Trips"}},
+                 {.name = "tripsMenu", .caption = "&Trips"},
+                 {.name = "remindersMenu", .caption = "&Reminders"}},
     };
 }
 
@@ -102,6 +103,12 @@ toolkit::FormDefinition mainMenuForm(Env& env) {
              // An archive is told before anything is typed in vain.
              if (core::closedYearOf(".")) env.tk.show(FormId::ClosedYearNote);
          }},
+        // Back at the menu (after a save, a reminder done, another vehicle
+        // loaded): the line of what is due is told afresh.
+        {"", toolkit::Event::GotFocus, [&tk](toolkit::EventArgs&) {
+             tk.unload(FormId::DueNotice);
+             tk.show(FormId::DueNotice);
+         }},
         {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
              if (a.key >= '1' && a.key <= '5') choice(a.key - '0');
          }},
@@ -110,6 +117,7 @@ toolkit::FormDefinition mainMenuForm(Env& env) {
         {"aboutMenu", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show(FormId::About); }},
         {"exitMenu", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
         {"tripsMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { guardedShow(env, FormId::Trips); }},
+        {"remindersMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { guardedShow(env, FormId::Reminders); }},
     }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("vehicleLine"); }};
 }
 

@@ -112,7 +112,8 @@ toolkit::FormLayout layout() {
 
 // The controls the handlers work on, taken once when the form is made, and
 // what the form holds for a visit: the log as read at load and after each
-// save, its lines in the list, the destinations known, and the entry.
+// save, its lines in the list, the destinations known (worked out when a
+// destination is first typed), and the entry.
 struct View {
     toolkit::Form* form = nullptr;
     toolkit::Control* vehicle = nullptr;
@@ -130,7 +131,7 @@ struct View {
 
     std::unique_ptr<core::TripLog> log;
     std::shared_ptr<const TripList> trips;
-    std::unique_ptr<core::KnownDestinations> known;
+    std::unique_ptr<core::KnownDestinations> destinations;
     core::TripKind kind = core::TripKind::Business;
     TripFields shown;         // what the entry was filled with: anything else is typed
     uint32_t correcting = 0;  // the trip the entry corrects; 0 for a new trip
@@ -156,6 +157,13 @@ struct View {
     toolkit::Control& boxOf(TripField field) {
         toolkit::Control* const boxes[] = {date, start, end, kinds[static_cast<int>(kind)], from, to, purpose, party, note};
         return *boxes[static_cast<int>(field)];
+    }
+
+    // The destination `typed` begins, of the log's trips; null for none.
+    const core::KnownDestination* known(const std::string& typed) {
+        if (typed.find_first_not_of(' ') == std::string::npos) return nullptr;
+        if (!destinations) destinations = std::make_unique<core::KnownDestinations>(*log);
+        return destinations->offer(core::cp437::toUtf8(typed));
     }
 
     TripFields typed() const {
@@ -199,7 +207,7 @@ void showVehicle(Env& env, View& v) {
 // What the destination typed so far offers: its trips' latest purpose and
 // party, and their usual distance.
 void showOffer(View& v, const std::string& typed) {
-    const core::KnownDestination* known = v.known->offer(core::cp437::toUtf8(typed));
+    const core::KnownDestination* known = v.known(typed);
     if (!known) {
         v.offer->setCaption("");
         return;
@@ -225,7 +233,7 @@ void fill(View& v, const TripFields& f) {
 void readLog(Env& env, View& v, uint32_t number = 0) {
     v.log = std::make_unique<core::TripLog>(core::kTripsFileName);
     v.trips = std::make_shared<const TripList>(listTrips(*v.log, core::kHistoryFileName, slotOf(env)));
-    v.known = std::make_unique<core::KnownDestinations>(*v.log);
+    v.destinations.reset();
     v.list->setText(v.trips->text);
     v.list->setMarks(std::make_shared<ChosenEntryMarks>(*v.list, v.trips));
     const size_t line = v.trips->lineOfTrip(number);
@@ -361,6 +369,10 @@ void save(Env& env, View& v) {
 // The trip the list's caret is on, into the entry for its correction.
 void takeForCorrection(Env& env, View& v) {
     const core::LogEntry* chosen = v.trips->entryAt(v.list->buffer().caretLine());
+    if (v.trips->entries.empty()) {
+        env.tk.msgBox("No trip of this vehicle is recorded yet: there is nothing to correct.", 0, "");
+        return;
+    }
     if (!chosen || !chosen->trip) {
         env.tk.msgBox("Choose a trip in the list first: miles recorded as totals are no trip to correct.", 0, "");
         v.form->setFocus(*v.list);
@@ -390,7 +402,7 @@ void startAgain(Env& env, View& v) {
 // still empty its purpose and party, and the end at the start plus its
 // usual distance. What is typed stays.
 void takeOffer(Env& env, View& v) {
-    const core::KnownDestination* known = v.known->offer(core::cp437::toUtf8(v.to->text()));
+    const core::KnownDestination* known = v.known(v.to->text());
     if (!known) {
         env.bell.beep();
         return;

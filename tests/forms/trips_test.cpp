@@ -22,7 +22,6 @@ using testing_support::FormsHarness;
 using testing_support::kBlueVan;
 using testing_support::kBlueVanLine;
 using testing_support::lastLineWithoutChain;
-using testing_support::linesOf;
 using testing_support::readFile;
 using testing_support::tripOf;
 using testing_support::writeFile;
@@ -33,8 +32,6 @@ using toolkit::KeyCode;
 const InputEvent kSave = InputEvent::altChar('s');
 const InputEvent kCorrect = InputEvent::altChar('r');
 const InputEvent kUseOffer = InputEvent::altChar('u');
-
-constexpr const char* kRecorded = "2026-03-07T12:00:00+00:00";
 
 // `text` typed into the box `name` in place of what it holds, as a user
 // clicks it and erases it (no box of these tests holds more than 40).
@@ -82,14 +79,12 @@ struct RuleCase {
     const char* name;
     std::vector<std::pair<const char*, std::string>> typed;  // box, text
     char kind;                        // the kind's access key; 0 leaves business
-    std::vector<std::string> asked;   // the boxes shown, in order (a part of each)
+    std::vector<std::string> asked;   // the texts of the boxes shown, in order
     const char* tripLine;             // trips.csv's last line without its chain; nullptr: nothing written
     const char* vehicle;              // VEH.001 after it
     const char* historyLine;          // history.csv's last line without its chain
     const char* shown;                // on the screen afterwards
 };
-
-const std::string kBlueVanAfter62 = "\"Blue van\",1234,56,789,4562,1200,35262,5762\r\n";
 
 TEST_F(TripsForm, OpensWithTodayAndTheOdometerFilledIn) {
     h.run();
@@ -327,6 +322,12 @@ TEST_F(TripsForm, NothingToCorrectOrNoReason) {
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Nothing of trip 1 has changed: change what is wrong, then save.",
                                                     "Why is trip 1 corrected?"}));
     EXPECT_EQ(files(), before);
+}
+
+TEST_F(TripsForm, NoTripToCorrectYet) {
+    h.key(kCorrect).type("\r").run();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No trip of this vehicle is recorded yet: there is nothing to correct."});
+    EXPECT_FALSE(h.shows("Correcting trip"));
 }
 
 TEST_F(TripsForm, MilesRecordedAsTotalsAreShownAndCannotBeCorrected) {
