@@ -1,5 +1,6 @@
 #include "core/history/slot_replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 

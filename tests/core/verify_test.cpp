@@ -494,6 +494,24 @@ TEST(Adoption, VehiclesWithoutALineAreTakenInOnce) {
     EXPECT_FALSE(testing_support::fileExists("2025/history.csv"));
 }
 
+// Copies the folder `from`, which holds files only, to `to`, modes and
+// all: its files first, then its own mode, which may forbid adding them.
+void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::create_directory(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+    std::filesystem::permissions(to, std::filesystem::status(from).permissions());
+}
+
+// A copy of a folder to put it back from, removed with the test.
+struct SavedFolder {
+    SavedFolder(const std::filesystem::path& from, std::filesystem::path to) : path(std::move(to)) {
+        copyFolder(from, path);
+    }
+    ~SavedFolder() { testing_support::removeTree(path); }
+    std::filesystem::path path;
+};
+
 // A closed year that the live history continues: checked from the live
 // directory and from inside, its sums, its mark, its files, its chain.
 TEST_F(Verify, ClosedYearsAreCheckedWhole) {
@@ -506,22 +524,10 @@ TEST_F(Verify, ClosedYearsAreCheckedWhole) {
                   std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
 
-    // The folder's mode is given it after its files are in (0555 would keep
-    // anyone but root from putting them there).
-    const auto copyFolder = [](const std::filesystem::path& from, const std::filesystem::path& to) {
-        std::filesystem::create_directory(to);
-        for (const auto& entry : std::filesystem::directory_iterator(from))
-            std::filesystem::copy(entry.path(), to / entry.path().filename(), std::filesystem::copy_options::recursive);
-        std::filesystem::permissions(to, std::filesystem::status(from).permissions());
-    };
-    const std::filesystem::path saved = dir.path() + "-2026";
-    std::filesystem::create_directory(saved);
-    copyFolder("2026", saved / "2026");
+    const SavedFolder saved("2026", dir.path() + "-2026");
     const auto restore = [&] {
-        if (std::filesystem::exists("2026"))
-            std::filesystem::permissions("2026", std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-        std::filesystem::remove_all("2026");
-        copyFolder(saved / "2026", "2026");
+        testing_support::removeTree("2026");
+        copyFolder(saved.path, "2026");
     };
     const auto writable = [](const std::string& file) {
         std::filesystem::permissions("2026", std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
@@ -609,8 +615,6 @@ TEST_F(Verify, ClosedYearsAreCheckedWhole) {
     EXPECT_EQ(verify(".", last.substr(0, 16)).out,
               "history: 2 lines, chain intact; VEH.001..VEH.005 agree; closed year 2026 intact; anchor at "
               "2026/history.csv line 8\n");
-    std::filesystem::permissions(saved / "2026", std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-    std::filesystem::remove_all(saved);
 }
 
 }  // namespace
