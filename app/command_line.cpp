@@ -1,37 +1,25 @@
 #include "app/command_line.h"
 
-#include <langinfo.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
-#include <sstream>
-#include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/options.h"
-#include "app/reminder_commands.h"
-#include "app/trip_commands.h"
-#include "core/history/close_journal.h"
-#include "core/history/close_year.h"
-#include "core/history/report.h"
-#include "core/history/verify.h"
-#include "core/reminders/dates.h"
-#include "core/reminders/services_verify.h"
-#include "core/text/terminal_text.h"
 #include "core/files/file_failure.h"
-#include "core/trips/mileage_log.h"
+#include "core/history/close_journal.h"
+#include "core/reminders/leftover_reminders.h"
+#include "core/reminders/reminders_file.h"
+#include "core/text/terminal_text.h"
 #include "core/trips/trip_save.h"
-#include "core/trips/trips_file.h"
-#include "core/trips/trips_listing.h"
-#include "core/trips/trips_verify.h"
+#include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_lock.h"
 
 namespace app {
@@ -46,85 +34,9 @@ bool say(const std::string& text) {
     return false;
 }
 
-core::CalendarDate today() { return core::localDate(std::time(nullptr)); }
-
 bool journalThere() {
     struct stat info {};
     return ::lstat(core::kCloseJournalName, &info) == 0;
-}
-
-// The close, its report written once it is done: a report that cannot be
-// written leaves the close as done, and says so.
-bool closeYear(int year) {
-    std::ostringstream report;
-    const std::vector<core::YearLog> logs = {{core::kTripsFileName, &core::tripsLineFormat(), core::kTripRecorded}};
-    if (!core::closeYear("", year, today(), std::time(nullptr), report, std::cerr, core::systemFileOps(), logs))
-        return false;
-    if (std::fputs(report.str().c_str(), stdout) < 0 || std::fflush(stdout) != 0)
-        std::fprintf(stderr, "pxm: %d is closed, but this report of it could not be written: %s\n", year,
-                     std::strerror(errno));
-    return true;
-}
-
-// --verify, --report and --close-year, under the data directory's lock.
-// The reminders' today: $PXM_TODAY (YYYY-MM-DD) when set, for tests and for
-// looking ahead, else the local date. Nothing, told on standard error,
-// when it is set to no date.
-std::optional<core::CalendarDate> reminderToday() {
-    const char* pinned = std::getenv("PXM_TODAY");
-    const std::optional<core::CalendarDate> day = core::reminderToday(pinned, std::time(nullptr));
-    if (!day) std::fprintf(stderr, "pxm: PXM_TODAY '%s' is no date (YYYY-MM-DD)\n", core::terminalSafe(pinned).c_str());
-    return day;
-}
-
-// --verify, --report, --close-year, the changes of reminders and the trips
-// recorded, under the data directory's lock.
-bool lockedOutput(const Options& o) {
-    const core::DataDirLock lock(".");
-    if (!lock.mayRun()) {
-        std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
-        return false;
-    }
-    // --verify goes on to tell what is left of a close that could not be mended.
-    if (!mendHalfDoneClose(lock) && o.output != Options::Output::Verify) return false;
-    switch (o.output) {
-        case Options::Output::Verify: {
-            const bool history = core::printVerify("", std::cout, std::cerr, o.anchor);
-            const bool services = core::printServicesCheck("", std::cout, std::cerr);
-            return core::printTripsVerify("", std::cout, std::cerr) && services && history;
-        }
-        case Options::Output::AddReminder:
-        case Options::Output::Done: {
-            const std::optional<core::CalendarDate> day = reminderToday();
-            if (!day) return false;
-            if (o.output == Options::Output::AddReminder)
-                return addReminderCommand("", o.reminder, *day, std::cout, std::cerr);
-            return doneCommand("", o.reminder, *day, std::time(nullptr), std::cout, std::cerr);
-        }
-        case Options::Output::Report: {
-            core::ReportStyle style;
-            if (!::isatty(STDOUT_FILENO)) style.layout = core::ReportLayout::Csv;
-            else if (o.csv) style.layout = core::ReportLayout::CsvOnTerminal;
-            style.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-            return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
-        }
-        case Options::Output::CloseYear:
-            return closeYear(o.year);
-        case Options::Output::AddTrip:
-            return addTrip(o, std::time(nullptr), std::cout, std::cerr);
-        case Options::Output::CorrectTrip:
-            return correctTrip(o, std::time(nullptr), std::cout, std::cerr);
-        default:
-            throw std::logic_error("no such output");
-    }
-}
-
-// The outputs that take the data directory's lock only to mend a half-done
-// close first.
-bool takesNoLock(Options::Output output) {
-    using Output = Options::Output;
-    return output == Output::Summary || output == Output::Export || output == Output::History ||
-           output == Output::Due || output == Output::Trips || output == Output::MileageLog;
 }
 
 // A close of a year that a kill cut short here mended first, under the
@@ -139,50 +51,27 @@ bool closeMendedFirst() {
     return mendHalfDoneClose(lock);
 }
 
-// A listing goes to a terminal as a table (CSV with --csv), elsewhere as CSV.
-HistoryLayout historyLayout(bool csv) {
-    if (!::isatty(STDOUT_FILENO)) return HistoryLayout::Csv;
-    return csv ? HistoryLayout::CsvOnTerminal : HistoryLayout::Table;
-}
-
-core::TripsLayout tripsLayout(bool csv) {
-    if (!::isatty(STDOUT_FILENO)) return core::TripsLayout::Csv;
-    return csv ? core::TripsLayout::CsvOnTerminal : core::TripsLayout::Table;
-}
-
-// What is due goes as lines, or with --csv as CSV.
-DueLayout dueLayout(bool csv) {
-    if (!csv) return DueLayout::Lines;
-    return ::isatty(STDOUT_FILENO) ? DueLayout::CsvOnTerminal : DueLayout::Csv;
-}
-
-// The output `o` asks for, from the data directory now current.
-bool runOutput(const Options& o) {
-    switch (o.output) {
-        case Options::Output::Summary:
-            return printSummary("", o.slot.value_or(1), today(), std::cout, std::cerr);
-        case Options::Output::Export:
-            return printExport("", std::cout, std::cerr);
-        case Options::Output::History:
-            return printHistory("", o.slot, historyLayout(o.csv), std::cout, std::cerr);
-        case Options::Output::Trips:
-            return core::printTrips("", o.slot, tripsLayout(o.csv), std::cout, std::cerr);
-        case Options::Output::MileageLog:
-            return core::printMileageLog("", o.slot.value_or(1), today(), std::cout, std::cerr);
-        case Options::Output::Due: {
-            const std::optional<core::CalendarDate> day = reminderToday();
-            return day && printDue("", o.all, dueLayout(o.csv), *day, std::cout, std::cerr);
-        }
-        default:
-            return lockedOutput(o);
+// The output given under the data directory's lock, once a half-done
+// close is mended (or, for one that tells what such a close left, tried).
+bool runLocked(const Options& o) {
+    const core::DataDirLock lock(".");
+    if (!lock.mayRun()) {
+        std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str());
+        return false;
     }
+    const bool asIs = o.output->output.lock == Lock::HeldAsIs;
+    if (!mendHalfDoneClose(lock) && !asIs) return false;
+    // What only tells the files as it finds them (--verify) leaves them so.
+    if (!asIs) dropLeftoverReminders(lock);
+    return o.output->output.run(o);
 }
 
-// The figures printed instead of taking the screen, from the data
-// directory now current.
-bool printOutput(const Options& o) {
-    if (takesNoLock(o.output) && !closeMendedFirst()) return false;
-    const bool done = runOutput(o);
+// The output given, in the data directory now current, under its lock as
+// its row says; what it printed flushed.
+bool runOutput(const Options& o) {
+    const OutputRow& output = o.output->output;
+    if (output.lock == Lock::ToMend && !closeMendedFirst()) return false;
+    const bool done = output.lock == Lock::ToMend ? output.run(o) : runLocked(o);
     if (std::cout.flush()) return done;
     std::fprintf(stderr, "pxm: write error: %s\n", std::strerror(errno));
     return false;
@@ -213,6 +102,31 @@ void settleInterruptedTrip(const core::DataDirLock& lock) {
     }
 }
 
+void dropLeftoverReminders(const core::DataDirLock& lock) {
+    if (!lock.held() || core::closedYearOf(".")) return;
+    std::vector<int> slots;
+    try {
+        slots = core::leftoverSlots("");
+    } catch (const core::DataFileError&) {
+        return;  // told where the reminders are used: --due, the Reminders window
+    } catch (const core::ReminderFileError&) {
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    for (int slot : slots) {
+        try {
+            const std::size_t count = core::deleteLeftoverRemindersOf("", slot, core::localDate(now), now);
+            std::fprintf(stderr, "pxm: slot %d holds no vehicle: its %zu reminder%s deleted (services.csv records %s)\n",
+                         slot, count, count == 1 ? "" : "s", count == 1 ? "it" : "them");
+        } catch (const core::DataFileError& e) {
+            std::fprintf(stderr, "pxm: the reminders of slot %d, which holds no vehicle, are not deleted yet: %s: %s\n",
+                         slot, e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+        } catch (const core::ReminderFileError&) {
+            return;
+        }
+    }
+}
+
 std::optional<int> settleCommandLine(std::span<const char* const> words, const char* dataDirEnvironment) {
     const ParsedCommandLine line = parseCommandLine(words);
     if (line.options.help) return statusOf(say(usageText()));
@@ -228,7 +142,7 @@ std::optional<int> settleCommandLine(std::span<const char* const> words, const c
             return kFailure;
         }
     }
-    if (line.options.output != Options::Output::Screen) return statusOf(printOutput(line.options));
+    if (line.options.output != nullptr) return statusOf(runOutput(line.options));
     return std::nullopt;
 }
 

@@ -22,6 +22,13 @@ bool mendHalfDoneClose(const core::DataDirLock& lock);
 // then waits for the next start or trip recorded).
 void settleInterruptedTrip(const core::DataDirLock& lock);
 
+// Deletes the reminders of slots whose vehicle is gone (a kill between a
+// vehicle's deletion and its reminders', or a file removed outside pxm),
+// when `lock` is held outside a closed year, so that a vehicle added there
+// later does not inherit them; tells on standard error what it did, or
+// why it could not (they are then left for the next start).
+void dropLeftoverReminders(const core::DataDirLock& lock);
+
 // Acts on the words after the program's name. Returns the exit status
 // (exit_status.h) when the program ends here: done after --help or
 // --version, a usage error (told on standard error with a hint), a failure

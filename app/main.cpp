@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
+#include "app/outputs/circumstances.h"
 
 #include "core/history/adopt.h"
 #include "core/numbers/locale.h"
@@ -46,12 +47,20 @@ int run(int argc, char** argv) {
     // A terminal or print server that hangs up fails the write.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The reminders' today, when $PXM_TODAY pins it; a value that is no date is refused.
+    std::optional<core::CalendarDate> pinnedDay;
+    if (const char* pinned = std::getenv("PXM_TODAY"); pinned && *pinned) {
+        pinnedDay = app::outputs::reminderToday();
+        if (!pinnedDay) return app::kFailure;
+    }
     core::Separators separators = core::systemSeparators();
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
     if (!app::mendHalfDoneClose(lock)) return app::kFailure;
     // A trip a kill left unbooked first: what follows is written after it.
     app::settleInterruptedTrip(lock);
+    // Reminders a vehicle's deletion left behind, before anything is added.
+    app::dropLeftoverReminders(lock);
     // Vehicles stored before their slot had a history line, taken in once.
     core::adoptVehicles("", std::time(nullptr));
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
@@ -65,7 +74,8 @@ int run(int argc, char** argv) {
     toolkit::Screen screen;
     toolkit::Desktop toolkit(screen, *terminal);
     core::ProgramState state;
-    forms::Env env{state, toolkit, *terminal, *printer, separators, [] { return std::time(nullptr); }, core::systemFileOps()};
+    forms::Env env{state,     toolkit, *terminal, *printer, separators, [] { return std::time(nullptr); },
+                   core::systemFileOps(), pinnedDay};
     forms::registerForms(env);
 
     try {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/outputs/outputs.h"
 #include "core/history/verify.h"
 #include "core/reminders/dates.h"
 #include "core/reminders/reminders_file.h"
@@ -27,27 +28,30 @@ std::string quoted(std::string_view text) {
     return safe == text ? "'" + safe + "'" : safe;
 }
 
-bool isFirstOutput(Options::Output output) { return output <= Options::Output::History; }
-bool isTripOutput(Options::Output output) { return output >= Options::Output::Trips; }
+std::string named(const OptionRow& row) { return "'--" + std::string(row.longName) + "'"; }
 
-std::string optionOf(Options::Output output) {
-    static constexpr const char* kNames[] = {"",        "--summary",  "--export",    "--history",     "--verify",
-                                             "--report", "--close-year", "--due",     "--add-reminder", "--done",
-                                             "--trips",  "--mileage-log", "--add-trip", "--correct-trip"};
-    return std::string("'") + kNames[static_cast<int>(output)] + "'";
+// The usage error for the output `given` after `earlier`, another one:
+// the two by name, or the outputs of the lists both belong to
+// ('a', 'b' and 'c'), in the table's order.
+std::string onlyOneOf(std::span<const OptionRow> table, const OptionRow& earlier, const OptionRow& given) {
+    const OnlyOneOf first = earlier.output.onlyOneOf, second = given.output.onlyOneOf;
+    if (first == OnlyOneOf::TheTwo || second == OnlyOneOf::TheTwo)
+        return "only one of " + named(earlier) + " and " + named(given) + " at a time";
+    std::vector<std::string> names;
+    for (const OptionRow& row : table)
+        if (row.output.onlyOneOf != OnlyOneOf::TheTwo && row.output.onlyOneOf <= std::max(first, second))
+            names.push_back(named(row));
+    std::string text = "only one of ";
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text + " at a time";
 }
 
-// One of the outputs, the last given; two different ones are an error.
-std::string chooseOutput(Options& o, Options::Output output) {
-    if (o.output != Options::Output::Screen && o.output != output) {
-        if (isTripOutput(o.output) || isTripOutput(output))
-            return "only one of " + optionOf(o.output) + " and " + optionOf(output) + " at a time";
-        if (isFirstOutput(o.output) && isFirstOutput(output))
-            return "only one of '--summary', '--export' and '--history' at a time";
-        return "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
-               "'--add-reminder' and '--done' at a time";
-    }
-    o.output = output;
+// The slot N of an output's =N.
+std::string takeSlot(Options& o, const std::string* slot) {
+    if (slot == nullptr) return {};
+    if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot " + quoted(*slot) + " (1 to 5)";
+    o.slot = (*slot)[0] - '0';
     return {};
 }
 
@@ -62,15 +66,6 @@ std::string tripReading(std::optional<std::string>& field, const std::string* va
     if (value->empty() || value->find_first_not_of("0123456789") != std::string::npos)
         return "invalid odometer reading " + quoted(*value) + " (whole miles, digits only)";
     field = *value;
-    return {};
-}
-
-// --summary, --export, --history or --report, with the slot N of =N.
-std::string chooseOutput(Options& o, Options::Output output, const std::string* slot) {
-    if (std::string error = chooseOutput(o, output); !error.empty()) return error;
-    if (slot == nullptr) return {};
-    if (slot->size() != 1 || (*slot)[0] < '1' || (*slot)[0] > '5') return "invalid slot " + quoted(*slot) + " (1 to 5)";
-    o.slot = (*slot)[0] - '0';
     return {};
 }
 
@@ -102,161 +97,61 @@ std::string takeText(std::optional<std::string>& into, const std::string& value,
     });
 }
 
-constexpr OptionRow kOptions[] = {
-    {'d', "data-dir", Takes::Value, "DIR",
-     "keep the vehicle files VEH.001..VEH.005 in DIR\n(default: $PXM_DATA_DIR, else the current directory)",
-     [](Options& o, const std::string* value) {
-         o.dataDir = *value;
-         return std::string();
-     }},
-    {'h', "help", Takes::Nothing, "", "show this help and exit",
-     [](Options& o, const std::string*) {
-         o.help = true;
-         return std::string();
-     }},
-    {'V', "version", Takes::Nothing, "", "show the version and exit",
-     [](Options& o, const std::string*) {
-         o.version = true;
-         return std::string();
-     }},
-    {0, "summary", Takes::OptionalValue, "N", "print the summary of slot N (1) as it is printed,\nand exit",
-     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Summary, value); }},
-    {0, "export", Takes::Nothing, "", "print every vehicle's figures as CSV and exit",
-     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Export, value); }},
-    {0, "history", Takes::OptionalValue, "N",
-     "print the history of saves (of slot N only) and exit:\na table on a terminal, else CSV",
-     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::History, value); }},
-    {0, "verify", Takes::Nothing, "", "check that the history and the vehicle files are as\npxm left them, and exit",
-     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::Verify); }},
-    {0, "anchor", Takes::Value, "HEX",
-     "with --verify: check that the history still holds the\nchain value that begins with HEX (16 hex digits or\nmore, as the summary and --report show it)",
-     [](Options& o, const std::string* value) {
-         if (!core::isAnchor(*value)) return "invalid anchor " + quoted(*value) + " (16 to 64 hex digits of a chain value)";
-         o.anchor = *value;
-         return std::string();
-     }},
-    {0, "report", Takes::OptionalValue, "N",
-     "print each month's costs and miles (of slot N only) and\nexit: a table and a chart on a terminal, else CSV",
-     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Report, value); }},
-    {0, "close-year", Takes::Value, "YYYY",
-     "close the year YYYY: move its records into the folder\nYYYY, start the new year with the odometers carried",
-     [](Options& o, const std::string* value) {
-         if (std::string error = chooseOutput(o, Options::Output::CloseYear); !error.empty()) return error;
-         if (value->size() != 4 || value->find_first_not_of("0123456789") != std::string::npos || (*value)[0] == '0')
-             return "invalid year " + quoted(*value) + " (four digits, such as 2025)";
-         o.year = std::stoi(*value);
-         return std::string();
-     }},
-    {0, "csv", Takes::Nothing, "", "with --history, --report or --trips: CSV on a\nterminal too; with --due: CSV",
-     [](Options& o, const std::string*) {
-         o.csv = true;
-         return std::string();
-     }},
-    {0, "due", Takes::Nothing, "", "print the reminders due or soon, one line each (nothing\nwhen none is), and exit",
-     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::Due); }},
-    {0, "all", Takes::Nothing, "", "with --due: every reminder",
-     [](Options& o, const std::string*) {
-         o.all = true;
-         return std::string();
-     }},
-    {0, "add-reminder", Takes::Nothing, "", "add a reminder (--slot, --title and what follows),\nprint its number and exit",
-     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddReminder); }},
-    {0, "slot", Takes::Value, "N", "with --add-reminder or --add-trip: the vehicle of\nslot N",
-     [](Options& o, const std::string* value) {
-         if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
-             return "invalid slot " + quoted(*value) + " (1 to 5)";
-         o.reminder.slot = (*value)[0] - '0';
-         return std::string();
-     }},
-    {0, "title", Takes::Value, "TEXT", "with --add-reminder: what falls due, such as\n\"Oil change\"",
-     [](Options& o, const std::string* value) { return takeText(o.reminder.title, *value, "title", core::kLongestTitle); }},
-    {0, "kind", Takes::Value, "KIND", "with --add-reminder: service (the default),\ninspection, insurance, tax or other; with a trip:\nbusiness, commute or personal",
-     [](Options& o, const std::string* value) {
-         // Which kinds it may be depends on the output: told once all is read.
-         o.trip.kind = *value;
-         o.reminder.kind = core::kindNamed(*value);
-         return std::string();
-     }},
-    {0, "due-date", Takes::Value, "YYYY-MM-DD", "due on this date",
-     [](Options& o, const std::string* value) { return takeDate(o.reminder.dueDate, *value); }},
-    {0, "due-odometer", Takes::Value, "MILES", "due at this odometer reading",
-     [](Options& o, const std::string* value) {
-         return takeWhole(o.reminder.dueOdometer, *value, "odometer reading", 1);
-     }},
-    {0, "trigger", Takes::Value, "WHEN", "with a date and a reading: due at the first (the\ndefault) or only at the later",
-     [](Options& o, const std::string* value) {
-         o.reminder.trigger = core::triggerNamed(*value);
-         if (!o.reminder.trigger) return "invalid trigger " + quoted(*value) + " (first or later)";
-         return std::string();
-     }},
-    {0, "every-months", Takes::Value, "N", "recurs every N months",
-     [](Options& o, const std::string* value) { return takeWhole(o.reminder.everyMonths, *value, "recurrence", 1); }},
-    {0, "every-miles", Takes::Value, "N", "recurs every N miles",
-     [](Options& o, const std::string* value) { return takeWhole(o.reminder.everyMiles, *value, "recurrence", 1); }},
-    {0, "fixed", Takes::Nothing, "", "recurs on a fixed schedule, not from each completion",
-     [](Options& o, const std::string*) {
-         o.reminder.fixed = true;
-         return std::string();
-     }},
-    {0, "done", Takes::Value, "ID", "mark reminder ID done (today, at the vehicle's\nodometer) and exit",
-     [](Options& o, const std::string* value) {
-         if (std::string error = chooseOutput(o, Options::Output::Done); !error.empty()) return error;
-         std::optional<int32_t> number;
-         if (std::string error = takeWhole(number, *value, "reminder number", 1); !error.empty()) return error;
-         o.reminder.done = *number;
-         return std::string();
-     }},
-    {0, "date", Takes::Value, "YYYY-MM-DD", "with --done: the day it was done; with a trip: its\nday (today)",
-     [](Options& o, const std::string* value) { return takeDate(o.reminder.date, *value); }},
-    {0, "odometer", Takes::Value, "MILES", "with --done: the odometer reading then",
-     [](Options& o, const std::string* value) {
-         return takeWhole(o.reminder.odometer, *value, "odometer reading", 0);
-     }},
-    {0, "note", Takes::Value, "TEXT", "with --done: a note, such as the garage; with a\ntrip: its note",
-     [](Options& o, const std::string* value) { return takeText(o.reminder.note, *value, "note", core::kLongestNote); }},
-    {0, "trips", Takes::OptionalValue, "N",
-     "list the trips of the log (of slot N only) in date order\nand exit: a table on a terminal, else CSV",
-     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::Trips, value); }},
-    {0, "mileage-log", Takes::OptionalValue, "N",
-     "print the year's trip log of slot N (1) as pages for a\nprinter or a PDF, and exit",
-     [](Options& o, const std::string* value) { return chooseOutput(o, Options::Output::MileageLog, value); }},
-    {0, "add-trip", Takes::Nothing, "",
-     "record a trip in the trip log (--slot, --end, --kind\nand its other fields), and exit",
-     [](Options& o, const std::string*) { return chooseOutput(o, Options::Output::AddTrip); }},
-    {0, "correct-trip", Takes::Value, "NUMBER",
-     "correct trip NUMBER (--reason and the\nfields it changes), and exit",
-     [](Options& o, const std::string* value) {
-         if (std::string error = chooseOutput(o, Options::Output::CorrectTrip); !error.empty()) return error;
-         if (value->empty() || value->size() > 9 || value->find_first_not_of("0123456789") != std::string::npos ||
-             std::stoul(*value) == 0)
-             return "invalid trip number " + quoted(*value) + " (1 or more)";
-         o.trip.correcting = std::stoul(*value);
-         return std::string();
-     }},
-    {0, "start", Takes::Value, "ODO", "the odometer at the trip's start (default: the vehicle's)",
-     [](Options& o, const std::string* value) { return tripReading(o.trip.start, value); }},
-    {0, "end", Takes::Value, "ODO", "the odometer at the trip's end",
-     [](Options& o, const std::string* value) { return tripReading(o.trip.end, value); }},
-    {0, "from", Takes::Value, "TEXT", "where the trip started",
-     [](Options& o, const std::string* value) { return tripText(o.trip.from, value); }},
-    {0, "to", Takes::Value, "TEXT", "the trip's destination",
-     [](Options& o, const std::string* value) { return tripText(o.trip.to, value); }},
-    {0, "purpose", Takes::Value, "TEXT", "what the trip was for",
-     [](Options& o, const std::string* value) { return tripText(o.trip.purpose, value); }},
-    {0, "party", Takes::Value, "TEXT", "the party visited",
-     [](Options& o, const std::string* value) { return tripText(o.trip.party, value); }},
-    {0, "driver", Takes::Value, "TEXT", "who drove",
-     [](Options& o, const std::string* value) { return tripText(o.trip.driver, value); }},
-    {0, "reason", Takes::Value, "TEXT", "why a trip is corrected",
-     [](Options& o, const std::string* value) { return tripText(o.trip.reason, value); }},
-};
+bool among(std::span<const OutputFunction> outputs, const Options& o) {
+    return std::ranges::any_of(outputs, [&](OutputFunction run) { return o.outputIs(run); });
+}
 
-// Options that go only with another one, and what a reminder needs.
+constexpr OutputFunction kWithCsv[] = {outputs::history, outputs::report, outputs::due, outputs::trips};
+constexpr OutputFunction kRecordingTrip[] = {outputs::addTrip, outputs::correctTrip};
+// The outputs that take a trip's slot, kind, date and note: options a
+// reminder has too.
+constexpr OutputFunction kTripOutputs[] = {outputs::trips, outputs::mileageLog, outputs::addTrip, outputs::correctTrip};
+
+std::string anchorError(const Options& o) {
+    if (o.anchor.empty() || o.outputIs(outputs::verify)) return {};
+    return "option '--anchor' goes with '--verify'";
+}
+
+// --csv without an output it goes with; to one who gave no output or one
+// of the short list, in the short list's words.
+std::string csvError(const Options& o) {
+    if (!o.csv || among(kWithCsv, o)) return {};
+    if (o.output == nullptr || o.output->output.onlyOneOf == OnlyOneOf::ShortList)
+        return "option '--csv' goes with '--history'";
+    return "option '--csv' goes with '--history', '--report', '--trips' or '--due'";
+}
+
+// A trip's options without --add-trip or --correct-trip, and what those
+// need; a kind that is none of the output's.
+std::string tripOptionsError(const Options& o) {
+    const Options::TripFields& t = o.trip;
+    const bool recording = among(kRecordingTrip, o);
+    if (!recording && (t.end || t.start || t.from || t.to || t.purpose || t.party || t.driver))
+        return "a trip's fields go with '--add-trip' or '--correct-trip'";
+    if (t.reason && !o.outputIs(outputs::correctTrip)) return "option '--reason' goes with '--correct-trip'";
+    if (t.kind && !o.reminder.kind && !recording) {
+        if (o.outputIs(outputs::addReminder))
+            return "invalid kind " + quoted(*t.kind) + " (service, inspection, insurance, tax or other)";
+        return "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'";
+    }
+    if (!recording) return {};
+    if (t.kind && !core::tripKindNamed(*t.kind))
+        return "invalid kind " + quoted(*t.kind) + " (business, commute or personal)";
+    if (o.outputIs(outputs::addTrip) && (!o.reminder.slot || !t.end || !t.kind))
+        return "'--add-trip' needs '--slot', '--end' and '--kind'";
+    if (o.outputIs(outputs::correctTrip)) {
+        if (o.reminder.slot) return "option '--slot' goes with '--add-trip': a trip stays with its vehicle";
+        if (!t.reason) return "'--correct-trip' needs '--reason'";
+    }
+    return {};
+}
+
+// A reminder's options without the output they go with, and what a
+// reminder needs.
 std::string reminderOptionsError(const Options& o) {
     const ReminderOptions& r = o.reminder;
-    const bool adding = o.output == Options::Output::AddReminder;
-    // A trip's slot, kind, date and note are given by the same options.
-    const bool trip = isTripOutput(o.output);
+    const bool adding = o.outputIs(outputs::addReminder);
+    const bool trip = among(kTripOutputs, o);
     const std::pair<bool, const char*> addOnly[] = {
         {r.slot && !trip, "--slot"},            {r.title.has_value(), "--title"},
         {r.kind && !trip, "--kind"},            {r.dueDate.has_value(), "--due-date"},
@@ -269,8 +164,8 @@ std::string reminderOptionsError(const Options& o) {
     const std::pair<bool, const char*> doneOnly[] = {
         {r.date && !trip, "--date"}, {r.odometer.has_value(), "--odometer"}, {r.note && !trip, "--note"}};
     for (auto [given, name] : doneOnly)
-        if (given && o.output != Options::Output::Done) return "option " + quoted(name) + " goes with '--done'";
-    if (o.all && o.output != Options::Output::Due) return "option '--all' goes with '--due'";
+        if (given && !o.outputIs(outputs::done)) return "option " + quoted(name) + " goes with '--done'";
+    if (o.all && !o.outputIs(outputs::due)) return "option '--all' goes with '--due'";
     if (!adding) return {};
     if (!r.slot || !r.title) return "'--add-reminder' needs '--slot=N' and '--title=TEXT'";
     const bool byDate = r.dueDate || r.everyMonths;
@@ -282,6 +177,165 @@ std::string reminderOptionsError(const Options& o) {
     if (r.fixed && !r.everyMonths && !r.everyMiles) return "'--fixed' goes with '--every-months' or '--every-miles'";
     return {};
 }
+
+// Sets a switch of the options.
+template <bool Options::*Switch>
+std::string turnOn(Options& o, const std::string*) {
+    o.*Switch = true;
+    return {};
+}
+
+constexpr OptionRow kOptions[] = {
+    {.shortName = 'd', .longName = "data-dir", .takes = Takes::Value, .valueName = "DIR",
+     .help = "keep the vehicle files VEH.001..VEH.005 in DIR\n(default: $PXM_DATA_DIR, else the current directory)",
+     .apply = [](Options& o, const std::string* value) {
+         o.dataDir = *value;
+         return std::string();
+     }},
+    {.shortName = 'h', .longName = "help", .help = "show this help and exit", .apply = turnOn<&Options::help>},
+    {.shortName = 'V', .longName = "version", .help = "show the version and exit", .apply = turnOn<&Options::version>},
+    {.longName = "summary", .takes = Takes::OptionalValue, .valueName = "N",
+     .help = "print the summary of slot N (1) as it is printed,\nand exit", .apply = takeSlot,
+     .output = {outputs::summary, Lock::ToMend, OnlyOneOf::ShortList}},
+    {.longName = "export", .help = "print every vehicle's figures as CSV and exit",
+     .output = {outputs::exportFigures, Lock::ToMend, OnlyOneOf::ShortList}},
+    {.longName = "history", .takes = Takes::OptionalValue, .valueName = "N",
+     .help = "print the history of saves (of slot N only) and exit:\na table on a terminal, else CSV",
+     .apply = takeSlot, .output = {outputs::history, Lock::ToMend, OnlyOneOf::ShortList}},
+    {.longName = "verify", .help = "check that the history and the vehicle files are as\npxm left them, and exit",
+     .output = {outputs::verify, Lock::HeldAsIs, OnlyOneOf::LongList}},
+    {.longName = "anchor", .takes = Takes::Value, .valueName = "HEX",
+     .help = "with --verify: check that the history still holds the\nchain value that begins with HEX (16 hex digits or\nmore, as the summary and --report show it)",
+     .apply = [](Options& o, const std::string* value) {
+         if (!core::isAnchor(*value)) return "invalid anchor " + quoted(*value) + " (16 to 64 hex digits of a chain value)";
+         o.anchor = *value;
+         return std::string();
+     }},
+    {.longName = "report", .takes = Takes::OptionalValue, .valueName = "N",
+     .help = "print each month's costs and miles (of slot N only) and\nexit: a table and a chart on a terminal, else CSV",
+     .apply = takeSlot, .output = {outputs::report, Lock::Held, OnlyOneOf::LongList}},
+    {.longName = "close-year", .takes = Takes::Value, .valueName = "YYYY",
+     .help = "close the year YYYY: move its records into the folder\nYYYY, start the new year with the odometers carried",
+     .apply = [](Options& o, const std::string* value) {
+         if (value->size() != 4 || value->find_first_not_of("0123456789") != std::string::npos || (*value)[0] == '0')
+             return "invalid year " + quoted(*value) + " (four digits, such as 2025)";
+         o.year = std::stoi(*value);
+         return std::string();
+     },
+     .output = {outputs::closeYear, Lock::Held, OnlyOneOf::LongList}},
+    {.longName = "csv", .help = "with --history, --report or --trips: CSV on a\nterminal too; with --due: CSV",
+     .apply = turnOn<&Options::csv>},
+    {.longName = "due", .help = "print the reminders due or soon, one line each (nothing\nwhen none is), and exit",
+     .output = {outputs::due, Lock::ToMend, OnlyOneOf::LongList}},
+    {.longName = "all", .help = "with --due: every reminder", .apply = turnOn<&Options::all>},
+    {.longName = "add-reminder", .help = "add a reminder (--slot, --title and what follows),\nprint its number and exit",
+     .output = {outputs::addReminder, Lock::Held, OnlyOneOf::LongList}},
+    {.longName = "slot", .takes = Takes::Value, .valueName = "N",
+     .help = "with --add-reminder or --add-trip: the vehicle of\nslot N",
+     .apply = [](Options& o, const std::string* value) {
+         if (value->size() != 1 || (*value)[0] < '1' || (*value)[0] > '5')
+             return "invalid slot " + quoted(*value) + " (1 to 5)";
+         o.reminder.slot = (*value)[0] - '0';
+         return std::string();
+     }},
+    {.longName = "title", .takes = Takes::Value, .valueName = "TEXT",
+     .help = "with --add-reminder: what falls due, such as\n\"Oil change\"",
+     .apply = [](Options& o, const std::string* value) {
+         return takeText(o.reminder.title, *value, "title", core::kLongestTitle);
+     }},
+    {.longName = "kind", .takes = Takes::Value, .valueName = "KIND",
+     .help = "with --add-reminder: service (the default),\ninspection, insurance, tax or other; with a trip:\nbusiness, commute or personal",
+     .apply = [](Options& o, const std::string* value) {
+         // Which kinds it may be depends on the output: told once all is read.
+         o.trip.kind = *value;
+         o.reminder.kind = core::kindNamed(*value);
+         return std::string();
+     }},
+    {.longName = "due-date", .takes = Takes::Value, .valueName = "YYYY-MM-DD", .help = "due on this date",
+     .apply = [](Options& o, const std::string* value) { return takeDate(o.reminder.dueDate, *value); }},
+    {.longName = "due-odometer", .takes = Takes::Value, .valueName = "MILES", .help = "due at this odometer reading",
+     .apply = [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.dueOdometer, *value, "odometer reading", 1);
+     }},
+    {.longName = "trigger", .takes = Takes::Value, .valueName = "WHEN",
+     .help = "with a date and a reading: due at the first (the\ndefault) or only at the later",
+     .apply = [](Options& o, const std::string* value) {
+         o.reminder.trigger = core::triggerNamed(*value);
+         if (!o.reminder.trigger) return "invalid trigger " + quoted(*value) + " (first or later)";
+         return std::string();
+     }},
+    {.longName = "every-months", .takes = Takes::Value, .valueName = "N", .help = "recurs every N months",
+     .apply = [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.everyMonths, *value, "recurrence", 1);
+     }},
+    {.longName = "every-miles", .takes = Takes::Value, .valueName = "N", .help = "recurs every N miles",
+     .apply = [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.everyMiles, *value, "recurrence", 1);
+     }},
+    {.longName = "fixed", .help = "recurs on a fixed schedule, not from each completion",
+     .apply = [](Options& o, const std::string*) {
+         o.reminder.fixed = true;
+         return std::string();
+     }},
+    {.longName = "done", .takes = Takes::Value, .valueName = "ID",
+     .help = "mark reminder ID done (today, at the vehicle's\nodometer) and exit",
+     .apply = [](Options& o, const std::string* value) {
+         std::optional<int32_t> number;
+         if (std::string error = takeWhole(number, *value, "reminder number", 1); !error.empty()) return error;
+         o.reminder.done = *number;
+         return std::string();
+     },
+     .output = {outputs::done, Lock::Held, OnlyOneOf::LongList}},
+    {.longName = "date", .takes = Takes::Value, .valueName = "YYYY-MM-DD",
+     .help = "with --done: the day it was done; with a trip: its\nday (today)",
+     .apply = [](Options& o, const std::string* value) { return takeDate(o.reminder.date, *value); }},
+    {.longName = "odometer", .takes = Takes::Value, .valueName = "MILES",
+     .help = "with --done: the odometer reading then",
+     .apply = [](Options& o, const std::string* value) {
+         return takeWhole(o.reminder.odometer, *value, "odometer reading", 0);
+     }},
+    {.longName = "note", .takes = Takes::Value, .valueName = "TEXT",
+     .help = "with --done: a note, such as the garage; with a\ntrip: its note",
+     .apply = [](Options& o, const std::string* value) {
+         return takeText(o.reminder.note, *value, "note", core::kLongestNote);
+     }},
+    {.longName = "trips", .takes = Takes::OptionalValue, .valueName = "N",
+     .help = "list the trips of the log (of slot N only) in date order\nand exit: a table on a terminal, else CSV",
+     .apply = takeSlot, .output = {outputs::trips, Lock::ToMend, OnlyOneOf::TheTwo}},
+    {.longName = "mileage-log", .takes = Takes::OptionalValue, .valueName = "N",
+     .help = "print the year's trip log of slot N (1) as pages for a\nprinter or a PDF, and exit",
+     .apply = takeSlot, .output = {outputs::mileageLog, Lock::ToMend, OnlyOneOf::TheTwo}},
+    {.longName = "add-trip",
+     .help = "record a trip in the trip log (--slot, --end, --kind\nand its other fields), and exit",
+     .output = {outputs::addTrip, Lock::Held, OnlyOneOf::TheTwo}},
+    {.longName = "correct-trip", .takes = Takes::Value, .valueName = "NUMBER",
+     .help = "correct trip NUMBER (--reason and the\nfields it changes), and exit",
+     .apply = [](Options& o, const std::string* value) {
+         if (value->empty() || value->size() > 9 || value->find_first_not_of("0123456789") != std::string::npos ||
+             std::stoul(*value) == 0)
+             return "invalid trip number " + quoted(*value) + " (1 or more)";
+         o.trip.correcting = std::stoul(*value);
+         return std::string();
+     },
+     .output = {outputs::correctTrip, Lock::Held, OnlyOneOf::TheTwo}},
+    {.longName = "start", .takes = Takes::Value, .valueName = "ODO",
+     .help = "the odometer at the trip's start (default: the vehicle's)",
+     .apply = [](Options& o, const std::string* value) { return tripReading(o.trip.start, value); }},
+    {.longName = "end", .takes = Takes::Value, .valueName = "ODO", .help = "the odometer at the trip's end",
+     .apply = [](Options& o, const std::string* value) { return tripReading(o.trip.end, value); }},
+    {.longName = "from", .takes = Takes::Value, .valueName = "TEXT", .help = "where the trip started",
+     .apply = [](Options& o, const std::string* value) { return tripText(o.trip.from, value); }},
+    {.longName = "to", .takes = Takes::Value, .valueName = "TEXT", .help = "the trip's destination",
+     .apply = [](Options& o, const std::string* value) { return tripText(o.trip.to, value); }},
+    {.longName = "purpose", .takes = Takes::Value, .valueName = "TEXT", .help = "what the trip was for",
+     .apply = [](Options& o, const std::string* value) { return tripText(o.trip.purpose, value); }},
+    {.longName = "party", .takes = Takes::Value, .valueName = "TEXT", .help = "the party visited",
+     .apply = [](Options& o, const std::string* value) { return tripText(o.trip.party, value); }},
+    {.longName = "driver", .takes = Takes::Value, .valueName = "TEXT", .help = "who drove",
+     .apply = [](Options& o, const std::string* value) { return tripText(o.trip.driver, value); }},
+    {.longName = "reason", .takes = Takes::Value, .valueName = "TEXT", .help = "why a trip is corrected",
+     .apply = [](Options& o, const std::string* value) { return tripText(o.trip.reason, value); }},
+};
 
 // The long names that start with `name`; the one named exactly, if any, alone.
 std::vector<const OptionRow*> longMatches(std::span<const OptionRow> table, std::string_view name) {
@@ -359,9 +413,18 @@ private:
         if (!error.empty() && result_.error.empty()) result_.error = std::move(error);
     }
 
+    // An output is taken first, unless another was given: then the value
+    // is not looked at.
     void apply(const OptionRow& row, const char* value) {
+        Options& options = result_.options;
+        if (row.output.run != nullptr) {
+            if (options.output != nullptr && options.output != &row)
+                return fail(onlyOneOf(table_, *options.output, row));
+            options.output = &row;
+        }
+        if (row.apply == nullptr) return;
         const std::string text = value ? value : "";
-        fail(row.apply(result_.options, value ? &text : nullptr));
+        fail(row.apply(options, value ? &text : nullptr));
     }
 
     // '?': a long option that names none or several, a value given to one
@@ -396,47 +459,16 @@ private:
     ParsedCommandLine result_;
 };
 
-// A trip's options without --add-trip or --correct-trip, and what those
-// need; a kind that is none of the output's.
-std::string tripOptionsError(const Options& o) {
-    using Output = Options::Output;
-    const Options::TripFields& t = o.trip;
-    const bool recording = o.output == Output::AddTrip || o.output == Output::CorrectTrip;
-    if (!recording && t.any()) return "a trip's fields go with '--add-trip' or '--correct-trip'";
-    if (t.reason && o.output != Output::CorrectTrip) return "option '--reason' goes with '--correct-trip'";
-    if (t.kind && !o.reminder.kind && !recording) {
-        if (o.output == Output::AddReminder)
-            return "invalid kind " + quoted(*t.kind) + " (service, inspection, insurance, tax or other)";
-        return "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'";
-    }
-    if (!recording) return {};
-    if (t.kind && !core::tripKindNamed(*t.kind))
-        return "invalid kind " + quoted(*t.kind) + " (business, commute or personal)";
-    if (o.output == Output::AddTrip && (!o.reminder.slot || !t.end || !t.kind))
-        return "'--add-trip' needs '--slot', '--end' and '--kind'";
-    if (o.output == Output::CorrectTrip) {
-        if (o.reminder.slot) return "option '--slot' goes with '--add-trip': a trip stays with its vehicle";
-        if (!t.reason) return "'--correct-trip' needs '--reason'";
-    }
-    return {};
-}
-
 }  // namespace
 
 std::span<const OptionRow> programOptions() { return kOptions; }
 
+bool Options::outputIs(OutputFunction run) const { return output != nullptr && output->output.run == run; }
+
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
-    const Options::Output output = line.options.output;
-    if (line.error.empty() && !line.options.anchor.empty() && output != Options::Output::Verify)
-        line.error = "option '--anchor' goes with '--verify'";
-    if (line.error.empty() && line.options.csv && output != Options::Output::History &&
-        output != Options::Output::Report && output != Options::Output::Due && output != Options::Output::Trips) {
-        line.error = isFirstOutput(output) ? "option '--csv' goes with '--history'"
-                                           : "option '--csv' goes with '--history', '--report', '--trips' or '--due'";
-    }
-    if (line.error.empty()) line.error = tripOptionsError(line.options);
-    if (line.error.empty()) line.error = reminderOptionsError(line.options);
+    for (auto error : {anchorError, csvError, tripOptionsError, reminderOptionsError})
+        if (line.error.empty()) line.error = error(line.options);
     return line;
 }
 

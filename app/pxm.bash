@@ -1,9 +1,10 @@
 # Bash completion for pxm: its options, a directory after -d and
 # --data-dir, a slot after --summary=, --history=, --report=, --trips=,
-# --mileage-log= and --slot=, a reminder's or a trip's kind after --kind=
-# and a reminder's trigger after --trigger=, nothing after --close-year,
-# --anchor and the other values. The
-# options are those of the table in app/options.cpp (a test compares them).
+# --mileage-log= and --slot=, a reminder's or a trip's kind after --kind=,
+# a reminder's trigger after --trigger=, and nothing after any other option
+# that takes a value. The options are those of the table in app/options.cpp
+# (a test compares them): "--name=" for one that takes a value, both
+# "--name" and "--name=" for one whose value is optional.
 _pxm() {
     local cur=${COMP_WORDS[COMP_CWORD]} option=
     # Bash splits --data-dir=DIR into three words at its '=': the option is
@@ -38,20 +39,23 @@ _pxm() {
         COMPREPLY=($(compgen -W "first later" -- "$cur"))
         return 0
         ;;
-    --close-year | --close-year= | --anchor | --anchor= | --title | --title= | --due-date | --due-date= | --due-odometer | \
-        --due-odometer= | --every-months | --every-months= | --every-miles | --every-miles= | --done | --done= | \
-        --date | --date= | --odometer | --odometer= | --note | --note= | --correct-trip | --correct-trip= | \
-        --start | --start= | --end | --end= | --from | --from= | --to | --to= | --purpose | --purpose= | \
-        --party | --party= | --driver | --driver= | --reason | --reason=)
+    --*=)
         COMPREPLY=()
         return 0
         ;;
     esac
     local options="-d --data-dir= -h --help -V --version --summary --summary= --export --history --history=
-                   --verify --anchor= --report --report= --close-year= --csv --due --all --add-reminder --slot= --title=
-                   --kind= --due-date= --due-odometer= --trigger= --every-months= --every-miles= --fixed --done=
-                   --date= --odometer= --note= --trips --trips= --mileage-log --mileage-log= --add-trip
-                   --correct-trip= --start= --end= --from= --to= --purpose= --party= --driver= --reason="
+                   --verify --anchor= --report --report= --close-year= --csv --due --all --add-reminder --slot=
+                   --title= --kind= --due-date= --due-odometer= --trigger= --every-months= --every-miles=
+                   --fixed --done= --date= --odometer= --note= --trips --trips= --mileage-log --mileage-log=
+                   --add-trip --correct-trip= --start= --end= --from= --to= --purpose= --party= --driver=
+                   --reason="
+    # After an option that takes its value as the next word, that value.
+    local words=" ${options//$'\n'/ } "
+    if [[ $option == --* && $words == *" $option= "* && $words != *" $option "* ]]; then
+        COMPREPLY=()
+        return 0
+    fi
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     # An option that takes a value is completed up to its '=', the value next.
     if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]]; then

@@ -3,7 +3,9 @@
 // wall and CPU time of the whole process, beside pxm --version (the cost
 // of starting at all); and, inside this process, the list with the history
 // read from its end (the last 90 days) and, for comparison, the same
-// history read whole as a naive projection would.
+// history read whole as a naive projection would. Then the program's
+// start in a pseudo-terminal to its main menu, with those reminders (the
+// line below the menu says what is due) and without reminders.csv.
 //
 //     pxm_bench_due [--runs N] [--pxm PATH]
 #include <fcntl.h>
@@ -28,8 +30,9 @@
 #include "core/reminders/dates.h"
 #include "core/reminders/due_list.h"
 #include "core/reminders/reminders_file.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
+#include "pty_session.h"
 
 namespace {
 
@@ -108,8 +111,8 @@ std::string makeDataDir() {
         core::VehicleRecord& v = vehicles[slot - 1];
         const core::VehicleRecord before = v;
         const bool expenses = i % 2 == 0;
-        if (expenses) v.fueltotal += 45;
-        else v.busmiles += 120, v.persmiles += 30, v.totmiles += 150, v.vehmileage += 150;
+        if (expenses) v.fuelTotal += 45;
+        else v.businessMiles += 120, v.personalMiles += 30, v.totalMiles += 150, v.odometer += 150;
         const std::time_t when = kStart + static_cast<std::time_t>((kEnd - kStart) * (i / double(kLines)));
         text += core::chainedLine(chain, *core::changeRow(expenses ? core::HistoryEvent::Expenses
                                                                    : core::HistoryEvent::Mileage,
@@ -125,7 +128,7 @@ std::string makeDataDir() {
             r.slot = slot;
             r.title = "Reminder " + std::to_string(k);
             if (k % 3 != 1) r.dueDate = core::addDays(kToday, k * 9 - 60), r.everyMonths = 1 + k % 12;
-            if (k % 3 != 0) r.dueOdometer = vehicles[slot - 1].vehmileage + k * 40 - 400, r.everyMiles = 5000;
+            if (k % 3 != 0) r.dueOdometer = vehicles[slot - 1].odometer + k * 40 - 400, r.everyMiles = 5000;
             reminders.push_back(r);
         }
     }
@@ -136,6 +139,34 @@ std::string makeDataDir() {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double msOf(bench::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct MenuStart {
+    double splashMs = 0;  // exec to the last byte of the splash screen
+    double menuMs = 0;    // the key that leaves the splash to the last byte of the main menu
+};
+
+// The program started in `dir` in an 80 x 25 pty with the day pinned: to
+// its splash screen, then a key to its main menu (`ready` on it), each
+// until the output has been quiet for 100 ms; then Exit.
+MenuStart startToMenu(const std::string& pxm, const std::string& dir, const std::string& ready) {
+    using namespace std::chrono_literals;
+    bench::PtySession s({.argv = {pxm},
+                         .dir = dir,
+                         .env = {"TERM=xterm-256color", "LANG=C.UTF-8", "TZ=UTC0", "PXM_TODAY=2026-12-31",
+                                 "HOME=" + dir}});
+    MenuStart m;
+    s.waitFor(" Press Any Key");
+    m.splashMs = msOf(s.settle(100ms).last - s.execTime());
+    const auto sent = bench::Clock::now();
+    s.send("a");
+    s.waitFor(ready);
+    m.menuMs = msOf(s.settle(100ms).last - sent);
+    s.send("\x1b" "e");
+    s.waitExit();
+    return m;
 }
 
 }  // namespace
@@ -165,6 +196,19 @@ int main(int argc, char** argv) {
             if (rows == 0) std::abort();
         }).ms);
     }
+    // The start to the main menu, in turns with the reminders and without them.
+    const std::string reminders = dir + "/reminders.csv", aside = dir + "/reminders.aside";
+    const std::string notice = std::to_string(due) + " reminders due or soon:";
+    std::vector<double> withSplash, withMenu, withoutSplash, withoutMenu;
+    for (int r = -1; r < runs; ++r) {  // the first of each only warms the caches
+        const MenuStart with = startToMenu(pxm, dir, notice);
+        std::filesystem::rename(reminders, aside);
+        const MenuStart without = startToMenu(pxm, dir, ">>> Main Menu <<<");
+        std::filesystem::rename(aside, reminders);
+        if (r < 0) continue;
+        withSplash.push_back(with.splashMs), withMenu.push_back(with.menuMs);
+        withoutSplash.push_back(without.splashMs), withoutMenu.push_back(without.menuMs);
+    }
     const auto bytes = std::filesystem::file_size(dir + "/history.csv");
     std::filesystem::remove_all(dir);
     std::printf("5 vehicles, 250 reminders (%zu due or soon), history of %d lines, %.1f MB; %d runs, %s\n\n", due,
@@ -176,7 +220,17 @@ int main(int argc, char** argv) {
     std::printf("| pxm --version, whole process                      | %10.2f |\n", median(versionWall));
     std::printf("| the due list in process (history from its end)    | %10.2f |\n", median(listWall));
     std::printf("| the history read whole, for comparison            | %10.2f |\n", median(wholeWall));
-    std::printf("\nTarget (not a test):\n- [%s] pxm --due %.2f ms <= 10 ms\n", median(dueWall) <= 10 ? "met" : "MISSED",
+    std::printf("\n| start in a pty (median)                 | with reminders | without | more (ms) |\n");
+    std::printf("|-----------------------------------------|----------------|---------|-----------|\n");
+    const double splashMore = median(withSplash) - median(withoutSplash);
+    const double menuMore = median(withMenu) - median(withoutMenu);
+    std::printf("| exec to the splash screen (ms)          | %14.2f | %7.2f | %9.2f |\n", median(withSplash),
+                median(withoutSplash), splashMore);
+    std::printf("| key to the main menu (ms)               | %14.2f | %7.2f | %9.2f |\n", median(withMenu),
+                median(withoutMenu), menuMore);
+    std::printf("\nTargets (not tests):\n- [%s] pxm --due %.2f ms <= 10 ms\n", median(dueWall) <= 10 ? "met" : "MISSED",
                 median(dueWall));
+    std::printf("- [%s] start-up to the main menu with reminders due %.2f ms more than without <= 1 ms\n",
+                splashMore + menuMore <= 1 ? "met" : "MISSED", splashMore + menuMore);
     return 0;
 }

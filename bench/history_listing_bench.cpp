@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
+#include "core/history/history_listing.h"
 
 namespace {
 
@@ -82,12 +82,12 @@ protected:
 };
 
 // The listing inside this process, its output thrown away.
-Run inProcess(const std::string& dir, app::HistoryLayout layout) {
+Run inProcess(const std::string& dir, core::HistoryLayout layout) {
     Discard discard;
     std::ostream out(&discard);
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = processCpuMs();
-    if (!app::printHistory(dir, std::nullopt, layout, out, out)) std::exit(1);
+    if (!core::printHistory(dir, std::nullopt, layout, out, out)) std::exit(1);
     return {since(start), processCpuMs() - cpuStart, 0};
 }
 
@@ -101,9 +101,9 @@ void writeHistory(const std::string& file, size_t bytes) {
     size_t written = 0;
     for (int i = 0; written + text.size() < bytes; ++i) {
         core::VehicleRecord after = before;
-        after.fueltotal += 25;
-        after.busmiles += 40;
-        after.vehmileage += 60;
+        after.fuelTotal += 25;
+        after.businessMiles += 40;
+        after.odometer += 60;
         text += core::chainedLine(previous, *core::changeRow(i % 2 ? core::HistoryEvent::Expenses
                                                                     : core::HistoryEvent::Mileage,
                                                              "VEH.001", before, after, 1772888709 + i * 600));
@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
         cat.push_back(runProcess({"cat", file}));
         awk.push_back(runProcess({"awk", "-F,", "{print $1}", file}));
         listed.push_back(runProcess({pxm, "-d", dir, "--history", "--csv"}));
-        csv.push_back(inProcess(dir, app::HistoryLayout::Csv));
-        table.push_back(inProcess(dir, app::HistoryLayout::Table));
+        csv.push_back(inProcess(dir, core::HistoryLayout::Csv));
+        table.push_back(inProcess(dir, core::HistoryLayout::Table));
     }
     std::filesystem::remove_all(dir);
 

@@ -3,7 +3,8 @@
 // and beside the floor program (pxm_floor, built next to this bench), which
 // writes pxm's own first screen and key answers and does nothing else.
 //
-//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only | --keys-only]
+//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only | --keys-only |
+//                   --trips-only]
 //                   [--callgrind-keys N] [--callgrind-only]
 //
 // Prints a table of medians over the runs and how pxm stands against its
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +27,7 @@
 
 #include "pty_scenarios.h"
 #include "pty_session.h"
+#include "trip_year.h"
 
 namespace {
 
@@ -45,6 +49,7 @@ struct Options {
     bool viewerOnly = false;  // only the manual viewer's runs
     bool pasteOnly = false;   // only the pastes
     bool keysOnly = false;    // only each program's start-up and typed keys
+    bool tripsOnly = false;   // only the Trips window's runs
     int pasteTimeoutSeconds = 120;
     int callgrindKeys = 200;  // N of the instruction and system call counts' runs of N and 2N keys; 0: none
     bool callgrindOnly = false;
@@ -114,7 +119,8 @@ std::optional<std::string> onPath(const std::string& name) {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only | --keys-only]\n"
+    std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only |\n"
+                         "                     --keys-only | --trips-only]\n"
                          "                     [--paste-timeout SECONDS] [--callgrind-keys N] [--callgrind-only]\n");
     std::exit(2);
 }
@@ -138,6 +144,7 @@ Options parse(int argc, char** argv) {
         else if (arg == "--viewer-only") o.viewerOnly = true;
         else if (arg == "--paste-only") o.pasteOnly = true;
         else if (arg == "--keys-only") o.keysOnly = true;
+        else if (arg == "--trips-only") o.tripsOnly = true;
         else if (arg == "--paste-timeout") o.pasteTimeoutSeconds = count(1);
         else if (arg == "--callgrind-keys") o.callgrindKeys = count(0);
         else if (arg == "--callgrind-only") o.callgrindOnly = true;
@@ -194,10 +201,47 @@ void runKeys(const Options& o, const std::vector<EntryProgram>& programs, Sample
     }
 }
 
+// The data files of a busy year's trip log: 10,000 trips of five vehicles.
+using Files = std::vector<std::pair<std::string, std::string>>;
+constexpr int kYearTrips = 10000;
+
+Files tripYear() {
+    char pattern[] = "/tmp/pxm-pty-trips-XXXXXX";
+    if (!mkdtemp(pattern)) throw SessionError("cannot make a temporary directory");
+    writeTripYear(pattern, kYearTrips);
+    Files files;
+    for (const auto& entry : fs::directory_iterator(pattern)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    fs::remove_all(pattern);
+    return files;
+}
+
+// The Trips window on the year's log and on none, the key's bytes beside the fuel box's.
+void runTrips(const Options& o, const Files& year, Samples& s) {
+    progress("pxm: the Trips window on " + std::to_string(kYearTrips) + " trips, " + std::to_string(o.pairs) +
+             " digit + Backspace pairs in its boxes and in the fuel box");
+    const TripsFormStats busy = measureTripsForm(o.pxm, year, o.pairs);
+    s["tripsOpen/year"].push_back(busy.openMs);
+    s["tripsOpenBytes/year"].push_back(busy.openBytes);
+    s["tripsEndBytes/pxm"].push_back(busy.endBytesPerKey);
+    s["tripsFirstKey/year"].push_back(busy.firstDestinationKeyMs);
+    s["tripsPeak/year"].push_back(busy.peakKb);
+    s["tripsDestinationBytes/pxm"].push_back(busy.destinationBytesPerKey);
+    s["tripsFuelBytes/pxm"].push_back(busy.fuelBytesPerKey);
+    progress("pxm: the Trips window without trips");
+    const Files none = {{"VEH.001", "\"Vehicle 1\",100,20,300,1000,500,20000,1500\r\n"}};
+    const TripsFormStats empty = measureTripsForm(o.pxm, none, 10);
+    s["tripsOpen/none"].push_back(empty.openMs);
+    s["tripsOpenBytes/none"].push_back(empty.openBytes);
+}
+
 void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const std::vector<Manual>& manuals,
-             Samples& s, bool& sharedRuntime) {
+             const Files& year, Samples& s, bool& sharedRuntime) {
     if (o.pasteOnly) return runPastes(o, s);
     if (o.keysOnly) return runKeys(o, programs, s, sharedRuntime);
+    if (o.tripsOnly) return runTrips(o, year, s);
     progress("pxm: viewer on a manual of one 300 MB line");
     const LongLineStats line = measureLongLine(o.pxm, kLongLineBytes);
     s["longEnd/pxm"].push_back(line.endMs);
@@ -236,6 +280,7 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
     IdleStats idle = measureIdle(o.pxm, o.idleSeconds);
     s["idleCpu/pxm"].push_back(idle.cpuUs);
     s["idleBytes/pxm"].push_back(idle.bytes);
+    runTrips(o, year, s);
 }
 
 // Callgrind's and strace's counts do not vary from run to run: one count
@@ -318,9 +363,42 @@ private:
     std::vector<std::string> peers_;
 };
 
+void printTripsRows(const Report& r) {
+    r.alone("Trips: open, 10,000 trips (ms)", "tripsOpen/year", "%.1f");
+    r.alone("Trips: open bytes, 10,000 trips", "tripsOpenBytes/year", "%.0f");
+    r.alone("Trips: open, no trips (ms)", "tripsOpen/none", "%.1f");
+    r.alone("Trips: first key in to box (ms)", "tripsFirstKey/year", "%.1f");
+    r.alone("Trips: peak memory, 10,000 (kB)", "tripsPeak/year", "%.0f");
+    r.alone("Trips: bytes per key, end box", "tripsEndBytes/pxm", "%.2f");
+    r.alone("Trips: bytes per key, to box", "tripsDestinationBytes/pxm", "%.2f");
+    r.alone("Expenses: bytes per key, fuel box", "tripsFuelBytes/pxm", "%.2f");
+}
+
+void printTripsTargets(const Report& r) {
+    char line[256];
+    std::snprintf(line, sizeof line, "the Trips window open on %d trips in %.1f ms <= 20 ms", kYearTrips,
+                  r.get("tripsOpen/year"));
+    r.target(r.get("tripsOpen/year") <= 20, line);
+    for (const auto& [box, key] : {std::pair{"end odometer", "tripsEndBytes/pxm"},
+                                   std::pair{"destination", "tripsDestinationBytes/pxm"}}) {
+        std::snprintf(line, sizeof line, "bytes per key in the Trips window's %s box %.2f <= the fuel box's %.2f", box,
+                      r.get(key), r.get("tripsFuelBytes/pxm"));
+        r.target(r.get(key) <= r.get("tripsFuelBytes/pxm"), line);
+    }
+}
+
 void print(const Options& o, const Samples& samples, const std::vector<std::string>& peers,
            const std::vector<Manual>& manuals, bool sharedRuntime) {
     Report r(samples, peers);
+    if (o.tripsOnly) {
+        std::printf("\npxm_pty_bench: %s, %d run(s), %d digit + Backspace pairs a box; 80 x 25, TERM=xterm-256color\n\n",
+                    o.pxm.c_str(), o.runs, o.pairs);
+        r.header();
+        printTripsRows(r);
+        std::printf("\nTargets:\n");
+        printTripsTargets(r);
+        return;
+    }
     std::printf("\npxm_pty_bench: %s, %d run(s), %d digit + Backspace pairs, %d PgDn per manual; 80 x 25, "
                 "TERM=xterm-256color; pxm has the C++ runtime %s\n\n",
                 o.pxm.c_str(), o.runs, o.pairs, o.pageDowns, sharedRuntime ? "as shared libraries" : "linked in");
@@ -363,6 +441,7 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
     r.alone("paste 1 MiB, name box: CPU (ms)", "pasteCpu/name", "%.0f");
     r.alone(("idle CPU over " + std::to_string(o.idleSeconds) + " s (us)").c_str(), "idleCpu/pxm", "%.0f");
     r.alone(("idle bytes over " + std::to_string(o.idleSeconds) + " s").c_str(), "idleBytes/pxm", "%.0f");
+    printTripsRows(r);
 
     std::printf("\nTargets:\n");
     char line[256];
@@ -427,6 +506,7 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
     if (!o.viewerOnly && !o.pasteOnly && !o.keysOnly) {
         std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
         r.target(r.get("idleCpu/pxm") == 0, line);
+        printTripsTargets(r);
     }
     if (o.pasteOnly || o.keysOnly) return;
     const std::string small = manuals.front().label, huge = kHugeManual;
@@ -492,16 +572,17 @@ int main(int argc, char** argv) {
                                    {"10 MB", 10 * 1024 * 1024, false, {}},
                                    {kHugeManual, 100 * 1024 * 1024, false, {}},
                                    {"50 MB CRs", 50 * 1024 * 1024, true, {}}};
-    if (!o.keysOnly)
-        for (auto& m : manuals) m.text = m.bareCrs ? generateBareCrs(m.bytes, m.lines) : generateManual(m.bytes, m.lines);
+    if (o.tripsOnly || o.keysOnly) manuals.clear();
+    for (auto& m : manuals) m.text = m.bareCrs ? generateBareCrs(m.bytes, m.lines) : generateManual(m.bytes, m.lines);
 
     Samples samples;
     bool sharedRuntime = false;
     try {
-        if (!o.viewerOnly && !o.pasteOnly && !o.keysOnly) countPerKey(o, programs, samples);
+        const Files year = o.viewerOnly || o.pasteOnly || o.keysOnly || o.callgrindOnly ? Files{} : tripYear();
+        if (!o.viewerOnly && !o.pasteOnly && !o.keysOnly && !o.tripsOnly) countPerKey(o, programs, samples);
         for (int run = 1; run <= o.runs && !o.callgrindOnly; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
-            runOnce(o, programs, manuals, samples, sharedRuntime);
+            runOnce(o, programs, manuals, year, samples, sharedRuntime);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pxm_pty_bench: %s\n", e.what());

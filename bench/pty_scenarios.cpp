@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kBlueVan = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
 constexpr std::string_view kAltE = "\x1b" "e";
 constexpr std::string_view kAltI = "\x1b" "i";
+constexpr std::string_view kAltT = "\x1b" "t";
 constexpr std::string_view kAltX = "\x1b" "x";
 constexpr std::string_view kPageDown = "\x1b[6~";
 constexpr std::string_view kCtrlHome = "\x1b[1;5H";
@@ -320,6 +321,67 @@ EntryStats measureEntryBox(const EntryProgram& program, int pairs) {
     stats.digitBytes = median(digitBytes);
     stats.backspaceBytes = median(backspaceBytes);
     stats.latencyUs = median(latency);
+    return stats;
+}
+
+namespace {
+
+// `pairs` digits, each followed by a Backspace, into the box with the
+// focus; the bytes the program answered with, per key.
+double bytesPerTypedKey(PtySession& s, int pairs) {
+    s.settle(50ms);
+    const size_t before = s.bytesRead();
+    for (int i = 0; i < pairs; ++i) {
+        const char digit = static_cast<char>('0' + i % 10);
+        for (std::string_view key : {std::string_view(&digit, 1), kBackspace}) {
+            s.send(key);
+            s.await(kKeyQuiet);
+        }
+    }
+    s.settle(20ms);
+    return static_cast<double>(s.bytesRead() - before) / (2.0 * pairs);
+}
+
+}  // namespace
+
+TripsFormStats measureTripsForm(const std::string& pxm, const std::vector<std::pair<std::string, std::string>>& files,
+                                int pairs) {
+    TempDir dir;
+    for (const auto& [name, bytes] : files) dir.put(name, bytes);
+    PtySession s(optionsFor({pxm}, dir));
+    pastSplash(s, "Vehicle 1");
+    TripsFormStats stats;
+
+    press(s, "1");
+    s.waitFor("Current Fuel Total:");
+    stats.fuelBytesPerKey = bytesPerTypedKey(s, pairs);
+    press(s, kAltE);
+    s.waitFor("Save new Totals?");
+    press(s, "\x1b");
+    s.waitGone("Current Fuel Total:");
+    s.settle(50ms);
+
+    const size_t before = s.bytesRead();
+    const auto sent = Clock::now();
+    s.send(kAltT);
+    s.waitFor("Odometer:", 20s);
+    const Burst opened = s.settle(30ms);
+    stats.openMs = ms(opened.last - sent);
+    stats.openBytes = static_cast<double>(s.bytesRead() - before);
+
+    stats.endBytesPerKey = bytesPerTypedKey(s, pairs);  // the focus starts in the end odometer's box
+    for (int i = 0; i < 5; ++i) press(s, "\t");
+    // The first key there looks up the destinations of every trip: "A" offers "Acme Ltd, Leeds".
+    s.settle(50ms);
+    const auto typed = Clock::now();
+    s.send("A");
+    stats.firstDestinationKeyMs = ms(s.await(kKeyQuiet).last - typed);
+    press(s, kBackspace);
+    stats.destinationBytesPerKey = bytesPerTypedKey(s, pairs);
+    stats.peakKb = static_cast<double>(s.peakRssKb());
+    press(s, "\x1b");  // nothing is left typed: back to the main menu at once
+    s.waitGone("Odometer:");
+    leave(s);
     return stats;
 }
 

@@ -78,7 +78,23 @@ struct IdleStats {
     double bytes = 0;
 };
 
+// The Trips window on a trip log: its opening, and the bytes a key costs in
+// its boxes beside the expense form's fuel box, in the same run.
+struct TripsFormStats {
+    double openMs = 0;                  // Alt+T sent to the last byte of the window
+    double openBytes = 0;
+    double endBytesPerKey = 0;          // digits and Backspaces in its end odometer's box
+    double firstDestinationKeyMs = 0;   // the first letter typed in its destination's box, to its answer
+    double destinationBytesPerKey = 0;  // digits and Backspaces there (no destination begins with a digit)
+    double fuelBytesPerKey = 0;         // the same in the expense form's fuel box
+    double peakKb = 0;                  // at the end
+};
+
 EntryStats measureEntryBox(const EntryProgram& program, int pairs);
+// pxm in a directory of `files` (VEH.001 holds "Vehicle 1"): the fuel box,
+// then the Trips window opened, `pairs` digit + Backspace pairs in each box.
+TripsFormStats measureTripsForm(const std::string& pxm, const std::vector<std::pair<std::string, std::string>>& files,
+                                int pairs);
 // Adds a vehicle, one expense, one mileage visit, looks at the statistics, exits.
 JourneyStats measureJourney(const std::string& pxm);
 // `manual` is the text of instruct.doc; `lines` its number of lines.

@@ -103,16 +103,19 @@ def remove(d):
 
 
 def calls(kind):
-    """How many calls of `kind` a clean close makes, pxm's start included."""
+    """The numbers of the calls of `kind` a clean close makes, pxm's start
+    included, less the opens under /proc/self: pxm opens nothing there, and
+    they are a sanitizer runtime's own reads at its start (failed, it cannot
+    read its options from the environment)."""
     d = year_dir()
     log = os.path.join(d, "..", os.path.basename(d) + ".strace")
     traced = run(["strace", "-f", "-qq", "-o", log, "-e", "trace=" + kind, PXM, "--close-year=2025"], d)
     assert traced.returncode == 0, traced
     with open(log) as f:
-        count = sum(1 for line in f if kind + "(" in line)
+        made = [line for line in f if kind + "(" in line]
     os.unlink(log)
     remove(d)
-    return count
+    return [n for n, line in enumerate(made, 1) if '"/proc/self/' not in line]
 
 
 def fresh_start_then_verify(fixture, d, n, what):
@@ -150,7 +153,7 @@ def killed_at_every_call():
     fixture = Fixture()
     table = []
     for kind in KINDS:
-        for n in range(1, calls(kind) + 1):
+        for n in calls(kind):
             what = "%s %d" % (kind, n)
             d = year_dir()
             killed = run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + kind,
@@ -177,7 +180,7 @@ def failed_at_every_call():
             # The sanitizer's runtime checks memory through writes of its own.
             print("write: not failed under a sanitizer, whose runtime cannot bear it")
             continue
-        for n in range(1, calls(kind) + 1):
+        for n in calls(kind):
             what = "%s %d" % (kind, n)
             d = year_dir()
             r = run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + kind,
@@ -218,7 +221,7 @@ def read_only_from_every_open():
     require_strace()
     fixture = Fixture()
     table = []
-    for n in range(1, calls("openat") + 1):
+    for n in calls("openat"):
         what = "read-only from open %d" % n
         d = year_dir()
         r = run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=openat,unlink,rmdir",

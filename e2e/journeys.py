@@ -6,9 +6,11 @@ import csv
 import io
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 from tmux_pane import Skip, quoted, run_journey
 
@@ -394,6 +396,54 @@ def pdf_info(job):
     result = subprocess.run(["pdfinfo", "-"], input=job[start:], capture_output=True)
     assert result.returncode == 0, result.stderr.decode(errors="replace")
     return dict(re.findall(r"^([^:\n]+):\s*(.*)$", result.stdout.decode("utf-8", "replace"), re.M))
+
+
+def truetype_characters(font):
+    """The character each glyph of a TrueType font draws, from its cmap (the
+    Unicode subtable, format 4)."""
+    u16 = lambda at: struct.unpack(">H", font[at:at + 2])[0]
+    tables = {font[12 + 16 * i:16 + 16 * i]: struct.unpack(">I", font[20 + 16 * i:24 + 16 * i])[0]
+              for i in range(u16(4))}
+    cmap = tables[b"cmap"]
+    subtables = [struct.unpack(">HHI", font[cmap + 4 + 8 * i:cmap + 12 + 8 * i]) for i in range(u16(cmap + 2))]
+    sub = next(cmap + offset for platform, encoding, offset in subtables
+               if (platform, encoding) in ((3, 1), (0, 3)) and u16(cmap + offset) == 4)
+    segments = u16(sub + 6) // 2
+    ends, starts = sub + 14, sub + 16 + 2 * segments
+    deltas, ranges = starts + 2 * segments, starts + 4 * segments
+    characters = {}
+    for s in range(segments):
+        first, last = u16(starts + 2 * s), u16(ends + 2 * s)
+        delta, offset = u16(deltas + 2 * s), u16(ranges + 2 * s)
+        for code in range(first, min(last, 0xFFFE) + 1):
+            glyph = code if offset == 0 else u16(ranges + 2 * s + offset + 2 * (code - first))
+            if glyph:
+                characters.setdefault((glyph + delta) & 0xFFFF, chr(code))
+    return characters
+
+
+def pdf_text(job):
+    """pdftotext's reading of the PDF in a captured job, and the characters
+    it cannot tell from blanks. texttopdf embeds its TrueType font without a
+    ToUnicode map, so pdftotext gives each glyph's number for its
+    character: mapped back here through the embedded font's own cmap.
+    Glyph numbers that are control codes (9 to 13) or a blank's (32) come
+    out as blanks, and so do pdftotext's own blanks of the layout."""
+    pdf = job[job.find(b"%PDF-"):]
+    characters = {}
+    for font in re.finditer(rb"/FontFile2\s+(\d+)\s+0\s+R", pdf):
+        obj = re.search(rb"(?<!\d)" + font.group(1) + rb"\s+0\s+obj(.*?)stream\r?\n", pdf, re.S)
+        data = pdf[obj.end():pdf.index(b"endstream", obj.end())]
+        if b"/FlateDecode" in obj.group(1):
+            data = zlib.decompressobj().decompress(data)
+        characters.update(truetype_characters(data))
+    result = subprocess.run(["pdftotext", "-layout", "-", "-"], input=pdf, capture_output=True)
+    assert result.returncode == 0, result.stderr.decode(errors="replace")
+    text = result.stdout.decode("utf-8")
+    if characters:
+        text = "".join(c if c in " \n\f" else characters.get(ord(c), c) for c in text)
+    blanks = {characters[g] for g in (9, 10, 11, 12, 13, 32) if g in characters}
+    return text, blanks
 
 
 def printed_job(capture, before, timeout=10.0, complete=lambda job: True):

@@ -33,6 +33,25 @@ def quoted(path):
     return shlex.quote(path)
 
 
+def remove_tree(path):
+    """Removes `path` and everything under it, read-only folders (a closed
+    year's) included: each folder is made writable to its owner first, as a
+    user who is not root cannot remove what a read-only folder holds."""
+    def open_up(folder):
+        try:
+            if not os.path.islink(folder):
+                os.chmod(folder, os.lstat(folder).st_mode & 0o7777 | 0o700)
+        except OSError:
+            pass  # another's folder: rmtree removes what it can
+    if not os.path.isdir(path):
+        return
+    open_up(path)
+    for root, folders, _ in os.walk(path):
+        for name in folders:
+            open_up(os.path.join(root, name))
+    shutil.rmtree(path, ignore_errors=True)
+
+
 def literal_argument(text):
     """`text` as an argument of tmux: one that ends in ";" would end the command there."""
     return text[:-1] + "\\;" if text.endswith(";") else text
@@ -203,7 +222,7 @@ class Pane:
 
     def close(self):
         self._tmux("kill-server", check=False)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        remove_tree(self.dir)
 
 
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for the journeys

@@ -9,7 +9,8 @@ import os
 import subprocess
 import sys
 
-from journeys import BLUE_VAN, leave, past_splash, with_blue_van
+from journeys import (BLUE_VAN, clock_at, leave, past_splash, pdf_complete, pdf_info, pdf_queue, pdf_text,
+                      printed_job, with_blue_van)
 from tmux_pane import quoted, run_journey
 
 
@@ -114,8 +115,122 @@ def interrupted_trip_booked_at_start(p):
     assert verified.stdout.endswith(b"trips: 1 line, chain intact; every trip agrees with the history\n"), verified
 
 
+def at_the_trips_window(p, day):
+    """The program started on `day` at 18:00 (the clock pinned), its Trips window open."""
+    clock_at(p, day + " 18:00:00")
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    p.keys("M-t")
+    p.wait_for("Current Vehicle: Blue van    Odometer:")
+
+
+def saved(p, questions=1):
+    """Alt+S, each question answered OK; the trip then stands in the list."""
+    p.keys("M-s")
+    for _ in range(questions):
+        p.wait_for("OK        Cancel")
+        p.keys("Enter")
+    p.wait_for(" saved ")
+
+
+def tabs(n):
+    return ("keys",) + ("Tab",) * n
+
+
+# The week, a day's keys each in the Trips window (the focus starts in the
+# end odometer's box; the destination's box is 5 Tabs on), its kind and the
+# questions its save asks.
+WEEK = (
+    ("2026-03-02", [("text", "35262"), tabs(5), ("text", "Acme Ltd, Leeds"), tabs(1), ("text", "quarterly review"),
+                    tabs(1), ("text", "J. Smith")], "M-b", 1),
+    ("2026-03-03", [("text", "35292"), tabs(5), ("text", "Office")], "M-m", 1),
+    # The destination offered again: its purpose, party and usual distance taken with Alt+U.
+    ("2026-03-04", [tabs(5), ("text", "acme"), ("keys", "M-u")], "M-b", 1),
+    # A start above the odometer (35354): 46 miles not logged.
+    ("2026-03-05", [("keys", "BTab") + ("BSpace",) * 5, ("text", "35400"), tabs(1), ("text", "35420"), tabs(5),
+                    ("text", "Garden centre")], "M-p", 1),
+    # A vague purpose, saved all the same.
+    ("2026-03-06", [("text", "35490"), tabs(5), ("text", "Bolton depot"), tabs(1), ("text", "work")], "M-b", 2),
+)
+
+
+def week_typed_on_the_screen_and_printed(p):
+    """A week of trips typed in the Trips window, each on its day; on the
+    Saturday Friday's purpose is corrected and the year's log printed on
+    the PDF queue, where pdftotext reads the same lines as --mileage-log
+    prints; the files agree with each other."""
+    capture, before = pdf_queue(p)
+    # On a terminal of 24 rows, the size most open at: the window stands below the banner.
+    p._tmux("resize-window", "-t", "e2e", "-x", "80", "-y", "24")
+    p.put_file("VEH.001", BLUE_VAN)
+    for day, steps, kind, questions in WEEK:
+        at_the_trips_window(p, day)
+        for step in steps:
+            if step[0] == "text":
+                p.text(step[1])
+            else:
+                p.keys(*step[1:])
+        p.keys(kind)
+        saved(p, questions)
+        p.keys("Escape")
+        p.wait_for(">>> Main Menu <<<")
+        leave(p)
+    trips = trips_of(p)
+    assert [(r["trip"], r["date"], r["distance"], r["kind"]) for r in trips] == [
+        ("1", "2026-03-02", "62", "business"), ("2", "2026-03-03", "30", "commute"),
+        ("3", "2026-03-04", "62", "business"), ("4", "2026-03-05", "20", "personal"),
+        ("5", "2026-03-06", "70", "business")], trips
+    assert trips[2]["purpose"] == "quarterly review" and trips[2]["party"] == "J. Smith", trips[2]
+    assert trips[3]["unlogged_miles"] == "46", trips[3]
+    assert p.file("VEH.001") == b'"Blue van",1234,56,789,4694,1296,35490,5990\r\n', p.file("VEH.001")
+
+    # Saturday: Friday's trip corrected from the list, then the log printed.
+    at_the_trips_window(p, "2026-03-07")
+    shown = p.wait_for("    5 2026-03-06     70 business      Bolton depot: work")
+    assert "    4 2026-03-05     20 personal G    Garden centre" in shown, shown
+    rows = p.rows()
+    assert "Copyright" in rows[0] and "Trips" in rows[1] and rows[23].startswith("\u2514"), rows
+    p.keys("M-r")
+    p.wait_for("Correcting trip 5")
+    p.keys(*["Tab"] * 8, "End", *["BSpace"] * 4)
+    p.text("stock count")
+    p.keys("M-s")
+    p.wait_for("Why is trip 5 corrected?")
+    p.text("the purpose said nothing")
+    p.keys("Enter")
+    p.wait_for("Save this correction of trip 5?")
+    p.keys("Enter")
+    p.wait_for("Trip 5 corrected (line 6)")
+    p.wait_for("    5 2026-03-06     70 business C    Bolton depot: work")
+    p.keys("M-f", "p")
+    job = printed_job(capture, before, complete=pdf_complete)
+    info = pdf_info(job)
+    assert info.get("Pages") == "1" and info.get("Title") == "pxm mileage log: Blue van", info
+    p.keys("Escape")
+    p.wait_for(">>> Main Menu <<<")
+    leave(p)
+
+    printed, blanks = pdf_text(job)
+    log = subprocess.run([p.binary, "-d", p.dir, "--mileage-log"], capture_output=True, timeout=10,
+                         env=dict(os.environ, **p.env))
+    assert log.returncode == 0, log
+
+    def words(text, blanked=""):
+        lines = ("".join(" " if c in blanked else c for c in line) for line in text.split("\n"))
+        return [" ".join(line.split()) for line in lines if line.strip()]
+    assert words(printed) == words(log.stdout.decode("utf-8"), blanks), (printed, log.stdout)
+    for line in ("Mileage log of Blue van (slot 1), 2026",
+                 "Miles from trips: business 194, commute 30, personal 66",
+                 "purpose 'work' to 'stock count'; reason: the purpose said nothing"):
+        assert line in " ".join(words(log.stdout.decode("utf-8"))), (line, log.stdout)
+    verified = run(p, "--verify")
+    assert verified.returncode == 0, verified
+    assert verified.stdout.endswith(b"trips: 6 lines, chain intact; every trip agrees with the history\n"), verified
+
+
 JOURNEYS = {f.__name__: f for f in (add_trip_beside_the_screen, trips_table_on_a_terminal,
-                                    interrupted_trip_booked_at_start)}
+                                    interrupted_trip_booked_at_start, week_typed_on_the_screen_and_printed)}
 
 if __name__ == "__main__":
     sys.exit(run_journey(JOURNEYS, sys.argv))

@@ -3,8 +3,10 @@
 // the services of the platform layer. Forms meet only through these.
 #include <ctime>
 #include <functional>
+#include <optional>
 
 #include "core/files/file_ops.h"
+#include "core/numbers/calendar.h"
 #include "core/numbers/numbers.h"
 #include "core/vehicles/state.h"
 #include "forms/form_ids.h"
@@ -24,7 +26,14 @@ struct Env {
     std::function<std::time_t()> clock;
     // The system calls of every save and history line.
     const core::FileOps& files;
+    // The day the reminders take for today when one is pinned ($PXM_TODAY).
+    std::optional<core::CalendarDate> pinnedDay{};
 };
+
+// The reminders' today: the pinned day, else the local date of the clock.
+inline core::CalendarDate reminderDay(const Env& env) {
+    return env.pinnedDay ? *env.pinnedDay : core::localDate(env.clock());
+}
 
 // Registers every form of the program with the toolkit by its handle.
 void registerForms(Env& env);

@@ -16,6 +16,11 @@ enum class FormId : int {
     About,
     Banner,
     ClosedYearNote,
+    Reminders,
+    ReminderEntry,
+    ReminderDone,
+    DueNotice,
+    Trips,
 };
 
 }  // namespace toolkit

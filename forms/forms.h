@@ -10,6 +10,8 @@ struct CalculatorState;
 
 namespace forms {
 
+struct ReminderChoice;
+
 toolkit::FormDefinition mainMenuForm(Env& env);
 toolkit::FormDefinition expensesForm(Env& env);
 toolkit::FormDefinition mileageForm(Env& env);
@@ -21,5 +23,11 @@ toolkit::FormDefinition manualViewerForm(Env& env);
 toolkit::FormDefinition aboutForm(Env& env);
 toolkit::FormDefinition bannerForm(Env& env);
 toolkit::FormDefinition closedYearNoteForm(Env& env);  // the closed year told below the main menu
+toolkit::FormDefinition dueNoticeForm(Env& env);        // the reminders due, told below the main menu
+// The Reminders window and the two it opens share the reminder worked on.
+toolkit::FormDefinition remindersForm(Env& env, const std::shared_ptr<ReminderChoice>& choice);
+toolkit::FormDefinition reminderEntryForm(Env& env, const std::shared_ptr<ReminderChoice>& choice);
+toolkit::FormDefinition reminderDoneForm(Env& env, const std::shared_ptr<ReminderChoice>& choice);
+toolkit::FormDefinition tripsForm(Env& env);
 
 }  // namespace forms

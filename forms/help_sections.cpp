@@ -24,6 +24,10 @@ constexpr Section kSections[] = {
     {FormId::Calculator, "THE CALCULATOR"},
     {FormId::ManualViewer, "THIS MANUAL VIEWER"},
     {FormId::About, "THE ABOUT BOX"},
+    {FormId::Reminders, "SERVICE REMINDERS"},
+    {FormId::ReminderEntry, "SERVICE REMINDERS"},
+    {FormId::ReminderDone, "SERVICE REMINDERS"},
+    {FormId::Trips, "THE TRIP LOG"},
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/vehicles/closed_year.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/manual_viewer.h"
@@ -46,7 +46,9 @@ toolkit::FormLayout layout() {
         },
         .menu = {{.name = "infoMenu", .caption = "&Info"},
                  {.name = "aboutMenu", .caption = "&About"},
-                 {.name = "exitMenu", .caption = "&Exit"}},
+                 {.name = "exitMenu", .caption = "&Exit"},
+                 {.name = "tripsMenu", .caption = "&Trips"},
+                 {.name = "remindersMenu", .caption = "&Reminders"}},
     };
 }
 
@@ -61,7 +63,7 @@ void prepareRun(Env& env) {
     if (holdsData) {
         s.dataFileStamp = core::readRecord(s.dataFile, s.vehicle);
     } else {
-        s.vehicle.vehname = "None";
+        s.vehicle.name = "None";
         s.emptyFlag(1) = true;
     }
 }
@@ -96,10 +98,16 @@ toolkit::FormDefinition mainMenuForm(Env& env) {
     return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
              if (env.state.dataFile.empty()) prepareRun(env);
-             (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
+             (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.name));
              env.tk.show(FormId::Banner);
              // An archive is told before anything is typed in vain.
              if (core::closedYearOf(".")) env.tk.show(FormId::ClosedYearNote);
+         }},
+        // Back at the menu (after a save, a reminder done, another vehicle
+        // loaded): the line of what is due is told afresh.
+        {"", toolkit::Event::GotFocus, [&tk](toolkit::EventArgs&) {
+             tk.unload(FormId::DueNotice);
+             tk.show(FormId::DueNotice);
          }},
         {"", toolkit::Event::KeyPress, [choice](toolkit::EventArgs& a) {
              if (a.key >= '1' && a.key <= '5') choice(a.key - '0');
@@ -108,6 +116,8 @@ toolkit::FormDefinition mainMenuForm(Env& env) {
         {"infoMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { openManual(env); }},
         {"aboutMenu", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.show(FormId::About); }},
         {"exitMenu", toolkit::Event::Click, [&tk](toolkit::EventArgs&) { tk.quit(); }},
+        {"tripsMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { guardedShow(env, FormId::Trips); }},
+        {"remindersMenu", toolkit::Event::Click, [&env](toolkit::EventArgs&) { guardedShow(env, FormId::Reminders); }},
     }, .bind = [vehicle](toolkit::Form& f) { *vehicle = &f.control("vehicleLine"); }};
 }
 

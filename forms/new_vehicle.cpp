@@ -2,11 +2,12 @@
 
 #include <array>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/history_record.h"
 #include "forms/money_and_miles.h"
+#include "forms/reminders_record.h"
 #include "forms/vehicle_save.h"
 
 namespace forms {
@@ -120,6 +121,7 @@ std::optional<int> newVehicleEntry(Env& env) {
         env.tk.msgBox(kNoEmptySlot, 0, "");
         return std::nullopt;
     }
+    if (!leftoverRemindersCleared(env, slot)) return std::nullopt;
 
     s.vehicle = {name,
                  held(fuel.single),

@@ -1,24 +1,18 @@
 // Any bytes as VEH.001: the probe and the reader either give a record or a
 // named failure, never a crash; every record read can be saved and read back.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/slot_probe.h"
+#include "support/temp_dir.h"
 
 namespace {
-const std::string& workDir() {
-    static const std::string dir = [] {
-        char path[] = "/tmp/pxm-fuzz-datafile-XXXXXX";
-        if (!mkdtemp(path) || chdir(path) != 0) std::abort();
-        return std::string(path);
-    }();
-    return dir;
-}
+// The folder the target works in: the current directory from the first
+// input on, removed with what it holds when the target ends.
+void workDir() { static const testing_support::ScopedTempDir dir; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             core::writeRecord("VEH.002", record);
             core::VehicleRecord again;
             core::readRecord("VEH.002", again);
-            record.vehname = core::storableName(record.vehname);
+            record.name = core::storableName(record.name);
             if (!(again == record)) std::abort();
         }
     } catch (const core::DataFileError&) {

@@ -1,8 +1,6 @@
 // Any bytes as history.csv: reading gives history lines or a named failure,
 // never a crash; every line read comes back the same through the writer,
 // and a line appended after whatever is there is a line of its own.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,17 +8,13 @@
 
 #include "core/history/history.h"
 #include "core/text/csv.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
+#include "support/temp_dir.h"
 
 namespace {
-const std::string& workDir() {
-    static const std::string dir = [] {
-        char path[] = "/tmp/pxm-fuzz-history-XXXXXX";
-        if (!mkdtemp(path) || chdir(path) != 0) std::abort();
-        return std::string(path);
-    }();
-    return dir;
-}
+// The folder the target works in: the current directory from the first
+// input on, removed with what it holds when the target ends.
+void workDir() { static const testing_support::ScopedTempDir dir; }
 
 void put(const uint8_t* data, size_t size) {
     FILE* f = std::fopen("history.csv", "wb");

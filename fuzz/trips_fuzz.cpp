@@ -1,8 +1,6 @@
 // Any bytes as trips.csv: the log, its listing, its pages and its check
 // read it without a crash or a hang, and a trip recorded after whatever is
 // there keeps every trip line that was there, under a number of its own.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +13,12 @@
 #include "core/trips/trip_save.h"
 #include "core/trips/trips_listing.h"
 #include "core/trips/trips_verify.h"
+#include "support/temp_dir.h"
 
 namespace {
-void workDir() {
-    static const bool made = [] {
-        char path[] = "/tmp/pxm-fuzz-trips-XXXXXX";
-        if (!mkdtemp(path) || chdir(path) != 0) std::abort();
-        return true;
-    }();
-    (void)made;
-}
+// The folder the target works in: the current directory from the first
+// input on, removed with what it holds when the target ends.
+void workDir() { static const testing_support::ScopedTempDir dir; }
 
 void put(const char* name, const void* data, size_t size) {
     FILE* f = std::fopen(name, "wb");

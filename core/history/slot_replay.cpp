@@ -6,7 +6,6 @@
 
 #include "core/history/history.h"
 #include "core/text/cp437.h"
-#include "core/text/utf8.h"
 
 namespace core {
 namespace {
@@ -47,18 +46,6 @@ bool added(const std::array<int64_t, 7>& before, const CsvRecord& row, std::arra
     after[kBusiness] += *business, after[kPersonal] += *personal, after[kMiles] += *business + *personal;
     after[kOdometerTotal] = *end;
     return true;
-}
-
-std::string cp437FromUtf8(std::string_view text) {
-    std::string bytes;
-    while (!text.empty()) {
-        const Utf8Character c = readUtf8(text);
-        const std::optional<uint8_t> byte =
-            c.kind == Utf8Character::Kind::Character ? cp437::fromUnicode(c.code) : std::nullopt;
-        bytes += byte ? static_cast<char>(*byte) : '?';
-        text.remove_prefix(std::max<std::size_t>(c.length, 1));
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -102,16 +89,16 @@ void putTotals(CsvRecord& row, const SlotState& state) {
 
 VehicleRecord recordOf(const SlotState& s) {
     auto total = [&](int i) { return static_cast<int32_t>(s.totals[static_cast<std::size_t>(i)]); };
-    return {cp437FromUtf8(s.name), total(kFuelTotal), total(kMaintenanceTotal), total(kMiscTotal), total(kBusiness),
+    return {cp437::fromUtf8(s.name), total(kFuelTotal), total(kMaintenanceTotal), total(kMiscTotal), total(kBusiness),
             total(kPersonal), total(kOdometerTotal), total(kMiles)};
 }
 
 bool sameVehicle(const SlotState& state, const VehicleRecord& v) {
     std::string named = state.name;
     std::replace(named.begin(), named.end(), '"', '\'');
-    const std::array<int64_t, 7> totals = {v.fueltotal, v.mainttotal, v.misctotal, v.busmiles,
-                                           v.persmiles, v.vehmileage, v.totmiles};
-    return cp437::toUtf8(v.vehname) == named && totals == state.totals;
+    const std::array<int64_t, 7> totals = {v.fuelTotal, v.maintenanceTotal, v.miscTotal, v.businessMiles,
+                                           v.personalMiles, v.odometer, v.totalMiles};
+    return cp437::toUtf8(v.name) == named && totals == state.totals;
 }
 
 }  // namespace core

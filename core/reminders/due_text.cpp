@@ -1,11 +1,8 @@
 #include "core/reminders/due_text.h"
 
-#include <algorithm>
-
 #include "core/reminders/dates.h"
 #include "core/text/cp437.h"
 #include "core/text/terminal_text.h"
-#include "core/text/utf8.h"
 
 namespace core {
 namespace {
@@ -32,19 +29,6 @@ std::string odometerPart(const Reminder& r, const ReminderStatus& s, CalendarDat
     text += ", in about " + plural(left, "mile", "miles");
     if (s.projected) text += ", around " + spokenDate(*s.projected, today);
     return text;
-}
-
-// UTF-8 text in code page 437; a character the code page lacks becomes '?'.
-std::string inCodePage(std::string_view text) {
-    std::string bytes;
-    while (!text.empty()) {
-        const Utf8Character c = readUtf8(text);
-        const std::optional<uint8_t> byte =
-            c.kind == Utf8Character::Kind::Character ? cp437::fromUnicode(c.code) : std::nullopt;
-        bytes += byte ? static_cast<char>(*byte) : '?';
-        text.remove_prefix(std::max<std::size_t>(c.length, 1));
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -96,7 +80,7 @@ std::string dueNotice(const std::vector<DueEntry>& entries, std::size_t width) {
     for (const DueEntry& e : entries) {
         if (!callsForAttention(e)) continue;
         (e.status.state == ReminderState::Due ? anyDue : anySoon) = true;
-        items.push_back(inCodePage(e.reminder.title) + " (" + e.vehicle + ")");
+        items.push_back(cp437::fromUtf8(e.reminder.title) + " (" + e.vehicle + ")");
     }
     if (items.empty()) return "";
     const auto count = static_cast<int64_t>(items.size());

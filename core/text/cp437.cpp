@@ -145,4 +145,17 @@ std::string toUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string fromUtf8(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    while (!text.empty()) {
+        const Utf8Character c = readUtf8(text);
+        const std::optional<uint8_t> byte =
+            c.kind == Utf8Character::Kind::Character ? fromUnicode(c.code) : std::nullopt;
+        bytes += byte ? static_cast<char>(*byte) : '?';
+        text.remove_prefix(std::max<std::size_t>(c.length, 1));
+    }
+    return bytes;
+}
+
 }  // namespace core::cp437

@@ -39,4 +39,9 @@ bool isUpperCase(uint8_t byte);
 // output, exported files). Printable ASCII stays as it is.
 std::string toUtf8(std::string_view bytes);
 
+// UTF-8 text from outside as code page 437 bytes, for the screen and the
+// printer: a character the code page lacks, a control character or bytes
+// that are not UTF-8 become '?'.
+std::string fromUtf8(std::string_view text);
+
 }  // namespace core::cp437

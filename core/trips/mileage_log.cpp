@@ -16,6 +16,7 @@
 #include "core/text/text_wrap.h"
 #include "core/text/utf8.h"
 #include "core/trips/log_entries.h"
+#include "core/trips/log_text.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/file_names.h"
@@ -117,54 +118,6 @@ private:
     int used_ = 0;
 };
 
-std::string quotedField(const std::string& text) {
-    std::string quoted = "'";
-    quoted += terminalSafe(text);
-    quoted += '\'';
-    return quoted;
-}
-
-// What a trip holds besides its figures, as one text.
-std::string details(const CsvRecord& f) {
-    std::string text;
-    const std::pair<TripColumn, const char*> parts[] = {{kTripTo, "to "},           {kTripFrom, "from "},
-                                                        {kTripPurpose, "purpose: "}, {kTripParty, "visited: "},
-                                                        {kTripDriver, "driver: "},   {kTripNote, "note: "}};
-    for (const auto& [column, label] : parts) {
-        if (f[column].empty()) continue;
-        if (!text.empty()) text += "; ";
-        text += label + terminalSafe(f[column]);
-    }
-    return text;
-}
-
-// What a correction changed from the line before it, field by field.
-std::string changes(const CsvRecord& was, const CsvRecord& now) {
-    const std::pair<TripColumn, const char*> fields[] = {
-        {kTripDate, "date"},        {kTripStart, "start"},       {kTripEnd, "end"},        {kTripKind, "kind"},
-        {kTripFrom, "from"},        {kTripTo, "to"},             {kTripPurpose, "purpose"}, {kTripParty, "visited"},
-        {kTripDriver, "driver"},    {kTripNote, "note"}};
-    std::string text;
-    for (const auto& [column, name] : fields) {
-        if (was[column] == now[column]) continue;
-        if (!text.empty()) text += ", ";
-        text += std::string(name) + " " + quotedField(was[column]) + " to " + quotedField(now[column]);
-    }
-    return text;
-}
-
-std::string marks(const LogEntry& e) {
-    std::string text;
-    if (e.late) text = "entered late";
-    if (e.unusual) {
-        const double usual = e.usual;
-        const auto whole = static_cast<int64_t>(usual);
-        text += (text.empty() ? "" : ", ") + std::string("unusual (usual ") + std::to_string(whole) +
-                (usual > static_cast<double>(whole) ? ".5" : "") + ")";
-    }
-    return text;
-}
-
 std::string figuresLine(const std::string& number, const std::string& date, int64_t start, int64_t end, int64_t miles,
                         const std::string& kind, const std::string& marks) {
     std::string line = padLeft(number, 5) + "  " + date + "  " + padLeft(std::to_string(start), 9) + "  " +
@@ -177,9 +130,9 @@ std::vector<std::string> tripBlock(const TripLog& log, const LogEntry& e) {
     const CsvRecord first = log.fields(*e.trip);
     const TripFigures& t = e.trip->figures;
     std::vector<std::string> block = {figuresLine(std::to_string(t.number), first[kTripDate], t.start, t.end,
-                                                  t.distance, first[kTripKind], marks(e))};
+                                                  t.distance, first[kTripKind], entryMarks(e))};
     auto add = [&](const std::vector<std::string>& lines) { block.insert(block.end(), lines.begin(), lines.end()); };
-    if (const std::string text = details(first); !text.empty()) add(indented(text));
+    if (const std::string text = tripDetails(first); !text.empty()) add(indented(text));
     if (t.unlogged > 0)
         add(indented("a gap of " + std::to_string(t.unlogged) + " miles before it (odometer " +
                      std::to_string(t.found()) + "): unlogged, counted as personal"));
@@ -187,7 +140,7 @@ std::vector<std::string> tripBlock(const TripLog& log, const LogEntry& e) {
     for (const TripLine* correction : log.corrections(*e.trip)) {
         const CsvRecord now = log.fields(*correction);
         std::string text = "corrected by line " + std::to_string(correction->figures.number) + ", recorded " +
-                           terminalSafe(now[kTripRecorded].substr(0, 10)) + ": " + changes(was, now) +
+                           terminalSafe(now[kTripRecorded].substr(0, 10)) + ": " + correctionChanges(was, now) +
                            "; reason: " + terminalSafe(now[kTripReason]);
         if (now[kTripUnlogged] != was[kTripUnlogged])
             text += "; the gap before it now " + now[kTripUnlogged] + " miles";
@@ -226,9 +179,9 @@ void odometerOfYear(const std::string& historyFile, int slot, int year, YearFigu
 }
 
 std::vector<std::string> headerBlock(const VehicleRecord& v, const YearFigures& y) {
-    const std::string first = y.firstOdometer ? std::to_string(*y.firstOdometer) : std::to_string(v.vehmileage);
-    const std::string last = y.lastOdometer ? std::to_string(*y.lastOdometer) : std::to_string(v.vehmileage);
-    const float percent = businessPercent(v.busmiles, singleSum(v.persmiles, v.busmiles));
+    const std::string first = y.firstOdometer ? std::to_string(*y.firstOdometer) : std::to_string(v.odometer);
+    const std::string last = y.lastOdometer ? std::to_string(*y.lastOdometer) : std::to_string(v.odometer);
+    const float percent = businessPercent(v.businessMiles, singleSum(v.personalMiles, v.businessMiles));
     std::vector<std::string> lines = {
         "",
         "Odometer at the year's first record: " + first + "; at its last: " + last,
@@ -294,7 +247,7 @@ bool printMileageLog(const std::string& dataDir, int slot, CalendarDate today, s
             y.gaps += t.unlogged;
         }
         odometerOfYear(historyFile, slot, year, y);
-        const std::string name = terminalSafe(cp437::toUtf8(vehicle->vehname));
+        const std::string name = terminalSafe(cp437::toUtf8(vehicle->name));
         const std::string title = "Mileage log of " + name + " (slot " + std::to_string(slot) + "), " +
                                   std::to_string(year);
         Pages pages(title, {}, out);

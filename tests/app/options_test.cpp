@@ -14,6 +14,11 @@ namespace {
 
 ParsedCommandLine parse(std::vector<const char*> words) { return parseCommandLine(words); }
 
+// The long name of the output the command line gives, "" for the screen.
+std::string_view outputOf(const ParsedCommandLine& line) {
+    return line.options.output != nullptr ? line.options.output->longName : "";
+}
+
 TEST(CommandLine, OptionsAndTheirArguments) {
     struct Case {
         std::vector<const char*> words;
@@ -79,81 +84,80 @@ TEST(CommandLine, UsageErrorsNameTheirCause) {
 }
 
 TEST(CommandLine, WhatToPrintInsteadOfTakingTheScreen) {
-    using Output = Options::Output;
     struct Case {
         std::vector<const char*> words;
-        Output output;
+        std::string_view output;  // the output's long name, "" for the screen
         std::optional<int> slot;
         bool csv;
         std::string error;
     };
     const Case cases[] = {
-        {{}, Output::Screen, std::nullopt, false, ""},
-        {{"--summary"}, Output::Summary, std::nullopt, false, ""},
-        {{"--summary=3"}, Output::Summary, 3, false, ""},
-        {{"--sum=5"}, Output::Summary, 5, false, ""},
-        {{"--export"}, Output::Export, std::nullopt, false, ""},
-        {{"--ex"}, Output::Export, std::nullopt, false, ""},
-        {{"--history"}, Output::History, std::nullopt, false, ""},
-        {{"--history=1", "--csv"}, Output::History, 1, true, ""},
-        {{"--csv", "--hi"}, Output::History, std::nullopt, true, ""},
-        {{"-d", "cars", "--history=2"}, Output::History, 2, false, ""},
-        {{"--history=2", "--history=4"}, Output::History, 4, false, ""},  // the last slot counts
-        {{"--summary=0"}, Output::Summary, std::nullopt, false, "invalid slot '0' (1 to 5)"},
-        {{"--summary=6"}, Output::Summary, std::nullopt, false, "invalid slot '6' (1 to 5)"},
-        {{"--history=12"}, Output::History, std::nullopt, false, "invalid slot '12' (1 to 5)"},
-        {{"--history="}, Output::History, std::nullopt, false, "invalid slot '' (1 to 5)"},
-        {{"--summary", "2"}, Output::Summary, std::nullopt, false, "unexpected argument '2'"},
-        {{"--export=1"}, Output::Screen, std::nullopt, false, "option '--export' doesn't allow an argument"},
-        {{"--export", "--summary"}, Output::Export, std::nullopt, false,
+        {{}, "", std::nullopt, false, ""},
+        {{"--summary"}, "summary", std::nullopt, false, ""},
+        {{"--summary=3"}, "summary", 3, false, ""},
+        {{"--sum=5"}, "summary", 5, false, ""},
+        {{"--export"}, "export", std::nullopt, false, ""},
+        {{"--ex"}, "export", std::nullopt, false, ""},
+        {{"--history"}, "history", std::nullopt, false, ""},
+        {{"--history=1", "--csv"}, "history", 1, true, ""},
+        {{"--csv", "--hi"}, "history", std::nullopt, true, ""},
+        {{"-d", "cars", "--history=2"}, "history", 2, false, ""},
+        {{"--history=2", "--history=4"}, "history", 4, false, ""},  // the last slot counts
+        {{"--summary=0"}, "summary", std::nullopt, false, "invalid slot '0' (1 to 5)"},
+        {{"--summary=6"}, "summary", std::nullopt, false, "invalid slot '6' (1 to 5)"},
+        {{"--history=12"}, "history", std::nullopt, false, "invalid slot '12' (1 to 5)"},
+        {{"--history="}, "history", std::nullopt, false, "invalid slot '' (1 to 5)"},
+        {{"--summary", "2"}, "summary", std::nullopt, false, "unexpected argument '2'"},
+        {{"--export=1"}, "", std::nullopt, false, "option '--export' doesn't allow an argument"},
+        {{"--export", "--summary"}, "export", std::nullopt, false,
          "only one of '--summary', '--export' and '--history' at a time"},
-        {{"--csv"}, Output::Screen, std::nullopt, true, "option '--csv' goes with '--history'"},
-        {{"--csv", "--export"}, Output::Export, std::nullopt, true, "option '--csv' goes with '--history'"},
-        {{"--verify"}, Output::Verify, std::nullopt, false, ""},
-        {{"--verify=1"}, Output::Screen, std::nullopt, false, "option '--verify' doesn't allow an argument"},
-        {{"--report"}, Output::Report, std::nullopt, false, ""},
-        {{"--report=5", "--csv"}, Output::Report, 5, true, ""},
-        {{"--rep=0"}, Output::Report, std::nullopt, false, "invalid slot '0' (1 to 5)"},
-        {{"--close-year=2025"}, Output::CloseYear, std::nullopt, false, ""},
-        {{"--close-year", "2025"}, Output::CloseYear, std::nullopt, false, ""},
-        {{"--close-year"}, Output::Screen, std::nullopt, false, "option '--close-year' requires an argument"},
-        {{"--verify", "--report"}, Output::Verify, std::nullopt, false,
+        {{"--csv"}, "", std::nullopt, true, "option '--csv' goes with '--history'"},
+        {{"--csv", "--export"}, "export", std::nullopt, true, "option '--csv' goes with '--history'"},
+        {{"--verify"}, "verify", std::nullopt, false, ""},
+        {{"--verify=1"}, "", std::nullopt, false, "option '--verify' doesn't allow an argument"},
+        {{"--report"}, "report", std::nullopt, false, ""},
+        {{"--report=5", "--csv"}, "report", 5, true, ""},
+        {{"--rep=0"}, "report", std::nullopt, false, "invalid slot '0' (1 to 5)"},
+        {{"--close-year=2025"}, "close-year", std::nullopt, false, ""},
+        {{"--close-year", "2025"}, "close-year", std::nullopt, false, ""},
+        {{"--close-year"}, "", std::nullopt, false, "option '--close-year' requires an argument"},
+        {{"--verify", "--report"}, "verify", std::nullopt, false,
          "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
          "'--add-reminder' and '--done' at a time"},
-        {{"--history", "--close-year=2025"}, Output::History, std::nullopt, false,
+        {{"--history", "--close-year=2025"}, "history", std::nullopt, false,
          "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
          "'--add-reminder' and '--done' at a time"},
-        {{"--verify", "--csv"}, Output::Verify, std::nullopt, true,
+        {{"--verify", "--csv"}, "verify", std::nullopt, true,
          "option '--csv' goes with '--history', '--report', '--trips' or '--due'"},
-        {{"--close-year=2025", "--csv"}, Output::CloseYear, std::nullopt, true,
+        {{"--close-year=2025", "--csv"}, "close-year", std::nullopt, true,
          "option '--csv' goes with '--history', '--report', '--trips' or '--due'"},
-        {{"--trips"}, Output::Trips, std::nullopt, false, ""},
-        {{"--trips=2", "--csv"}, Output::Trips, 2, true, ""},
-        {{"--mileage-log=3"}, Output::MileageLog, 3, false, ""},
-        {{"--mileage-log=6"}, Output::MileageLog, std::nullopt, false, "invalid slot '6' (1 to 5)"},
-        {{"--mileage-log", "--csv"}, Output::MileageLog, std::nullopt, true,
+        {{"--trips"}, "trips", std::nullopt, false, ""},
+        {{"--trips=2", "--csv"}, "trips", 2, true, ""},
+        {{"--mileage-log=3"}, "mileage-log", 3, false, ""},
+        {{"--mileage-log=6"}, "mileage-log", std::nullopt, false, "invalid slot '6' (1 to 5)"},
+        {{"--mileage-log", "--csv"}, "mileage-log", std::nullopt, true,
          "option '--csv' goes with '--history', '--report', '--trips' or '--due'"},
-        {{"--trips", "--report"}, Output::Trips, std::nullopt, false, "only one of '--trips' and '--report' at a time"},
-        {{"--history", "--add-trip"}, Output::History, std::nullopt, false,
+        {{"--trips", "--report"}, "trips", std::nullopt, false, "only one of '--trips' and '--report' at a time"},
+        {{"--history", "--add-trip"}, "history", std::nullopt, false,
          "only one of '--history' and '--add-trip' at a time"},
-        {{"--due", "--add-trip"}, Output::Due, std::nullopt, false, "only one of '--due' and '--add-trip' at a time"},
-        {{"--verify", "--anchor=0123456789abcdef"}, Output::Verify, std::nullopt, false, ""},
-        {{"--anchor", "0123456789ABCDEF0123", "--verify"}, Output::Verify, std::nullopt, false, ""},
-        {{"--anchor=0123456789abcdef"}, Output::Screen, std::nullopt, false, "option '--anchor' goes with '--verify'"},
-        {{"--report", "--anchor=0123456789abcdef"}, Output::Report, std::nullopt, false,
+        {{"--due", "--add-trip"}, "due", std::nullopt, false, "only one of '--due' and '--add-trip' at a time"},
+        {{"--verify", "--anchor=0123456789abcdef"}, "verify", std::nullopt, false, ""},
+        {{"--anchor", "0123456789ABCDEF0123", "--verify"}, "verify", std::nullopt, false, ""},
+        {{"--anchor=0123456789abcdef"}, "", std::nullopt, false, "option '--anchor' goes with '--verify'"},
+        {{"--report", "--anchor=0123456789abcdef"}, "report", std::nullopt, false,
          "option '--anchor' goes with '--verify'"},
-        {{"--verify", "--anchor=0123456789abcde"}, Output::Verify, std::nullopt, false,
+        {{"--verify", "--anchor=0123456789abcde"}, "verify", std::nullopt, false,
          "invalid anchor '0123456789abcde' (16 to 64 hex digits of a chain value)"},
-        {{"--verify", "--anchor=0123456789abcdeg"}, Output::Verify, std::nullopt, false,
+        {{"--verify", "--anchor=0123456789abcdeg"}, "verify", std::nullopt, false,
          "invalid anchor '0123456789abcdeg' (16 to 64 hex digits of a chain value)"},
-        {{"--verify", "--anchor"}, Output::Verify, std::nullopt, false, "option '--anchor' requires an argument"},
+        {{"--verify", "--anchor"}, "verify", std::nullopt, false, "option '--anchor' requires an argument"},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const char* w : c.words) shown += std::string(w) + " ";
         const ParsedCommandLine line = parse(c.words);
         EXPECT_EQ(line.error, c.error) << shown;
-        EXPECT_EQ(line.options.output, c.output) << shown;
+        EXPECT_EQ(outputOf(line), c.output) << shown;
         EXPECT_EQ(line.options.slot, c.slot) << shown;
         EXPECT_EQ(line.options.csv, c.csv) << shown;
     }
@@ -183,55 +187,54 @@ TEST(CommandLine, TheYearToCloseHasFourDigits) {
 }
 
 TEST(CommandLine, ATripsFieldsGoWithRecordingATrip) {
-    using Output = Options::Output;
     struct Case {
         std::vector<const char*> words;
-        Output output;
+        std::string_view output;  // the output's long name, "" for the screen
         std::string error;
     };
     const Case cases[] = {
-        {{"--add-trip", "--slot=2", "--end=35262", "--kind=business", "--to=Acme", "--purpose=review"}, Output::AddTrip, ""},
-        {{"--add-trip", "--slot", "1", "--end", "10", "--kind", "commute", "--date=2024-02-29"}, Output::AddTrip, ""},
-        {{"--add-trip", "--end=10", "--kind=personal"}, Output::AddTrip, "'--add-trip' needs '--slot', '--end' and '--kind'"},
-        {{"--add-trip", "--slot=1", "--kind=personal"}, Output::AddTrip, "'--add-trip' needs '--slot', '--end' and '--kind'"},
-        {{"--add-trip", "--slot=1", "--end=10", "--kind=leisure"}, Output::AddTrip,
+        {{"--add-trip", "--slot=2", "--end=35262", "--kind=business", "--to=Acme", "--purpose=review"}, "add-trip", ""},
+        {{"--add-trip", "--slot", "1", "--end", "10", "--kind", "commute", "--date=2024-02-29"}, "add-trip", ""},
+        {{"--add-trip", "--end=10", "--kind=personal"}, "add-trip", "'--add-trip' needs '--slot', '--end' and '--kind'"},
+        {{"--add-trip", "--slot=1", "--kind=personal"}, "add-trip", "'--add-trip' needs '--slot', '--end' and '--kind'"},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=leisure"}, "add-trip",
          "invalid kind 'leisure' (business, commute or personal)"},
-        {{"--add-trip", "--slot=6", "--end=10", "--kind=personal"}, Output::AddTrip, "invalid slot '6' (1 to 5)"},
-        {{"--add-trip", "--slot=1", "--end=-10", "--kind=personal"}, Output::AddTrip,
+        {{"--add-trip", "--slot=6", "--end=10", "--kind=personal"}, "add-trip", "invalid slot '6' (1 to 5)"},
+        {{"--add-trip", "--slot=1", "--end=-10", "--kind=personal"}, "add-trip",
          "invalid odometer reading '-10' (whole miles, digits only)"},
-        {{"--add-trip", "--slot=1", "--end=1,000", "--kind=personal"}, Output::AddTrip,
+        {{"--add-trip", "--slot=1", "--end=1,000", "--kind=personal"}, "add-trip",
          "invalid odometer reading '1,000' (whole miles, digits only)"},
-        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--date=2025-02-29"}, Output::AddTrip,
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--date=2025-02-29"}, "add-trip",
          "invalid date '2025-02-29' (February 2025 has 28 days)"},
-        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--reason=typo"}, Output::AddTrip,
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--reason=typo"}, "add-trip",
          "option '--reason' goes with '--correct-trip'"},
-        {{"--correct-trip=12", "--reason=typed wrong", "--kind=business"}, Output::CorrectTrip, ""},
-        {{"--correct-trip=12", "--kind=business"}, Output::CorrectTrip, "'--correct-trip' needs '--reason'"},
-        {{"--correct-trip=0", "--reason=x"}, Output::CorrectTrip, "invalid trip number '0' (1 or more)"},
-        {{"--correct-trip=x1", "--reason=x"}, Output::CorrectTrip, "invalid trip number 'x1' (1 or more)"},
-        {{"--correct-trip=3", "--reason=x", "--slot=2"}, Output::CorrectTrip,
+        {{"--correct-trip=12", "--reason=typed wrong", "--kind=business"}, "correct-trip", ""},
+        {{"--correct-trip=12", "--kind=business"}, "correct-trip", "'--correct-trip' needs '--reason'"},
+        {{"--correct-trip=0", "--reason=x"}, "correct-trip", "invalid trip number '0' (1 or more)"},
+        {{"--correct-trip=x1", "--reason=x"}, "correct-trip", "invalid trip number 'x1' (1 or more)"},
+        {{"--correct-trip=3", "--reason=x", "--slot=2"}, "correct-trip",
          "option '--slot' goes with '--add-trip': a trip stays with its vehicle"},
-        {{"--trips", "--to=Acme"}, Output::Trips, "a trip's fields go with '--add-trip' or '--correct-trip'"},
-        {{"--end=10"}, Output::Screen, "a trip's fields go with '--add-trip' or '--correct-trip'"},
+        {{"--trips", "--to=Acme"}, "trips", "a trip's fields go with '--add-trip' or '--correct-trip'"},
+        {{"--end=10"}, "", "a trip's fields go with '--add-trip' or '--correct-trip'"},
         // The options a reminder has too: a slot, a kind, a date, a note.
         {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--note=parking", "--date=2026-03-01"},
-         Output::AddTrip, ""},
-        {{"--add-trip", "--slot=1", "--end=10", "--kind=service"}, Output::AddTrip,
+         "add-trip", ""},
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=service"}, "add-trip",
          "invalid kind 'service' (business, commute or personal)"},
-        {{"--add-reminder", "--slot=1", "--title=Oil", "--kind=business", "--due-odometer=1"}, Output::AddReminder,
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--kind=business", "--due-odometer=1"}, "add-reminder",
          "invalid kind 'business' (service, inspection, insurance, tax or other)"},
-        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--title=Oil"}, Output::AddTrip,
+        {{"--add-trip", "--slot=1", "--end=10", "--kind=personal", "--title=Oil"}, "add-trip",
          "option '--title' goes with '--add-reminder'"},
-        {{"--due", "--kind=business"}, Output::Due,
+        {{"--due", "--kind=business"}, "due",
          "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'"},
-        {{"--due", "--kind=tax"}, Output::Due, "option '--kind' goes with '--add-reminder'"},
+        {{"--due", "--kind=tax"}, "due", "option '--kind' goes with '--add-reminder'"},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const char* w : c.words) shown += std::string(w) + " ";
         const ParsedCommandLine line = parse(c.words);
         EXPECT_EQ(line.error, c.error) << shown;
-        EXPECT_EQ(line.options.output, c.output) << shown;
+        EXPECT_EQ(outputOf(line), c.output) << shown;
     }
     const Options o = parse({"--correct-trip=12", "--reason=typed wrong", "--to=Bank, Leeds", "--from="}).options;
     EXPECT_EQ(o.trip.correcting, 12u);
@@ -307,7 +310,7 @@ TEST(CommandLine, RemindersOptionsAndWhatTheyNeed) {
     }
     const ParsedCommandLine line = parse({"--add-reminder", "--slot=4", "--title=Tax", "--kind=tax",
                                           "--due-date=2028-02-29", "--every-months=12", "--fixed"});
-    EXPECT_EQ(line.options.output, Options::Output::AddReminder);
+    EXPECT_EQ(outputOf(line), "add-reminder");
     EXPECT_EQ(line.options.reminder.slot, 4);
     EXPECT_EQ(line.options.reminder.title, "Tax");
     EXPECT_EQ(line.options.reminder.kind, core::ReminderKind::Tax);
@@ -430,31 +433,6 @@ TEST(CommandLine, DataDirectoryComesFromTheOptionThenTheEnvironment) {
     }
 }
 
-// The options bash completes, as the table has them: a short name, the
-// long name, and "--name=" where a value follows.
-TEST(Completion, OffersEveryOptionOfTheTableAndNothingElse) {
-    std::ifstream file(PXM_SOURCE_DIR "/app/pxm.bash");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string script = text.str();
-    const std::string start = "local options=\"";
-    const size_t from = script.find(start);
-    ASSERT_NE(from, std::string::npos);
-    const size_t to = script.find('"', from + start.size());
-    std::istringstream words(script.substr(from + start.size(), to - from - start.size()));
-    std::set<std::string> completed;
-    for (std::string word; words >> word;) completed.insert(word);
-
-    std::set<std::string> expected;
-    for (const OptionRow& row : programOptions()) {
-        if (row.shortName != 0) expected.insert(std::string{'-', row.shortName});
-        const std::string name = "--" + std::string(row.longName);
-        if (row.takes != Takes::Value) expected.insert(name);
-        if (row.takes != Takes::Nothing) expected.insert(name + "=");
-    }
-    EXPECT_EQ(completed, expected);
-}
-
 // What bash offers after sourcing the script, for the words typed so far.
 std::string completions(const std::string& words) {
     const std::string command = "bash --norc --noprofile -c '. " PXM_SOURCE_DIR
@@ -467,6 +445,46 @@ std::string completions(const std::string& words) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// The words bash offers for `words`, the registration line aside.
+std::vector<std::string> offered(const std::string& words) {
+    std::istringstream reply(completions(words));
+    std::string registration;
+    std::getline(reply, registration);
+    std::vector<std::string> offered;
+    for (std::string word; reply >> word;) offered.push_back(word);
+    return offered;
+}
+
+// The options bash completes, as the table has them: a short name, the
+// long name, and "--name=" where a value follows.
+TEST(Completion, OffersEveryOptionOfTheTableAndNothingElse) {
+    std::set<std::string> expected;
+    for (const OptionRow& row : programOptions()) {
+        if (row.shortName != 0) expected.insert(std::string{'-', row.shortName});
+        const std::string name = "--" + std::string(row.longName);
+        if (row.takes != Takes::Value) expected.insert(name);
+        if (row.takes != Takes::Nothing) expected.insert(name + "=");
+    }
+    const std::vector<std::string> words = offered("pxm \"\"");
+    EXPECT_EQ(std::set<std::string>(words.begin(), words.end()), expected);
+    EXPECT_EQ(words.size(), expected.size());
+}
+
+// After an option that takes a value, what bash offers are values (a slot,
+// a kind, a directory) or nothing, never options: for every option of the
+// table that takes one, given after '=' and, where it is required, as the
+// next word.
+TEST(Completion, AValueIsNeverCompletedAsAnOption) {
+    for (const OptionRow& row : programOptions()) {
+        if (row.takes == Takes::Nothing) continue;
+        const std::string name = "--" + std::string(row.longName);
+        std::vector<std::string> typed{"pxm " + name + " = "};
+        if (row.takes == Takes::Value) typed.push_back("pxm " + name + " \"\"");
+        for (const std::string& words : typed)
+            for (const std::string& word : offered(words)) EXPECT_FALSE(word.starts_with('-')) << words << ": " << word;
+    }
 }
 
 TEST(Completion, BashCompletesOptionsSlotsAndDirectories) {

@@ -15,7 +15,7 @@
 
 #include "core/history/history.h"
 #include "core/reminders/dates.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -219,6 +219,30 @@ TEST_F(RemindersProgram, ChangesWaitForTheLockAndAClosedYearRefusesThem) {
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err, "pxm: This is the closed year 2025: its records cannot be changed.\n");
     EXPECT_EQ(files(), before);
+}
+
+// A vehicle file gone without its reminders (a kill between the two, or a
+// file removed by hand): the outputs that only read leave them, listed as
+// such; the next command under the lock deletes them, recorded, so a
+// vehicle stored in the slot later has none of them.
+TEST_F(RemindersProgram, RemindersOfASlotWithoutItsVehicleGoAtTheNextLockedStart) {
+    EXPECT_EQ(run({"-d", "cars", "--add-reminder", "--slot=2", "--title=Brakes", "--due-date=2026-04-01"}).status, 0);
+    ASSERT_EQ(unlink("cars/VEH.002"), 0);
+    const std::string before = files();
+    const Outcome listed = run({"-d", "cars", "--due", "--all"});
+    EXPECT_EQ(listed.out, "1: Brakes (slot 2, no vehicle) soon: on 1 April, in 17 days\n");
+    EXPECT_EQ(run({"-d", "cars", "--verify"}).err, "");
+    EXPECT_EQ(files(), before);
+
+    const Outcome added = run({"-d", "cars", "--add-reminder", "--slot=1", "--title=Wash", "--due-date=2026-04-01"});
+    EXPECT_EQ(added.status, 0);
+    EXPECT_EQ(added.out, "2\n");
+    EXPECT_EQ(added.err, "pxm: slot 2 holds no vehicle: its 1 reminder deleted (services.csv records it)\n");
+    const std::string services = readFile("cars/services.csv");
+    EXPECT_NE(services.find(",1,2,Red car,Brakes,deleted,"), std::string::npos) << services;
+
+    core::writeRecord("cars/VEH.002", {"Green van", 0, 0, 0, 0, 0, 500, 0});
+    EXPECT_EQ(run({"-d", "cars", "--due", "--all"}).out, "2: Wash (Blue van) soon: on 1 April, in 17 days\n");
 }
 
 }  // namespace

@@ -117,5 +117,21 @@ TEST(Cp437, Utf8OfOneTwoAndThreeByteGlyphs) {
     }
 }
 
+// Text from outside as the screen and the printer show it.
+TEST(Cp437, Utf8FromOutsideInTheCodePage) {
+    const std::pair<std::string_view, std::string_view> table[] = {
+        {"Caf\xC3\xA9 \xE2\x94\x80", "Caf\x82 \xC4"},             // é and a line: the code page has both
+        {"\xC5\x81\xC3\xB3""d\xC5\xBA", "?\xA2""d?"},              // Ł and ź it lacks
+        {"a\tb\x7F" "c\xC2\x85", "a?b?c?"},                         // control characters, C1 too
+        {"\xFF" "x\xE2\x82", "?x?"},                                  // bytes that are no UTF-8, cut short at the end
+        {"", ""},
+    };
+    for (auto [utf8, bytes] : table) EXPECT_EQ(fromUtf8(utf8), bytes) << utf8;
+    for (int byte = 0x20; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        EXPECT_EQ(fromUtf8(toUtf8(one)), one) << byte;
+    }
+}
+
 }  // namespace
 }  // namespace core::cp437

@@ -21,7 +21,7 @@
 #include "core/history/history_chain.h"
 #include "core/history/kept_chain.h"
 #include "core/history/sha256.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -136,11 +136,11 @@ protected:
     void SetUp() override {
         add("VEH.001", van);                                                                   // line 2
         add("VEH.002", car);                                                                   // line 3
-        save("VEH.001", van, HistoryEvent::Expenses, [](VehicleRecord& v) { v.fueltotal += 25; });  // line 4
+        save("VEH.001", van, HistoryEvent::Expenses, [](VehicleRecord& v) { v.fuelTotal += 25; });  // line 4
         save("VEH.002", car, HistoryEvent::Mileage, [](VehicleRecord& v) {                          // line 5
-            v.busmiles += 50, v.totmiles += 50, v.vehmileage += 50;
+            v.businessMiles += 50, v.totalMiles += 50, v.odometer += 50;
         });
-        save("VEH.001", van, HistoryEvent::Expenses, [](VehicleRecord& v) { v.misctotal -= 9; });   // line 6
+        save("VEH.001", van, HistoryEvent::Expenses, [](VehicleRecord& v) { v.miscTotal -= 9; });   // line 6
     }
 };
 
@@ -262,7 +262,7 @@ TEST_F(Verify, ADeletedVehicleAgreesOnlyWhileItsFileIsGone) {
 TEST_F(Verify, ATornLastLineExcusesOnlyTheSaveItHolds) {
     const std::string stored = readFile("history.csv");
     VehicleRecord ahead = car;
-    ahead.fueltotal += 5;
+    ahead.fuelTotal += 5;
     core::writeRecord("VEH.002", ahead);
     std::string previous = core::latestChainValue("history.csv");  // the line as the append writes it
     const std::string line = core::chainedLine(previous, *core::changeRow(HistoryEvent::Expenses, "VEH.002", car, ahead, when));
@@ -494,6 +494,24 @@ TEST(Adoption, VehiclesWithoutALineAreTakenInOnce) {
     EXPECT_FALSE(testing_support::fileExists("2025/history.csv"));
 }
 
+// Copies the folder `from`, which holds files only, to `to`, modes and
+// all: its files first, then its own mode, which may forbid adding them.
+void copyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::create_directory(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+    std::filesystem::permissions(to, std::filesystem::status(from).permissions());
+}
+
+// A copy of a folder to put it back from, removed with the test.
+struct SavedFolder {
+    SavedFolder(const std::filesystem::path& from, std::filesystem::path to) : path(std::move(to)) {
+        copyFolder(from, path);
+    }
+    ~SavedFolder() { testing_support::removeTree(path); }
+    std::filesystem::path path;
+};
+
 // A closed year that the live history continues: checked from the live
 // directory and from inside, its sums, its mark, its files, its chain.
 TEST_F(Verify, ClosedYearsAreCheckedWhole) {
@@ -506,14 +524,10 @@ TEST_F(Verify, ClosedYearsAreCheckedWhole) {
                   std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                   std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
 
-    const std::filesystem::path saved = dir.path() + "-2026";
-    std::filesystem::create_directory(saved);
-    std::filesystem::copy("2026", saved / "2026");
+    const SavedFolder saved("2026", dir.path() + "-2026");
     const auto restore = [&] {
-        if (std::filesystem::exists("2026"))
-            std::filesystem::permissions("2026", std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-        std::filesystem::remove_all("2026");
-        std::filesystem::copy(saved / "2026", "2026");
+        testing_support::removeTree("2026");
+        copyFolder(saved.path, "2026");
     };
     const auto writable = [](const std::string& file) {
         std::filesystem::permissions("2026", std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
@@ -601,7 +615,6 @@ TEST_F(Verify, ClosedYearsAreCheckedWhole) {
     EXPECT_EQ(verify(".", last.substr(0, 16)).out,
               "history: 2 lines, chain intact; VEH.001..VEH.005 agree; closed year 2026 intact; anchor at "
               "2026/history.csv line 8\n");
-    std::filesystem::remove_all(saved);
 }
 
 }  // namespace

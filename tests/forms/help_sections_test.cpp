@@ -56,7 +56,8 @@ TEST(HelpSections, EveryFormHasItsSectionInTheShippedManual) {
     const core::ManualText manual(core::bytesInMemory(bytes.str()));
     std::set<size_t> lines;
     for (FormId form : {FormId::MainMenu, FormId::FileManager, FormId::Expenses, FormId::Mileage, FormId::Statistics,
-                        FormId::Calculator, FormId::ManualViewer, FormId::About}) {
+                        FormId::Calculator, FormId::ManualViewer, FormId::About, FormId::Trips,
+                        FormId::Reminders}) {
         const std::string_view heading = forms::sectionHeading(form);
         ASSERT_FALSE(heading.empty()) << form;
         const size_t line = forms::sectionLine(manual, heading);
@@ -65,6 +66,9 @@ TEST(HelpSections, EveryFormHasItsSectionInTheShippedManual) {
         EXPECT_TRUE(text.size() > 0 && text[0] >= '1' && text[0] <= '9') << form << ": " << text;
         EXPECT_TRUE(lines.insert(line).second) << form << " shares its section";
     }
+    // The windows the Reminders window opens are told in its section.
+    for (FormId form : {FormId::ReminderEntry, FormId::ReminderDone})
+        EXPECT_EQ(forms::sectionHeading(form), forms::sectionHeading(FormId::Reminders)) << form;
     EXPECT_TRUE(forms::sectionHeading(FormId::Banner).empty()) << "the banner never has the keyboard";
 }
 

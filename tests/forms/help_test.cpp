@@ -58,6 +58,9 @@ const Way kWays[] = {
     {FormId::Calculator, {InputEvent::character('1'), InputEvent::altChar('c')}},
     {FormId::About, {InputEvent::altChar('a')}},
     {FormId::ManualViewer, {InputEvent::altChar('i')}},
+    {FormId::Reminders, {InputEvent::altChar('r')}},
+    {FormId::ReminderEntry, {InputEvent::altChar('r'), InputEvent::altChar('a')}},
+    {FormId::Trips, {InputEvent::altChar('t')}},
 };
 
 TEST(Help, F1OpensTheSectionOnTheForm) {
@@ -70,6 +73,9 @@ TEST(Help, F1OpensTheSectionOnTheForm) {
         {FormId::Calculator, "10.  THE CALCULATOR"},
         {FormId::About, "12.  THE ABOUT BOX   (About)"},
         {FormId::ManualViewer, "11.  THIS MANUAL VIEWER   (Info)"},
+        {FormId::Reminders, "14.  SERVICE REMINDERS   (Reminders)"},
+        {FormId::ReminderEntry, "14.  SERVICE REMINDERS   (Reminders)"},
+        {FormId::Trips, "15.  THE TRIP LOG   (Trips)"},
     };
     for (const Way& way : kWays) {
         Program p;

@@ -85,7 +85,7 @@ TEST(SentFrames, ShowWhatAWholeFrameShowsThroughEveryForm) {
     }
     EXPECT_EQ(firstDifference, "");
     const std::set<FormId> everyForm = {FormId::MainMenu,   FormId::Expenses,     FormId::Mileage, FormId::Statistics,
-                                        FormId::FileManager, FormId::Calculator, FormId::ManualViewer, FormId::About,
+                                        FormId::FileManager, FormId::Calculator, FormId::ManualViewer, FormId::About, FormId::Trips,
                                         FormId{}};
     EXPECT_TRUE(std::includes(reached.begin(), reached.end(), everyForm.begin(), everyForm.end()))
         << ::testing::PrintToString(reached);

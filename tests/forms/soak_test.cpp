@@ -76,7 +76,8 @@ TEST(Soak, RandomKeysAndClicksThroughEveryForm) {
     for (const std::string& v : saves.violations) ADD_FAILURE() << v;
     EXPECT_GT(saves.saves, static_cast<int>(kEvents / 1000)) << "the walk hardly ever saved";
     const std::set<FormId> everyForm = {FormId::MainMenu,   FormId::Expenses,     FormId::Mileage, FormId::Statistics, FormId::FileManager,
-                                        FormId::Calculator, FormId::ManualViewer, FormId::About,   FormId{}};
+                                        FormId::Calculator, FormId::ManualViewer, FormId::About,   FormId::Trips,
+                                        FormId::Reminders,  FormId::ReminderEntry, FormId{}};
     EXPECT_TRUE(std::includes(reached.begin(), reached.end(), everyForm.begin(), everyForm.end()))
         << ::testing::PrintToString(reached);
     if (!kAddressSanitizer) {

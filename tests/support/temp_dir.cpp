@@ -21,7 +21,22 @@ ScopedTempDir::ScopedTempDir() {
 ScopedTempDir::~ScopedTempDir() {
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    removeTree(path_);
+}
+
+void removeTree(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    // A folder is opened up before it is listed: one of mode 0 cannot be read either.
+    const auto openUp = [&](const fs::path& folder) {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+    };
+    if (fs::is_directory(fs::symlink_status(path, ignored))) openUp(path);
+    for (auto it = fs::recursive_directory_iterator(path, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored)) openUp(it->path());
+    }
+    fs::remove_all(path, ignored);
 }
 
 std::string readFile(const std::string& name) {

@@ -1,6 +1,5 @@
-// The command-line outputs: summary, export and history, read from a data
+// What --summary, --export and --history print, read from a data
 // directory that they leave as it was.
-#include "app/commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,10 +11,12 @@
 #include <sstream>
 
 #include "core/history/close_year.h"
+#include "core/history/export.h"
 #include "core/history/history.h"
+#include "core/history/history_listing.h"
 #include "core/history/summary.h"
 #include "core/text/csv.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/sample_data.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
@@ -59,7 +60,7 @@ protected:
 
 TEST_F(Commands, SummaryIsTheSummaryLinesInUtf8WithLf) {
     writeFile("VEH.002", "\"Caf\x82 van\",1234,56,789,4500,1200,35200,5700\r\n");
-    const Output o = run([](std::ostream& out, std::ostream& err) { return app::printSummary(".", 2, kDate, out, err); });
+    const Output o = run([](std::ostream& out, std::ostream& err) { return core::printSummary(".", 2, kDate, out, err); });
     EXPECT_TRUE(o.done);
     EXPECT_EQ(o.err, "");
     std::string expected;
@@ -92,7 +93,7 @@ TEST_F(Commands, SummaryOfASlotWithoutAVehicleNamesTheFile) {
     const auto before = entries("data");
     for (const Case& c : cases) {
         const Output o =
-            run([&](std::ostream& out, std::ostream& err) { return app::printSummary("data", c.slot, kDate, out, err); });
+            run([&](std::ostream& out, std::ostream& err) { return core::printSummary("data", c.slot, kDate, out, err); });
         EXPECT_FALSE(o.done) << c.slot;
         EXPECT_EQ(o.out, "") << c.slot;
         EXPECT_EQ(o.err, c.err) << c.slot;
@@ -125,7 +126,7 @@ TEST_F(Commands, ExportHasOneLinePerVehicle) {
         testing_support::ScopedTempDir fresh;
         writeFile("VEH.001", kBlueVanLine);
         writeFile("VEH.004", c.content);
-        const Output o = run([](std::ostream& out, std::ostream& err) { return app::printExport("", out, err); });
+        const Output o = run([](std::ostream& out, std::ostream& err) { return core::printExport("", out, err); });
         EXPECT_TRUE(o.done) << c.what;
         EXPECT_EQ(o.err, "") << c.what;
         std::string expected = kExportHeader + "1,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n";
@@ -135,14 +136,14 @@ TEST_F(Commands, ExportHasOneLinePerVehicle) {
 }
 
 TEST_F(Commands, ExportOfNoVehiclesIsItsHeaderAndUnreadableSlotsFail) {
-    Output o = run([](std::ostream& out, std::ostream& err) { return app::printExport(".", out, err); });
+    Output o = run([](std::ostream& out, std::ostream& err) { return core::printExport(".", out, err); });
     EXPECT_TRUE(o.done);
     EXPECT_EQ(o.out, kExportHeader);
     EXPECT_TRUE(entries(".").empty());
 
     writeFile("VEH.002", "\"Half");
     writeFile("VEH.003", kBlueVanLine);
-    o = run([](std::ostream& out, std::ostream& err) { return app::printExport(".", out, err); });
+    o = run([](std::ostream& out, std::ostream& err) { return core::printExport(".", out, err); });
     EXPECT_FALSE(o.done);
     EXPECT_EQ(o.out, kExportHeader + "3,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n");
     EXPECT_EQ(o.err, "pxm: Input past end of file: VEH.002\n");
@@ -163,12 +164,12 @@ TEST_F(Commands, ExportOfAClosedYearIsTheYearAsItEnded) {
 
     // The archive, read-only with its mark and sums, holds the year's totals;
     // the live directory starts the new year from the odometers.
-    Output o = run([](std::ostream& out, std::ostream& err) { return app::printExport("2025", out, err); });
+    Output o = run([](std::ostream& out, std::ostream& err) { return core::printExport("2025", out, err); });
     EXPECT_TRUE(o.done);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, kExportHeader + "1,Blue van,1234,56,789,2079,4500,1200,5700,35200,79,0.36\r\n"
                                      "3,Car,10,0,0,10,80,20,100,100,80,0.10\r\n");
-    o = run([](std::ostream& out, std::ostream& err) { return app::printExport(".", out, err); });
+    o = run([](std::ostream& out, std::ostream& err) { return core::printExport(".", out, err); });
     EXPECT_EQ(o.out, kExportHeader + "1,Blue van,0,0,0,0,0,0,0,35200,,\r\n3,Car,0,0,0,0,0,0,0,100,,\r\n");
 }
 
@@ -209,7 +210,7 @@ TEST_F(HistoryCommand, CsvOfAllOrOneSlot) {
     const Case cases[] = {{std::nullopt, {0, 1, 2, 3, 4}}, {1, {0, 1, 2, 3}}, {2, {0, 4}}, {5, {0}}};
     for (const Case& c : cases) {
         const Output o = run([&](std::ostream& out, std::ostream& err) {
-            return app::printHistory(".", c.slot, app::HistoryLayout::Csv, out, err);
+            return core::printHistory(".", c.slot, core::HistoryLayout::Csv, out, err);
         });
         std::string expected;
         for (size_t n : c.lines) expected += line(n);
@@ -248,7 +249,7 @@ TEST_F(Commands, CsvListsEachLineAsCsvLineWritesIt) {
         writeFile("history.csv", core::csvLine(core::chainedHistoryHeader()) + c.line);
         for (const std::optional<int> slot : {std::optional<int>(), std::optional<int>(2)}) {
             const Output o = run([&](std::ostream& out, std::ostream& err) {
-                return app::printHistory(".", slot, app::HistoryLayout::Csv, out, err);
+                return core::printHistory(".", slot, core::HistoryLayout::Csv, out, err);
             });
             EXPECT_EQ(o.out, core::csvLine(core::historyHeader()) + c.listed) << c.what;
         }
@@ -282,7 +283,7 @@ TEST_F(HistoryCommand, TableForAPersonSaysWhatEachSaveChanged) {
     };
     for (const Case& c : cases) {
         const Output o = run([&](std::ostream& out, std::ostream& err) {
-            return app::printHistory(".", c.slot, app::HistoryLayout::Table, out, err);
+            return core::printHistory(".", c.slot, core::HistoryLayout::Table, out, err);
         });
         EXPECT_TRUE(o.done);
         EXPECT_EQ(o.out, c.table) << c.slot.value_or(0);
@@ -305,7 +306,7 @@ std::string tableOfOneSave(const char* slot, const char* vehicle, const char* ev
     if (amounts) amounts(row);
     writeFile("history.csv", core::csvLine(row));
     return run([](std::ostream& out, std::ostream& err) {
-               return app::printHistory(".", std::nullopt, app::HistoryLayout::Table, out, err);
+               return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
            }).out;
 }
 
@@ -384,25 +385,25 @@ TEST_F(Commands, CsvIsQuotedOnATerminalOnly) {
     row[core::kVehicle] = "Van\x1b]0;x\x07, \"red\"";
     row[core::kEvent] = "deleted";
     writeFile("history.csv", core::csvLine(core::historyHeader()) + core::csvLine(row));
-    auto csv = [](app::HistoryLayout layout) {
+    auto csv = [](core::HistoryLayout layout) {
         return run([&](std::ostream& out, std::ostream& err) {
-            return app::printHistory(".", std::nullopt, layout, out, err);
+            return core::printHistory(".", std::nullopt, layout, out, err);
         }).out;
     };
-    EXPECT_EQ(csv(app::HistoryLayout::Csv), testing_support::readFile("history.csv"));
+    EXPECT_EQ(csv(core::HistoryLayout::Csv), testing_support::readFile("history.csv"));
     core::CsvRecord quoted = row;
     quoted[core::kTime] = "$'2026-03-07T13:05:09+00:00\\e[2J'";
     quoted[core::kVehicle] = "$'Van\\e]0;x\\a, \"red\"'";
-    EXPECT_EQ(csv(app::HistoryLayout::CsvOnTerminal), core::csvLine(core::historyHeader()) + core::csvLine(quoted));
+    EXPECT_EQ(csv(core::HistoryLayout::CsvOnTerminal), core::csvLine(core::historyHeader()) + core::csvLine(quoted));
 }
 
 TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
     Output o = run([](std::ostream& out, std::ostream& err) {
-        return app::printHistory(".", std::nullopt, app::HistoryLayout::Table, out, err);
+        return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
     });
     EXPECT_TRUE(o.done);
     EXPECT_EQ(o.out, "No saves recorded in history.csv.\n");
-    o = run([](std::ostream& out, std::ostream& err) { return app::printHistory("", 3, app::HistoryLayout::Csv, out, err); });
+    o = run([](std::ostream& out, std::ostream& err) { return core::printHistory("", 3, core::HistoryLayout::Csv, out, err); });
     EXPECT_EQ(o.out, core::csvLine(core::historyHeader()));
     EXPECT_TRUE(entries(".").empty());
 
@@ -413,7 +414,7 @@ TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
     ASSERT_EQ(::mkfifo("fifo/history.csv", 0600), 0);
     for (const char* dataDir : {"folder", "fifo"}) {
         o = run([&](std::ostream& out, std::ostream& err) {
-            return app::printHistory(dataDir, 3, app::HistoryLayout::Csv, out, err);
+            return core::printHistory(dataDir, 3, core::HistoryLayout::Csv, out, err);
         });
         EXPECT_FALSE(o.done) << dataDir;
         EXPECT_EQ(o.out, "") << dataDir;
@@ -434,10 +435,10 @@ TEST_F(Commands, AMissingDataDirectoryIsAFailureForEach) {
     for (const Case& c : cases) {
         const std::string dir = c.dataDir;
         const std::function<int(std::ostream&, std::ostream&)> commands[] = {
-            [&](std::ostream& out, std::ostream& err) { return app::printSummary(dir, 1, kDate, out, err); },
-            [&](std::ostream& out, std::ostream& err) { return app::printExport(dir, out, err); },
+            [&](std::ostream& out, std::ostream& err) { return core::printSummary(dir, 1, kDate, out, err); },
+            [&](std::ostream& out, std::ostream& err) { return core::printExport(dir, out, err); },
             [&](std::ostream& out, std::ostream& err) {
-                return app::printHistory(dir, std::nullopt, app::HistoryLayout::Csv, out, err);
+                return core::printHistory(dir, std::nullopt, core::HistoryLayout::Csv, out, err);
             },
         };
         for (const auto& command : commands) {

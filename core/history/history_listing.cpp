@@ -1,5 +1,4 @@
-// The command-line outputs: summary, export and history.
-#include "app/commands.h"
+#include "core/history/history_listing.h"
 
 #include <algorithm>
 #include <array>
@@ -10,44 +9,16 @@
 #include "core/files/file_failure.h"
 #include "core/files/paths.h"
 #include "core/history/history.h"
-#include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
-#include "core/numbers/numbers.h"
-#include "core/numbers/picture.h"
-#include "core/numbers/statistics.h"
-#include "core/text/cp437.h"
 #include "core/text/csv.h"
 #include "core/text/terminal_text.h"
 #include "core/text/text_wrap.h"
 #include "core/text/utf8.h"
 #include "core/vehicles/data_dir_files.h"
-#include "core/vehicles/datafile.h"
 #include "core/vehicles/file_names.h"
 
-namespace app {
-
-using namespace core;
-
+namespace core {
 namespace {
-
-CsvRecord exportRow(int slot, const VehicleRecord& v) {
-    const int64_t expenses = int64_t{v.fueltotal} + v.mainttotal + v.misctotal;
-    const float percent = businessPercent(v.busmiles, singleSum(v.persmiles, v.busmiles));
-    const std::string costPerMile =
-        v.totmiles > 0 ? formatPicture(static_cast<double>(expenses) / v.totmiles, "0.00") : std::string();
-    return {std::to_string(slot),
-            cp437::toUtf8(v.vehname),
-            std::to_string(v.fueltotal),
-            std::to_string(v.mainttotal),
-            std::to_string(v.misctotal),
-            std::to_string(expenses),
-            std::to_string(v.busmiles),
-            std::to_string(v.persmiles),
-            std::to_string(v.totmiles),
-            std::to_string(v.vehmileage),
-            formatPicture(percent, "###"),
-            costPerMile};
-}
 
 std::string signedAmount(const std::string& amount) { return amount.starts_with('-') ? amount : "+" + amount; }
 
@@ -163,39 +134,6 @@ void printCsv(const OpenHistory& history, const std::string& slotText, std::ostr
 
 }  // namespace
 
-bool printSummary(const std::string& dataDir, int slot, CalendarDate today, std::ostream& out, std::ostream& err) {
-    if (!usableDirectory(dataDir, err)) return false;
-    const std::string file = inDirectory(dataDir, slotFileName(slot));
-    try {
-        const std::optional<VehicleRecord> vehicle = storedVehicle(file);
-        if (!vehicle) {
-            err << "pxm: " << file << ": no vehicle stored (empty slot)\n";
-            return false;
-        }
-        const std::string chain = latestChainValue(inDirectory(dataDir, kHistoryFileName));
-        for (const std::string& line : summaryLines(*vehicle, today, chain)) out << cp437::toUtf8(line) << '\n';
-    } catch (const DataFileError& e) {
-        return report(err, e);
-    }
-    return true;
-}
-
-bool printExport(const std::string& dataDir, std::ostream& out, std::ostream& err) {
-    if (!usableDirectory(dataDir, err)) return false;
-    out << csvLine({"slot", "name", "fuel", "maintenance", "miscellaneous", "total_expenses", "business_miles",
-                    "personal_miles", "total_miles", "odometer", "business_percent", "cost_per_mile"});
-    bool done = true;
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        try {
-            const std::optional<VehicleRecord> vehicle = storedVehicle(inDirectory(dataDir, slotFileName(slot)));
-            if (vehicle) out << csvLine(exportRow(slot, *vehicle));
-        } catch (const DataFileError& e) {
-            done = report(err, e);
-        }
-    }
-    return done;
-}
-
 bool printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
                   std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return false;
@@ -232,4 +170,4 @@ bool printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLa
     return true;
 }
 
-}  // namespace app
+}  // namespace core
