@@ -387,9 +387,34 @@ void printTripsTargets(const Report& r) {
     }
 }
 
+// The instruction and system call counts against whiptail's and the floor's.
+void printCountTargets(const Report& r) {
+    char line[256];
+    if (r.has("instructions/pxm") && r.has("instructions/whiptail")) {
+        std::snprintf(line, sizeof line, "user instructions per key %.0f < whiptail's %.0f (callgrind)",
+                      r.get("instructions/pxm"), r.get("instructions/whiptail"));
+        r.target(r.get("instructions/pxm") < r.get("instructions/whiptail"), line);
+    }
+    if (r.has("syscalls/pxm") && r.has("syscalls/" + std::string(kFloor))) {
+        std::snprintf(line, sizeof line, "system calls per key %.1f <= the floor's %.1f (strace)",
+                      r.get("syscalls/pxm"), r.get("syscalls/" + std::string(kFloor)));
+        r.target(r.get("syscalls/pxm") <= r.get("syscalls/" + std::string(kFloor)), line);
+    }
+}
+
 void print(const Options& o, const Samples& samples, const std::vector<std::string>& peers,
            const std::vector<Manual>& manuals, bool sharedRuntime) {
     Report r(samples, peers);
+    if (o.callgrindOnly) {
+        std::printf("\npxm_pty_bench: %s, runs of %d and %d keys under callgrind and strace, the difference per key; "
+                    "80 x 25, TERM=xterm-256color\n\n", o.pxm.c_str(), o.callgrindKeys, 2 * o.callgrindKeys);
+        r.header();
+        r.compared("system calls per key", "syscalls", "%.1f");
+        r.compared("user instructions per key", "instructions", "%.0f");
+        std::printf("\nTargets:\n");
+        printCountTargets(r);
+        return;
+    }
     if (o.tripsOnly) {
         std::printf("\npxm_pty_bench: %s, %d run(s), %d digit + Backspace pairs a box; 80 x 25, TERM=xterm-256color\n\n",
                     o.pxm.c_str(), o.runs, o.pairs);
@@ -458,16 +483,7 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
                       r.get("longSlowest/pxm"));
         r.target(r.get("longSlowest/pxm") <= 10, line);
     }
-    if (r.has("instructions/pxm") && r.has("instructions/whiptail")) {
-        std::snprintf(line, sizeof line, "user instructions per key %.0f < whiptail's %.0f (callgrind)",
-                      r.get("instructions/pxm"), r.get("instructions/whiptail"));
-        r.target(r.get("instructions/pxm") < r.get("instructions/whiptail"), line);
-    }
-    if (r.has("syscalls/pxm") && r.has("syscalls/" + std::string(kFloor))) {
-        std::snprintf(line, sizeof line, "system calls per key %.1f <= the floor's %.1f (strace)",
-                      r.get("syscalls/pxm"), r.get("syscalls/" + std::string(kFloor)));
-        r.target(r.get("syscalls/pxm") <= r.get("syscalls/" + std::string(kFloor)), line);
-    }
+    printCountTargets(r);
     if (r.has("userKey/" + std::string(kFloor))) {
         const std::string floor = kFloor;
         std::snprintf(line, sizeof line, "user CPU per key %.1f us <= 2 x the floor's %.1f us", r.get("userKey/pxm"),
