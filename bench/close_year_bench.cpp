@@ -21,7 +21,7 @@
 
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 
 namespace {
@@ -87,8 +87,8 @@ void writeYear(const std::string& dir, int year, size_t bytes) {
         core::VehicleRecord& v = vehicles[slot - 1];
         const core::VehicleRecord before = v;
         const bool expenses = i % 2 == 0;
-        if (expenses) v.fueltotal += 45, v.mainttotal += static_cast<int32_t>(i % 7), v.misctotal += 3;
-        else v.busmiles += 12, v.persmiles += 3, v.totmiles += 15, v.vehmileage += 15;
+        if (expenses) v.fuelTotal += 45, v.maintenanceTotal += static_cast<int32_t>(i % 7), v.miscTotal += 3;
+        else v.businessMiles += 12, v.personalMiles += 3, v.totalMiles += 15, v.odometer += 15;
         const auto when = std::min(lastDay, start + 60 + static_cast<std::time_t>(static_cast<double>(i) * step));
         text += core::chainedLine(chain, *core::changeRow(expenses ? core::HistoryEvent::Expenses
                                                                    : core::HistoryEvent::Mileage,

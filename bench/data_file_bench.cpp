@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "core/reminders/dates.h"
 #include "core/reminders/due_list.h"
 #include "core/reminders/reminders_file.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "pty_session.h"
 
@@ -111,8 +111,8 @@ std::string makeDataDir() {
         core::VehicleRecord& v = vehicles[slot - 1];
         const core::VehicleRecord before = v;
         const bool expenses = i % 2 == 0;
-        if (expenses) v.fueltotal += 45;
-        else v.busmiles += 120, v.persmiles += 30, v.totmiles += 150, v.vehmileage += 150;
+        if (expenses) v.fuelTotal += 45;
+        else v.businessMiles += 120, v.personalMiles += 30, v.totalMiles += 150, v.odometer += 150;
         const std::time_t when = kStart + static_cast<std::time_t>((kEnd - kStart) * (i / double(kLines)));
         text += core::chainedLine(chain, *core::changeRow(expenses ? core::HistoryEvent::Expenses
                                                                    : core::HistoryEvent::Mileage,
@@ -128,7 +128,7 @@ std::string makeDataDir() {
             r.slot = slot;
             r.title = "Reminder " + std::to_string(k);
             if (k % 3 != 1) r.dueDate = core::addDays(kToday, k * 9 - 60), r.everyMonths = 1 + k % 12;
-            if (k % 3 != 0) r.dueOdometer = vehicles[slot - 1].vehmileage + k * 40 - 400, r.everyMiles = 5000;
+            if (k % 3 != 0) r.dueOdometer = vehicles[slot - 1].odometer + k * 40 - 400, r.everyMiles = 5000;
             reminders.push_back(r);
         }
     }

@@ -14,7 +14,7 @@
 #include "core/history/history_chain.h"
 #include "core/history/report.h"
 #include "core/history/verify.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 
 namespace {
@@ -48,9 +48,9 @@ struct TenYears {
             const core::VehicleRecord before = v;
             const bool expenses = i % 2 == 0;
             if (expenses) {
-                v.fueltotal += 45, v.mainttotal += i % 7, v.misctotal += 3;
+                v.fuelTotal += 45, v.maintenanceTotal += i % 7, v.miscTotal += 3;
             } else {
-                v.busmiles += 120, v.persmiles += 30, v.totmiles += 150, v.vehmileage += 150;
+                v.businessMiles += 120, v.personalMiles += 30, v.totalMiles += 150, v.odometer += 150;
             }
             when += kStep;
             text += core::chainedLine(chain, *core::changeRow(expenses ? core::HistoryEvent::Expenses

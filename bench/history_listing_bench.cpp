@@ -101,9 +101,9 @@ void writeHistory(const std::string& file, size_t bytes) {
     size_t written = 0;
     for (int i = 0; written + text.size() < bytes; ++i) {
         core::VehicleRecord after = before;
-        after.fueltotal += 25;
-        after.busmiles += 40;
-        after.vehmileage += 60;
+        after.fuelTotal += 25;
+        after.businessMiles += 40;
+        after.odometer += 60;
         text += core::chainedLine(previous, *core::changeRow(i % 2 ? core::HistoryEvent::Expenses
                                                                     : core::HistoryEvent::Mileage,
                                                              "VEH.001", before, after, 1772888709 + i * 600));

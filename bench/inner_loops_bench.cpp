@@ -134,9 +134,9 @@ void BM_ReadHistoryYear(benchmark::State& state) {
     std::string text = core::csvLine(core::historyHeader());
     for (int i = 0; i < 2190; ++i) {
         core::VehicleRecord after = before;
-        after.fueltotal += 25;
-        after.busmiles += 40;
-        after.vehmileage += 60;
+        after.fuelTotal += 25;
+        after.businessMiles += 40;
+        after.odometer += 60;
         text += core::csvLine(*core::changeRow(i % 2 ? core::HistoryEvent::Expenses : core::HistoryEvent::Mileage,
                                                "VEH.001", before, after, 1772888709 + i * 14400));
         before = after;

@@ -7,7 +7,7 @@
 #include "core/history/history_chain.h"
 #include "core/numbers/calendar.h"
 #include "core/trips/trips_file.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 
 namespace bench {
@@ -34,19 +34,19 @@ void writeTripYear(const std::string& dir, int count) {
         const int distance = 20 + (i * 37) % 60;
         const bool business = i % 3 != 0;
         const core::VehicleRecord before = v;
-        v.busmiles += business ? distance : 0;
-        v.persmiles += (business ? 0 : distance) + gap;
-        v.totmiles += distance + gap;
-        const int32_t start = v.vehmileage + gap;
-        v.vehmileage = start + distance;
+        v.businessMiles += business ? distance : 0;
+        v.personalMiles += (business ? 0 : distance) + gap;
+        v.totalMiles += distance + gap;
+        const int32_t start = v.odometer + gap;
+        v.odometer = start + distance;
         core::CsvRecord row(core::kTripColumns);
         row[core::kTripNumber] = std::to_string(++number);
         row[core::kTripRecorded] = core::localTimestamp(when);
         row[core::kTripSlot] = std::to_string(slot);
-        row[core::kTripVehicle] = v.vehname;
+        row[core::kTripVehicle] = v.name;
         row[core::kTripDate] = core::isoDate(date);
         row[core::kTripStart] = std::to_string(start);
-        row[core::kTripEnd] = std::to_string(v.vehmileage);
+        row[core::kTripEnd] = std::to_string(v.odometer);
         row[core::kTripDistance] = std::to_string(distance);
         row[core::kTripUnlogged] = std::to_string(gap);
         row[core::kTripKind] = business ? "business" : "personal";

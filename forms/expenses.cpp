@@ -94,11 +94,11 @@ struct Category {
     int32_t core::ProgramState::*pending;
 };
 
-constexpr Category kFuel{&View::fuel, &View::fuelTotal, &View::maint, &core::VehicleRecord::fueltotal,
+constexpr Category kFuel{&View::fuel, &View::fuelTotal, &View::maint, &core::VehicleRecord::fuelTotal,
                          &core::ProgramState::pendingFuelTotal};
-constexpr Category kMaint{&View::maint, &View::maintTotal, &View::misc, &core::VehicleRecord::mainttotal,
-                          &core::ProgramState::pendingMaintTotal};
-constexpr Category kMisc{&View::misc, &View::miscTotal, &View::exit, &core::VehicleRecord::misctotal,
+constexpr Category kMaint{&View::maint, &View::maintTotal, &View::misc, &core::VehicleRecord::maintenanceTotal,
+                          &core::ProgramState::pendingMaintenanceTotal};
+constexpr Category kMisc{&View::misc, &View::miscTotal, &View::exit, &core::VehicleRecord::miscTotal,
                          &core::ProgramState::pendingMiscTotal};
 
 constexpr int kEnter = 13;
@@ -151,17 +151,17 @@ struct PendingBase {
     bool operator==(const PendingBase&) const = default;
 };
 
-PendingBase totalsOf(const core::VehicleRecord& v) { return {v.fueltotal, v.mainttotal, v.misctotal}; }
+PendingBase totalsOf(const core::VehicleRecord& v) { return {v.fuelTotal, v.maintenanceTotal, v.miscTotal}; }
 
 void load(Env& env, const View& v, PendingBase& base) {
     auto& s = env.state;
-    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(s.vehicle.vehname));
-    v.fuelTotal->setCaption(moneyText(s.vehicle.fueltotal, env.separators));
-    v.maintTotal->setCaption(moneyText(s.vehicle.mainttotal, env.separators));
-    v.miscTotal->setCaption(moneyText(s.vehicle.misctotal, env.separators));
-    s.pendingFuelTotal = s.vehicle.fueltotal;
-    s.pendingMaintTotal = s.vehicle.mainttotal;
-    s.pendingMiscTotal = s.vehicle.misctotal;
+    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(s.vehicle.name));
+    v.fuelTotal->setCaption(moneyText(s.vehicle.fuelTotal, env.separators));
+    v.maintTotal->setCaption(moneyText(s.vehicle.maintenanceTotal, env.separators));
+    v.miscTotal->setCaption(moneyText(s.vehicle.miscTotal, env.separators));
+    s.pendingFuelTotal = s.vehicle.fuelTotal;
+    s.pendingMaintenanceTotal = s.vehicle.maintenanceTotal;
+    s.pendingMiscTotal = s.vehicle.miscTotal;
     base = totalsOf(s.vehicle);
 }
 
@@ -172,9 +172,9 @@ void saveAndExit(Env& env, const View& v, PendingBase& base) {
     if (env.tk.msgBox("Save new Totals?", 1, "Save") != 2) {
         const core::VehicleRecord before = s.vehicle;
         core::VehicleRecord updated = s.vehicle;
-        updated.misctotal = s.pendingMiscTotal;
-        updated.fueltotal = s.pendingFuelTotal;
-        updated.mainttotal = s.pendingMaintTotal;
+        updated.miscTotal = s.pendingMiscTotal;
+        updated.fuelTotal = s.pendingFuelTotal;
+        updated.maintenanceTotal = s.pendingMaintenanceTotal;
         if (storeVehicle(env, updated, base != totalsOf(before))) {
             base = totalsOf(s.vehicle);
             recordSave(env, core::HistoryEvent::Expenses, s.dataFile, before, s.vehicle);

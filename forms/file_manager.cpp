@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/forms.h"
@@ -81,7 +81,7 @@ void showEmptySlot(View& v, int slot) { showSlot(v, slot, "Empty"); }
 void showStoredSlot(View& v, int slot) { showSlot(v, slot, core::readName(core::slotFileName(slot), &v.seen[slot])); }
 
 void showCurrentVehicle(Env& env, View& v) {
-    v.vehicle->setCaption("Current Vehicle : " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
+    v.vehicle->setCaption("Current Vehicle : " + toolkit::escapeAccessKeys(env.state.vehicle.name));
 }
 
 // Another vehicle has become current: the entry forms' running values
@@ -111,7 +111,7 @@ void loadSlot(Env& env, View& v, int slot) {
     s.dataFileStamp = v.seen[slot] = core::readRecord(file, s.vehicle);
     s.clearMileageRun();
     if (otherVehicle) dropEntryForms(env);
-    env.tk.msgBox(toolkit::escapeAccessKeys(s.vehicle.vehname) + " Now loaded", 0, "");
+    env.tk.msgBox(toolkit::escapeAccessKeys(s.vehicle.name) + " Now loaded", 0, "");
     showCurrentVehicle(env, v);
 }
 
@@ -137,7 +137,7 @@ void deleteSlot(Env& env, View& v, int slot) {
     }
     const std::string file = core::slotFileName(slot);
     if (s.dataFile == file) {
-        s.vehicle.vehname = "None";
+        s.vehicle.name = "None";
         dropEntryForms(env);
     }
     showCurrentVehicle(env, v);
@@ -173,7 +173,7 @@ void addVehicle(Env& env, View& v) {
     if (!slot) return;
     v.seen[*slot] = env.state.dataFileStamp;
     dropEntryForms(env);
-    showSlot(v, *slot, env.state.vehicle.vehname);
+    showSlot(v, *slot, env.state.vehicle.name);
     showCurrentVehicle(env, v);
 }
 

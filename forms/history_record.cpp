@@ -4,7 +4,7 @@
 
 #include "core/files/paths.h"
 #include "core/history/kept_chain.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "forms/reminders_record.h"
 
 namespace forms {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/vehicles/closed_year.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/manual_viewer.h"
@@ -63,7 +63,7 @@ void prepareRun(Env& env) {
     if (holdsData) {
         s.dataFileStamp = core::readRecord(s.dataFile, s.vehicle);
     } else {
-        s.vehicle.vehname = "None";
+        s.vehicle.name = "None";
         s.emptyFlag(1) = true;
     }
 }
@@ -98,7 +98,7 @@ toolkit::FormDefinition mainMenuForm(Env& env) {
     return {.layout = layout(), .bindings = {
         {"", toolkit::Event::Load, [&env, vehicle](toolkit::EventArgs&) {
              if (env.state.dataFile.empty()) prepareRun(env);
-             (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
+             (*vehicle)->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.name));
              env.tk.show(FormId::Banner);
              // An archive is told before anything is typed in vain.
              if (core::closedYearOf(".")) env.tk.show(FormId::ClosedYearNote);

@@ -10,7 +10,7 @@
 
 #include "core/manual/manual_file.h"
 #include "core/manual/manual_text.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/forms.h"
 #include "forms/help_sections.h"

@@ -90,8 +90,8 @@ struct View {
 
 void load(Env& env, View& v) {
     auto& s = env.state;
-    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(s.vehicle.vehname));
-    v.start->setCaption(milesText(s.vehicle.vehmileage, env.separators));
+    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(s.vehicle.name));
+    v.start->setCaption(milesText(s.vehicle.odometer, env.separators));
     s.clearMileageRun();
 }
 
@@ -109,7 +109,7 @@ void endingKey(Env& env, View& v, toolkit::EventArgs& a) {
         refuseTooLarge(env.tk);
         return;
     }
-    if (v.endingReading < s.vehicle.vehmileage) {
+    if (v.endingReading < s.vehicle.odometer) {
         env.tk.msgBox(kBelowStart, 0, "");
         box.setText("");
         v.form->setFocus(box);
@@ -139,7 +139,7 @@ void businessKey(Env& env, View& v, toolkit::EventArgs& a) {
     s.newBusinessMiles = *sum;
     v.accumulated->setCaption(milesText(s.newBusinessMiles, env.separators));
     box.setText("");
-    if (int64_t{v.endingReading} - s.vehicle.vehmileage >= s.newBusinessMiles) return;
+    if (int64_t{v.endingReading} - s.vehicle.odometer >= s.newBusinessMiles) return;
     s.newBusinessMiles = 0;
     env.bell.beep();
     env.tk.msgBox(std::string("Invalid Entry: These business miles would ") + "\r" +
@@ -161,7 +161,7 @@ bool saveMiles(Env& env, View& view) {
     const bool shown = ending.accepted && view.ending->text() == ending.text;
     // Keys in the box since (an edit undone again) left their reading behind.
     if (shown) view.endingReading = ending.reading;
-    const int64_t distance = int64_t{view.endingReading} - v.vehmileage;
+    const int64_t distance = int64_t{view.endingReading} - v.odometer;
     if (!shown || distance < s.newBusinessMiles) {
         env.tk.msgBox(kBelowStart, 0, "");
         view.form->setFocus(*view.ending);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
 #include "forms/history_record.h"

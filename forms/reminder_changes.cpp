@@ -23,7 +23,7 @@ void tell(Env& env, const std::string& text) { env.tk.msgBox(toolkit::escapeAcce
 
 int currentSlot(const Env& env) { return core::slotOfFile(env.state.dataFile); }
 
-std::string currentVehicleName(const Env& env) { return core::cp437::toUtf8(env.state.vehicle.vehname); }
+std::string currentVehicleName(const Env& env) { return core::cp437::toUtf8(env.state.vehicle.name); }
 
 bool reminderChanged(Env& env, const std::function<void()>& change) {
     try {

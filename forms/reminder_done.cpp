@@ -112,13 +112,13 @@ void load(Env& env, View& v, int32_t number) {
     }
     const core::Reminder& r = entry->reminder;
     v.reminder->setCaption(std::to_string(number) + ": " + shown(r.title) + " (" +
-                           toolkit::escapeAccessKeys(env.state.vehicle.vehname) + ")");
+                           toolkit::escapeAccessKeys(env.state.vehicle.name) + ")");
     v.state->setCaption(std::string(core::stateName(entry->status.state)) + ": " + shown(core::dueDetail(*entry, today)));
     v.last->setCaption(r.last ? "Last done on " + core::spokenDate(r.last->date, today) + ", at " +
                                     std::to_string(r.last->odometer) + " miles"
                               : "Not done before");
     prefill(*v.date, core::isoDate(today));
-    prefill(*v.odometer, std::to_string(env.state.vehicle.vehmileage));
+    prefill(*v.odometer, std::to_string(env.state.vehicle.odometer));
 }
 
 // OK: the completion recorded and the reminder re-armed, or refused with

@@ -135,8 +135,8 @@ std::string trimmed(const toolkit::Control& box) {
 // The fields of the reminder being changed, or a new one's defaults.
 void load(Env& env, View& v, int32_t number) {
     v.number = number;
-    const std::string odometer = std::to_string(env.state.vehicle.vehmileage);
-    v.vehicle->setCaption(toolkit::escapeAccessKeys(env.state.vehicle.vehname) + ", odometer " + odometer + " miles");
+    const std::string odometer = std::to_string(env.state.vehicle.odometer);
+    v.vehicle->setCaption(toolkit::escapeAccessKeys(env.state.vehicle.name) + ", odometer " + odometer + " miles");
     core::Reminder r;
     if (number != 0) {
         reminderChanged(env, [&] {
@@ -188,8 +188,8 @@ bool firstDue(Env& env, core::Reminder& r) {
                                                                "the first due date would fall after 9999-12-31");
     }
     if (!r.dueOdometer && r.everyMiles > 0) {
-        const int64_t due = int64_t{env.state.vehicle.vehmileage} + r.everyMiles;
-        if (env.state.vehicle.vehmileage <= 0) {
+        const int64_t due = int64_t{env.state.vehicle.odometer} + r.everyMiles;
+        if (env.state.vehicle.odometer <= 0) {
             env.tk.msgBox("The vehicle's odometer reads 0: type the first due reading.", 0, "");
             return false;
         }

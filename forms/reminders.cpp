@@ -147,7 +147,7 @@ std::string othersText(const std::vector<core::DueEntry>& entries, int slot, siz
 void fill(Env& env, View& v, int32_t chosen) {
     const core::CalendarDate today = reminderDay(env);
     const int slot = currentSlot(env);
-    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.vehname));
+    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(env.state.vehicle.name));
     v.listed.clear();
     v.owners.clear();
     std::vector<core::DueEntry> entries;

@@ -20,7 +20,7 @@ void told(Env& env, const std::string& why) {
 
 void dropReminders(Env& env, const std::string& file, const std::optional<core::VehicleRecord>& vehicle) {
     const std::time_t now = env.clock();
-    const std::string name = vehicle ? core::cp437::toUtf8(vehicle->vehname) : std::string();
+    const std::string name = vehicle ? core::cp437::toUtf8(vehicle->name) : std::string();
     try {
         core::deleteRemindersOfSlot(core::directoryOf(file), core::slotOfFile(file), name, core::localDate(now), now,
                                     env.files);

@@ -9,7 +9,7 @@
 #include "core/history/history.h"
 #include "core/history/history_chain.h"
 #include "core/history/summary.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 namespace forms {
 
@@ -38,11 +38,11 @@ void printSummaryCommand(Env& env) {
     env.tk.msgBox("Be sure printer is ready and a file is loaded", 0, "");
     if (!env.printer.ready()) return printerNotReady(env);
     core::ProgramState& s = env.state;
-    if (noVehicle(s.vehicle.vehname)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
+    if (noVehicle(s.vehicle.name)) return refuse(env, 1, "No vehicle loaded, load vehicle first.");
     rereadVehicle(env);
     // A job that could not be sent whole answers like a printer found not ready.
     const std::string chain = core::latestChainValue(core::historyFileBeside(s.dataFile));
-    if (!env.printer.print({"pxm summary: " + s.vehicle.vehname, summaryReport(s.vehicle, core::localDate(env.clock()), chain)}))
+    if (!env.printer.print({"pxm summary: " + s.vehicle.name, summaryReport(s.vehicle, core::localDate(env.clock()), chain)}))
         printerNotReady(env);
 }
 

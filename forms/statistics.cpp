@@ -74,18 +74,18 @@ void fill(Env& env, toolkit::Form& f) {
     const auto& s = env.state;
     const auto& v = s.vehicle;
     const float newTotal = core::singleSum(s.newPersonalMiles, s.newBusinessMiles);
-    const float ytdTotal = core::singleSum(v.persmiles, v.busmiles);
+    const float ytdTotal = core::singleSum(v.personalMiles, v.businessMiles);
     auto show = [&](const char* label, double miles) { f.control(label).setCaption(milesText(miles, env.separators)); };
-    f.control("vehicleLine").setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(v.vehname));
+    f.control("vehicleLine").setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(v.name));
     show("newBusinessMiles", s.newBusinessMiles);
     show("newPersonalMiles", s.newPersonalMiles);
     show("newTotalMiles", newTotal);
-    show("ytdBusinessMiles", v.busmiles);
-    show("ytdPersonalMiles", v.persmiles);
+    show("ytdBusinessMiles", v.businessMiles);
+    show("ytdPersonalMiles", v.personalMiles);
     show("ytdTotalMiles", ytdTotal);
-    show("odometer", v.vehmileage);
+    show("odometer", v.odometer);
     f.control("businessShare")
-        .setCaption(core::formatPicture(core::businessPercent(v.busmiles, ytdTotal), "###", env.separators) + "%");
+        .setCaption(core::formatPicture(core::businessPercent(v.businessMiles, ytdTotal), "###", env.separators) + "%");
 }
 
 void leaveFor(Env& env, toolkit::Form& f, FormId next) {

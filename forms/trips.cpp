@@ -200,8 +200,8 @@ void showKind(View& v, core::TripKind kind) {
 
 void showVehicle(Env& env, View& v) {
     const core::VehicleRecord& r = env.state.vehicle;
-    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(r.vehname) +
-                          "    Odometer: " + milesText(r.vehmileage, env.separators));
+    v.vehicle->setCaption("Current Vehicle: " + toolkit::escapeAccessKeys(r.name) +
+                          "    Odometer: " + milesText(r.odometer, env.separators));
 }
 
 // What the destination typed so far offers: its trips' latest purpose and
@@ -247,7 +247,7 @@ void readLog(Env& env, View& v, uint32_t number = 0) {
 
 void newTrip(Env& env, View& v) {
     v.correcting = 0;
-    fill(v, newTripFields(core::localDate(env.clock()), env.state.vehicle.vehmileage, v.kind));
+    fill(v, newTripFields(core::localDate(env.clock()), env.state.vehicle.odometer, v.kind));
     v.form->setFooter("");
 }
 
@@ -360,8 +360,8 @@ void save(Env& env, View& v) {
     const core::TripResult result = core::addTrip("", entry, now, env.files);
     // The miles of the latest booking, as the statistics show a mileage visit's.
     if (result.done()) {
-        env.state.newBusinessMiles = plan.after.busmiles - plan.before.busmiles;
-        env.state.newPersonalMiles = plan.after.persmiles - plan.before.persmiles;
+        env.state.newBusinessMiles = plan.after.businessMiles - plan.before.businessMiles;
+        env.state.newPersonalMiles = plan.after.personalMiles - plan.before.personalMiles;
     }
     recorded(env, v, result, plan.warnings);
 }
@@ -460,7 +460,7 @@ void printLog(Env& env, View&) {
         line.clear();
     }
     job += core::cp437::fromUtf8(line);
-    if (!env.printer.print({"pxm mileage log: " + env.state.vehicle.vehname, job})) printerNotReady(env);
+    if (!env.printer.print({"pxm mileage log: " + env.state.vehicle.name, job})) printerNotReady(env);
 }
 
 }  // namespace

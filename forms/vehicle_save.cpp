@@ -1,7 +1,7 @@
 #include "forms/vehicle_save.h"
 
 #include "core/vehicles/closed_year.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 namespace forms {
 
@@ -14,9 +14,9 @@ bool refusedInClosedYear(Env& env) {
 bool storeVehicle(Env& env, core::VehicleRecord updated, bool stale) {
     if (refusedInClosedYear(env)) return false;
     core::ProgramState& s = env.state;
-    const std::string stored = core::storableName(updated.vehname);
-    if (stored != updated.vehname) {
-        updated.vehname = stored;
+    const std::string stored = core::storableName(updated.name);
+    if (stored != updated.name) {
+        updated.name = stored;
         env.tk.msgBox("A data file cannot hold a double quote in a vehicle name:\r"
                       "the name is saved as " + toolkit::escapeAccessKeys(stored),
                       0, "");
@@ -36,8 +36,8 @@ bool storeVehicle(Env& env, core::VehicleRecord updated, bool stale) {
 void rereadVehicle(Env& env) {
     core::ProgramState& s = env.state;
     const core::VehicleRecord& v = s.vehicle;
-    const bool nothingPending =
-        s.pendingFuelTotal == v.fueltotal && s.pendingMaintTotal == v.mainttotal && s.pendingMiscTotal == v.misctotal;
+    const bool nothingPending = s.pendingFuelTotal == v.fuelTotal && s.pendingMaintenanceTotal == v.maintenanceTotal &&
+                                s.pendingMiscTotal == v.miscTotal;
     s.dataFileStamp = core::readRecord(s.dataFile, s.vehicle);
     if (nothingPending) env.tk.unload(FormId::Expenses);
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/slot_probe.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             core::writeRecord("VEH.002", record);
             core::VehicleRecord again;
             core::readRecord("VEH.002", again);
-            record.vehname = core::storableName(record.vehname);
+            record.name = core::storableName(record.name);
             if (!(again == record)) std::abort();
         }
     } catch (const core::DataFileError&) {

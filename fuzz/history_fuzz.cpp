@@ -8,7 +8,7 @@
 
 #include "core/history/history.h"
 #include "core/text/csv.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -25,21 +25,22 @@ void drawScrollBars(Canvas& p, const Rect& r, const TextView& v, const TextBuffe
     p.put(top, barCol, 0x18, fg, bg);
     p.put(top + v.height - 1, barCol, 0x19, fg, bg);
     for (int row = top + 1; row < top + v.height - 1; ++row) p.put(row, barCol, 0xB0, fg, bg);
-    const int track = v.height - 2;
-    if (track > 0) {
-        const int thumb = static_cast<int>(b.topPlace() * track);
-        p.put(top + 1 + std::min(thumb, track - 1), barCol, 0xDB, fg, bg);
+    const int verticalTrack = v.height - 2;
+    if (verticalTrack > 0) {
+        const int thumb = static_cast<int>(b.topPlace() * verticalTrack);
+        p.put(top + 1 + std::min(thumb, verticalTrack - 1), barCol, 0xDB, fg, bg);
     }
     const int barRow = top + v.height;
     const int left = r.left + v.inset;
     p.put(barRow, left, 0x1B, fg, bg);
     p.put(barRow, left + v.width - 1, 0x1A, fg, bg);
     for (int col = left + 1; col < left + v.width - 1; ++col) p.put(barRow, col, 0xB0, fg, bg);
-    const int htrack = v.width - 2;
-    if (htrack > 0) {
+    const int horizontalTrack = v.width - 2;
+    if (horizontalTrack > 0) {
         const size_t widest = std::max<size_t>(1, b.longestLineHint());
-        const int thumb = static_cast<int>(static_cast<double>(b.leftColumn()) / static_cast<double>(widest) * htrack);
-        p.put(barRow, left + 1 + std::min(thumb, htrack - 1), 0xDB, fg, bg);
+        const double place = static_cast<double>(b.leftColumn()) / static_cast<double>(widest);
+        const int thumb = static_cast<int>(place * horizontalTrack);
+        p.put(barRow, left + 1 + std::min(thumb, horizontalTrack - 1), 0xDB, fg, bg);
     }
 }
 

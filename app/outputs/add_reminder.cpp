@@ -34,10 +34,10 @@ core::Reminder reminderOf(const ReminderOptions& o, core::CalendarDate today, co
     }
     r.dueOdometer = o.dueOdometer;
     if (!r.dueOdometer && r.everyMiles > 0) {
-        if (vehicle.vehmileage <= 0)
+        if (vehicle.odometer <= 0)
             throw ReminderRefused("the odometer of slot " + std::to_string(r.slot) +
                                   " reads 0: give the first reading with '--due-odometer'");
-        const int64_t due = int64_t{vehicle.vehmileage} + r.everyMiles;
+        const int64_t due = int64_t{vehicle.odometer} + r.everyMiles;
         if (due > INT32_MAX) throw ReminderRefused("the first due reading would have more than 32 bits");
         r.dueOdometer = static_cast<int32_t>(due);
     }

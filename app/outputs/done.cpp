@@ -29,12 +29,12 @@ bool done(const Options& options) {
                                     [&](const core::Reminder& each) { return each.number == o.done; });
         if (r == reminders.end()) throw core::ReminderRefused("no reminder " + std::to_string(o.done));
         const core::VehicleRecord vehicle = vehicleOf(r->slot);
-        const core::Completion completion{o.date.value_or(*day), o.odometer.value_or(vehicle.vehmileage),
+        const core::Completion completion{o.date.value_or(*day), o.odometer.value_or(vehicle.odometer),
                                           o.note.value_or("")};
         if (!o.odometer && completion.odometer <= 0 && r->dueOdometer)
             throw core::ReminderRefused("the odometer of slot " + std::to_string(r->slot) +
                                         " reads 0: give the reading with '--odometer'");
-        const std::string name = core::cp437::toUtf8(vehicle.vehname);
+        const std::string name = core::cp437::toUtf8(vehicle.name);
         const core::Reminder updated = core::completeReminder("", o.done, completion, name, *day, std::time(nullptr));
         const std::vector<core::DueEntry> entries = core::dueEntries("", {updated}, *day);
         std::cout << core::dueLine(entries.front(), *day) << '\n';

@@ -518,11 +518,11 @@ private:
         writer.add(csvLine(chainedHistoryHeader()));
         std::string chain;
         for (const Vehicle& v : archived_) {
-            const VehicleRecord fresh{v.record.vehname, 0, 0, 0, 0, 0, v.record.vehmileage, 0};
+            const VehicleRecord fresh{v.record.name, 0, 0, 0, 0, 0, v.record.odometer, 0};
             writer.add(chainedLine(chain, openedRow(slotFileName(v.slot), fresh, archiveName_, archiveChain_, now_)));
             SlotState& s = live[static_cast<std::size_t>(v.slot - 1)];
             s = scan_.atYearEnd[static_cast<std::size_t>(v.slot - 1)];
-            s.totals = {0, 0, 0, 0, 0, v.record.vehmileage, 0};
+            s.totals = {0, 0, 0, 0, 0, v.record.odometer, 0};
             continued[static_cast<std::size_t>(v.slot - 1)] = true;
         }
         if (scan_.splitLine != 0) {
@@ -548,7 +548,7 @@ private:
             const std::size_t slot = static_cast<std::size_t>(v.slot - 1);
             if (!continued[slot]) continue;
             VehicleRecord next = recordOf(live[slot]);
-            next.vehname = v.record.vehname;
+            next.name = v.record.name;
             const std::string file = inDirectory(dataDir_, slotFileName(v.slot));
             Replacement r = openReplacement(file, replacementName(slotFileName(v.slot)));
             directories.push_back(directoryOf(r.path));

@@ -16,20 +16,20 @@ namespace core {
 namespace {
 
 CsvRecord exportRow(int slot, const VehicleRecord& v) {
-    const int64_t expenses = int64_t{v.fueltotal} + v.mainttotal + v.misctotal;
-    const float percent = businessPercent(v.busmiles, singleSum(v.persmiles, v.busmiles));
+    const int64_t expenses = int64_t{v.fuelTotal} + v.maintenanceTotal + v.miscTotal;
+    const float percent = businessPercent(v.businessMiles, singleSum(v.personalMiles, v.businessMiles));
     const std::string costPerMile =
-        v.totmiles > 0 ? formatPicture(static_cast<double>(expenses) / v.totmiles, "0.00") : std::string();
+        v.totalMiles > 0 ? formatPicture(static_cast<double>(expenses) / v.totalMiles, "0.00") : std::string();
     return {std::to_string(slot),
-            cp437::toUtf8(v.vehname),
-            std::to_string(v.fueltotal),
-            std::to_string(v.mainttotal),
-            std::to_string(v.misctotal),
+            cp437::toUtf8(v.name),
+            std::to_string(v.fuelTotal),
+            std::to_string(v.maintenanceTotal),
+            std::to_string(v.miscTotal),
             std::to_string(expenses),
-            std::to_string(v.busmiles),
-            std::to_string(v.persmiles),
-            std::to_string(v.totmiles),
-            std::to_string(v.vehmileage),
+            std::to_string(v.businessMiles),
+            std::to_string(v.personalMiles),
+            std::to_string(v.totalMiles),
+            std::to_string(v.odometer),
             formatPicture(percent, "###"),
             costPerMile};
 }

@@ -35,14 +35,14 @@ CsvRecord startRow(HistoryEvent event, const std::string& file, std::time_t when
 }
 
 void putVehicle(CsvRecord& row, const VehicleRecord& v) {
-    row[kVehicle] = cp437::toUtf8(v.vehname);
-    row[kFuel] = std::to_string(v.fueltotal);
-    row[kMaintenance] = std::to_string(v.mainttotal);
-    row[kMisc] = std::to_string(v.misctotal);
-    row[kBusinessMiles] = std::to_string(v.busmiles);
-    row[kPersonalMiles] = std::to_string(v.persmiles);
-    row[kOdometer] = std::to_string(v.vehmileage);
-    row[kTotalMiles] = std::to_string(v.totmiles);
+    row[kVehicle] = cp437::toUtf8(v.name);
+    row[kFuel] = std::to_string(v.fuelTotal);
+    row[kMaintenance] = std::to_string(v.maintenanceTotal);
+    row[kMisc] = std::to_string(v.miscTotal);
+    row[kBusinessMiles] = std::to_string(v.businessMiles);
+    row[kPersonalMiles] = std::to_string(v.personalMiles);
+    row[kOdometer] = std::to_string(v.odometer);
+    row[kTotalMiles] = std::to_string(v.totalMiles);
 }
 
 std::string difference(int32_t before, int32_t after) { return std::to_string(int64_t{after} - before); }
@@ -89,14 +89,14 @@ std::optional<CsvRecord> changeRow(HistoryEvent event, const std::string& file, 
     CsvRecord row = startRow(event, file, when);
     putVehicle(row, after);
     if (event == HistoryEvent::Expenses) {
-        row[kFuelAdded] = difference(before.fueltotal, after.fueltotal);
-        row[kMaintenanceAdded] = difference(before.mainttotal, after.mainttotal);
-        row[kMiscAdded] = difference(before.misctotal, after.misctotal);
+        row[kFuelAdded] = difference(before.fuelTotal, after.fuelTotal);
+        row[kMaintenanceAdded] = difference(before.maintenanceTotal, after.maintenanceTotal);
+        row[kMiscAdded] = difference(before.miscTotal, after.miscTotal);
     } else {
-        row[kBusinessAdded] = difference(before.busmiles, after.busmiles);
-        row[kPersonalAdded] = difference(before.persmiles, after.persmiles);
-        row[kOdometerStart] = std::to_string(before.vehmileage);
-        row[kOdometerEnd] = std::to_string(after.vehmileage);
+        row[kBusinessAdded] = difference(before.businessMiles, after.businessMiles);
+        row[kPersonalAdded] = difference(before.personalMiles, after.personalMiles);
+        row[kOdometerStart] = std::to_string(before.odometer);
+        row[kOdometerEnd] = std::to_string(after.odometer);
     }
     return row;
 }

@@ -1,5 +1,6 @@
 #include "core/history/slot_replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -95,9 +96,9 @@ VehicleRecord recordOf(const SlotState& s) {
 bool sameVehicle(const SlotState& state, const VehicleRecord& v) {
     std::string named = state.name;
     std::replace(named.begin(), named.end(), '"', '\'');
-    const std::array<int64_t, 7> totals = {v.fueltotal, v.mainttotal, v.misctotal, v.busmiles,
-                                           v.persmiles, v.vehmileage, v.totmiles};
-    return cp437::toUtf8(v.vehname) == named && totals == state.totals;
+    const std::array<int64_t, 7> totals = {v.fuelTotal, v.maintenanceTotal, v.miscTotal, v.businessMiles,
+                                           v.personalMiles, v.odometer, v.totalMiles};
+    return cp437::toUtf8(v.name) == named && totals == state.totals;
 }
 
 }  // namespace core

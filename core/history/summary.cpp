@@ -19,14 +19,14 @@ namespace {
 // The money totals add up in 32-bit wrapping arithmetic; the sum is
 // formatted as the single-precision value it becomes.
 float expenseTotal(const VehicleRecord& r) {
-    const uint32_t sum = static_cast<uint32_t>(r.fueltotal) + static_cast<uint32_t>(r.mainttotal) +
-                         static_cast<uint32_t>(r.misctotal);
+    const uint32_t sum = static_cast<uint32_t>(r.fuelTotal) + static_cast<uint32_t>(r.maintenanceTotal) +
+                         static_cast<uint32_t>(r.miscTotal);
     return static_cast<float>(static_cast<int32_t>(sum));
 }
 
 double businessPercent(const VehicleRecord& r) {
-    if (r.totmiles <= 0) return 0;
-    return static_cast<double>(r.busmiles) / static_cast<double>(r.totmiles) * 100;
+    if (r.totalMiles <= 0) return 0;
+    return static_cast<double>(r.businessMiles) / static_cast<double>(r.totalMiles) * 100;
 }
 
 std::string dateText(CalendarDate d) {
@@ -52,7 +52,7 @@ std::vector<std::string> summaryLines(const VehicleRecord& r, CalendarDate date,
     const std::string rule(59, '_');
     Lines l;
     l.blank(6);
-    l.at(36, r.vehname);
+    l.at(36, r.name);
     l.blank(3);
     l.at(24, "Date:" + dateText(date));
     l.blank();
@@ -63,24 +63,24 @@ std::vector<std::string> summaryLines(const VehicleRecord& r, CalendarDate date,
     l.at(24, "EXPENSE RECORD");
     l.at(15, rule);
     l.blank();
-    l.at(24, "Current Fuel total  = " + reportMoneyField(r.fueltotal));
-    l.at(24, "Current Maint.total = " + reportMoneyField(r.mainttotal));
-    l.at(24, "Current Misc. total = " + reportMoneyField(r.misctotal));
+    l.at(24, "Current Fuel total  = " + reportMoneyField(r.fuelTotal));
+    l.at(24, "Current Maint.total = " + reportMoneyField(r.maintenanceTotal));
+    l.at(24, "Current Misc. total = " + reportMoneyField(r.miscTotal));
     l.blank(2);
     l.at(24, "Expense total =       " + reportMoneyField(expenseTotal(r)));
     l.blank(9);
     l.at(24, "MILEAGE RECORD");
     l.at(15, rule);
     l.blank();
-    l.at(24, "Current Vehicle Mileage = " + plainNumber(r.vehmileage));
+    l.at(24, "Current Vehicle Mileage = " + plainNumber(r.odometer));
     l.blank(2);
     l.at(15, "Mileage Totals: ");
     l.blank();
-    l.at(24, "To Date Business Miles   =          " + plainNumber(r.busmiles));
+    l.at(24, "To Date Business Miles   =          " + plainNumber(r.businessMiles));
     l.blank();
-    l.at(24, "To Date Personal Miles   =          " + plainNumber(r.persmiles));
+    l.at(24, "To Date Personal Miles   =          " + plainNumber(r.personalMiles));
     l.blank();
-    l.at(24, "Total mileage recorded this year  = " + plainNumber(r.totmiles));
+    l.at(24, "Total mileage recorded this year  = " + plainNumber(r.totalMiles));
     l.blank();
     l.at(24, "Percent Business of year Total =     " + reportPercentField(businessPercent(r)) + "%");
     return l.take();

@@ -56,14 +56,14 @@ std::string firstDifference(const VehicleRecord& v, const CsvRecord& row) {
     std::string named = row[kVehicle];
     std::replace(named.begin(), named.end(), '"', '\'');
     const std::pair<std::string, const char*> fields[] = {
-        {cp437::toUtf8(v.vehname), "name"},
-        {std::to_string(v.fueltotal), "fuel"},
-        {std::to_string(v.mainttotal), "maintenance"},
-        {std::to_string(v.misctotal), "misc"},
-        {std::to_string(v.busmiles), "business miles"},
-        {std::to_string(v.persmiles), "personal miles"},
-        {std::to_string(v.vehmileage), "odometer"},
-        {std::to_string(v.totmiles), "total miles"},
+        {cp437::toUtf8(v.name), "name"},
+        {std::to_string(v.fuelTotal), "fuel"},
+        {std::to_string(v.maintenanceTotal), "maintenance"},
+        {std::to_string(v.miscTotal), "misc"},
+        {std::to_string(v.businessMiles), "business miles"},
+        {std::to_string(v.personalMiles), "personal miles"},
+        {std::to_string(v.odometer), "odometer"},
+        {std::to_string(v.totalMiles), "total miles"},
     };
     const std::size_t columns[] = {kVehicle, kFuel, kMaintenance, kMisc, kBusinessMiles, kPersonalMiles, kOdometer,
                                    kTotalMiles};

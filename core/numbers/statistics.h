@@ -10,6 +10,6 @@ float singleSum(int32_t a, int32_t b);
 
 // Business share of the year's miles in percent, in single precision; 0
 // when there are no business miles or no positive total to divide by.
-float businessPercent(int32_t busmiles, float ytdTotal);
+float businessPercent(int32_t businessMiles, float ytdTotal);
 
 }  // namespace core

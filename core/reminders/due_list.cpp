@@ -44,7 +44,7 @@ std::vector<DueEntry> dueEntries(const std::string& dataDir, const std::vector<R
     entries.reserve(reminders.size());
     for (const Reminder& r : reminders) {
         const std::optional<VehicleRecord>& vehicle = *vehicles[static_cast<size_t>(r.slot)];
-        DueEntry e{r, vehicle.has_value(), vehicle ? vehicle->vehname : "", vehicle ? vehicle->vehmileage : 0, {}};
+        DueEntry e{r, vehicle.has_value(), vehicle ? vehicle->name : "", vehicle ? vehicle->odometer : 0, {}};
         e.status = reminderStatus(r, today, e.odometer, rates[static_cast<size_t>(r.slot)]);
         entries.push_back(std::move(e));
     }

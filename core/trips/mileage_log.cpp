@@ -179,9 +179,9 @@ void odometerOfYear(const std::string& historyFile, int slot, int year, YearFigu
 }
 
 std::vector<std::string> headerBlock(const VehicleRecord& v, const YearFigures& y) {
-    const std::string first = y.firstOdometer ? std::to_string(*y.firstOdometer) : std::to_string(v.vehmileage);
-    const std::string last = y.lastOdometer ? std::to_string(*y.lastOdometer) : std::to_string(v.vehmileage);
-    const float percent = businessPercent(v.busmiles, singleSum(v.persmiles, v.busmiles));
+    const std::string first = y.firstOdometer ? std::to_string(*y.firstOdometer) : std::to_string(v.odometer);
+    const std::string last = y.lastOdometer ? std::to_string(*y.lastOdometer) : std::to_string(v.odometer);
+    const float percent = businessPercent(v.businessMiles, singleSum(v.personalMiles, v.businessMiles));
     std::vector<std::string> lines = {
         "",
         "Odometer at the year's first record: " + first + "; at its last: " + last,
@@ -246,7 +246,7 @@ bool printMileageLog(const std::string& dataDir, int slot, CalendarDate today, s
             y.gaps += t.unlogged;
         }
         odometerOfYear(historyFile, slot, year, y);
-        const std::string name = terminalSafe(cp437::toUtf8(vehicle->vehname));
+        const std::string name = terminalSafe(cp437::toUtf8(vehicle->name));
         const std::string title = "Mileage log of " + name + " (slot " + std::to_string(slot) + "), " +
                                   std::to_string(year);
         Pages pages(title, {}, out);

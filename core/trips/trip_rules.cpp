@@ -84,7 +84,7 @@ CsvRecord rowOf(const TripContent& c, uint32_t number, int slot, const VehicleRe
     row[kTripNumber] = std::to_string(number);
     row[kTripRecorded] = localTimestamp(now);
     row[kTripSlot] = std::to_string(slot);
-    row[kTripVehicle] = cp437::toUtf8(vehicle.vehname);
+    row[kTripVehicle] = cp437::toUtf8(vehicle.name);
     row[kTripDate] = isoDate(c.date);
     row[kTripStart] = std::to_string(c.start);
     row[kTripEnd] = std::to_string(c.end);
@@ -115,16 +115,16 @@ TripPlan planTrip(const TripLog& log, const VehicleRecord& vehicle, const TripEn
     TripPlan plan;
     plan.before = plan.after = vehicle;
     const CalendarDate today = localDate(now);
-    const TripContent c{entry.date, entry.start.value_or(vehicle.vehmileage), entry.end, entry.kind, entry.from,
+    const TripContent c{entry.date, entry.start.value_or(vehicle.odometer), entry.end, entry.kind, entry.from,
                         entry.to, entry.purpose, entry.party, entry.driver, entry.note};
-    if (vehicle.vehmileage < 0) {
-        plan.refusal = "the vehicle's odometer reads " + std::to_string(vehicle.vehmileage) +
+    if (vehicle.odometer < 0) {
+        plan.refusal = "the vehicle's odometer reads " + std::to_string(vehicle.odometer) +
                        ": a trip starts at a reading of 0 or more";
         return plan;
     }
-    if (c.start < vehicle.vehmileage) {
+    if (c.start < vehicle.odometer) {
         plan.refusal = "the start " + std::to_string(c.start) + " is below the vehicle's odometer " +
-                       std::to_string(vehicle.vehmileage) + ": the odometer does not run back";
+                       std::to_string(vehicle.odometer) + ": the odometer does not run back";
         return plan;
     }
     plan.refusal = contentRefusal(c, today);
@@ -140,7 +140,7 @@ TripPlan planTrip(const TripLog& log, const VehicleRecord& vehicle, const TripEn
         }
     }
     const int64_t distance = int64_t{c.end} - c.start;
-    const int64_t gap = int64_t{c.start} - vehicle.vehmileage;
+    const int64_t gap = int64_t{c.start} - vehicle.odometer;
     const int64_t business = c.kind == TripKind::Business ? distance : 0;
     const std::optional<VehicleRecord> after = bookMiles(vehicle, business, distance - business + gap, c.end);
     if (!after) {
@@ -152,7 +152,7 @@ TripPlan planTrip(const TripLog& log, const VehicleRecord& vehicle, const TripEn
     plan.row = rowOf(c, number, entry.slot, vehicle, static_cast<int32_t>(gap), now);
     if (gap > 0)
         plan.warnings.push_back(std::to_string(gap) + " miles between the odometer's last reading " +
-                                std::to_string(vehicle.vehmileage) + " and the start are not logged: counted as personal miles");
+                                std::to_string(vehicle.odometer) + " and the start are not logged: counted as personal miles");
     // A year's totals end with its last history line: a trip recorded after
     // the year's end is booked in the next year, whatever its date.
     if (c.date.year < today.year)
@@ -210,9 +210,9 @@ std::string readingsRefusal(const std::string& number, const Neighbours& around,
     if (around.next != nullptr)
         return "the odometer readings of trip " + number + " stay: trip " +
                std::to_string(around.next->figures.number) + " follows it";
-    if (vehicle.vehmileage != was.end)
+    if (vehicle.odometer != was.end)
         return "the odometer readings of trip " + number + " stay: the vehicle's odometer has moved on to " +
-               std::to_string(vehicle.vehmileage) + " since";
+               std::to_string(vehicle.odometer) + " since";
     if (c.start < found)
         return "the start " + std::to_string(c.start) + " is below " + std::to_string(found) +
                ", the odometer the trip found: the odometer does not run back";
@@ -258,7 +258,7 @@ TripPlan planCorrection(const TripLog& log, const VehicleRecord& vehicle, const 
     const int64_t personal = distance - business + unlogged;
     const TripFigures& old = counting.figures;
     const std::optional<VehicleRecord> after = bookMiles(vehicle, business - old.business(), personal - old.personal(),
-                                                         readings ? c.end : vehicle.vehmileage);
+                                                         readings ? c.end : vehicle.odometer);
     if (!after) {
         plan.refusal = kTooLarge;
         return plan;

@@ -17,7 +17,7 @@
 #include "core/history/kept_chain.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/miles_booking.h"
 
@@ -190,8 +190,8 @@ bool booksTripLine(const CsvRecord& row, const std::string& recorded, const Book
 // without one, the vehicle file less the line's miles where its odometer
 // says it was written already.
 VehicleRecord recordBefore(const VehicleRecord& vehicle, const std::optional<CsvRecord>& latest, const Booking& b) {
-    if (latest) return totalsOf(*latest, vehicle.vehname);
-    if (b.moves && b.from != b.to && vehicle.vehmileage == b.to)
+    if (latest) return totalsOf(*latest, vehicle.name);
+    if (b.moves && b.from != b.to && vehicle.odometer == b.to)
         return bookMiles(vehicle, -b.business, -b.personal, b.from).value_or(vehicle);
     return vehicle;
 }
@@ -199,8 +199,8 @@ VehicleRecord recordBefore(const VehicleRecord& vehicle, const std::optional<Csv
 // `before` with the line booked: none where its odometer does not stand
 // where the line moves it from, or the totals would not fit.
 std::optional<VehicleRecord> bookedAfter(const VehicleRecord& before, const Booking& b) {
-    if (b.moves && before.vehmileage != b.from) return std::nullopt;
-    return bookMiles(before, b.business, b.personal, b.moves ? b.to : before.vehmileage);
+    if (b.moves && before.odometer != b.from) return std::nullopt;
+    return bookMiles(before, b.business, b.personal, b.moves ? b.to : before.odometer);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/state.h"
 
 namespace core {

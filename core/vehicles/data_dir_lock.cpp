@@ -19,7 +19,7 @@
 #include "core/files/paths.h"
 #include "core/files/safe_write.h"
 #include "core/text/terminal_text.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/state.h"
 

@@ -13,16 +13,16 @@ bool fits(int64_t value) {
 
 std::optional<VehicleRecord> bookMiles(const VehicleRecord& vehicle, int64_t business, int64_t personal,
                                        int32_t odometer) {
-    const int64_t busmiles = business + vehicle.busmiles;
-    const int64_t persmiles = personal + vehicle.persmiles;
-    const int64_t totmiles = business + vehicle.totmiles + personal;
-    if (!fits(business) || !fits(personal) || !fits(busmiles) || !fits(persmiles) || !fits(totmiles))
+    const int64_t businessMiles = business + vehicle.businessMiles;
+    const int64_t personalMiles = personal + vehicle.personalMiles;
+    const int64_t totalMiles = business + vehicle.totalMiles + personal;
+    if (!fits(business) || !fits(personal) || !fits(businessMiles) || !fits(personalMiles) || !fits(totalMiles))
         return std::nullopt;
     VehicleRecord booked = vehicle;
-    booked.busmiles = static_cast<int32_t>(busmiles);
-    booked.persmiles = static_cast<int32_t>(persmiles);
-    booked.totmiles = static_cast<int32_t>(totmiles);
-    booked.vehmileage = odometer;
+    booked.businessMiles = static_cast<int32_t>(businessMiles);
+    booked.personalMiles = static_cast<int32_t>(personalMiles);
+    booked.totalMiles = static_cast<int32_t>(totalMiles);
+    booked.odometer = odometer;
     return booked;
 }
 

@@ -13,14 +13,17 @@ namespace core {
 
 // The current vehicle, in the order its fields are stored on disk.
 struct VehicleRecord {
-    std::string vehname;
-    int32_t fueltotal = 0;
-    int32_t mainttotal = 0;
-    int32_t misctotal = 0;
-    int32_t busmiles = 0;
-    int32_t persmiles = 0;
-    int32_t vehmileage = 0;
-    int32_t totmiles = 0;
+    std::string name;
+    // The year's expenses by kind.
+    int32_t fuelTotal = 0;
+    int32_t maintenanceTotal = 0;
+    int32_t miscTotal = 0;
+    // The year's miles, and the odometer reading of the latest visit.
+    int32_t businessMiles = 0;
+    int32_t personalMiles = 0;
+    int32_t odometer = 0;
+    // The year's miles as stored; the statistics add business and personal.
+    int32_t totalMiles = 0;
 
     bool operator==(const VehicleRecord&) const = default;
 };
@@ -46,7 +49,7 @@ struct ProgramState {
     // record's at its load, then with the amounts entered. The printed
     // summary, reading the record again, looks whether any are pending.
     int32_t pendingFuelTotal = 0;
-    int32_t pendingMaintTotal = 0;
+    int32_t pendingMaintenanceTotal = 0;
     int32_t pendingMiscTotal = 0;
 
     // The miles of the mileage form's latest visit, which the statistics show.

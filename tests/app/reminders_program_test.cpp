@@ -15,7 +15,7 @@
 
 #include "core/history/history.h"
 #include "core/reminders/dates.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 

@@ -23,7 +23,7 @@
 #include "core/history/report.h"
 #include "core/history/verify.h"
 #include "core/vehicles/closed_year.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/slot_probe.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"

@@ -17,7 +17,7 @@
 #include "core/history/history_chain.h"
 #include "core/history/history_lines.h"
 #include "core/numbers/calendar.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
@@ -83,16 +83,16 @@ TEST(HistorySlot, OnlyTheFiveVehicleFilesHaveOne) {
 TEST(HistoryRows, EachEventFillsItsOwnColumns) {
     ScopedTimeZone zone("UTC0");
     VehicleRecord expensesAfter = kVan;
-    expensesAfter.fueltotal += 25;
-    expensesAfter.misctotal -= 800;  // a negative amount lowers the total below 0
+    expensesAfter.fuelTotal += 25;
+    expensesAfter.miscTotal -= 800;  // a negative amount lowers the total below 0
     VehicleRecord mileageAfter = kVan;
-    mileageAfter.busmiles += 150;
-    mileageAfter.persmiles += 100;
-    mileageAfter.totmiles += 250;
-    mileageAfter.vehmileage = 35450;
+    mileageAfter.businessMiles += 150;
+    mileageAfter.personalMiles += 100;
+    mileageAfter.totalMiles += 250;
+    mileageAfter.odometer = 35450;
     VehicleRecord extremes{"Van, \"blue\"", INT32_MIN, INT32_MAX, 0, 0, 0, 0, 0};
     VehicleRecord extremesAfter = extremes;
-    extremesAfter.fueltotal = INT32_MAX;  // a difference beyond int32
+    extremesAfter.fuelTotal = INT32_MAX;  // a difference beyond int32
     const VehicleRecord accented{"Caf\x82", 1, 2, 3, 4, 5, 6, 7};  // code page 437 e acute
 
     struct Case {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 
 namespace {

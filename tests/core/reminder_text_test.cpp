@@ -13,7 +13,7 @@
 #include "core/reminders/due_text.h"
 #include "core/reminders/projection.h"
 #include "core/reminders/reminder_book.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -41,14 +41,14 @@ protected:
     void mileage(int slot, int odometer, int ago, std::string* text = nullptr) {
         VehicleRecord& v = vehicles[slot];
         const VehicleRecord before = v;
-        v.vehmileage = odometer;
+        v.odometer = odometer;
         const core::CsvRecord row =
             *core::changeRow(core::HistoryEvent::Mileage, core::slotFileName(slot), before, v, daysAgo(ago));
         if (text) *text += core::chainedLine(chain, row);
         else core::appendHistory("history.csv", row);
     }
     void event(core::HistoryEvent e, int slot, int odometer, int ago) {
-        vehicles[slot].vehmileage = odometer;
+        vehicles[slot].odometer = odometer;
         core::appendHistory("history.csv", core::vehicleRow(e, core::slotFileName(slot), vehicles[slot], daysAgo(ago)));
     }
     std::optional<double> rate(int slot) { return core::recentMilesPerDay("history.csv", kToday)[slot]; }

@@ -13,7 +13,7 @@
 #include "core/reminders/projection.h"
 #include "core/reminders/reminder_book.h"
 #include "core/reminders/services_verify.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -37,7 +37,7 @@ protected:
 
     void mileage(int odometer, std::time_t when) {
         const VehicleRecord before = van;
-        van.vehmileage = odometer;
+        van.odometer = odometer;
         core::writeRecord("VEH.001", van);
         core::appendHistory("history.csv", *core::changeRow(HistoryEvent::Mileage, "VEH.001", before, van, when));
     }

@@ -44,14 +44,14 @@ public:
     }
     History& expenses(int slot, int month, int fuel, int maintenance, int misc) {
         VehicleRecord after = vehicles_[slot];
-        after.fueltotal += fuel, after.mainttotal += maintenance, after.misctotal += misc;
+        after.fuelTotal += fuel, after.maintenanceTotal += maintenance, after.miscTotal += misc;
         return change(HistoryEvent::Expenses, slot, month, after);
     }
     // A mileage save, or a trip of the log (Trip).
     History& mileage(int slot, int month, int business, int personal, HistoryEvent event = HistoryEvent::Mileage) {
         VehicleRecord after = vehicles_[slot];
-        after.busmiles += business, after.persmiles += personal, after.totmiles += business + personal;
-        after.vehmileage += business + personal;
+        after.businessMiles += business, after.personalMiles += personal, after.totalMiles += business + personal;
+        after.odometer += business + personal;
         return change(event, slot, month, after);
     }
     History& deleted(int slot, int month) {

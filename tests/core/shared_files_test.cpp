@@ -26,7 +26,7 @@
 #include "core/files/safe_write.h"
 #include "core/history/history.h"
 #include "core/vehicles/data_dir_lock.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/field_reader.h"
 #include "core/vehicles/file_names.h"
 #include "core/vehicles/slot_probe.h"
@@ -349,7 +349,7 @@ TEST_F(SharedFilesTest, ReadOnlyFilesCanBeLookedAtAndRefuseTheSave) {
         VehicleRecord record;
         std::string seen = core::probeSlot("VEH.001") ? "holds data" : "empty";
         core::readRecord("VEH.001", record);
-        seen += ", " + record.vehname + ", " + failureOf([] { core::writeRecord("VEH.001", kNew); });
+        seen += ", " + record.name + ", " + failureOf([] { core::writeRecord("VEH.001", kNew); });
         return seen;
     });
     ASSERT_EQ(::chmod(".", 0700), 0);

@@ -16,7 +16,7 @@
 #include "core/history/history_listing.h"
 #include "core/history/summary.h"
 #include "core/text/csv.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/sample_data.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"

@@ -8,7 +8,7 @@
 #include "core/history/history.h"
 #include "core/trips/mileage_log.h"
 #include "core/trips/trips_listing.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/trip_log_fixture.h"
 
 namespace {

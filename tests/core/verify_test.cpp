@@ -21,7 +21,7 @@
 #include "core/history/history_chain.h"
 #include "core/history/kept_chain.h"
 #include "core/history/sha256.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -136,11 +136,11 @@ protected:
     void SetUp() override {
         add("VEH.001", van);                                                                   // line 2
         add("VEH.002", car);                                                                   // line 3
-        save("VEH.001", van, HistoryEvent::Expenses, [](VehicleRecord& v) { v.fueltotal += 25; });  // line 4
+        save("VEH.001", van, HistoryEvent::Expenses, [](VehicleRecord& v) { v.fuelTotal += 25; });  // line 4
         save("VEH.002", car, HistoryEvent::Mileage, [](VehicleRecord& v) {                          // line 5
-            v.busmiles += 50, v.totmiles += 50, v.vehmileage += 50;
+            v.businessMiles += 50, v.totalMiles += 50, v.odometer += 50;
         });
-        save("VEH.001", van, HistoryEvent::Expenses, [](VehicleRecord& v) { v.misctotal -= 9; });   // line 6
+        save("VEH.001", van, HistoryEvent::Expenses, [](VehicleRecord& v) { v.miscTotal -= 9; });   // line 6
     }
 };
 
@@ -262,7 +262,7 @@ TEST_F(Verify, ADeletedVehicleAgreesOnlyWhileItsFileIsGone) {
 TEST_F(Verify, ATornLastLineExcusesOnlyTheSaveItHolds) {
     const std::string stored = readFile("history.csv");
     VehicleRecord ahead = car;
-    ahead.fueltotal += 5;
+    ahead.fuelTotal += 5;
     core::writeRecord("VEH.002", ahead);
     std::string previous = core::latestChainValue("history.csv");  // the line as the append writes it
     const std::string line = core::chainedLine(previous, *core::changeRow(HistoryEvent::Expenses, "VEH.002", car, ahead, when));

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
 
@@ -50,7 +50,7 @@ std::string expenseTotals(FormsHarness& h) {
            h.caption(FormId::Expenses, "miscTotal") + ", focus " + h.focusedControl();
 }
 std::string visit(FormsHarness& h) {
-    return "odometer " + std::to_string(h.state.vehicle.vehmileage) + ", business " +
+    return "odometer " + std::to_string(h.state.vehicle.odometer) + ", business " +
            std::to_string(h.state.newBusinessMiles) + ", personal " + std::to_string(h.state.newPersonalMiles);
 }
 std::string newVehicle(FormsHarness& h) {
@@ -121,13 +121,13 @@ TEST(EntryForms, NumbersTooLargeAreRefusedAndChangeNothing) {
         int32_t newBusinessMiles;  // the mileage form's business miles of the visit
     };
     core::VehicleRecord nearlyFullTotals = kVan;
-    nearlyFullTotals.fueltotal = nearlyFullTotals.mainttotal = nearlyFullTotals.misctotal = 2147483000;
+    nearlyFullTotals.fuelTotal = nearlyFullTotals.maintenanceTotal = nearlyFullTotals.miscTotal = 2147483000;
     core::VehicleRecord nearlyEmptyTotals = kVan;
-    nearlyEmptyTotals.fueltotal = -2147483000;
+    nearlyEmptyTotals.fuelTotal = -2147483000;
     core::VehicleRecord fromZero = kCar;
-    fromZero.vehmileage = 0;
+    fromZero.odometer = 0;
     core::VehicleRecord nearlyFullMiles = fromZero;
-    nearlyFullMiles.persmiles = 2147483000;
+    nearlyFullMiles.personalMiles = 2147483000;
     const Case cases[] = {
         {"fuel amount", FormId::Expenses, kVan, "fuelAmount", "3000000000\r", "fuelAmount", "3000000000", 0},
         {"fuel total", FormId::Expenses, nearlyFullTotals, "fuelAmount", "1000\r", "fuelAmount", "1000", 0},

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/forms_harness.h"
 
 using testing_support::FormsHarness;

@@ -2,7 +2,7 @@
 // slot picks in each mode, Delete and Exit.
 #include <gtest/gtest.h>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
@@ -136,8 +136,8 @@ TEST(FileManagerLoad, CurrentSlotIsReadAgainAndEntryFormsStay) {
     storeThreeVehicles();
     openFileManager(h, 3);
     h.tk.load(FormId::Expenses);
-    h.state.vehicle.fueltotal = 999;  // changed in memory, never saved
-    h.state.vehicle.vehname = "Renamed";
+    h.state.vehicle.fuelTotal = 999;  // changed in memory, never saved
+    h.state.vehicle.name = "Renamed";
     h.state.newBusinessMiles = 5;
     h.type("L3\r").run();
     EXPECT_EQ(h.boxes(), std::vector<BoxSeen>{okBox("Red car Now loaded")});

@@ -13,7 +13,7 @@
 
 #include "core/files/file_ops.h"
 #include "core/history/history.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
 #include "support/time_zone.h"

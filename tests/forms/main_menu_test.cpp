@@ -215,7 +215,7 @@ TEST(MainMenuChoices, GuardLooksAtTheCurrentFileAndItsFlag) {
         SCOPED_TRACE(std::string(c.dataFile) + " with slot " + std::to_string(c.flaggedSlot) + " empty");
         Menu m;
         m.state.dataFile = c.dataFile;
-        m.state.vehicle.vehname = "None";
+        m.state.vehicle.name = "None";
         m.state.emptyFlag(c.flaggedSlot) = true;
         m.tk.show(FormId::MainMenu);
         m.type(c.refused ? "1\r2\r3\r" : "1").run();
@@ -237,7 +237,7 @@ TEST(MainMenuReload, OnlyRefreshesTheCaption) {
     // What a later load in the file manager leaves behind; the empty file
     // would be noted and removed by a second probe.
     m.state.dataFile = "VEH.001";
-    m.state.vehicle.vehname = "Red car";
+    m.state.vehicle.name = "Red car";
     writeFile("VEH.001", "");
     m.tk.unload(FormId::MainMenu);
     m.tk.show(FormId::MainMenu);
@@ -245,7 +245,7 @@ TEST(MainMenuReload, OnlyRefreshesTheCaption) {
     EXPECT_EQ(m.vehicleCaption(), "Current Vehicle: Red car");
     EXPECT_EQ(directoryEntries(), std::set<std::string>{"VEH.001"});
     EXPECT_EQ(readFile("VEH.001"), "");
-    EXPECT_EQ(m.state.vehicle.vehname, "Red car");
+    EXPECT_EQ(m.state.vehicle.name, "Red car");
     EXPECT_EQ(m.tk.zOrder(), (std::vector<FormId>{FormId::Banner, FormId::MainMenu}));
 }
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "core/manual/manual_text.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "forms/manual_viewer.h"
 #include "support/forms_harness.h"
 #include "support/manual_model.h"

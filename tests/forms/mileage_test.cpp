@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
 
@@ -63,7 +63,7 @@ TEST(MileageFormFormats, StartingMileageInTheMilesFormat) {
         FormsHarness h;
         h.env.separators = c.seps;
         core::VehicleRecord v = kCar;
-        v.vehmileage = c.reading;
+        v.odometer = c.reading;
         open(h, v);
         EXPECT_EQ(h.caption(FormId::Mileage, "startMileage"), c.shown);
     }

@@ -2,7 +2,7 @@
 // the name and mileage checks, the numbers held and written, the save.
 #include <gtest/gtest.h>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
@@ -118,7 +118,7 @@ TEST_F(NewVehicle, GoesToTheFirstEmptySlotAndBecomesCurrent) {
         expectAddModeThenLoads(h, c.slot, okBox("Green car Now loaded"));
 
         // Later saves go to the new slot's file.
-        h.state.vehicle.fueltotal = 125;
+        h.state.vehicle.fuelTotal = 125;
         core::writeRecord(h.state.dataFile, h.state.vehicle);
         EXPECT_EQ(readFile(file), "\"Green car\",125,20,300,4000,1000,60000,5000\r\n");
         EXPECT_EQ(readFile("VEH.002"), core::recordLine(kBlueVan));

@@ -13,7 +13,7 @@
 #include "core/reminders/reminder_book.h"
 #include "core/reminders/services_file.h"
 #include "core/vehicles/data_dir_lock.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"

@@ -10,7 +10,7 @@
 #include "core/reminders/reminder_book.h"
 #include "core/reminders/services_file.h"
 #include "core/vehicles/closed_year.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
@@ -110,7 +110,7 @@ struct Reminders : ::testing::Test, testing_support::FormsHarness {
 // A history of Blue van's last 80 days: 800 miles, 10 a day.
 void driveTenMilesADay() {
     core::VehicleRecord before = kBlueVan;
-    before.vehmileage = 34400;
+    before.odometer = 34400;
     core::appendHistory("history.csv",
                         core::vehicleRow(core::HistoryEvent::Added, "VEH.001", before, testing_support::kPinnedTime - 80 * kDay));
     core::appendHistory("history.csv", *core::changeRow(core::HistoryEvent::Mileage, "VEH.001", before, kBlueVan,
@@ -421,7 +421,7 @@ TEST_F(Reminders, TheDesktopLineFollowsAMileageSave) {
     startMainMenu();
     EXPECT_FALSE(tk.isLoaded(FormId::DueNotice));
     type("2").type("35600\r100\r\r\r\r").run();
-    ASSERT_EQ(state.vehicle.vehmileage, 35600);
+    ASSERT_EQ(state.vehicle.odometer, 35600);
     EXPECT_EQ(rightTrimmed(desktopLine()), "               1 reminder due soon: Oil change (Blue van)  Alt+R");
 }
 

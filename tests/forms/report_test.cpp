@@ -10,7 +10,7 @@
 
 #include "core/history/history.h"
 #include "core/history/summary.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
 
@@ -91,9 +91,9 @@ TEST(SummaryReport, MoneyFields) {
     };
     for (const MoneyCase& c : cases) {
         core::VehicleRecord r = kBlueVan;
-        r.fueltotal = c.fuel;
-        r.mainttotal = c.maint;
-        r.misctotal = c.misc;
+        r.fuelTotal = c.fuel;
+        r.maintenanceTotal = c.maint;
+        r.miscTotal = c.misc;
         const std::vector<std::string> lines = reportLines(r);
         EXPECT_EQ(lines[18], at(24, "Current Fuel total  = " + c.fuelField)) << c.name;
         EXPECT_EQ(lines[23], at(24, "Expense total =       " + c.totalField)) << c.name;
@@ -101,7 +101,7 @@ TEST(SummaryReport, MoneyFields) {
 }
 
 struct PercentCase {
-    int32_t busmiles, totmiles;
+    int32_t businessMiles, totalMiles;
     const char* ending;
 };
 
@@ -112,18 +112,18 @@ TEST(SummaryReport, BusinessPercent) {
     };
     for (const PercentCase& c : cases) {
         core::VehicleRecord r = kBlueVan;
-        r.busmiles = c.busmiles;
-        r.totmiles = c.totmiles;
+        r.businessMiles = c.businessMiles;
+        r.totalMiles = c.totalMiles;
         EXPECT_EQ(reportLines(r)[47], at(24, "Percent Business of year Total =     " + std::string(c.ending)))
-            << c.busmiles << " of " << c.totmiles;
+            << c.businessMiles << " of " << c.totalMiles;
     }
 }
 
 TEST(SummaryReport, NameDateAndSignedMileage) {
     core::VehicleRecord r = kBlueVan;
-    r.vehname = " Van, blue";
-    r.vehmileage = -5;
-    r.persmiles = INT32_MIN;
+    r.name = " Van, blue";
+    r.odometer = -5;
+    r.personalMiles = INT32_MIN;
     const std::vector<std::string> lines = reportLines(r, {1999, 12, 1});
     EXPECT_EQ(lines[7], at(36, " Van, blue"));
     EXPECT_EQ(lines[11], at(24, "Date:12-01-1999"));
@@ -176,13 +176,13 @@ TEST_F(PrintCommand, PrinterNotReadyStopsBeforeTheNameIsLookedAt) {
     for (const char* name : {"Blue van", "None"}) {
         source.boxes.clear();
         bell.count = 0;
-        state.vehicle.vehname = name;
+        state.vehicle.name = name;
         run(2);  // VEH.002 is missing: a read would fail
         EXPECT_EQ(source.boxes, (std::vector<Box>{kNotice, kNotReady})) << name;
         EXPECT_EQ(bell.count, 3) << name;
     }
     EXPECT_TRUE(printer.jobs.empty());
-    EXPECT_EQ(state.vehicle.fueltotal, 1);
+    EXPECT_EQ(state.vehicle.fuelTotal, 1);
 }
 
 TEST_F(PrintCommand, NoVehicleLoaded) {
@@ -190,15 +190,15 @@ TEST_F(PrintCommand, NoVehicleLoaded) {
     for (const char* name : {"none", "None", "NONE", "nOnE", ""}) {
         source.boxes.clear();
         bell.count = 0;
-        state.vehicle.vehname = name;
+        state.vehicle.name = name;
         run(2);
         EXPECT_EQ(source.boxes, (std::vector<Box>{kNotice, kNoVehicle})) << '"' << name << '"';
         EXPECT_EQ(bell.count, 1) << '"' << name << '"';
-        EXPECT_EQ(state.vehicle.fueltotal, 1) << "the file is not read";
+        EXPECT_EQ(state.vehicle.fuelTotal, 1) << "the file is not read";
     }
     EXPECT_TRUE(printer.jobs.empty());
 
-    state.vehicle.vehname = "None2";  // only the whole name counts
+    state.vehicle.name = "None2";  // only the whole name counts
     run(1);
     EXPECT_EQ(printer.jobs.size(), 1u);
 }

@@ -13,7 +13,7 @@
 #include <set>
 
 #include "core/files/file_ops.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
 

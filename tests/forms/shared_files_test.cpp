@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "core/history/history.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 #include "forms/manual_viewer.h"
 #include "support/forms_harness.h"
@@ -122,11 +122,11 @@ TEST(ChangedBehindPxmsBack, ExpenseSaveAsksAndCancelKeepsTheirFileAndOurPendingT
             EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{kSaveQuestion, changedQuestion("VEH.001")}));
             if (overwrite) {
                 EXPECT_EQ(readFile("VEH.001"), "\"Blue van\",1259,56,789,4500,1200,35200,5700\r\n");
-                EXPECT_EQ(h.state.vehicle.fueltotal, 1259);
+                EXPECT_EQ(h.state.vehicle.fuelTotal, 1259);
                 continue;
             }
             EXPECT_EQ(readFile("VEH.001"), change.left);
-            EXPECT_EQ(h.state.vehicle.fueltotal, 1234);
+            EXPECT_EQ(h.state.vehicle.fuelTotal, 1234);
             EXPECT_FALSE(h.tk.isVisible(FormId::Expenses));
             h.type("1").run();
             EXPECT_EQ(h.caption(FormId::Expenses, "fuelTotal"), "$1,259.00") << "still pending";
@@ -143,8 +143,8 @@ TEST(ChangedBehindPxmsBack, MileageSaveAsksAndCancelLeavesRecordAndFile) {
         h.type("235250\r\r").act(change.apply).type("\r\r\x1b").run();
         EXPECT_EQ(h.boxes(), (std::vector<BoxSeen>{kSaveQuestion, changedQuestion("VEH.001")}));
         EXPECT_EQ(readFile("VEH.001"), change.left);
-        EXPECT_EQ(h.state.vehicle.vehmileage, 35200);
-        EXPECT_EQ(h.state.vehicle.persmiles, 1200);
+        EXPECT_EQ(h.state.vehicle.odometer, 35200);
+        EXPECT_EQ(h.state.vehicle.personalMiles, 1200);
         EXPECT_FALSE(h.tk.isLoaded(FormId::Mileage));
     }
 }
@@ -355,7 +355,7 @@ TEST(AddRechecksTheSlot, TakesTheNextEmptyOneOrSaysNoneIsLeft) {
         if (c.slot == 0) {
             EXPECT_EQ(h.boxes().back(), okBox("No empty files available, delete a vehicle first"));
             EXPECT_EQ(h.state.dataFile, "VEH.001");
-            EXPECT_EQ(h.state.vehicle.vehname, "Blue van");
+            EXPECT_EQ(h.state.vehicle.name, "Blue van");
             loadsFilled();
             continue;
         }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "support/forms_harness.h"
 
 using testing_support::FormsHarness;
@@ -15,7 +15,7 @@ void open(FormsHarness& h, const core::VehicleRecord& v) { h.showWith(FormId::St
 
 TEST(StatisticsForm, YearToDateTotalAndBusinessShare) {
     struct Case {
-        int32_t busmiles, persmiles, totmiles;
+        int32_t businessMiles, personalMiles, totalMiles;
         const char* ytdTotal;
         const char* percent;
     };
@@ -26,7 +26,7 @@ TEST(StatisticsForm, YearToDateTotalAndBusinessShare) {
         {0, 0, 0, "0", "%"},
         {1, 299, 300, "300", "%"},  // below half a percent
         {500, 0, 500, "500", "100%"},
-        {150, 100, 999, "250", "60%"},                          // the stored totmiles is not read
+        {150, 100, 999, "250", "60%"},                          // the stored totalMiles is not read
         {10000000, 10000001, 20000001, "20,000,000", "50%"},    // nearest single-precision value
         {2147483647, 1, 0, "2,147,483,648", "100%"},            // no wrap-around
         {-50, 100, 50, "50", "-100%"},
@@ -34,8 +34,8 @@ TEST(StatisticsForm, YearToDateTotalAndBusinessShare) {
     };
     for (const Case& c : cases) {
         FormsHarness h;
-        open(h, {"Red car", 0, 0, 0, c.busmiles, c.persmiles, 0, c.totmiles});
-        const std::string what = std::to_string(c.busmiles) + " / " + std::to_string(c.persmiles);
+        open(h, {"Red car", 0, 0, 0, c.businessMiles, c.personalMiles, 0, c.totalMiles});
+        const std::string what = std::to_string(c.businessMiles) + " / " + std::to_string(c.personalMiles);
         EXPECT_EQ(h.caption(FormId::Statistics, "ytdTotalMiles"), c.ytdTotal) << what;
         EXPECT_EQ(h.caption(FormId::Statistics, "businessShare"), c.percent) << what;
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "forms/trips_entry.h"
 #include "support/forms_harness.h"
 #include "support/sample_data.h"
@@ -207,7 +207,7 @@ TEST(TripsFormRules, EachRuleOnTheScreenAndInTheFiles) {
         EXPECT_EQ(h.state.vehicle, stored) << c.name;
         EXPECT_EQ(h.state.dataFileStamp, core::stampOf("VEH.001")) << c.name;
         EXPECT_EQ(h.text(FormId::Trips, "endOdometer"), "") << c.name << ": ready for the next trip";
-        EXPECT_EQ(h.text(FormId::Trips, "startOdometer"), std::to_string(stored.vehmileage)) << c.name;
+        EXPECT_EQ(h.text(FormId::Trips, "startOdometer"), std::to_string(stored.odometer)) << c.name;
     }
 }
 
@@ -283,7 +283,7 @@ TEST_F(TripsForm, ACorrectionOfTheKindMovesTheMiles) {
     h.run();
     EXPECT_TRUE(h.shows("reason: wrong kind"));
     EXPECT_TRUE(h.shows("Trip 1 corrected (line 2)"));
-    EXPECT_EQ(h.state.vehicle.persmiles, 1262);
+    EXPECT_EQ(h.state.vehicle.personalMiles, 1262);
     EXPECT_EQ(box("endOdometer"), "") << "a new trip next";
 }
 

@@ -2,7 +2,7 @@
 // The failure name a data-file operation reports, for tables of faults.
 #include <string>
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 #include "support/forms_harness.h"
 
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 namespace testing_support {
 

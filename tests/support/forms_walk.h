@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "core/files/file_ops.h"
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/state.h"
 #include "forms/env.h"
 #include "toolkit/desktop.h"
@@ -320,8 +320,8 @@ private:
         const auto before = record(to);
         const auto after = record(from);
         if (!before || !after) return;
-        if (before->vehname != after->vehname) {
-            violations.push_back("a save of \"" + after->vehname + "\" replaced \"" + before->vehname + "\" in " + to);
+        if (before->name != after->name) {
+            violations.push_back("a save of \"" + after->name + "\" replaced \"" + before->name + "\" in " + to);
             return;
         }
         // A file in typed form holds values the program rounded differently in memory.
@@ -333,12 +333,12 @@ private:
             return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
         };
         using R = core::VehicleRecord;
-        for (auto field : {&R::fueltotal, &R::mainttotal, &R::misctotal, &R::busmiles, &R::persmiles})
+        for (auto field : {&R::fuelTotal, &R::maintenanceTotal, &R::miscTotal, &R::businessMiles, &R::personalMiles})
             if (!fits(delta(field))) violations.push_back("a total moved by more than one amount in " + to);
-        const int64_t added = delta(&R::busmiles) + delta(&R::persmiles);
-        if (delta(&R::totmiles) != added || delta(&R::vehmileage) != added)
-            violations.push_back("miles do not add up in " + to + ": total " + std::to_string(delta(&R::totmiles)) +
-                                 ", odometer " + std::to_string(delta(&R::vehmileage)) + ", added " +
+        const int64_t added = delta(&R::businessMiles) + delta(&R::personalMiles);
+        if (delta(&R::totalMiles) != added || delta(&R::odometer) != added)
+            violations.push_back("miles do not add up in " + to + ": total " + std::to_string(delta(&R::totalMiles)) +
+                                 ", odometer " + std::to_string(delta(&R::odometer)) + ", added " +
                                  std::to_string(added));
     }
 

@@ -1,5 +1,5 @@
 // The data-file operations: read, write and delete.
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,9 +38,9 @@ FileStamp readRecord(const std::string& file, VehicleRecord& record) {
     const Stream in = openForInput(file);
     const FileStamp stamp = stampOf(::fileno(in.get()));
     FieldReader fields(in.get(), file);
-    record.vehname = fields.readText();
-    for (int32_t* total : {&record.fueltotal, &record.mainttotal, &record.misctotal, &record.busmiles,
-                           &record.persmiles, &record.vehmileage, &record.totmiles}) {
+    record.name = fields.readText();
+    for (int32_t* total : {&record.fuelTotal, &record.maintenanceTotal, &record.miscTotal, &record.businessMiles,
+                           &record.personalMiles, &record.odometer, &record.totalMiles}) {
         *total = fields.readNumber();
     }
     return stamp;
@@ -59,9 +59,9 @@ std::string storableName(const std::string& name) {
 }
 
 std::string recordLine(const VehicleRecord& record) {
-    std::string line = quotedName(record.vehname);
-    for (int32_t total : {record.fueltotal, record.mainttotal, record.misctotal, record.busmiles,
-                          record.persmiles, record.vehmileage, record.totmiles}) {
+    std::string line = quotedName(record.name);
+    for (int32_t total : {record.fuelTotal, record.maintenanceTotal, record.miscTotal, record.businessMiles,
+                          record.personalMiles, record.odometer, record.totalMiles}) {
         line += ',' + std::to_string(total);
     }
     return line + "\r\n";

@@ -1,4 +1,4 @@
-#include "core/vehicles/datafile.h"
+#include "core/vehicles/data_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -146,18 +146,18 @@ TEST_F(DataFileTest, FailedReadHasReplacedEarlierFields) {
     writeFile("VEH.001", "\"New\",1,2\r\n");
     VehicleRecord record = kBlueVan;
     EXPECT_EQ(failureOf([&] { core::readRecord("VEH.001", record); }), "Input past end of file");
-    EXPECT_EQ(record.vehname, "New");
-    EXPECT_EQ(record.mainttotal, 2);
-    EXPECT_EQ(record.misctotal, kBlueVan.misctotal);
+    EXPECT_EQ(record.name, "New");
+    EXPECT_EQ(record.maintenanceTotal, 2);
+    EXPECT_EQ(record.miscTotal, kBlueVan.miscTotal);
 }
 
 TEST_F(DataFileTest, LongFieldsCutAt255) {
     const std::string name(300, 'n');
     writeFile("VEH.001", "\"" + name + "\",1,2,3,4,5,6," + std::string(300, '0') + "7\r\n");
     const VehicleRecord record = readBack("VEH.001");
-    EXPECT_EQ(record.vehname, name.substr(0, 255));
-    EXPECT_EQ(record.persmiles, 5);
-    EXPECT_EQ(record.totmiles, 0);  // the digit 7 lies beyond the cut
+    EXPECT_EQ(record.name, name.substr(0, 255));
+    EXPECT_EQ(record.personalMiles, 5);
+    EXPECT_EQ(record.totalMiles, 0);  // the digit 7 lies beyond the cut
     writeFile("VEH.002", name + ",1\r\n");
     EXPECT_EQ(core::readName("VEH.002"), name.substr(0, 255));
 }
@@ -256,12 +256,12 @@ TEST_F(DataFileTest, NamesWithQuotesAreStoredWithApostrophesAndReadBackAsStored)
     for (const auto& c : cases) {
         writeFile("VEH.001", c.content);
         VehicleRecord record = readBack("VEH.001");
-        EXPECT_EQ(record.vehname, c.read) << c.content;
+        EXPECT_EQ(record.name, c.read) << c.content;
         EXPECT_EQ(core::readName("VEH.001"), c.read) << c.content;
-        EXPECT_EQ((std::array{record.fueltotal, record.totmiles}), (std::array{1, 7})) << c.content;
+        EXPECT_EQ((std::array{record.fuelTotal, record.totalMiles}), (std::array{1, 7})) << c.content;
         core::writeRecord("VEH.001", record);
         EXPECT_EQ(readFile("VEH.001"), std::string(c.stored) + ",1,2,3,4,5,6,7\r\n") << c.content;
-        record.vehname = core::storableName(record.vehname);
+        record.name = core::storableName(record.name);
         EXPECT_EQ(readBack("VEH.001"), record) << c.content;
         core::writeTyped("VEH.002", c.read, {1, 2, 3, 4, 5, 6, 7});
         EXPECT_EQ(readFile("VEH.002"), std::string(c.stored) + ",1,2,3,4,5,6,7\r\n") << c.content;
