@@ -511,7 +511,10 @@ std::string usageText(std::span<const OptionRow> table) {
         if (row.takes == Takes::Value) line += "=" + std::string(row.valueName);
         if (row.takes == Takes::OptionalValue) line += "[=" + std::string(row.valueName) + "]";
         line += std::string(std::max(kHelpColumn, line.size() + 2) - line.size(), ' ');
-        for (char c : row.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+        for (char c : row.help) {
+            if (c == '\n') line.append(1, '\n').append(kHelpColumn, ' ');
+            else line += c;
+        }
         text += line + "\n";
     }
     text +=

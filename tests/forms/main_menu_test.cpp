@@ -2,6 +2,8 @@
 // choices and guards, its menu bar and its layout on the screen.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
@@ -100,24 +102,29 @@ TEST(MainMenuStart, DesktopIsDarkShadeOnBlue) {
 
 // A closed year is told on the desktop below the menu as the program
 // starts, before anything is typed; a directory that is none shows the
-// desktop there as ever.
+// desktop there as ever. A mark that is no regular file refuses every
+// change as well, and the line says what is wrong.
 TEST(MainMenuStart, AClosedYearIsToldBelowTheMenu) {
     const std::string desktop(80, static_cast<char>(178));
     const struct {
         const char* mark;  // CLOSED's content, or nullptr for none
         std::string row;   // screen row 21 as shown
+        bool fifo = false; // CLOSED a FIFO instead
     } cases[] = {
         {nullptr, desktop},
         {"2026\n", desktop.substr(0, 9) + " This is the closed year 2026: its records cannot be changed. " +
                         desktop.substr(71)},
         {"", desktop.substr(0, 9) + "    This is a closed year: its records cannot be changed.     " +
                  desktop.substr(71)},
+        {"", desktop.substr(0, 9) + " CLOSED is not a regular file: no record here can be changed. " +
+                 desktop.substr(71), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mark ? c.mark : "no mark");
         Menu m;
         writeFile("VEH.001", kBlueVanLine);
-        if (c.mark) writeFile("CLOSED", c.mark);
+        if (c.fifo) ASSERT_EQ(::mkfifo("CLOSED", 0600), 0);
+        else if (c.mark) writeFile("CLOSED", c.mark);
         m.tk.show(FormId::MainMenu);
         m.tk.render();
         EXPECT_TRUE(m.source.boxes.empty());
