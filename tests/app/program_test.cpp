@@ -171,6 +171,8 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
          "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
         {{"--csv"}, {}, 2, "", "pxm: option '--csv' goes with '--history'\n" + kHint},
         {{"--summary=9"}, {}, 2, "", "pxm: invalid slot '9' (1 to 5)\n" + kHint},
+        {{"-d", "cars", "--trips", "--slot=1"}, {}, 2, "",
+         "pxm: option '--slot' goes with '--add-reminder' or '--add-trip': '--trips=N' takes slot N\n" + kHint},
         {{"-d", "cars", "--verify"}, {}, 1,
          "VEH.001: holds a vehicle, but there is no history.csv (from before the history? pxm adopts it at its "
          "next start here)\n"
