@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
@@ -56,11 +57,14 @@ int run(int argc, char** argv) {
     core::Separators separators = core::systemSeparators();
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
-    if (!app::mendHalfDoneClose(lock)) return app::kFailure;
+    // What is mended here is told on standard error, and again on the
+    // screen, where standard error shows only once the program has ended.
+    app::StartNotes notes;
+    if (!app::mendHalfDoneClose(lock, &notes)) return app::kFailure;
     // A trip a kill left unbooked first: what follows is written after it.
-    app::settleInterruptedTrip(lock);
+    app::settleInterruptedTrip(lock, &notes);
     // Reminders a vehicle's deletion left behind, before anything is added.
-    app::dropLeftoverReminders(lock);
+    app::dropLeftoverReminders(lock, &notes);
     // Vehicles stored before their slot had a history line, taken in once.
     core::adoptVehicles("", std::time(nullptr));
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
@@ -75,7 +79,7 @@ int run(int argc, char** argv) {
     toolkit::Desktop toolkit(screen, *terminal);
     core::ProgramState state;
     forms::Env env{state,     toolkit, *terminal, *printer, separators, [] { return std::time(nullptr); },
-                   core::systemFileOps(), pinnedDay};
+                   core::systemFileOps(), pinnedDay, std::move(notes)};
     forms::registerForms(env);
 
     try {

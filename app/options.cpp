@@ -30,6 +30,13 @@ std::string quoted(std::string_view text) {
 
 std::string named(const OptionRow& row) { return "'--" + std::string(row.longName) + "'"; }
 
+// "a", "a or b", "a, b or c" (`last` " or ").
+std::string listed(const std::vector<std::string>& names, const char* last) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? last : ", ") + names[i];
+    return text;
+}
+
 // The usage error for the output `given` after `earlier`, another one:
 // the two by name, or the outputs of the lists both belong to
 // ('a', 'b' and 'c'), in the table's order.
@@ -41,10 +48,7 @@ std::string onlyOneOf(std::span<const OptionRow> table, const OptionRow& earlier
     for (const OptionRow& row : table)
         if (row.output.onlyOneOf != OnlyOneOf::TheTwo && row.output.onlyOneOf <= std::max(first, second))
             names.push_back(named(row));
-    std::string text = "only one of ";
-    for (size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return text + " at a time";
+    return "only one of " + listed(names, " and ") + " at a time";
 }
 
 // The slot N of an output's =N.
@@ -103,9 +107,6 @@ bool among(std::span<const OutputFunction> outputs, const Options& o) {
 
 constexpr OutputFunction kWithCsv[] = {outputs::history, outputs::report, outputs::due, outputs::trips};
 constexpr OutputFunction kRecordingTrip[] = {outputs::addTrip, outputs::correctTrip};
-// The outputs that take a trip's slot, kind, date and note: options a
-// reminder has too.
-constexpr OutputFunction kTripOutputs[] = {outputs::trips, outputs::mileageLog, outputs::addTrip, outputs::correctTrip};
 
 std::string anchorError(const Options& o) {
     if (o.anchor.empty() || o.outputIs(outputs::verify)) return {};
@@ -122,18 +123,13 @@ std::string csvError(const Options& o) {
 }
 
 // A trip's options without --add-trip or --correct-trip, and what those
-// need; a kind that is none of the output's.
+// need; a kind that is none of a trip's.
 std::string tripOptionsError(const Options& o) {
     const Options::TripFields& t = o.trip;
     const bool recording = among(kRecordingTrip, o);
     if (!recording && (t.end || t.start || t.from || t.to || t.purpose || t.party || t.driver))
         return "a trip's fields go with '--add-trip' or '--correct-trip'";
     if (t.reason && !o.outputIs(outputs::correctTrip)) return "option '--reason' goes with '--correct-trip'";
-    if (t.kind && !o.reminder.kind && !recording) {
-        if (o.outputIs(outputs::addReminder))
-            return "invalid kind " + quoted(*t.kind) + " (service, inspection, insurance, tax or other)";
-        return "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'";
-    }
     if (!recording) return {};
     if (t.kind && !core::tripKindNamed(*t.kind))
         return "invalid kind " + quoted(*t.kind) + " (business, commute or personal)";
@@ -146,27 +142,57 @@ std::string tripOptionsError(const Options& o) {
     return {};
 }
 
+// The outputs that take the options a reminder and a trip share.
+constexpr OutputFunction kTakingSlot[] = {outputs::addReminder, outputs::addTrip};
+constexpr OutputFunction kTakingKind[] = {outputs::addReminder, outputs::addTrip, outputs::correctTrip};
+constexpr OutputFunction kTakingDateAndNote[] = {outputs::done, outputs::addTrip, outputs::correctTrip};
+
+// A slot, kind, date or note beside an output that takes none, which would
+// pass it over without a word: the outputs it goes with, and to one whose
+// own value is a slot (--trips=N), that value.
+std::string sharedOptionsError(const Options& o) {
+    const struct {
+        bool given;
+        std::string_view name;
+        std::span<const OutputFunction> with;
+    } shared[] = {
+        {o.reminder.slot.has_value(), "slot", kTakingSlot},
+        {o.trip.kind.has_value(), "kind", kTakingKind},
+        {o.reminder.date.has_value(), "date", kTakingDateAndNote},
+        {o.reminder.note.has_value(), "note", kTakingDateAndNote},
+    };
+    for (const auto& option : shared) {
+        if (!option.given || among(option.with, o)) continue;
+        std::vector<std::string> names;
+        for (OutputFunction run : option.with)
+            for (const OptionRow& row : programOptions())
+                if (row.output.run == run) names.push_back(named(row));
+        std::string error = "option '--" + std::string(option.name) + "' goes with " + listed(names, " or ");
+        if (option.name == "slot" && o.output != nullptr && o.output->apply == takeSlot)
+            error += ": '--" + std::string(o.output->longName) + "=N' takes slot N";
+        return error;
+    }
+    return {};
+}
+
 // A reminder's options without the output they go with, and what a
 // reminder needs.
 std::string reminderOptionsError(const Options& o) {
     const ReminderOptions& r = o.reminder;
     const bool adding = o.outputIs(outputs::addReminder);
-    const bool trip = among(kTripOutputs, o);
     const std::pair<bool, const char*> addOnly[] = {
-        {r.slot && !trip, "--slot"},            {r.title.has_value(), "--title"},
-        {r.kind && !trip, "--kind"},            {r.dueDate.has_value(), "--due-date"},
+        {r.title.has_value(), "--title"},         {r.dueDate.has_value(), "--due-date"},
         {r.dueOdometer.has_value(), "--due-odometer"}, {r.trigger.has_value(), "--trigger"},
         {r.everyMonths.has_value(), "--every-months"}, {r.everyMiles.has_value(), "--every-miles"},
         {r.fixed, "--fixed"},
     };
     for (auto [given, name] : addOnly)
         if (given && !adding) return "option " + quoted(name) + " goes with '--add-reminder'";
-    const std::pair<bool, const char*> doneOnly[] = {
-        {r.date && !trip, "--date"}, {r.odometer.has_value(), "--odometer"}, {r.note && !trip, "--note"}};
-    for (auto [given, name] : doneOnly)
-        if (given && !o.outputIs(outputs::done)) return "option " + quoted(name) + " goes with '--done'";
+    if (r.odometer && !o.outputIs(outputs::done)) return "option '--odometer' goes with '--done'";
     if (o.all && !o.outputIs(outputs::due)) return "option '--all' goes with '--due'";
     if (!adding) return {};
+    if (o.trip.kind && !r.kind)
+        return "invalid kind " + quoted(*o.trip.kind) + " (service, inspection, insurance, tax or other)";
     if (!r.slot || !r.title) return "'--add-reminder' needs '--slot=N' and '--title=TEXT'";
     const bool byDate = r.dueDate || r.everyMonths;
     const bool byMiles = r.dueOdometer || r.everyMiles;
@@ -467,7 +493,7 @@ bool Options::outputIs(OutputFunction run) const { return output != nullptr && o
 
 ParsedCommandLine parseCommandLine(std::span<const char* const> words, std::span<const OptionRow> table) {
     ParsedCommandLine line = Parser(words, table).run();
-    for (auto error : {anchorError, csvError, tripOptionsError, reminderOptionsError})
+    for (auto error : {anchorError, csvError, tripOptionsError, sharedOptionsError, reminderOptionsError})
         if (line.error.empty()) line.error = error(line.options);
     return line;
 }
@@ -485,7 +511,10 @@ std::string usageText(std::span<const OptionRow> table) {
         if (row.takes == Takes::Value) line += "=" + std::string(row.valueName);
         if (row.takes == Takes::OptionalValue) line += "[=" + std::string(row.valueName) + "]";
         line += std::string(std::max(kHelpColumn, line.size() + 2) - line.size(), ' ');
-        for (char c : row.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+        for (char c : row.help) {
+            if (c == '\n') line.append(1, '\n').append(kHelpColumn, ' ');
+            else line += c;
+        }
         text += line + "\n";
     }
     text +=

@@ -119,7 +119,8 @@ std::span<const OptionRow> programOptions();
 // Options that do not go together are an error too: two outputs, an option
 // without the output it goes with (--csv without --history, --report,
 // --trips or --due; --title without --add-reminder; a trip's fields
-// without --add-trip or --correct-trip), an output without what it needs.
+// without --add-trip or --correct-trip; a slot, kind, date or note beside
+// an output that takes none, as --trips), an output without what it needs.
 ParsedCommandLine parseCommandLine(std::span<const char* const> words,
                                    std::span<const OptionRow> table = programOptions());
 

@@ -277,7 +277,7 @@ def report_not_written():
 def fifos_never_wait():
     """A FIFO in the place of any file pxm reads is refused at once."""
     cases = [
-        ("CLOSED", ["--close-year=2025"], 1, b"pxm: This is a closed year: its records cannot be changed.\n"),
+        ("CLOSED", ["--close-year=2025"], 1, b"pxm: CLOSED is not a regular file: no record here can be changed.\n"),
         ("CLOSED", ["--report", "--csv"], 0, b""),
         # A closed year's mark that is no file: named as a problem, on standard output.
         ("CLOSED", ["--verify"], 1, b""),
@@ -288,6 +288,9 @@ def fifos_never_wait():
         ("VEH.003", ["--close-year=2025"], 1, b"pxm: cannot close 2025: reading the data files failed: "
                                               b"Path/File access error: VEH.003; nothing has changed\n"),
         ("VEH.003", ["--summary=3"], 1, b"pxm: Path/File access error: VEH.003\n"),
+        # Files the proof cannot read: named among its findings, on standard output.
+        ("trips.csv", ["--verify"], 1, b""),
+        ("services.csv", ["--verify"], 1, b""),
         (".close-year", ["--export"], 1, None),
         (".close-year", ["--verify"], 1, None),
     ]

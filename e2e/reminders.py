@@ -168,6 +168,8 @@ def killed_between_delete_and_reminders(p):
     p.env = {"PXM_TODAY": "2026-03-07", "TZ": "UTC0"}
     p.start()
     past_splash(p)
+    p.wait_for("Slot 3 holds no vehicle: its 2 reminders deleted (services.csv records")
+    p.keys("Enter")
     p.wait_for("Current Vehicle: Blue van")
     leave(p)
     reminders = p.file("reminders.csv").decode("utf-8")

@@ -36,7 +36,8 @@ toolkit::FormDefinition closedYearNoteForm(Env&) {
     return {.layout = layout(),
             .bindings = {{"", toolkit::Event::Load, [note](toolkit::EventArgs&) {
                               // The words of every refused save.
-                              (*note)->setCaption(core::closedYearRefusal(core::closedYearOf(".").value_or(0)));
+                              const auto closed = core::closedYearOf(".");
+                              (*note)->setCaption(core::closedYearRefusal(closed.value_or(core::ClosedYear{})));
                           }}},
             .bind = [note](toolkit::Form& f) { *note = &f.control("notice"); }};
 }

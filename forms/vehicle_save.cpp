@@ -6,7 +6,7 @@
 namespace forms {
 
 bool refusedInClosedYear(Env& env) {
-    const std::optional<int> year = core::closedYearOf(".");
+    const std::optional<core::ClosedYear> year = core::closedYearOf(".");
     if (year) env.tk.msgBox(core::closedYearRefusal(*year), 0, "");
     return year.has_value();
 }

@@ -9,7 +9,7 @@
 namespace app::outputs {
 
 bool refusedInClosedYear() {
-    const std::optional<int> year = core::closedYearOf(".");
+    const std::optional<core::ClosedYear> year = core::closedYearOf(".");
     if (year) std::cerr << "pxm: " << core::closedYearRefusal(*year) << '\n';
     return year.has_value();
 }

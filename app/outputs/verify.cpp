@@ -11,8 +11,8 @@ namespace app::outputs {
 
 bool verify(const Options& o) {
     const bool history = core::printVerify("", std::cout, std::cerr, o.anchor);
-    const bool services = core::printServicesCheck("", std::cout, std::cerr);
-    return core::printTripsVerify("", std::cout, std::cerr) && services && history;
+    const bool services = core::printServicesCheck("", std::cout);
+    return core::printTripsVerify("", std::cout) && services && history;
 }
 
 }  // namespace app::outputs

@@ -104,4 +104,14 @@ int openDataFile(const std::string& file, int flags) {
     failFile(file, "Path/File access error");
 }
 
+std::string unreadableReason(const DataFileError& e) {
+    try {
+        const DataPath p = resolveDataPath(e.file());
+        if (p.exists && !S_ISREG(p.info.st_mode)) return kNotRegular;
+    } catch (const DataFileError&) {
+        // A link pxm does not follow: the failure says so.
+    }
+    return e.failure();
+}
+
 }  // namespace core

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "core/files/file_failure.h"
+
 namespace core {
 
 // Which links are followed: the rule above, or (for the manual, which pxm
@@ -40,5 +42,11 @@ int openDataFile(const std::string& file, int flags);
 // True when an open file reached as `path` may be used: under the rule, a
 // file reached through a link must still belong to the user running pxm.
 bool mayUseOpened(int fd, const DataPath& path);
+
+// What keeps the file of `e` from being read, for a line that names it:
+// kNotRegular when a FIFO, a device or a folder stands in its place (as
+// openDataFile refuses them), else the failure's name.
+inline constexpr const char* kNotRegular = "not a regular file";
+std::string unreadableReason(const DataFileError& e);
 
 }  // namespace core

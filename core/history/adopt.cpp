@@ -17,18 +17,21 @@
 namespace core {
 
 int adoptVehicles(const std::string& dataDir, std::time_t now, const FileOps& ops) {
-    if (keptChainValue(dataDir) || closedYearOf(dataDir) || !mayWriteDataFiles(dataDir.empty() ? "." : dataDir))
-        return 0;
+    const std::string dir = dataDir.empty() ? "." : dataDir;
+    // A closed year is left alone, also one whose mark is gone.
+    if (keptChainValue(dataDir) || closedYearOf(dir) || sumsListTheMark(dir) || !mayWriteDataFiles(dir)) return 0;
     const std::string history = inDirectory(dataDir, kHistoryFileName);
     int adopted = 0;
     try {
         std::array<bool, kSlotCount> hasLine{};
-        std::string chain;
+        std::string chain, lastEvent;
         forEachHistoryLine(history, [&](const HistoryLine& line) {
             if (!line.record) return;
             hasLine[static_cast<size_t>((*line.record)[kSlot][0] - '1')] = true;
             chain = chainOf(*line.record);
+            lastEvent = (*line.record)[kEvent];
         });
+        if (lastEvent == "closed") return 0;
         for (int slot = 1; slot <= kSlotCount; ++slot) {
             const std::string file = inDirectory(dataDir, slotFileName(slot));
             if (hasLine[static_cast<size_t>(slot - 1)]) continue;

@@ -173,7 +173,7 @@ public:
 
     // The reason the close may not be made, or empty.
     std::string refusal(CalendarDate today) {
-        if (const std::optional<int> closed = closedYearOf(dataDir_)) return closedYearRefusal(*closed);
+        if (const std::optional<ClosedYear> closed = closedYearOf(dataDir_)) return closedYearRefusal(*closed);
         if (const std::optional<CloseJournal> journal = readCloseJournal(dataDir_))
             return cannot() + "the close of " + std::to_string(journal->year) + " is incomplete";
         if (year_ >= today.year) {

@@ -122,8 +122,8 @@ bool printReport(const std::string& dataDir, std::optional<int> slot, ReportStyl
                  std::ostream& out, std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return false;
     const std::string file = inDirectory(dataDir, kHistoryFileName);
-    const std::optional<int> closed = closedYearOf(dataDir);
-    const int year = closed && *closed > 0 ? *closed : today.year;
+    const std::optional<ClosedYear> closed = closedYearOf(dataDir);
+    const int year = closed && closed->year > 0 ? closed->year : today.year;
     MonthTotals totals(year, slot);
     std::string chain;  // the latest chain value
     try {

@@ -34,7 +34,7 @@
 namespace core {
 namespace {
 
-constexpr const char* kSumsFile = "SHA256SUMS";
+constexpr const char* kSumsFile = kClosedSums;
 
 std::string lineOfSlot(std::size_t number, const std::string& slot) {
     return "line " + std::to_string(number) + ", slot " + slot;
@@ -42,6 +42,11 @@ std::string lineOfSlot(std::size_t number, const std::string& slot) {
 
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A file that cannot be read, as a finding: "VEH.001: not a regular file".
+std::string unreadable(const DataFileError& e) {
+    return terminalSafe(fileNameOf(e.file())) + ": " + unreadableReason(e);
 }
 
 // The first of the vehicle's fields that differs from `row`, as
@@ -143,20 +148,25 @@ public:
     // `label` names the directory in the findings ("" for the one asked
     // for, "2026/" for a closed year it continues); the closed years its
     // opened lines name are folders of `linkBase`. `closed`: the directory
-    // must be a closed year.
+    // must be a closed year (an opened line names it); else whether it is
+    // one is settled from what it holds.
     Verifier(std::string dataDir, std::string label, std::string linkBase, bool closed, Search& search)
         : dataDir_(std::move(dataDir)), label_(std::move(label)), linkBase_(std::move(linkBase)), closed_(closed),
           search_(search) {}
 
     VerifyResult run() {
-        if (label_.empty())
-            if (const std::optional<CloseJournal> journal = readCloseJournal(dataDir_))
-                problem("the close of " + std::to_string(journal->year) +
-                        " is incomplete: the next pxm to start here with the files writable mends it");
+        if (label_.empty()) checkJournal();
         const std::string history = inDirectory(dataDir_, kHistoryFileName);
-        historyThere_ = resolveDataPath(history).exists;
-        forEachHistoryLine(history, [this](const HistoryLine& line) { take(line); });
+        try {
+            historyThere_ = resolveDataPath(history).exists;
+            forEachHistoryLine(history, [this](const HistoryLine& line) { take(line); });
+        } catch (const DataFileError& e) {
+            // Nothing to hold the vehicle files against.
+            problem(unreadable(e));
+            return std::move(result_);
+        }
         finishLines();
+        if (!closed_) settleWhetherClosed();
         for (int slot = 1; slot <= kSlotCount; ++slot) compareVehicle(slot);
         if (closed_) checkClosedYear();
         checkClosedYearsContinued();
@@ -174,6 +184,37 @@ private:
         return label_.empty() ? "line " + std::to_string(number) : label_ + "history.csv line " + std::to_string(number);
     }
 
+    void checkJournal() {
+        try {
+            if (const std::optional<CloseJournal> journal = readCloseJournal(dataDir_))
+                problem("the close of " + std::to_string(journal->year) +
+                        " is incomplete: the next pxm to start here with the files writable mends it");
+        } catch (const DataFileError& e) {
+            problem(unreadable(e) + ": a close of a year may be incomplete here");
+        }
+    }
+
+    // Whether the directory asked for is a closed year, its mark there or
+    // not: a mark that is a regular file, a history that ends in the close's
+    // lines, or SHA256SUMS listing the mark. Its opened lines then name the
+    // folders beside it. A mark that cannot be read in a live directory is
+    // named: pxm refuses every change while it stands.
+    void settleWhetherClosed() {
+        const std::string dir = dataDir_.empty() ? "." : dataDir_;
+        const std::optional<ClosedYear> mark = closedYearOf(dir);
+        markThere_ = mark.has_value();
+        closed_ = (mark && mark->fault == MarkFault::None) || lastEvent_ == "closed" || sumsListTheMark(dir);
+        if (closed_) {
+            linkBase_ = inDirectory(dir, "..");
+        } else if (mark) {
+            try {
+                smallFile(inDirectory(dataDir_, kClosedMark), 4);
+            } catch (const DataFileError& e) {
+                problem(unreadable(e) + ": pxm refuses every change here while it is there");
+            }
+        }
+    }
+
     void take(const HistoryLine& line) {
         if (line.number == 1 && line.header) return;
         // Only the last line may be other than a history line: a crash can leave that one.
@@ -189,6 +230,7 @@ private:
         const CsvRecord& row = *line.record;
         ++result_.lines;
         result_.adopted += row[kEvent] == "adopted";
+        lastEvent_ = row[kEvent];
         last_[static_cast<std::size_t>(row[kSlot][0] - '1')] = Last{line.number, row};
         const std::string stored = chainOf(row);
         if (stored.empty()) {
@@ -268,7 +310,7 @@ private:
         try {
             vehicle = storedVehicle(inDirectory(dataDir_, name));
         } catch (const DataFileError& e) {
-            problem(name + ": " + e.failure());
+            problem(unreadable(e));
             return;
         }
         const std::optional<Last>& last = last_[static_cast<std::size_t>(slot - 1)];
@@ -301,7 +343,8 @@ private:
                            : result_.lines == 0 ? "history.csv holds no line"
                                                 : "no history line of slot " + std::to_string(slot);
         // A directory from before the history: the next start takes its vehicles in.
-        if (label_.empty() && !closed_ && !search_.kept && mayWriteDataFiles(dataDir_.empty() ? "." : dataDir_))
+        if (label_.empty() && !closed_ && !markThere_ && !search_.kept &&
+            mayWriteDataFiles(dataDir_.empty() ? "." : dataDir_))
             text += " (from before the history? pxm adopts it at its next start here)";
         return text;
     }
@@ -312,15 +355,30 @@ private:
         try {
             checkClosedFiles();
         } catch (const DataFileError& e) {
-            problem(terminalSafe(fileNameOf(e.file())) + ": " + e.failure());
+            problem(unreadable(e));
         }
     }
 
     void checkClosedFiles() {
-        const std::optional<std::string> mark = smallFile(inDirectory(dataDir_, kClosedMark), 4096);
+        checkMark();
+        checkSums();
+    }
+
+    // The mark: there, a regular file, naming the folder's year, carrying
+    // the history's last chain value.
+    void checkMark() {
+        std::optional<std::string> mark;
+        try {
+            mark = smallFile(inDirectory(dataDir_, kClosedMark), 4096);
+        } catch (const DataFileError& e) {
+            told_.insert(kClosedMark);
+            problem(unreadable(e) + ": the closed year's mark was replaced");
+            return;
+        }
         const std::string folder = folderNameOf(dataDir_);
         if (!mark) {
-            problem(std::string(kClosedMark) + ": missing: the folder is no closed year");
+            told_.insert(kClosedMark);
+            problem(std::string(kClosedMark) + ": missing: the closed year's mark was removed");
         } else if (mark->substr(0, mark->find('\n')) != folder) {
             problem(std::string(kClosedMark) + ": does not say " + terminalSafe(folder) + ", the year of its folder");
         } else if (const std::size_t chain = mark->find("\nchain "); chain != std::string::npos) {
@@ -328,6 +386,10 @@ private:
             if (value != previous_)
                 problem(std::string(kClosedMark) + ": its chain value is not that of the last line of history.csv");
         }
+    }
+
+    // SHA256SUMS against the files it lists, and every file of the year listed.
+    void checkSums() {
         const std::optional<std::string> sums = smallFile(inDirectory(dataDir_, kSumsFile), 65536);
         if (!sums) {
             problem(std::string(kSumsFile) + ": missing");
@@ -347,7 +409,14 @@ private:
                 continue;
             }
             listed.insert(name);
-            const std::optional<std::string> actual = sha256OfFile(inDirectory(dataDir_, name));
+            if (told_.contains(name)) continue;
+            std::optional<std::string> actual;
+            try {
+                actual = sha256OfFile(inDirectory(dataDir_, name));
+            } catch (const DataFileError& e) {
+                problem(unreadable(e));
+                continue;
+            }
             if (!actual) problem(terminalSafe(name) + ": missing, but " + kSumsFile + " lists it");
             else if (*actual != line.substr(0, 64))
                 problem(terminalSafe(name) + ": not as " + kSumsFile + " has it: changed after the close");
@@ -356,7 +425,8 @@ private:
         for (int slot = 1; slot <= kSlotCount; ++slot)
             if (resolveDataPath(inDirectory(dataDir_, slotFileName(slot))).exists) covered.push_back(slotFileName(slot));
         for (const std::string& name : covered)
-            if (!listed.contains(name)) problem(name + ": not in " + kSumsFile + ": put in after the close");
+            if (!listed.contains(name) && !told_.contains(name))
+                problem(name + ": not in " + kSumsFile + ": put in after the close");
     }
 
     // Each closed year an opened line names: there, whole, and ending in
@@ -416,6 +486,9 @@ private:
     std::optional<CsvRecord> torn_;
     std::array<std::optional<Last>, kSlotCount> last_;
     std::vector<Link> links_;
+    std::string lastEvent_;        // of the history's last line
+    bool markThere_ = false;       // a file named CLOSED, readable or not
+    std::set<std::string> told_;   // files of a closed year already named
 };
 
 std::string closingLine(const VerifyResult& r) {
@@ -456,10 +529,7 @@ VerifyResult verifyDataDir(const std::string& dataDir, const std::string& anchor
     search.anchor = lowerCase(anchor);
     search.kept = keptChainValue(dataDir);
     if (search.kept && search.kept->empty()) search.kept.reset();
-    const bool closed = closedYearOf(dataDir).has_value();
-    // A closed year's opened lines name the folders beside it.
-    const std::string linkBase = closed ? inDirectory(dataDir.empty() ? "." : dataDir, "..") : dataDir;
-    Verifier top(dataDir, "", linkBase, closed, search);
+    Verifier top(dataDir, "", dataDir, false, search);
     VerifyResult result = top.run();
     if (!search.anchor.empty() && search.anchorAt.empty())
         result.findings.push_back({true, "anchor " + search.anchor + ": no chain value of the history begins so: the chain "

@@ -29,11 +29,17 @@ public:
     ServicesCheck run() {
         const std::string services = inDirectory(dataDir_, kServicesFileName);
         const std::string reminders = inDirectory(dataDir_, kRemindersFileName);
-        result_.present = resolveDataPath(services).exists || resolveDataPath(reminders).exists;
-        if (!result_.present) return std::move(result_);
-        const std::vector<ServiceLine> lines = readServiceLines(services);
-        for (const ServiceLine& line : lines) take(line, &line == &lines.back());
-        compareReminders();
+        try {
+            result_.present = resolveDataPath(services).exists || resolveDataPath(reminders).exists;
+            if (!result_.present) return std::move(result_);
+            const std::vector<ServiceLine> lines = readServiceLines(services);
+            for (const ServiceLine& line : lines) take(line, &line == &lines.back());
+            compareReminders();
+        } catch (const DataFileError& e) {
+            // A finding like the others: the record cannot be checked.
+            result_.present = true;
+            problem(terminalSafe(fileNameOf(e.file())) + ": " + unreadableReason(e));
+        }
         return std::move(result_);
     }
 
@@ -116,13 +122,8 @@ bool ServicesCheck::hasProblem() const {
 
 ServicesCheck checkServices(const std::string& dataDir) { return Checker(dataDir).run(); }
 
-bool printServicesCheck(const std::string& dataDir, std::ostream& out, std::ostream& err) {
-    ServicesCheck check;
-    try {
-        check = checkServices(dataDir);
-    } catch (const DataFileError& e) {
-        return report(err, e);
-    }
+bool printServicesCheck(const std::string& dataDir, std::ostream& out) {
+    const ServicesCheck check = checkServices(dataDir);
     if (!check.present) return true;
     for (const ServicesFinding& f : check.findings) out << (f.problem ? "" : "warning: ") << f.text << '\n';
     out << closingLine(check) << '\n';

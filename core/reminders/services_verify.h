@@ -21,13 +21,13 @@ struct ServicesCheck {
 };
 
 // Checks the record and the reminders of `dataDir`. A file that cannot be
-// read is a DataFileError.
+// read (a FIFO in its place, say) is a problem among the findings, and ends
+// the check.
 ServicesCheck checkServices(const std::string& dataDir);
 
 // Prints each finding, then "services: N lines, chain intact; reminders.csv
 // agrees" (or how many problems were found); nothing at all when the data
-// directory keeps no reminders. False when a problem was found or a file
-// could not be read (told on `err`).
-bool printServicesCheck(const std::string& dataDir, std::ostream& out, std::ostream& err);
+// directory keeps no reminders. False when a problem was found.
+bool printServicesCheck(const std::string& dataDir, std::ostream& out);
 
 }  // namespace core

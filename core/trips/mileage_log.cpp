@@ -223,9 +223,8 @@ bool printMileageLog(const std::string& dataDir, int slot, CalendarDate today, s
             err << "pxm: " << vehicleFile << ": no vehicle stored (empty slot)\n";
             return false;
         }
-        const int year = closedYearOf(dataDir.empty() ? "." : dataDir).value_or(0) > 0
-                             ? *closedYearOf(dataDir.empty() ? "." : dataDir)
-                             : today.year;
+        const int closed = closedYearOf(dataDir.empty() ? "." : dataDir).value_or(ClosedYear{}).year;
+        const int year = closed > 0 ? closed : today.year;
         const TripLog log(inDirectory(dataDir, kTripsFileName));
         std::vector<LogEntry> entries = logEntries(log, historyFile, slot);
         YearFigures y;

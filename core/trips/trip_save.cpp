@@ -82,7 +82,7 @@ void record(const Files& files, const TripPlan& plan, const FileOps& ops) {
 // Why nothing may be recorded for the vehicle file `file`, or empty; its
 // record into `vehicle`.
 std::string vehicleRefusal(const std::string& dataDir, const std::string& file, VehicleRecord& vehicle) {
-    if (const std::optional<int> year = closedYearOf(dataDir.empty() ? "." : dataDir)) return closedYearRefusal(*year);
+    if (const auto year = closedYearOf(dataDir.empty() ? "." : dataDir)) return closedYearRefusal(*year);
     const std::optional<VehicleRecord> stored = storedVehicle(file);
     if (!stored) return file + ": no vehicle stored (empty slot)";
     vehicle = *stored;
@@ -129,7 +129,7 @@ TripResult addTrip(const std::string& dataDir, const TripEntry& entry, std::time
 TripResult correctTrip(const std::string& dataDir, uint32_t number, const TripChanges& changes, std::time_t now,
                        const FileOps& ops) {
     std::vector<std::string> warnings;
-    if (const std::optional<int> year = closedYearOf(dataDir.empty() ? "." : dataDir)) return {closedYearRefusal(*year), 0, {}};
+    if (const auto year = closedYearOf(dataDir.empty() ? "." : dataDir)) return {closedYearRefusal(*year), 0, {}};
     if (std::optional<std::string> settled = settleInterruptedTrip(dataDir, ops)) warnings.push_back(*settled);
     const TripLog log(inDirectory(dataDir, kTripsFileName));
     const TripLine* line = log.numbered(number);

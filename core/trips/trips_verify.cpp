@@ -48,10 +48,16 @@ public:
         : tripsFile_(inDirectory(dataDir, kTripsFileName)), historyFile_(inDirectory(dataDir, kHistoryFileName)) {}
 
     TripsVerifyResult run() {
-        result_.kept = resolveDataPath(tripsFile_).exists;
-        OpenHistory(tripsFile_, tripsLineFormat()).forEachLine([this](const HistoryLine& line) { take(line); });
-        readHistory();
-        compareBookings();
+        try {
+            result_.kept = resolveDataPath(tripsFile_).exists;
+            OpenHistory(tripsFile_, tripsLineFormat()).forEachLine([this](const HistoryLine& line) { take(line); });
+            readHistory();
+            compareBookings();
+        } catch (const DataFileError& e) {
+            // A finding like the others: the log cannot be checked.
+            result_.kept = true;
+            problem(terminalSafe(fileNameOf(e.file())) + ": " + unreadableReason(e));
+        }
         return std::move(result_);
     }
 
@@ -176,13 +182,8 @@ bool TripsVerifyResult::hasProblem() const {
 
 TripsVerifyResult verifyTrips(const std::string& dataDir) { return TripsVerifier(dataDir).run(); }
 
-bool printTripsVerify(const std::string& dataDir, std::ostream& out, std::ostream& err) {
-    TripsVerifyResult result;
-    try {
-        result = verifyTrips(dataDir);
-    } catch (const DataFileError& e) {
-        return report(err, e);
-    }
+bool printTripsVerify(const std::string& dataDir, std::ostream& out) {
+    const TripsVerifyResult result = verifyTrips(dataDir);
     if (!result.kept) return true;
     std::size_t problems = 0;
     for (const TripsFinding& f : result.findings) {

@@ -22,14 +22,14 @@ struct TripsVerifyResult {
     bool hasProblem() const;
 };
 
-// Checks the trip log of `dataDir`. A file that cannot be read is a
-// DataFileError.
+// Checks the trip log of `dataDir`. A file that cannot be read (a FIFO in
+// its place, say) is a problem among the findings, and ends the check.
 TripsVerifyResult verifyTrips(const std::string& dataDir);
 
 // Prints each finding, warnings as "warning: ...", then the closing line
-// ("trips: N lines, chain intact; every trip agrees with the history"),
-// all only when there is a trip log. False when a problem was found or a
-// file could not be read (told on `err`).
-bool printTripsVerify(const std::string& dataDir, std::ostream& out, std::ostream& err);
+// ("trips: N lines, chain intact; every trip agrees with the history",
+// or how many problems were found), all only when there is a trip log.
+// False when a problem was found.
+bool printTripsVerify(const std::string& dataDir, std::ostream& out);
 
 }  // namespace core

@@ -227,7 +227,8 @@ TEST(CommandLine, ATripsFieldsGoWithRecordingATrip) {
          "option '--title' goes with '--add-reminder'"},
         {{"--due", "--kind=business"}, "due",
          "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'"},
-        {{"--due", "--kind=tax"}, "due", "option '--kind' goes with '--add-reminder'"},
+        {{"--due", "--kind=tax"}, "due",
+         "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -292,13 +293,13 @@ TEST(CommandLine, RemindersOptionsAndWhatTheyNeed) {
         {{"--add-reminder", "--slot=1", "--title=Oil", "--fixed", "--due-odometer=1"},
          "'--fixed' goes with '--every-months' or '--every-miles'"},
         {{"--due", "--title=Oil"}, "option '--title' goes with '--add-reminder'"},
-        {{"--done=3", "--slot=1"}, "option '--slot' goes with '--add-reminder'"},
+        {{"--done=3", "--slot=1"}, "option '--slot' goes with '--add-reminder' or '--add-trip'"},
         {{"--done=3"}, ""},
         {{"--done=3", "--date=2026-03-01", "--odometer=0", "--note=Smith's garage"}, ""},
         {{"--done=0"}, "invalid reminder number '0' (0 or below)"},
         {{"--done=3", "--odometer=-1"}, "invalid odometer reading '-1' (below 0)"},
         {{"--add-reminder", "--slot=1", "--title=Oil", "--due-odometer=1", "--note=x"},
-         "option '--note' goes with '--done'"},
+         "option '--note' goes with '--done', '--add-trip' or '--correct-trip'"},
         {{"--due", "--done=3"},
          "only one of '--summary', '--export', '--history', '--verify', '--report', '--close-year', '--due', "
          "'--add-reminder' and '--done' at a time"},
@@ -317,6 +318,52 @@ TEST(CommandLine, RemindersOptionsAndWhatTheyNeed) {
     EXPECT_EQ(line.options.reminder.dueDate, (core::CalendarDate{2028, 2, 29}));
     EXPECT_EQ(line.options.reminder.everyMonths, 12);
     EXPECT_TRUE(line.options.reminder.fixed);
+}
+
+// A slot, kind, date or note, which a reminder and a trip share, beside an
+// output that would pass it over: refused, naming the outputs it goes
+// with, and where the output's own value is the slot, that value.
+TEST(CommandLine, NoOptionIsPassedOverWithoutAWord) {
+    const std::string slot = "option '--slot' goes with '--add-reminder' or '--add-trip'";
+    const std::string kind = "option '--kind' goes with '--add-reminder', '--add-trip' or '--correct-trip'";
+    const std::string date = "option '--date' goes with '--done', '--add-trip' or '--correct-trip'";
+    const std::string note = "option '--note' goes with '--done', '--add-trip' or '--correct-trip'";
+    struct Case {
+        std::vector<const char*> words;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--trips", "--slot=2"}, slot + ": '--trips=N' takes slot N"},
+        {{"--trips=1", "--csv", "--slot=1"}, slot + ": '--trips=N' takes slot N"},
+        {{"--mileage-log", "--slot=3"}, slot + ": '--mileage-log=N' takes slot N"},
+        {{"--summary", "--slot=2"}, slot + ": '--summary=N' takes slot N"},
+        {{"--report=2", "--slot=2"}, slot + ": '--report=N' takes slot N"},
+        {{"--export", "--slot=2"}, slot},
+        {{"--slot=2"}, slot},
+        {{"--trips", "--kind=business"}, kind},
+        {{"--mileage-log=2", "--kind=personal"}, kind},
+        {{"--trips", "--kind=service"}, kind},
+        {{"--done=1", "--kind=service"}, kind},
+        {{"--kind=tax"}, kind},
+        {{"--trips", "--date=2026-03-01"}, date},
+        {{"--mileage-log", "--date=2026-03-01"}, date},
+        {{"--due", "--date=2026-03-01"}, date},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--due-odometer=1", "--date=2026-03-01"}, date},
+        {{"--trips", "--note=x"}, note},
+        {{"--mileage-log=1", "--note=x"}, note},
+        {{"--verify", "--note=x"}, note},
+        {{"--trips", "--odometer=5"}, "option '--odometer' goes with '--done'"},
+        {{"--mileage-log", "--all"}, "option '--all' goes with '--due'"},
+        // Where each goes, it is taken.
+        {{"--correct-trip=4", "--reason=x", "--kind=commute", "--date=2026-03-01", "--note=x"}, ""},
+        {{"--done=1", "--date=2026-03-01", "--note=x"}, ""},
+        {{"--add-reminder", "--slot=1", "--title=Oil", "--kind=tax", "--due-odometer=1"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* w : c.words) shown += std::string(w) + " ";
+        EXPECT_EQ(parse(c.words).error, c.error) << shown;
+    }
 }
 
 TEST(CommandLine, HelpAndVersionAreSeenBehindErrors) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,8 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
          "pxm: cannot enter the data directory 'missing': No such file or directory\n"},
         {{"--csv"}, {}, 2, "", "pxm: option '--csv' goes with '--history'\n" + kHint},
         {{"--summary=9"}, {}, 2, "", "pxm: invalid slot '9' (1 to 5)\n" + kHint},
+        {{"-d", "cars", "--trips", "--slot=1"}, {}, 2, "",
+         "pxm: option '--slot' goes with '--add-reminder' or '--add-trip': '--trips=N' takes slot N\n" + kHint},
         {{"-d", "cars", "--verify"}, {}, 1,
          "VEH.001: holds a vehicle, but there is no history.csv (from before the history? pxm adopts it at its "
          "next start here)\n"
@@ -337,6 +340,32 @@ TEST(Program, TheCloseOfAYearArchivesItsTrips) {
     EXPECT_NE(closed.out.find("; trips.csv archived."), std::string::npos) << closed.out;
     EXPECT_EQ(readFile(std::to_string(lastYear) + "/trips.csv"), trips);
     EXPECT_EQ(readFile("trips.csv"), trips.substr(0, trips.find('\n') + 1));
+}
+
+// A trip log and a record of completions that cannot be read (a link to a
+// device, a FIFO) are findings of the proof like any other, told on its
+// output before its status, and never opened.
+TEST(Program, TheProofNamesTheFilesItCannotRead) {
+    ScopedTempDir dir;
+    writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
+    core::TripEntry trip;
+    trip.slot = 1;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    trip.date = {1900 + local.tm_year, local.tm_mon + 1, local.tm_mday};
+    trip.end = 35262;
+    trip.kind = core::TripKind::Personal;
+    ASSERT_EQ(core::addTrip("", trip, now).refusal, "");
+    std::filesystem::remove("trips.csv");
+    std::filesystem::create_symlink("/dev/zero", "trips.csv");
+    ASSERT_EQ(mkfifo("services.csv", 0600), 0);
+    const Outcome verified = runPxm({"--verify"}, {});
+    EXPECT_EQ(verified.status, 1);
+    EXPECT_EQ(verified.out, "history: 1 line, chain intact; VEH.001..VEH.005 agree\n"
+                            "services.csv: not a regular file\nservices: 0 lines; 1 problem found\n"
+                            "trips.csv: not a regular file\ntrips: 0 lines; 1 problem found\n");
+    EXPECT_EQ(verified.err, "");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(CloseYear, ArchiveAndNewYear) {
         EXPECT_EQ(info.st_mode & 07777, 0444u) << name;
     }
     EXPECT_EQ(std::system("cd 2025 && sha256sum --quiet -c SHA256SUMS"), 0);
-    EXPECT_EQ(core::closedYearOf("2025"), 2025);
+    EXPECT_EQ(core::closedYearOf("2025").value_or(core::ClosedYear{}).year, 2025);
     EXPECT_EQ(core::closedYearOf("."), std::nullopt);
     const auto archived = core::readHistory("2025/history.csv");
     ASSERT_EQ(archived.size(), 4u);
@@ -163,6 +163,13 @@ TEST_F(CloseYear, Refusals) {
         {"a file of that name", [] { writeFile("2025", ""); }, 2025, "pxm: cannot close 2025: 2025 already exists\n"},
         {"a closed year", [] { writeFile(core::kClosedMark, "2024\n"); }, 2025,
          "pxm: This is the closed year 2024: its records cannot be changed.\n"},
+        // A mark that is no file refuses too, and says what is wrong: it is never opened.
+        {"a FIFO as the mark", [] { ASSERT_EQ(::mkfifo(core::kClosedMark, 0600), 0); }, 2025,
+         "pxm: CLOSED is not a regular file: no record here can be changed.\n"},
+        {"a folder as the mark", [] { std::filesystem::create_directory(core::kClosedMark); }, 2025,
+         "pxm: CLOSED is not a regular file: no record here can be changed.\n"},
+        {"the mark a link to a device", [] { std::filesystem::create_symlink("/dev/zero", core::kClosedMark); }, 2025,
+         "pxm: CLOSED is not a regular file: no record here can be changed.\n"},
         {"a close cut short", [] { writeFile(core::kCloseJournalName, "close 2024\n"); }, 2025,
          "pxm: cannot close 2025: the close of 2024 is incomplete\n"},
         {"closing late without a line of the year", [&] {

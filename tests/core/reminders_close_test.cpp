@@ -79,10 +79,10 @@ TEST_F(ClosedWithReminders, ArchivedAsTheyAreAndCarriedOn) {
     EXPECT_NE(readFile("2025/SHA256SUMS").find("  services.csv\n"), std::string::npos);
     EXPECT_EQ(std::system("cd 2025 && sha256sum --quiet -c SHA256SUMS"), 0);
     // Both years' records check out, and the live one goes on from its chain.
-    std::ostringstream out, err;
-    EXPECT_TRUE(core::printServicesCheck("2025", out, err)) << out.str();
+    std::ostringstream out;
+    EXPECT_TRUE(core::printServicesCheck("2025", out)) << out.str();
     core::completeReminder("", 1, {{2026, 1, 5}, 32100, ""}, "Blue van", kToday, kNow);
-    EXPECT_TRUE(core::printServicesCheck("", out, err)) << out.str();
+    EXPECT_TRUE(core::printServicesCheck("", out)) << out.str();
     EXPECT_EQ(out.str(), "services: 1 line, chain intact; reminders.csv agrees\n"
                          "services: 2 lines, chain intact; reminders.csv agrees\n");
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -58,9 +61,8 @@ struct Outcome {
 };
 
 Outcome check() {
-    std::ostringstream out, err;
-    const bool done = core::printServicesCheck("", out, err);
-    EXPECT_EQ(err.str(), "");
+    std::ostringstream out;
+    const bool done = core::printServicesCheck("", out);
     return {done, out.str()};
 }
 
@@ -105,8 +107,18 @@ TEST_F(ServicesCheck, NamesEachChangeMadeByHand) {
          [&] { writeFile("services.csv", services + "2026-03-07T13:05:09+00:00,2,2,Red"); }, true,
          "warning: services.csv line 5: torn last line (a crash during the append), skipped\n"
          "services: 3 lines, chain intact; reminders.csv agrees\n"},
+        // Never opened, and named as the other findings are.
+        {"services.csv a FIFO", [] {
+             std::filesystem::remove("services.csv");
+             ASSERT_EQ(::mkfifo("services.csv", 0600), 0);
+         }, false, "services.csv: not a regular file\nservices: 0 lines; 1 problem found\n"},
+        {"reminders.csv a link to a device", [] {
+             std::filesystem::remove("reminders.csv");
+             std::filesystem::create_symlink("/dev/zero", "reminders.csv");
+         }, false, "reminders.csv: not a regular file\nservices: 3 lines; 1 problem found\n"},
     };
     for (const Case& c : cases) {
+        for (const char* name : {"services.csv", "reminders.csv"}) std::filesystem::remove(name);
         writeFile("services.csv", services);
         writeFile("reminders.csv", reminders);
         c.tamper();

@@ -45,9 +45,9 @@ std::string listed() {
 }
 
 std::string verified() {
-    std::ostringstream out, err;
-    core::printTripsVerify("", out, err);
-    return out.str() + err.str();
+    std::ostringstream out;
+    core::printTripsVerify("", out);
+    return out.str();
 }
 
 class TripFiles : public testing_support::TripLogTest {};
@@ -147,6 +147,7 @@ TEST_F(TripFiles, WhatIsNoFileIsRefusedAtOnce) {
     std::ostringstream out, err;
     EXPECT_FALSE(core::printTrips("", std::nullopt, core::TripsLayout::Csv, out, err));
     EXPECT_EQ(err.str(), "pxm: Path/File access error: trips.csv\n");
+    EXPECT_EQ(verified(), "trips.csv: not a regular file\ntrips: 0 lines; 1 problem found\n");
     EXPECT_EQ(readFile("VEH.001"), testing_support::kBlueVanLine);
     EXPECT_FALSE(testing_support::fileExists("history.csv"));
     EXPECT_TRUE(std::filesystem::is_fifo("trips.csv"));

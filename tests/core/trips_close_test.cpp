@@ -40,9 +40,9 @@ Outcome closeYear(const core::FileOps& ops = core::systemFileOps()) {
 }
 
 std::string verified(const std::string& dir) {
-    std::ostringstream out, err;
-    core::printTripsVerify(dir, out, err);
-    return out.str() + err.str();
+    std::ostringstream out;
+    core::printTripsVerify(dir, out);
+    return out.str();
 }
 
 class TripsClose : public testing_support::TripLogTest {

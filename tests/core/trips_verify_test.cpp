@@ -45,9 +45,9 @@ protected:
     }
 
     std::pair<bool, std::string> verify() {
-        std::ostringstream out, err;
-        const bool done = core::printTripsVerify("", out, err);
-        return {done, out.str() + err.str()};
+        std::ostringstream out;
+        const bool done = core::printTripsVerify("", out);
+        return {done, out.str()};
     }
 };
 

@@ -374,6 +374,37 @@ TEST_F(Verify, CleanCasesAreNotFlagged) {
     }
 }
 
+// A file that cannot be read (a FIFO, a folder or a device in its place)
+// is a problem named among the findings, on the output as every other, and
+// never opened. A mark that is no file refuses every change, and is named.
+TEST_F(Verify, FilesItCannotReadAreNamed) {
+    const struct {
+        const char* name;
+        bool folder;
+        std::string out;
+    } cases[] = {
+        {"history.csv", false, "history.csv: not a regular file\nhistory: 0 lines; 1 problem found\n"},
+        {"history.csv", true, "history.csv: not a regular file\nhistory: 0 lines; 1 problem found\n"},
+        {"VEH.002", false, "VEH.002: not a regular file\nhistory: 5 lines; 1 problem found\n"},
+        {"CLOSED", false, "CLOSED: not a regular file: pxm refuses every change here while it is there\n"
+                          "history: 5 lines; 1 problem found\n"},
+        {".close-year", false, ".close-year: not a regular file: a close of a year may be incomplete here\n"
+                               "history: 5 lines; 1 problem found\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string kept = readFile(c.name);
+        std::filesystem::remove(c.name);
+        if (c.folder) std::filesystem::create_directory(c.name);
+        else ASSERT_EQ(::mkfifo(c.name, 0600), 0);
+        const Outcome o = verify();
+        EXPECT_FALSE(o.done) << c.name;
+        EXPECT_EQ(o.out, c.out) << c.name;
+        std::filesystem::remove(c.name);
+        if (kept != "<missing>") writeFile(c.name, kept);
+    }
+    EXPECT_TRUE(verify().done);
+}
+
 // Someone who rewrites the whole chain passes the chain's own check; a
 // value kept elsewhere catches it: an anchor given on the command line, or
 // the value pxm keeps under XDG_STATE_HOME.
@@ -575,8 +606,32 @@ TEST_F(Verify, ClosedYearsAreCheckedWhole) {
              writable("");
              std::filesystem::remove("2026/CLOSED");
          },
-         {"in 2026/: CLOSED: missing: the folder is no closed year"},
-         {}},
+         {"in 2026/: CLOSED: missing: the closed year's mark was removed"},
+         {"CLOSED: missing: the closed year's mark was removed"}},
+        // The history's closing lines still tell a closed year.
+        {"its mark and its sums removed", [&] {
+             writable("");
+             std::filesystem::remove("2026/CLOSED");
+             std::filesystem::remove("2026/SHA256SUMS");
+         },
+         {"in 2026/: CLOSED: missing", "in 2026/: SHA256SUMS: missing"},
+         {"CLOSED: missing: the closed year's mark was removed", "SHA256SUMS: missing"}},
+        {"its mark a FIFO", [&] {
+             writable("");
+             std::filesystem::remove("2026/CLOSED");
+             ASSERT_EQ(::mkfifo("2026/CLOSED", 0444), 0);
+         },
+         {"in 2026/: CLOSED: not a regular file: the closed year's mark was replaced"},
+         {"CLOSED: not a regular file: the closed year's mark was replaced"}},
+        // Nothing is adopted there, nor said to be.
+        {"its mark removed, a vehicle file put in", [&] {
+             writable("");
+             std::filesystem::remove("2026/CLOSED");
+             writeFile("2026/VEH.004", "\"Extra\",1,0,0,0,0,1,0\r\n");
+             EXPECT_EQ(core::adoptVehicles("2026", kWhen + 30000600), 0);
+         },
+         {"in 2026/: VEH.004: holds a vehicle, but no history line of slot 4\n"},
+         {"VEH.004: holds a vehicle, but no history line of slot 4\n", "CLOSED: missing"}},
         {"its mark naming another year", [&] {
              writable("2026/CLOSED");
              writeFile("2026/CLOSED", "2025\n");
@@ -601,7 +656,7 @@ TEST_F(Verify, ClosedYearsAreCheckedWhole) {
         const Outcome live = verify();
         EXPECT_FALSE(live.done) << t.what;
         for (const std::string& part : t.live) EXPECT_NE(live.out.find(part), std::string::npos) << t.what << ":\n" << live.out;
-        if (std::filesystem::exists("2026/CLOSED")) {
+        if (std::filesystem::exists("2026")) {
             const Outcome inside = verify("2026");
             EXPECT_FALSE(inside.done) << t.what;
             for (const std::string& part : t.inside)

@@ -2,6 +2,8 @@
 // choices and guards, its menu bar and its layout on the screen.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 
@@ -100,24 +102,29 @@ TEST(MainMenuStart, DesktopIsDarkShadeOnBlue) {
 
 // A closed year is told on the desktop below the menu as the program
 // starts, before anything is typed; a directory that is none shows the
-// desktop there as ever.
+// desktop there as ever. A mark that is no regular file refuses every
+// change as well, and the line says what is wrong.
 TEST(MainMenuStart, AClosedYearIsToldBelowTheMenu) {
     const std::string desktop(80, static_cast<char>(178));
     const struct {
         const char* mark;  // CLOSED's content, or nullptr for none
         std::string row;   // screen row 21 as shown
+        bool fifo = false; // CLOSED a FIFO instead
     } cases[] = {
         {nullptr, desktop},
         {"2026\n", desktop.substr(0, 9) + " This is the closed year 2026: its records cannot be changed. " +
                         desktop.substr(71)},
         {"", desktop.substr(0, 9) + "    This is a closed year: its records cannot be changed.     " +
                  desktop.substr(71)},
+        {"", desktop.substr(0, 9) + " CLOSED is not a regular file: no record here can be changed. " +
+                 desktop.substr(71), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mark ? c.mark : "no mark");
         Menu m;
         writeFile("VEH.001", kBlueVanLine);
-        if (c.mark) writeFile("CLOSED", c.mark);
+        if (c.fifo) ASSERT_EQ(::mkfifo("CLOSED", 0600), 0);
+        else if (c.mark) writeFile("CLOSED", c.mark);
         m.tk.show(FormId::MainMenu);
         m.tk.render();
         EXPECT_TRUE(m.source.boxes.empty());
@@ -132,6 +139,40 @@ TEST(MainMenuStart, AClosedYearIsToldBelowTheMenu) {
         EXPECT_EQ(m.row(21), c.row);
         EXPECT_EQ(m.tk.activeForm()->id(), FormId::MainMenu);
     }
+}
+
+// What the start mended before the screen was taken (a close of a year
+// cut short, leftover reminders) is shown in a box each, in order, before
+// the menu takes a key, and only at the first start of the menu.
+TEST(MainMenuStart, WhatTheStartMendedIsShownFirst) {
+    Menu m;
+    writeFile("VEH.001", kBlueVanLine);
+    m.env.startNotes = {"the close of 2025 was cut short after it was made; it is finished now: 2025 holds the "
+                        "closed year and the new year has begun",
+                        "slot 2 holds no vehicle: its 1 reminder deleted (services.csv records it)"};
+    std::vector<std::string> seen;
+    auto screenNow = [&] {
+        std::string all;
+        for (int r = 0; r < toolkit::kRows; ++r) all += m.row(r) + "\n";
+        seen.push_back(all);
+    };
+    m.act(screenNow).type("\r").act(screenNow).type("\r");
+    m.tk.show(FormId::MainMenu);
+    EXPECT_EQ(m.source.boxes,
+              (std::vector<Box>{okBox("The close of 2025 was cut short after it was made; it is finished now: 2025 "
+                                      "holds the closed year and the new year has begun."),
+                                okBox("Slot 2 holds no vehicle: its 1 reminder deleted (services.csv records it).")}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("The close of 2025 was cut short"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[0].find("Slot 2 holds no vehicle"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("Slot 2 holds no vehicle"), std::string::npos) << seen[1];
+    EXPECT_EQ(m.vehicleCaption(), "Current Vehicle: Blue van");
+    EXPECT_EQ(m.top(), FormId::MainMenu);
+
+    m.type("5e").run();  // the menu loaded afresh tells them no more
+    EXPECT_EQ(m.source.boxes.size(), 2u);
+    EXPECT_EQ(m.top(), FormId::MainMenu);
+    EXPECT_FALSE(m.shows("2025"));
 }
 
 struct Choice {
