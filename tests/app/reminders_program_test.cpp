@@ -138,6 +138,18 @@ TEST_F(RemindersProgram, DueFromACrontabLikeRun) {
         << verify.out;
 }
 
+// As the Reminders window's Add has it (tests/forms/reminders_test.cpp):
+// one interval from the pinned day and from the vehicle's odometer.
+TEST_F(RemindersProgram, ARecurrenceWithoutItsFirstDueCountsFromTodayAndTheOdometer) {
+    const Outcome added = run({"-d", "cars", "--add-reminder", "--slot=1", "--title=Oil", "--every-months=6",
+                               "--every-miles=5000"},
+                              {"PXM_TODAY=2026-03-07"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_NE(readFile("cars/reminders.csv").find("\r\n1,1,Oil,service,2026-09-07,40000,first,6,5000,"),
+              std::string::npos)
+        << readFile("cars/reminders.csv");
+}
+
 TEST_F(RemindersProgram, RefusalsChangeNothing) {
     ASSERT_EQ(run({"-d", "cars", "--add-reminder", "--slot=1", "--title=Oil change", "--due-odometer=36000",
                    "--every-miles=5000"}).status, 0);
@@ -154,6 +166,8 @@ TEST_F(RemindersProgram, RefusalsChangeNothing) {
          "pxm: slot 3 holds no vehicle\n"},
         {{"--add-reminder", "--slot=2", "--title=Oil", "--every-miles=3000"}, {}, 1,
          "pxm: the odometer of slot 2 reads 0: give the first reading with '--due-odometer'\n"},
+        {{"--add-reminder", "--slot=1", "--title=Tax", "--every-months=12"}, {"PXM_TODAY=9999-03-07"}, 1,
+         "pxm: the first due date would fall after 9999-12-31\n"},
         {{"--add-reminder", "--slot=1", "--title=Tax", "--due-date=2026-02-30"}, {}, 2,
          "pxm: invalid date '2026-02-30' (February 2026 has 28 days)" + hint},
         {{"--add-reminder", "--slot=1", "--title=Tax"}, {}, 2,
