@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "core/files/file_failure.h"
 #include "core/history/close_journal.h"
+#include "core/history/vehicle_deletion.h"
 #include "core/reminders/leftover_reminders.h"
 #include "core/reminders/reminders_file.h"
 #include "core/text/terminal_text.h"
@@ -62,7 +63,10 @@ bool runLocked(const Options& o) {
     const bool asIs = o.output->output.lock == Lock::HeldAsIs;
     if (!mendHalfDoneClose(lock) && !asIs) return false;
     // What only tells the files as it finds them (--verify) leaves them so.
-    if (!asIs) dropLeftoverReminders(lock);
+    if (!asIs) {
+        finishCutShortDeletions(lock);
+        dropLeftoverReminders(lock);
+    }
     return o.output->output.run(o);
 }
 
@@ -98,6 +102,17 @@ void settleInterruptedTrip(const core::DataDirLock& lock) {
             std::fprintf(stderr, "pxm: %s\n", core::terminalSafe(*told).c_str());
     } catch (const core::DataFileError& e) {
         std::fprintf(stderr, "pxm: a trip cut short by an interruption is not booked yet: %s: %s\n",
+                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+    }
+}
+
+void finishCutShortDeletions(const core::DataDirLock& lock) {
+    if (!lock.held()) return;
+    try {
+        for (const std::string& told : core::finishCutShortDeletions("", std::time(nullptr)))
+            std::fprintf(stderr, "pxm: %s\n", told.c_str());
+    } catch (const core::DataFileError& e) {
+        std::fprintf(stderr, "pxm: the history line of a deletion cut short is not written yet: %s: %s\n",
                      e.failure().c_str(), core::terminalSafe(e.file()).c_str());
     }
 }
