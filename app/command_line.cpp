@@ -35,6 +35,12 @@ bool say(const std::string& text) {
     return false;
 }
 
+// One line of what a start did, on standard error and kept in `notes`.
+void tell(const std::string& line, StartNotes* notes) {
+    std::fprintf(stderr, "pxm: %s\n", line.c_str());
+    if (notes) notes->push_back(line);
+}
+
 bool journalThere() {
     struct stat info {};
     return ::lstat(core::kCloseJournalName, &info) == 0;
@@ -83,41 +89,41 @@ bool runOutput(const Options& o) {
 
 }  // namespace
 
-bool mendHalfDoneClose(const core::DataDirLock& lock) {
+bool mendHalfDoneClose(const core::DataDirLock& lock, StartNotes* notes) {
     if (!lock.held()) {
         if (!journalThere()) return true;
-        std::fprintf(stderr, "pxm: a close of a year is incomplete here; the next pxm to start here with the files "
-                             "writable mends it\n");
+        tell("a close of a year is incomplete here; the next pxm to start here with the files writable mends it",
+             notes);
         return false;
     }
     const core::Mending mending = core::mendHalfDoneClose("");
-    if (!mending.message.empty()) std::fprintf(stderr, "pxm: %s\n", mending.message.c_str());
+    if (!mending.message.empty()) tell(mending.message, notes);
     return mending.usable;
 }
 
-void settleInterruptedTrip(const core::DataDirLock& lock) {
+void settleInterruptedTrip(const core::DataDirLock& lock, StartNotes* notes) {
     if (!lock.held()) return;
     try {
-        if (const std::optional<std::string> told = core::settleInterruptedTrip(""))
-            std::fprintf(stderr, "pxm: %s\n", core::terminalSafe(*told).c_str());
+        if (const std::optional<std::string> told = core::settleInterruptedTrip("")) tell(core::terminalSafe(*told), notes);
     } catch (const core::DataFileError& e) {
-        std::fprintf(stderr, "pxm: a trip cut short by an interruption is not booked yet: %s: %s\n",
-                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+        tell("a trip cut short by an interruption is not booked yet: " + e.failure() + ": " +
+                 core::terminalSafe(e.file()),
+             notes);
     }
 }
 
-void finishCutShortDeletions(const core::DataDirLock& lock) {
+void finishCutShortDeletions(const core::DataDirLock& lock, StartNotes* notes) {
     if (!lock.held()) return;
     try {
-        for (const std::string& told : core::finishCutShortDeletions("", std::time(nullptr)))
-            std::fprintf(stderr, "pxm: %s\n", told.c_str());
+        for (const std::string& told : core::finishCutShortDeletions("", std::time(nullptr))) tell(told, notes);
     } catch (const core::DataFileError& e) {
-        std::fprintf(stderr, "pxm: the history line of a deletion cut short is not written yet: %s: %s\n",
-                     e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+        tell("the history line of a deletion cut short is not written yet: " + e.failure() + ": " +
+                 core::terminalSafe(e.file()),
+             notes);
     }
 }
 
-void dropLeftoverReminders(const core::DataDirLock& lock) {
+void dropLeftoverReminders(const core::DataDirLock& lock, StartNotes* notes) {
     if (!lock.held() || core::closedYearOf(".")) return;
     std::vector<int> slots;
     try {
@@ -131,11 +137,13 @@ void dropLeftoverReminders(const core::DataDirLock& lock) {
     for (int slot : slots) {
         try {
             const std::size_t count = core::deleteLeftoverRemindersOf("", slot, core::localDate(now), now);
-            std::fprintf(stderr, "pxm: slot %d holds no vehicle: its %zu reminder%s deleted (services.csv records %s)\n",
-                         slot, count, count == 1 ? "" : "s", count == 1 ? "it" : "them");
+            tell("slot " + std::to_string(slot) + " holds no vehicle: its " + std::to_string(count) + " reminder" +
+                     (count == 1 ? "" : "s") + " deleted (services.csv records " + (count == 1 ? "it" : "them") + ")",
+                 notes);
         } catch (const core::DataFileError& e) {
-            std::fprintf(stderr, "pxm: the reminders of slot %d, which holds no vehicle, are not deleted yet: %s: %s\n",
-                         slot, e.failure().c_str(), core::terminalSafe(e.file()).c_str());
+            tell("the reminders of slot " + std::to_string(slot) + ", which holds no vehicle, are not deleted yet: " +
+                     e.failure() + ": " + core::terminalSafe(e.file()),
+                 notes);
         } catch (const core::ReminderFileError&) {
             return;
         }

@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "app/command_line.h"
 #include "app/exit_status.h"
@@ -56,13 +57,16 @@ int run(int argc, char** argv) {
     core::Separators separators = core::systemSeparators();
     const core::DataDirLock lock(".");
     if (!lock.mayRun()) return std::fprintf(stderr, "pxm: %s\n", lock.refusal().c_str()), app::kFailure;
-    if (!app::mendHalfDoneClose(lock)) return app::kFailure;
+    // What is mended here is told on standard error, and again on the
+    // screen, where standard error shows only once the program has ended.
+    app::StartNotes notes;
+    if (!app::mendHalfDoneClose(lock, &notes)) return app::kFailure;
     // A trip a kill left unbooked first: what follows is written after it.
-    app::settleInterruptedTrip(lock);
+    app::settleInterruptedTrip(lock, &notes);
     // A vehicle's deletion cut short before its history line, then the
     // reminders one left behind, before anything is added.
-    app::finishCutShortDeletions(lock);
-    app::dropLeftoverReminders(lock);
+    app::finishCutShortDeletions(lock, &notes);
+    app::dropLeftoverReminders(lock, &notes);
     // Vehicles stored before their slot had a history line, taken in once.
     core::adoptVehicles("", std::time(nullptr));
     std::unique_ptr<printing::Printer> printer = printing::makeSystemPrinter();
@@ -77,7 +81,7 @@ int run(int argc, char** argv) {
     toolkit::Desktop toolkit(screen, *terminal);
     core::ProgramState state;
     forms::Env env{state,     toolkit, *terminal, *printer, separators, [] { return std::time(nullptr); },
-                   core::systemFileOps(), pinnedDay};
+                   core::systemFileOps(), pinnedDay, std::move(notes)};
     forms::registerForms(env);
 
     try {

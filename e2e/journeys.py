@@ -841,6 +841,35 @@ def close_year(p):
             assert row in months, (directory, months)
 
 
+def close_cut_short(p):
+    """A close of a year killed before it was made: the start undoes it and
+    says so in a box once the splash is passed, before the main menu; the
+    next start has nothing to say."""
+    p.put_file("VEH.001", BLUE_VAN)
+    p.put_file(".close-year", b"close 2025\n")
+    os.mkdir(os.path.join(p.dir, ".2025.closing"))
+    p.put_file(".2025.closing/VEH.001", BLUE_VAN)
+    p.put_file(".VEH.001.closing", b'"Blue van",0,0,0,0,0,35200,0\r\n')
+    p.start()
+    past_splash(p)
+    p.wait_for("The close of 2025 was cut short before it was made")
+    assert "Current Vehicle" not in p.screen(), "the box comes before the menu"
+    p.keys("Enter")
+    p.wait_for("Current Vehicle: Blue van")
+    assert "cut short" not in p.screen()
+    leave(p)
+    assert p.file("VEH.001") == BLUE_VAN
+    for name in (".close-year", ".2025.closing", ".VEH.001.closing"):
+        assert not os.path.exists(os.path.join(p.dir, name)), name
+    p.type_line("clear")
+    p.wait_gone("PXM-EXIT=")
+    p.start()
+    past_splash(p)
+    p.wait_for("Current Vehicle: Blue van")
+    assert "cut short" not in p.screen()
+    leave(p)
+
+
 def history_not_written(p):
     """A history that cannot be written is told; the save stands and the
     program goes on."""
@@ -918,7 +947,7 @@ JOURNEYS = {f.__name__: f for f in (first_run, splash_any_key, add_vehicle, expe
                                      viewer_linux_manual, viewer_huge_manual,
                                      about_and_banner, printing, viewer_print, printing_pdf, viewer_print_pdf,
                                      printed_then_saved, printing_without_printer, delete_current,
-                                     exit_behind_calculator, history_and_export, close_year, history_not_written,
+                                     exit_behind_calculator, history_and_export, close_year, close_cut_short, history_not_written,
                                      box_shows_what_it_holds, names_with_ampersands)}
 
 

@@ -173,6 +173,10 @@ def killed_between_delete_and_reminders(p):
     p.env = {"PXM_TODAY": "2026-03-07", "TZ": "UTC0"}
     p.start()
     past_splash(p)
+    p.wait_for("The deletion of VEH.003 was cut short before its history line")
+    p.keys("Enter")
+    p.wait_for("Slot 3 holds no vehicle: its 2 reminders deleted (services.csv records")
+    p.keys("Enter")
     p.wait_for("Current Vehicle: Blue van")
     leave(p)
     reminders = p.file("reminders.csv").decode("utf-8")

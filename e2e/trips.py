@@ -103,9 +103,11 @@ def interrupted_trip_booked_at_start(p):
     p.put_file("VEH.001", BLUE_VAN)
     p.start()
     past_splash(p)
+    # Told in a box before the main menu, and on standard error.
+    p.wait_for("Trip line 1 (2026-03-07T12:00:00+00:00), cut short by an interruption,")
+    p.keys("Enter")
     p.wait_for("Current Vehicle: Blue van")
     leave(p)
-    # Said before the screen was taken: there once it is given back.
     said = p.screen().replace("\n", "")
     assert "trip line 1 (2026-03-07T12:00:00+00:00), cut short by an interruption, is booked now into VEH.001 " \
            "and history.csv" in said, said

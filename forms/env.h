@@ -4,6 +4,8 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/files/file_ops.h"
 #include "core/numbers/calendar.h"
@@ -28,6 +30,9 @@ struct Env {
     const core::FileOps& files;
     // The day the reminders take for today when one is pinned ($PXM_TODAY).
     std::optional<core::CalendarDate> pinnedDay{};
+    // What the start mended before the screen was taken (a close of a year
+    // cut short, say), one line each; the main menu shows them once.
+    std::vector<std::string> startNotes{};
 };
 
 // The reminders' today: the pinned day, else the local date of the clock.

@@ -141,6 +141,40 @@ TEST(MainMenuStart, AClosedYearIsToldBelowTheMenu) {
     }
 }
 
+// What the start mended before the screen was taken (a close of a year
+// cut short, leftover reminders) is shown in a box each, in order, before
+// the menu takes a key, and only at the first start of the menu.
+TEST(MainMenuStart, WhatTheStartMendedIsShownFirst) {
+    Menu m;
+    writeFile("VEH.001", kBlueVanLine);
+    m.env.startNotes = {"the close of 2025 was cut short after it was made; it is finished now: 2025 holds the "
+                        "closed year and the new year has begun",
+                        "slot 2 holds no vehicle: its 1 reminder deleted (services.csv records it)"};
+    std::vector<std::string> seen;
+    auto screenNow = [&] {
+        std::string all;
+        for (int r = 0; r < toolkit::kRows; ++r) all += m.row(r) + "\n";
+        seen.push_back(all);
+    };
+    m.act(screenNow).type("\r").act(screenNow).type("\r");
+    m.tk.show(FormId::MainMenu);
+    EXPECT_EQ(m.source.boxes,
+              (std::vector<Box>{okBox("The close of 2025 was cut short after it was made; it is finished now: 2025 "
+                                      "holds the closed year and the new year has begun."),
+                                okBox("Slot 2 holds no vehicle: its 1 reminder deleted (services.csv records it).")}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("The close of 2025 was cut short"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[0].find("Slot 2 holds no vehicle"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("Slot 2 holds no vehicle"), std::string::npos) << seen[1];
+    EXPECT_EQ(m.vehicleCaption(), "Current Vehicle: Blue van");
+    EXPECT_EQ(m.top(), FormId::MainMenu);
+
+    m.type("5e").run();  // the menu loaded afresh tells them no more
+    EXPECT_EQ(m.source.boxes.size(), 2u);
+    EXPECT_EQ(m.top(), FormId::MainMenu);
+    EXPECT_FALSE(m.shows("2025"));
+}
+
 struct Choice {
     const char* key;
     const char* label;
