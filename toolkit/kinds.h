@@ -35,7 +35,8 @@ struct KindBehaviour {
     bool container;   // holds other controls (a frame): clicks reach it after them
     bool button;      // Enter presses it; while it has the focus, Enter presses no default button
     bool holdsText;   // its layout's caption is the text it edits (Control::text), not a caption
-    // Fills the control's whole rectangle first, then draws on it.
+    // Writes every cell of the control's rectangle, as nothing of the last
+    // frame is kept there: most kinds fill it first, then draw on it.
     void (*draw)(Canvas& canvas, const DrawnControl& drawn);
     // The key after the KeyPress handler left it: `code` is its character
     // code or -1. True when the key presses the control (its Click fires).
