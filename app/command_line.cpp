@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "core/files/file_failure.h"
 #include "core/history/close_journal.h"
+#include "core/history/vehicle_deletion.h"
 #include "core/reminders/leftover_reminders.h"
 #include "core/reminders/reminders_file.h"
 #include "core/text/terminal_text.h"
@@ -68,7 +69,10 @@ bool runLocked(const Options& o) {
     const bool asIs = o.output->output.lock == Lock::HeldAsIs;
     if (!mendHalfDoneClose(lock) && !asIs) return false;
     // What only tells the files as it finds them (--verify) leaves them so.
-    if (!asIs) dropLeftoverReminders(lock);
+    if (!asIs) {
+        finishCutShortDeletions(lock);
+        dropLeftoverReminders(lock);
+    }
     return o.output->output.run(o);
 }
 
@@ -103,6 +107,17 @@ void settleInterruptedTrip(const core::DataDirLock& lock, StartNotes* notes) {
         if (const std::optional<std::string> told = core::settleInterruptedTrip("")) tell(core::terminalSafe(*told), notes);
     } catch (const core::DataFileError& e) {
         tell("a trip cut short by an interruption is not booked yet: " + e.failure() + ": " +
+                 core::terminalSafe(e.file()),
+             notes);
+    }
+}
+
+void finishCutShortDeletions(const core::DataDirLock& lock, StartNotes* notes) {
+    if (!lock.held()) return;
+    try {
+        for (const std::string& told : core::finishCutShortDeletions("", std::time(nullptr))) tell(told, notes);
+    } catch (const core::DataFileError& e) {
+        tell("the history line of a deletion cut short is not written yet: " + e.failure() + ": " +
                  core::terminalSafe(e.file()),
              notes);
     }

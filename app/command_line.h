@@ -29,6 +29,12 @@ bool mendHalfDoneClose(const core::DataDirLock& lock, StartNotes* notes = nullpt
 // then waits for the next start or trip recorded); kept in `notes` too.
 void settleInterruptedTrip(const core::DataDirLock& lock, StartNotes* notes = nullptr);
 
+// Writes the history line of each vehicle deletion that a kill cut short
+// before it (core/history/vehicle_deletion.h), when `lock` is held, and
+// tells on standard error what it did, or why it could not (the line then
+// waits for the next start); kept in `notes` too.
+void finishCutShortDeletions(const core::DataDirLock& lock, StartNotes* notes = nullptr);
+
 // Deletes the reminders of slots whose vehicle is gone (a kill between a
 // vehicle's deletion and its reminders', or a file removed outside pxm),
 // when `lock` is held outside a closed year, so that a vehicle added there

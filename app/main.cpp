@@ -63,7 +63,9 @@ int run(int argc, char** argv) {
     if (!app::mendHalfDoneClose(lock, &notes)) return app::kFailure;
     // A trip a kill left unbooked first: what follows is written after it.
     app::settleInterruptedTrip(lock, &notes);
-    // Reminders a vehicle's deletion left behind, before anything is added.
+    // A vehicle's deletion cut short before its history line, then the
+    // reminders one left behind, before anything is added.
+    app::finishCutShortDeletions(lock, &notes);
     app::dropLeftoverReminders(lock, &notes);
     // Vehicles stored before their slot had a history line, taken in once.
     core::adoptVehicles("", std::time(nullptr));

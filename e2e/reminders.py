@@ -2,7 +2,7 @@
 by PXM_TODAY: a reminder added in the Reminders window, the line below the
 main menu once it falls due, the same reminder told by `pxm --due` as cron
 runs it, marked done and re-armed; a kill between a vehicle's deletion and
-its reminders', mended at the next start.
+its history line and reminders, mended at the next start.
 
     python3 reminders.py BUILD/pxm NAME
 """
@@ -94,20 +94,20 @@ def falls_due_then_done_on_24_rows(p):
     falls_due_then_done(p, 24)
 
 
-def openat_calls_through_the_unlink(log, name):
+def openat_calls_through_the_set_aside(log, name):
     """How many openat calls the traced run made up to the first one after
-    it unlinked `name`."""
+    it set `name` aside (renamed it) to delete it."""
     calls = 0
-    unlinked = False
+    set_aside = False
     with open(log) as f:
         for line in f:
             if "openat(" in line:
                 calls += 1
-                if unlinked:
+                if set_aside:
                     return calls
-            elif re.search(r'unlink(at)?\(.*"%s"' % re.escape(name), line):
-                unlinked = True
-    raise AssertionError("no openat after the unlink of %s" % name)
+            elif re.search(r'rename\w*\(.*"%s"' % re.escape(name), line):
+                set_aside = True
+    raise AssertionError("no openat after %s was set aside" % name)
 
 
 def delete_red_car(p, directory, trace):
@@ -128,9 +128,10 @@ def delete_red_car(p, directory, trace):
 
 
 def killed_between_delete_and_reminders(p):
-    """Killed right after VEH.003 is unlinked, before its reminders go: they
-    stay, until the next start deletes them with their record; a vehicle put
-    in the slot then has none of them."""
+    """Killed right after VEH.003 is set aside, before its history line and
+    its reminders: --verify warns of it (status 0); the next start writes the
+    line and deletes the reminders with their record; a vehicle put in the
+    slot then has none of them."""
     if shutil.which("strace") is None:
         raise Skip("strace is not installed (scripts/install-deps.sh installs it)")
     p.put_file("VEH.001", BLUE_VAN)
@@ -148,12 +149,12 @@ def killed_between_delete_and_reminders(p):
         for name in os.listdir(p.dir):
             shutil.copy(os.path.join(p.dir, name), scratch)
         log = scratch + ".strace"
-        delete_red_car(p, scratch, "-o %s -e trace=openat,unlink,unlinkat" % quoted(log))
+        delete_red_car(p, scratch, "-o %s -e trace=openat,rename,renameat,renameat2" % quoted(log))
         p.wait_gone("Selected File will be deleted...")
         p.keys("e")
         p.keys("M-e")
         assert p.wait_exit() == 0
-        kill_at = openat_calls_through_the_unlink(log, "VEH.003")
+        kill_at = openat_calls_through_the_set_aside(log, "VEH.003")
         os.remove(log)
         p.type_line("clear")
     finally:
@@ -164,10 +165,16 @@ def killed_between_delete_and_reminders(p):
     assert p.file("VEH.003") is None
     assert b"Oil change" in p.file("reminders.csv"), p.file("reminders.csv")
     assert p.file("services.csv") is None or b"deleted" not in p.file("services.csv")
+    assert b",3,Red car,deleted," not in p.file("history.csv"), p.file("history.csv")
+    verified = subprocess.run([p.binary, "-d", p.dir, "--verify"], capture_output=True, timeout=10)
+    assert verified.returncode == 0 and b"warning: VEH.003: deleted, but a kill cut the deletion short" in \
+        verified.stdout, verified
 
     p.env = {"PXM_TODAY": "2026-03-07", "TZ": "UTC0"}
     p.start()
     past_splash(p)
+    p.wait_for("The deletion of VEH.003 was cut short before its history line")
+    p.keys("Enter")
     p.wait_for("Slot 3 holds no vehicle: its 2 reminders deleted (services.csv records")
     p.keys("Enter")
     p.wait_for("Current Vehicle: Blue van")
@@ -176,6 +183,11 @@ def killed_between_delete_and_reminders(p):
     assert "Oil change" not in reminders and "Tyres" not in reminders and "Insurance" in reminders, reminders
     services = p.file("services.csv").decode("utf-8")
     assert ",1,3,Red car,Oil change,deleted," in services and ",2,3,Red car,Tyres,deleted," in services, services
+    history = p.file("history.csv").decode("utf-8").splitlines()
+    assert ",3,Red car,deleted,,,,,,,,10,20,30,40,50,1000,90," in history[-1], history
+    assert p.file(".VEH.003.deleting") is None
+    verified = subprocess.run([p.binary, "-d", p.dir, "--verify"], capture_output=True, timeout=10)
+    assert verified.returncode == 0 and b"warning" not in verified.stdout, verified
     p.put_file("VEH.003", b'"Green van",0,0,0,0,0,500,0\r\n')
     listed = subprocess.run([p.binary, "-d", p.dir, "--due", "--all"], env={"PXM_TODAY": "2026-03-07"},
                             capture_output=True, timeout=10)

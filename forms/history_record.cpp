@@ -4,32 +4,24 @@
 
 #include "core/files/paths.h"
 #include "core/history/kept_chain.h"
+#include "core/history/vehicle_deletion.h"
 #include "core/vehicles/data_file.h"
 #include "forms/reminders_record.h"
 
 namespace forms {
 namespace {
 
-void append(Env& env, const std::string& file, const core::CsvRecord& row) {
+// True when the line is written; else the user is told why not.
+bool append(Env& env, const std::string& file, const core::CsvRecord& row) {
     const std::string history = core::historyFileBeside(file);
     try {
         core::keepChainValue(core::directoryOf(history), core::appendHistory(history, row, env.files));
+        return true;
     } catch (const core::DataFileError& e) {
         env.tk.msgBox("The history could not be written: " + e.failure() + " (" + e.file() +
                           ").\rThe save itself is done.",
                       0, "");
-    }
-}
-
-// What the file holds, for the history only: a file that cannot be read
-// still gets deleted, and its line then has no name or totals.
-std::optional<core::VehicleRecord> heldIn(const std::string& file) {
-    try {
-        core::VehicleRecord record;
-        core::readRecord(file, record);
-        return record;
-    } catch (const core::DataFileError&) {
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -43,14 +35,18 @@ void recordSave(Env& env, core::HistoryEvent event, const std::string& file, con
 void recordAdded(Env& env, const std::string& file, const core::VehicleRecord& vehicle) {
     // The totals as the file reads back, which a typed value may not be
     // (12345678 is stored as 1.234568E+07): the line must agree with the file.
-    const core::VehicleRecord stored = heldIn(file).value_or(vehicle);
+    const core::VehicleRecord stored = core::readableRecord(file).value_or(vehicle);
     append(env, file, core::vehicleRow(core::HistoryEvent::Added, file, stored, env.clock()));
 }
 
 void deleteRecorded(Env& env, const std::string& file) {
-    const std::optional<core::VehicleRecord> held = heldIn(file);
-    core::deleteFile(file);
-    append(env, file, core::vehicleRow(core::HistoryEvent::Deleted, file, held, env.clock()));
+    // A file that cannot be read still gets deleted; its line then has no
+    // name or totals.
+    const std::optional<core::VehicleRecord> held = core::readableRecord(file);
+    core::setAside(file);
+    // Without its line, the file set aside waits for the next start to write it.
+    if (append(env, file, core::vehicleRow(core::HistoryEvent::Deleted, file, held, env.clock())))
+        core::dropSetAside(file);
     dropReminders(env, file, held);
 }
 

@@ -19,8 +19,9 @@ void recordSave(Env& env, core::HistoryEvent event, const std::string& file, con
 void recordAdded(Env& env, const std::string& file, const core::VehicleRecord& vehicle);
 
 // The file manager's delete of `file`, then the history line with the
-// totals it held, then the vehicle's reminders. Its failures are those of
-// the delete alone.
+// totals it held, then the vehicle's reminders, all or nothing across a
+// kill (core/history/vehicle_deletion.h). Its failures are those of the
+// delete alone.
 void deleteRecorded(Env& env, const std::string& file);
 
 }  // namespace forms

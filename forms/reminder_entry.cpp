@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/numbers/calendar.h"
-#include "core/reminders/dates.h"
+#include "core/reminders/reminder.h"
 #include "core/reminders/reminder_book.h"
 #include "core/reminders/reminders_file.h"
 #include "core/reminders/whole_numbers.h"
@@ -182,22 +182,19 @@ bool readDate(Env& env, const toolkit::Control& box, std::optional<core::Calenda
 // A recurrence without its first due date or reading falls due one
 // interval from today or from the odometer now.
 bool firstDue(Env& env, core::Reminder& r) {
-    if (!r.dueDate && r.everyMonths > 0) {
-        r.dueDate = core::addMonths(reminderDay(env), r.everyMonths);
-        if (!core::isRealDate(*r.dueDate)) return refusedField(env, "Every (months)", numberText(r.everyMonths),
-                                                               "the first due date would fall after 9999-12-31");
-    }
-    if (!r.dueOdometer && r.everyMiles > 0) {
-        const int64_t due = int64_t{env.state.vehicle.odometer} + r.everyMiles;
-        if (env.state.vehicle.odometer <= 0) {
+    const core::FirstDueProblem problem = core::setFirstDue(r, reminderDay(env), env.state.vehicle.odometer);
+    const std::string why(core::firstDueReason(problem));
+    switch (problem) {
+        case core::FirstDueProblem::None: return true;
+        case core::FirstDueProblem::OdometerReadsZero:
             env.tk.msgBox("The vehicle's odometer reads 0: type the first due reading.", 0, "");
             return false;
-        }
-        if (due > INT32_MAX) return refusedField(env, "Every (miles)", numberText(r.everyMiles),
-                                                 "the first due reading would have more than 32 bits");
-        r.dueOdometer = static_cast<int32_t>(due);
+        case core::FirstDueProblem::DateAfterTheCalendar:
+            return refusedField(env, "Every (months)", numberText(r.everyMonths), why);
+        case core::FirstDueProblem::ReadingBeyond32Bits:
+            return refusedField(env, "Every (miles)", numberText(r.everyMiles), why);
     }
-    return true;
+    return false;
 }
 
 // The reminder as the fields give it; nothing, told, when a field cannot

@@ -1,7 +1,6 @@
 // --add-reminder: the reminder of --slot, --title and what follows added,
 // and its number printed. A recurrence without its first due date or
 // reading counts from today or from the vehicle's odometer.
-#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,7 +8,7 @@
 #include "app/outputs/circumstances.h"
 #include "app/outputs/outputs.h"
 #include "app/outputs/reminder_refusals.h"
-#include "core/reminders/dates.h"
+#include "core/reminders/reminder.h"
 #include "core/vehicles/data_dir_files.h"
 
 namespace app::outputs {
@@ -28,18 +27,13 @@ core::Reminder reminderOf(const ReminderOptions& o, core::CalendarDate today, co
     r.everyMiles = o.everyMiles.value_or(0);
     r.schedule = o.fixed ? core::Schedule::Fixed : core::Schedule::FromCompletion;
     r.dueDate = o.dueDate;
-    if (!r.dueDate && r.everyMonths > 0) {
-        r.dueDate = core::addMonths(today, r.everyMonths);
-        if (!core::isRealDate(*r.dueDate)) throw ReminderRefused("the first due date would fall after 9999-12-31");
-    }
     r.dueOdometer = o.dueOdometer;
-    if (!r.dueOdometer && r.everyMiles > 0) {
-        if (vehicle.odometer <= 0)
+    switch (const core::FirstDueProblem problem = core::setFirstDue(r, today, vehicle.odometer)) {
+        case core::FirstDueProblem::None: break;
+        case core::FirstDueProblem::OdometerReadsZero:
             throw ReminderRefused("the odometer of slot " + std::to_string(r.slot) +
                                   " reads 0: give the first reading with '--due-odometer'");
-        const int64_t due = int64_t{vehicle.odometer} + r.everyMiles;
-        if (due > INT32_MAX) throw ReminderRefused("the first due reading would have more than 32 bits");
-        r.dueOdometer = static_cast<int32_t>(due);
+        default: throw ReminderRefused(std::string(core::firstDueReason(problem)));
     }
     return r;
 }

@@ -24,11 +24,13 @@
 #include "core/history/history_lines.h"
 #include "core/history/kept_chain.h"
 #include "core/history/sha256.h"
+#include "core/history/vehicle_deletion.h"
 #include "core/text/cp437.h"
 #include "core/text/terminal_text.h"
 #include "core/vehicles/closed_year.h"
 #include "core/vehicles/data_dir_files.h"
 #include "core/vehicles/data_dir_lock.h"
+#include "core/vehicles/data_file.h"
 #include "core/vehicles/file_names.h"
 
 namespace core {
@@ -328,6 +330,13 @@ private:
             mismatch = name + ": does not agree with " + where + " (" + difference + ")";
         }
         if (mismatch.empty()) return;
+        // A deletion a kill cut short before its line: the file set aside
+        // still holds what the last line has.
+        if (!vehicle && last && agrees(readableRecord(setAsideName(inDirectory(dataDir_, name))), last->row)) {
+            warning(name + ": deleted, but a kill cut the deletion short before its history line: the next pxm to "
+                           "start here writes it");
+            return;
+        }
         // The save whose line was torn went through: its file is one save
         // ahead, as the torn line has it.
         if (torn_ && (*torn_)[kSlot] == std::to_string(slot) && agrees(vehicle, *torn_)) {

@@ -1,6 +1,8 @@
 #include "core/reminders/reminder.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "core/reminders/dates.h"
 
@@ -70,6 +72,34 @@ Reminder rearmed(const Reminder& r, const Completion& done, const std::string& c
     next.last = done;
     next.lastChain = chain;
     return next;
+}
+
+FirstDueProblem setFirstDue(Reminder& r, CalendarDate today, int32_t odometer) {
+    std::optional<CalendarDate> date = r.dueDate;
+    if (!date && r.everyMonths > 0) {
+        date = addMonths(today, r.everyMonths);
+        if (!isRealDate(*date)) return FirstDueProblem::DateAfterTheCalendar;
+    }
+    std::optional<int32_t> reading = r.dueOdometer;
+    if (!reading && r.everyMiles > 0) {
+        if (odometer <= 0) return FirstDueProblem::OdometerReadsZero;
+        const int64_t due = int64_t{odometer} + r.everyMiles;
+        if (due > std::numeric_limits<int32_t>::max()) return FirstDueProblem::ReadingBeyond32Bits;
+        reading = static_cast<int32_t>(due);
+    }
+    r.dueDate = date;
+    r.dueOdometer = reading;
+    return FirstDueProblem::None;
+}
+
+std::string_view firstDueReason(FirstDueProblem problem) {
+    switch (problem) {
+        case FirstDueProblem::DateAfterTheCalendar: return "the first due date would fall after 9999-12-31";
+        case FirstDueProblem::ReadingBeyond32Bits: return "the first due reading would have more than 32 bits";
+        case FirstDueProblem::None:
+        case FirstDueProblem::OdometerReadsZero: break;
+    }
+    return {};
 }
 
 }  // namespace core

@@ -67,6 +67,21 @@ std::optional<Schedule> scheduleNamed(std::string_view name);
 // after it; on a fixed schedule, the first scheduled one after it.
 Reminder rearmed(const Reminder& r, const Completion& done, const std::string& chain);
 
+// Why a recurrence cannot fall due one interval from now.
+enum class FirstDueProblem {
+    None,
+    DateAfterTheCalendar,  // "the first due date would fall after 9999-12-31"
+    OdometerReadsZero,     // the reading has no odometer to count from
+    ReadingBeyond32Bits,   // "the first due reading would have more than 32 bits"
+};
+
+// A new reminder's first due date and reading: where a recurrence is given
+// without its first one, one interval from `today` or from the vehicle's
+// `odometer`, set in `r`; one given stays. Nothing is set when there is a
+// problem. Its reason, for the two the interval causes, is firstDueReason's.
+FirstDueProblem setFirstDue(Reminder& r, CalendarDate today, int32_t odometer);
+std::string_view firstDueReason(FirstDueProblem problem);
+
 // True when nothing is left to fall due: a reminder that did not recur,
 // done.
 inline bool isSpent(const Reminder& r) { return !r.dueDate && !r.dueOdometer; }

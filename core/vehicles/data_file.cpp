@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -46,6 +45,16 @@ FileStamp readRecord(const std::string& file, VehicleRecord& record) {
     return stamp;
 }
 
+std::optional<VehicleRecord> readableRecord(const std::string& file) {
+    try {
+        VehicleRecord record;
+        readRecord(file, record);
+        return record;
+    } catch (const DataFileError&) {
+        return std::nullopt;
+    }
+}
+
 std::string readName(const std::string& file, FileStamp* stamp) {
     const Stream in = openForInput(file);
     if (stamp) *stamp = stampOf(::fileno(in.get()));
@@ -76,10 +85,6 @@ FileStamp writeTyped(const std::string& file, const std::string& name, const std
     std::string line = quotedName(name);
     for (float value : values) line += ',' + typedForm(value);
     return replaceFile(file, line + "\r\n", ops);
-}
-
-void deleteFile(const std::string& file) {
-    if (::unlink(file.c_str()) != 0) failFile(file, errno);
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 // seven numbers, CR LF. Every failure is a DataFileError naming what went
 // wrong in the program's words and the file it happened to.
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/files/file_failure.h"
@@ -15,6 +16,10 @@ namespace core {
 // Reads the name and the seven totals into `record`, field by field, and
 // returns the stamp of the file as it was read.
 FileStamp readRecord(const std::string& file, VehicleRecord& record);
+
+// The record `file` holds, or nothing when it cannot be read: for what a
+// deletion records of a file it deletes all the same.
+std::optional<VehicleRecord> readableRecord(const std::string& file);
 
 // Reads only the first field; `stamp`, when given, receives the stamp of
 // the file as it was read.
@@ -33,9 +38,6 @@ FileStamp writeRecord(const std::string& file, const VehicleRecord& record, cons
 // Writes the name and seven values in typed form, the same safe way.
 FileStamp writeTyped(const std::string& file, const std::string& name, const std::array<float, 7>& values,
                      const FileOps& ops = systemFileOps());
-
-// Removes the file; "File not found" when it does not exist.
-void deleteFile(const std::string& file);
 
 // The line as writeRecord writes it, CR LF included.
 std::string recordLine(const VehicleRecord& record);

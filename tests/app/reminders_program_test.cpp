@@ -138,6 +138,18 @@ TEST_F(RemindersProgram, DueFromACrontabLikeRun) {
         << verify.out;
 }
 
+// As the Reminders window's Add has it (tests/forms/reminders_test.cpp):
+// one interval from the pinned day and from the vehicle's odometer.
+TEST_F(RemindersProgram, ARecurrenceWithoutItsFirstDueCountsFromTodayAndTheOdometer) {
+    const Outcome added = run({"-d", "cars", "--add-reminder", "--slot=1", "--title=Oil", "--every-months=6",
+                               "--every-miles=5000"},
+                              {"PXM_TODAY=2026-03-07"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_NE(readFile("cars/reminders.csv").find("\r\n1,1,Oil,service,2026-09-07,40000,first,6,5000,"),
+              std::string::npos)
+        << readFile("cars/reminders.csv");
+}
+
 TEST_F(RemindersProgram, RefusalsChangeNothing) {
     ASSERT_EQ(run({"-d", "cars", "--add-reminder", "--slot=1", "--title=Oil change", "--due-odometer=36000",
                    "--every-miles=5000"}).status, 0);
@@ -154,6 +166,8 @@ TEST_F(RemindersProgram, RefusalsChangeNothing) {
          "pxm: slot 3 holds no vehicle\n"},
         {{"--add-reminder", "--slot=2", "--title=Oil", "--every-miles=3000"}, {}, 1,
          "pxm: the odometer of slot 2 reads 0: give the first reading with '--due-odometer'\n"},
+        {{"--add-reminder", "--slot=1", "--title=Tax", "--every-months=12"}, {"PXM_TODAY=9999-03-07"}, 1,
+         "pxm: the first due date would fall after 9999-12-31\n"},
         {{"--add-reminder", "--slot=1", "--title=Tax", "--due-date=2026-02-30"}, {}, 2,
          "pxm: invalid date '2026-02-30' (February 2026 has 28 days)" + hint},
         {{"--add-reminder", "--slot=1", "--title=Tax"}, {}, 2,
@@ -243,6 +257,35 @@ TEST_F(RemindersProgram, RemindersOfASlotWithoutItsVehicleGoAtTheNextLockedStart
 
     core::writeRecord("cars/VEH.002", {"Green van", 0, 0, 0, 0, 0, 500, 0});
     EXPECT_EQ(run({"-d", "cars", "--due", "--all"}).out, "2: Wash (Blue van) soon: on 1 April, in 17 days\n");
+}
+
+// The file manager's Delete killed once VEH.002 was set aside, before its
+// history line: --verify warns (status 0) and changes nothing; the next
+// command under the lock writes the line, then deletes the reminders, each
+// told.
+TEST_F(RemindersProgram, ADeletionCutShortIsFinishedAtTheNextLockedStart) {
+    EXPECT_EQ(run({"-d", "cars", "--add-reminder", "--slot=2", "--title=Brakes", "--due-date=2026-04-01"}).status, 0);
+    ASSERT_EQ(rename("cars/VEH.002", "cars/.VEH.002.deleting"), 0);
+    const std::string history = readFile("cars/history.csv");
+    const Outcome warned = run({"-d", "cars", "--verify"});
+    EXPECT_EQ(warned.status, 0) << warned.out;
+    EXPECT_NE(warned.out.find("warning: VEH.002: deleted, but a kill cut the deletion short before its history line: "
+                              "the next pxm to start here writes it\n"),
+              std::string::npos)
+        << warned.out;
+    EXPECT_EQ(readFile("cars/history.csv"), history);
+
+    const Outcome added = run({"-d", "cars", "--add-reminder", "--slot=1", "--title=Wash", "--due-date=2026-04-01"});
+    EXPECT_EQ(added.status, 0);
+    EXPECT_EQ(added.err,
+              "pxm: the deletion of VEH.002 was cut short before its history line: the line is written now\n"
+              "pxm: slot 2 holds no vehicle: its 1 reminder deleted (services.csv records it)\n");
+    const std::string written = readFile("cars/history.csv").substr(history.size());
+    EXPECT_NE(written.find(",2,Red car,deleted,,,,,,,,0,0,0,0,0,0,0,"), std::string::npos) << written;
+    EXPECT_EQ(readFile("cars/.VEH.002.deleting"), "<missing>");
+    const Outcome verified = run({"-d", "cars", "--verify"});
+    EXPECT_EQ(verified.status, 0);
+    EXPECT_EQ(verified.out.find("warning"), std::string::npos) << verified.out;
 }
 
 }  // namespace

@@ -174,7 +174,6 @@ TEST_F(DataFileTest, ReadnameTakesOnlyTheFirstField) {
 TEST_F(DataFileTest, MissingFilesAndPaths) {
     EXPECT_EQ(failureOf([] { readBack("VEH.001"); }), "File not found");
     EXPECT_EQ(failureOf([] { core::readName("VEH.001"); }), "File not found");
-    EXPECT_EQ(failureOf([] { core::deleteFile("VEH.001"); }), "File not found");
     EXPECT_EQ(failureOf([] { readBack("nodir/VEH.001"); }), "Path not found");
     EXPECT_EQ(failureOf([] { core::writeRecord("nodir/VEH.001", kBlueVan); }), "Path not found");
     writeFile("plain", "x");
@@ -182,12 +181,6 @@ TEST_F(DataFileTest, MissingFilesAndPaths) {
     std::filesystem::create_directory("VEH.002");
     EXPECT_EQ(failureOf([] { core::writeRecord("VEH.002", kBlueVan); }), "Path/File access error");
     EXPECT_EQ(failureOf([] { readBack("VEH.002"); }), "Path/File access error");
-}
-
-TEST_F(DataFileTest, DeleteRemovesFile) {
-    writeFile("VEH.001", kBlueVanLine);
-    core::deleteFile("VEH.001");
-    EXPECT_FALSE(fileExists("VEH.001"));
 }
 
 TEST_F(DataFileTest, ProbeOfEmptySlotsRemovesTheFile) {

@@ -286,6 +286,45 @@ TEST(ReminderStates, AFixedMonthlyScheduleStaysOnItsDay) {
     EXPECT_EQ(dates, "2026-02-28 2026-03-31 2026-04-30 2026-05-31 ");
 }
 
+// A new reminder's first due date and reading: one interval from today
+// and the odometer where a recurrence comes without them; what is given
+// stays; nothing set where one cannot be kept.
+TEST(ReminderStates, ANewRecurrenceFallsDueOneIntervalFromNow) {
+    using Problem = core::FirstDueProblem;
+    struct Case {
+        const char* name;
+        std::optional<CalendarDate> dueDate;
+        std::optional<int32_t> dueOdometer;
+        int32_t everyMonths, everyMiles, odometer;
+        CalendarDate today;
+        Problem problem;
+        std::optional<CalendarDate> date;
+        std::optional<int32_t> reading;
+    };
+    const Case cases[] = {
+        {"both from now", {}, {}, 6, 5000, 35200, {2026, 3, 7}, Problem::None, CalendarDate{2026, 9, 7}, 40200},
+        {"the month's end kept", {}, {}, 1, 0, 0, {2026, 1, 31}, Problem::None, CalendarDate{2026, 2, 28}, {}},
+        {"a leap year's end of February", {}, {}, 1, 0, 0, {2028, 1, 31}, Problem::None, CalendarDate{2028, 2, 29}, {}},
+        {"given: they stay", CalendarDate{2026, 5, 1}, 36000, 6, 5000, 35200, {2026, 3, 7}, Problem::None,
+         CalendarDate{2026, 5, 1}, 36000},
+        {"no recurrence: nothing set", {}, 36000, 0, 0, 0, {2026, 3, 7}, Problem::None, {}, 36000},
+        {"past the calendar", {}, {}, 12, 0, 0, {9999, 3, 7}, Problem::DateAfterTheCalendar, {}, {}},
+        {"no odometer to count from", {}, {}, 6, 5000, 0, {2026, 3, 7}, Problem::OdometerReadsZero, {}, {}},
+        {"a reading given needs no odometer", {}, 36000, 0, 5000, 0, {2026, 3, 7}, Problem::None, {}, 36000},
+        {"more than 32 bits", {}, {}, 6, 5000, 2147483000, {2026, 3, 7}, Problem::ReadingBeyond32Bits, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Reminder r;
+        r.dueDate = c.dueDate;
+        r.dueOdometer = c.dueOdometer;
+        r.everyMonths = c.everyMonths;
+        r.everyMiles = c.everyMiles;
+        EXPECT_EQ(core::setFirstDue(r, c.today, c.odometer), c.problem) << c.name;
+        EXPECT_EQ(shown(r.dueDate), shown(c.problem == Problem::None ? c.date : c.dueDate)) << c.name;
+        EXPECT_EQ(r.dueOdometer, c.problem == Problem::None ? c.reading : c.dueOdometer) << c.name;
+    }
+}
+
 TEST(ReminderDates, DatesReadStrictlyWithTheirReason) {
     struct Case {
         const char* text;

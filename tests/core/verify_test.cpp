@@ -21,7 +21,9 @@
 #include "core/history/history_chain.h"
 #include "core/history/kept_chain.h"
 #include "core/history/sha256.h"
+#include "core/history/vehicle_deletion.h"
 #include "core/vehicles/data_file.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -30,6 +32,7 @@ namespace {
 using core::CsvRecord;
 using core::HistoryEvent;
 using core::VehicleRecord;
+using testing_support::failureOf;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -246,12 +249,67 @@ TEST_F(Verify, EachChangeMadeOutsidePxmIsNamed) {
 
 TEST_F(Verify, ADeletedVehicleAgreesOnlyWhileItsFileIsGone) {
     core::appendHistory("history.csv", core::vehicleRow(HistoryEvent::Deleted, "VEH.002", car, when += 60));
-    core::deleteFile("VEH.002");
+    std::filesystem::remove("VEH.002");
     EXPECT_EQ(verify().out, "history: 6 lines, chain intact; VEH.001..VEH.005 agree\n");
     core::writeRecord("VEH.002", car);
     const Outcome o = verify();
     EXPECT_FALSE(o.done);
     EXPECT_NE(o.out.find("VEH.002: holds a vehicle, but line 7, the last history line of slot 2, deleted it"),
+              std::string::npos)
+        << o.out;
+}
+
+// The file manager's Delete sets the file aside, writes the deleted line,
+// then removes the file set aside. A kill between the first two steps is a
+// warning until the next start writes the line, saying so; one after the
+// line leaves nothing to tell. Only the file set aside by pxm, as the last
+// line has it, excuses a missing vehicle file.
+TEST_F(Verify, ADeletionCutShortBeforeItsLineIsFinishedAtTheNextStart) {
+    const std::string before = readFile("history.csv");
+    core::setAside("VEH.002");
+    EXPECT_EQ(failureOf([] { core::setAside("VEH.002"); }), "File not found");
+    Outcome o = verify();
+    EXPECT_TRUE(o.done);
+    EXPECT_EQ(o.out,
+              "warning: VEH.002: deleted, but a kill cut the deletion short before its history line: the next pxm to "
+              "start here writes it\n"
+              "history: 5 lines, chain intact; VEH.001..VEH.005 agree\n");
+
+    // Changed outside pxm before it was set aside: no deletion of pxm's explains it.
+    writeFile(".VEH.002.deleting", core::recordLine(van));
+    EXPECT_FALSE(verify().done);
+    writeFile(".VEH.002.deleting", core::recordLine(car));
+
+    EXPECT_EQ(core::finishCutShortDeletions("", when += 60),
+              std::vector<std::string>{"the deletion of VEH.002 was cut short before its history line: the line is "
+                                       "written now"});
+    EXPECT_EQ(readFile("history.csv"), before + lines().back());
+    EXPECT_NE(lines().back().find(",2,\"Car, 'red'\",deleted,,,,,,,,10,0,0,50,0,150,50,"), std::string::npos)
+        << lines().back();
+    EXPECT_FALSE(std::filesystem::exists(".VEH.002.deleting"));
+    EXPECT_EQ(verify().out, "history: 6 lines, chain intact; VEH.001..VEH.005 agree\n");
+    EXPECT_TRUE(core::finishCutShortDeletions("", when += 60).empty());
+
+    // Killed after the line: the file set aside goes without a word.
+    writeFile(".VEH.002.deleting", core::recordLine(car));
+    EXPECT_EQ(verify().out, "history: 6 lines, chain intact; VEH.001..VEH.005 agree\n");
+    EXPECT_TRUE(core::finishCutShortDeletions("", when += 60).empty());
+    EXPECT_FALSE(std::filesystem::exists(".VEH.002.deleting"));
+    EXPECT_EQ(lines().size(), 7u);
+
+    // A vehicle added to the slot since (the line once failed to be written):
+    // the deletion's line has no place left, and the file set aside goes.
+    add("VEH.002", car);
+    writeFile(".VEH.002.deleting", core::recordLine(car));
+    EXPECT_TRUE(core::finishCutShortDeletions("", when += 60).empty());
+    EXPECT_FALSE(std::filesystem::exists(".VEH.002.deleting"));
+    EXPECT_EQ(lines().size(), 8u);
+
+    // Removed by hand, with nothing set aside: a problem.
+    std::filesystem::remove("VEH.001");
+    o = verify();
+    EXPECT_FALSE(o.done);
+    EXPECT_NE(o.out.find("VEH.001: missing, but line 6, the last history line of slot 1, holds a vehicle"),
               std::string::npos)
         << o.out;
 }

@@ -89,6 +89,7 @@ TEST(HistoryThroughTheForms, EachKindOfSaveWritesItsLine) {
         CsvRecord line = c.line;
         line[core::kTime] = "2026-03-07T13:00:00+01:00";
         EXPECT_EQ(core::readHistory("history.csv"), std::vector<CsvRecord>{line});
+        EXPECT_FALSE(testing_support::fileExists(".VEH.001.deleting"));  // a deletion leaves nothing set aside
     }
 }
 
@@ -205,12 +206,15 @@ TEST(HistoryThroughTheForms, AHistoryThatCannotBeWrittenIsToldAndTheSaveStands) 
         const char* file;
         const char* content;  // afterwards
         FormId form;          // active afterwards
+        // What the file set aside by a deletion holds afterwards: a deletion
+        // without its line keeps it for the next start to write the line.
+        std::string setAside = "<missing>";
     };
     const Saved saves[] = {
         {{"expenses", expenses}, "VEH.001", "\"Blue van\",1259,63,780,4500,1200,35200,5700\r\n", FormId::MainMenu},
         {{"mileage", mileage}, "VEH.001", "\"Blue van\",1234,56,789,4650,1300,35450,5950\r\n", FormId::MainMenu},
         {{"added", addCar}, "VEH.002", "\"Car\",1,2,3,4,5,99,9\r\n", FormId::FileManager},
-        {{"deleted", deleteFirst}, "VEH.001", "<missing>", FormId::FileManager},
+        {{"deleted", deleteFirst}, "VEH.001", "<missing>", FormId::FileManager, kBlueVanLine},
     };
     for (const Case& c : cases) {
         for (const Saved& saved : saves) {
@@ -226,6 +230,7 @@ TEST(HistoryThroughTheForms, AHistoryThatCannotBeWrittenIsToldAndTheSaveStands) 
             ASSERT_FALSE(h.boxes().empty());
             EXPECT_EQ(h.boxes().back(), okBox(c.message));
             EXPECT_EQ(readFile(saved.file), saved.content);
+            EXPECT_EQ(readFile(".VEH.001.deleting"), saved.setAside);
             EXPECT_TRUE(h.source.empty());
             EXPECT_EQ(h.tk.activeForm()->id(), saved.form);
         }

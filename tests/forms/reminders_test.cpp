@@ -197,6 +197,7 @@ TEST_F(Reminders, AddStoresEveryFieldAndListsItChosen) {
     EXPECT_EQ(chosenRows(), (std::vector<int>{0, 1}));
 }
 
+// As --add-reminder has it (tests/app/reminders_program_test.cpp).
 TEST_F(Reminders, ARecurrenceWithoutItsFirstDueCountsFromTodayAndTheOdometer) {
     open();
     key(InputEvent::altChar('a')).type("Oil\t\t\t\t\t6\t5000\r").run();
