@@ -3,7 +3,8 @@
 // and beside the floor program (pxm_floor, built next to this bench), which
 // writes pxm's own first screen and key answers and does nothing else.
 //
-//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --trips-only]
+//     pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only | --keys-only |
+//                   --trips-only]
 //                   [--callgrind-keys N] [--callgrind-only]
 //
 // Prints a table of medians over the runs and how pxm stands against its
@@ -47,6 +48,7 @@ struct Options {
     int idleSeconds = 5;
     bool viewerOnly = false;  // only the manual viewer's runs
     bool pasteOnly = false;   // only the pastes
+    bool keysOnly = false;    // only each program's start-up and typed keys
     bool tripsOnly = false;   // only the Trips window's runs
     int pasteTimeoutSeconds = 120;
     int callgrindKeys = 200;  // N of the instruction and system call counts' runs of N and 2N keys; 0: none
@@ -118,7 +120,7 @@ std::optional<std::string> onPath(const std::string& name) {
 
 [[noreturn]] void usage() {
     std::fprintf(stderr, "usage: pxm_pty_bench [--runs N] [--pxm PATH] [--pairs N] [--viewer-only | --paste-only |\n"
-                         "                     --trips-only]\n"
+                         "                     --keys-only | --trips-only]\n"
                          "                     [--paste-timeout SECONDS] [--callgrind-keys N] [--callgrind-only]\n");
     std::exit(2);
 }
@@ -141,6 +143,7 @@ Options parse(int argc, char** argv) {
         else if (arg == "--pairs") o.pairs = count(1);
         else if (arg == "--viewer-only") o.viewerOnly = true;
         else if (arg == "--paste-only") o.pasteOnly = true;
+        else if (arg == "--keys-only") o.keysOnly = true;
         else if (arg == "--trips-only") o.tripsOnly = true;
         else if (arg == "--paste-timeout") o.pasteTimeoutSeconds = count(1);
         else if (arg == "--callgrind-keys") o.callgrindKeys = count(0);
@@ -183,6 +186,21 @@ void runPastes(const Options& o, Samples& s) {
     }
 }
 
+// Each program's start-up and typed keys; the floor answers with pxm's bytes of this run.
+void runKeys(const Options& o, const std::vector<EntryProgram>& programs, Samples& s, bool& sharedRuntime) {
+    EntryStats mine;
+    for (EntryProgram p : programs) {
+        progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
+        if (p.name == kFloor) p.files = {{"screen", mine.firstScreen}, {"erase", mine.eraseAnswer}};
+        EntryStats stats = measureEntryBox(p, o.pairs);
+        collectEntry(s, p.name, stats);
+        if (p.isPxm) {
+            sharedRuntime = sharedRuntime || stats.sharedCxxRuntime;
+            mine = std::move(stats);
+        }
+    }
+}
+
 // The data files of a busy year's trip log: 10,000 trips of five vehicles.
 using Files = std::vector<std::pair<std::string, std::string>>;
 constexpr int kYearTrips = 10000;
@@ -222,6 +240,7 @@ void runTrips(const Options& o, const Files& year, Samples& s) {
 void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const std::vector<Manual>& manuals,
              const Files& year, Samples& s, bool& sharedRuntime) {
     if (o.pasteOnly) return runPastes(o, s);
+    if (o.keysOnly) return runKeys(o, programs, s, sharedRuntime);
     if (o.tripsOnly) return runTrips(o, year, s);
     progress("pxm: viewer on a manual of one 300 MB line");
     const LongLineStats line = measureLongLine(o.pxm, kLongLineBytes);
@@ -251,18 +270,7 @@ void runOnce(const Options& o, const std::vector<EntryProgram>& programs, const 
     }
     if (o.viewerOnly) return;
     runPastes(o, s);
-    EntryStats mine;
-    for (EntryProgram p : programs) {
-        progress(p.name + ": start-up and " + std::to_string(o.pairs) + " digit + Backspace pairs");
-        // The floor writes what pxm wrote in this same run.
-        if (p.name == kFloor) p.files = {{"screen", mine.firstScreen}, {"erase", mine.eraseAnswer}};
-        EntryStats stats = measureEntryBox(p, o.pairs);
-        collectEntry(s, p.name, stats);
-        if (p.isPxm) {
-            sharedRuntime = sharedRuntime || stats.sharedCxxRuntime;
-            mine = std::move(stats);
-        }
-    }
+    runKeys(o, programs, s, sharedRuntime);
     progress("pxm: journey");
     JourneyStats j = measureJourney(o.pxm);
     s["journeyCpu/pxm"].push_back(j.cpuMs);
@@ -379,9 +387,34 @@ void printTripsTargets(const Report& r) {
     }
 }
 
+// The instruction and system call counts against whiptail's and the floor's.
+void printCountTargets(const Report& r) {
+    char line[256];
+    if (r.has("instructions/pxm") && r.has("instructions/whiptail")) {
+        std::snprintf(line, sizeof line, "user instructions per key %.0f < whiptail's %.0f (callgrind)",
+                      r.get("instructions/pxm"), r.get("instructions/whiptail"));
+        r.target(r.get("instructions/pxm") < r.get("instructions/whiptail"), line);
+    }
+    if (r.has("syscalls/pxm") && r.has("syscalls/" + std::string(kFloor))) {
+        std::snprintf(line, sizeof line, "system calls per key %.1f <= the floor's %.1f (strace)",
+                      r.get("syscalls/pxm"), r.get("syscalls/" + std::string(kFloor)));
+        r.target(r.get("syscalls/pxm") <= r.get("syscalls/" + std::string(kFloor)), line);
+    }
+}
+
 void print(const Options& o, const Samples& samples, const std::vector<std::string>& peers,
            const std::vector<Manual>& manuals, bool sharedRuntime) {
     Report r(samples, peers);
+    if (o.callgrindOnly) {
+        std::printf("\npxm_pty_bench: %s, runs of %d and %d keys under callgrind and strace, the difference per key; "
+                    "80 x 25, TERM=xterm-256color\n\n", o.pxm.c_str(), o.callgrindKeys, 2 * o.callgrindKeys);
+        r.header();
+        r.compared("system calls per key", "syscalls", "%.1f");
+        r.compared("user instructions per key", "instructions", "%.0f");
+        std::printf("\nTargets:\n");
+        printCountTargets(r);
+        return;
+    }
     if (o.tripsOnly) {
         std::printf("\npxm_pty_bench: %s, %d run(s), %d digit + Backspace pairs a box; 80 x 25, TERM=xterm-256color\n\n",
                     o.pxm.c_str(), o.runs, o.pairs);
@@ -450,16 +483,7 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
                       r.get("longSlowest/pxm"));
         r.target(r.get("longSlowest/pxm") <= 10, line);
     }
-    if (r.has("instructions/pxm") && r.has("instructions/whiptail")) {
-        std::snprintf(line, sizeof line, "user instructions per key %.0f < whiptail's %.0f (callgrind)",
-                      r.get("instructions/pxm"), r.get("instructions/whiptail"));
-        r.target(r.get("instructions/pxm") < r.get("instructions/whiptail"), line);
-    }
-    if (r.has("syscalls/pxm") && r.has("syscalls/" + std::string(kFloor))) {
-        std::snprintf(line, sizeof line, "system calls per key %.1f <= the floor's %.1f (strace)",
-                      r.get("syscalls/pxm"), r.get("syscalls/" + std::string(kFloor)));
-        r.target(r.get("syscalls/pxm") <= r.get("syscalls/" + std::string(kFloor)), line);
-    }
+    printCountTargets(r);
     if (r.has("userKey/" + std::string(kFloor))) {
         const std::string floor = kFloor;
         std::snprintf(line, sizeof line, "user CPU per key %.1f us <= 2 x the floor's %.1f us", r.get("userKey/pxm"),
@@ -495,12 +519,12 @@ void print(const Options& o, const Samples& samples, const std::vector<std::stri
         std::snprintf(line, sizeof line, "start-up %.1f ms <= faster peer's %.1f ms", r.get("startup/pxm"), bestStart);
         r.target(r.get("startup/pxm") <= bestStart, line);
     }
-    if (!o.viewerOnly && !o.pasteOnly) {
+    if (!o.viewerOnly && !o.pasteOnly && !o.keysOnly) {
         std::snprintf(line, sizeof line, "idle CPU %.0f us == 0", r.get("idleCpu/pxm"));
         r.target(r.get("idleCpu/pxm") == 0, line);
         printTripsTargets(r);
     }
-    if (o.pasteOnly) return;
+    if (o.pasteOnly || o.keysOnly) return;
     const std::string small = manuals.front().label, huge = kHugeManual;
     for (const std::string large : {"10 MB", kHugeManual}) {
         std::snprintf(line, sizeof line, "PgDn on %s %.0f us <= 1.5 x PgDn on %s %.0f us", large.c_str(),
@@ -564,14 +588,14 @@ int main(int argc, char** argv) {
                                    {"10 MB", 10 * 1024 * 1024, false, {}},
                                    {kHugeManual, 100 * 1024 * 1024, false, {}},
                                    {"50 MB CRs", 50 * 1024 * 1024, true, {}}};
-    if (o.tripsOnly) manuals.clear();
+    if (o.tripsOnly || o.keysOnly) manuals.clear();
     for (auto& m : manuals) m.text = m.bareCrs ? generateBareCrs(m.bytes, m.lines) : generateManual(m.bytes, m.lines);
 
     Samples samples;
     bool sharedRuntime = false;
     try {
-        const Files year = o.viewerOnly || o.pasteOnly || o.callgrindOnly ? Files{} : tripYear();
-        if (!o.viewerOnly && !o.pasteOnly && !o.tripsOnly) countPerKey(o, programs, samples);
+        const Files year = o.viewerOnly || o.pasteOnly || o.keysOnly || o.callgrindOnly ? Files{} : tripYear();
+        if (!o.viewerOnly && !o.pasteOnly && !o.keysOnly && !o.tripsOnly) countPerKey(o, programs, samples);
         for (int run = 1; run <= o.runs && !o.callgrindOnly; ++run) {
             std::fprintf(stderr, "run %d of %d\n", run, o.runs);
             runOnce(o, programs, manuals, year, samples, sharedRuntime);

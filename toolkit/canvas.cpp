@@ -13,9 +13,7 @@ const Lines* linesOf(LineStyle style) {
 }
 
 void Canvas::fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg) {
-    const Rect area = intersect(r, clip_);
-    for (int row = area.top; row < area.top + area.height; ++row)
-        fillCells(screen_.row(row) + area.left, area.width, Cell{ch, fg, bg});
+    for (int row = r.top; row < r.top + r.height; ++row) run(row, r.left, r.width, ch, fg, bg);
 }
 
 void Canvas::paddedText(int row, int col, int width, std::string_view s, uint8_t fg, uint8_t bg) {
@@ -32,12 +30,15 @@ void Canvas::paddedText(int row, int col, int width, std::string_view s, uint8_t
 void Canvas::box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg) {
     if (r.height < 1 || r.width < 1) return;
     const int bottom = r.top + r.height - 1, right = r.left + r.width - 1;
-    fill({r.top, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
-    fill({bottom, r.left + 1, 1, r.width - 2}, l.h, fg, bg);
+    run(r.top, r.left + 1, r.width - 2, l.h, fg, bg);
+    run(bottom, r.left + 1, r.width - 2, l.h, fg, bg);
     const int first = std::max(r.top + 1, clip_.top), last = std::min(bottom, clip_.top + clip_.height);
+    const bool leftShows = r.left >= clip_.left && r.left < clip_.left + clip_.width;
+    const bool rightShows = right >= clip_.left && right < clip_.left + clip_.width;
     for (int row = first; row < last; ++row) {
-        put(row, r.left, l.v, fg, bg);
-        put(row, right, l.v, fg, bg);
+        Cell* cells = screen_.row(row);
+        if (leftShows) cells[r.left] = Cell{l.v, fg, bg};
+        if (rightShows) cells[right] = Cell{l.v, fg, bg};
     }
     put(r.top, r.left, l.tl, fg, bg);
     put(r.top, right, l.tr, fg, bg);
@@ -56,9 +57,12 @@ void Canvas::caption(int row, int col, const PlainCaption& caption, uint8_t fg, 
 
 void Canvas::captionLines(const Rect& area, const std::vector<CaptionLine>& lines, Align align, uint8_t fg,
                           uint8_t bg) {
-    for (int i = 0; i < static_cast<int>(lines.size()) && i < area.height; ++i)
-        alignedText(area.top + i, area, lines[static_cast<size_t>(i)].text, align, fg, bg,
-                    lines[static_cast<size_t>(i)].accessPos);
+    const auto count = static_cast<int>(lines.size());
+    for (int i = 0; i < area.height; ++i) {
+        if (i < count) alignedText(area.top + i, area, lines[static_cast<size_t>(i)].text, align, fg, bg,
+                                   lines[static_cast<size_t>(i)].accessPos);
+        else run(area.top + i, area.left, area.width, ' ', fg, bg);
+    }
 }
 
 void Canvas::alignedText(int row, const Rect& area, std::string_view s, Align align, uint8_t fg, uint8_t bg,
@@ -67,7 +71,8 @@ void Canvas::alignedText(int row, const Rect& area, std::string_view s, Align al
     int col = area.left;
     if (align == Align::Right) col = area.left + area.width - len;
     else if (align == Align::Center) col = area.left + (area.width - len) / 2;
-    text(row, col, s, fg, bg);
+    run(row, area.left, col - area.left, ' ', fg, bg);
+    paddedText(row, col, area.left + area.width - col, s, fg, bg);
     // Marked for terminals without colour; a colour screen shows labels' access letters plainly.
     if (access >= 0) put(row, col + access, static_cast<uint8_t>(s[static_cast<size_t>(access)]), fg, bg, true);
 }

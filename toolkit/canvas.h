@@ -48,14 +48,22 @@ public:
     }
     // `s` from `col` on, then blanks up to `width` cells in all.
     void paddedText(int row, int col, int width, std::string_view s, uint8_t fg, uint8_t bg);
+    // `count` cells of `row` from `col` on, all alike: a row filled at once.
+    void run(int row, int col, int count, uint8_t ch, uint8_t fg, uint8_t bg) {
+        if (row < clip_.top || row >= clip_.top + clip_.height) return;
+        const int from = std::max(col, clip_.left);
+        const int to = std::min(col + count, clip_.left + clip_.width);
+        if (from < to) fillCells(screen_.row(row) + from, to - from, Cell{ch, fg, bg});
+    }
     void fill(const Rect& r, uint8_t ch, uint8_t fg, uint8_t bg);
     void box(const Rect& r, const Lines& l, uint8_t fg, uint8_t bg);
     // A caption without its "&" marks from `col` on: the access letter in
     // red unless `plainAccess` (and marked in any case).
     void caption(int row, int col, const PlainCaption& caption, uint8_t fg, uint8_t bg, bool plainAccess);
-    // Wrapped caption lines in `area`, aligned.
+    // Wrapped caption lines in `area`, aligned, and blanks on the rest of it.
     void captionLines(const Rect& area, const std::vector<CaptionLine>& lines, Align align, uint8_t fg, uint8_t bg);
-    // One line of them on `row` of `area`; `access`: the column of its access letter, or -1.
+    // Row `row` of `area`: one line of them with blanks around it; `access`:
+    // the column of its access letter, or -1.
     void alignedText(int row, const Rect& area, std::string_view text, Align align, uint8_t fg, uint8_t bg,
                      int access = -1);
 

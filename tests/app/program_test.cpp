@@ -329,9 +329,11 @@ TEST(Program, TheProofNamesTheFilesItCannotRead) {
     ASSERT_EQ(mkfifo("services.csv", 0600), 0);
     const Outcome verified = runPxm({"--verify"}, {});
     EXPECT_EQ(verified.status, 1);
+    // /dev/zero is root's: for anyone else the link to it is refused first, as a link to another's file.
+    const std::string linkedDevice = geteuid() == 0 ? "not a regular file" : "Permission denied";
     EXPECT_EQ(verified.out, "history: 1 line, chain intact; VEH.001..VEH.005 agree\n"
                             "services.csv: not a regular file\nservices: 0 lines; 1 problem found\n"
-                            "trips.csv: not a regular file\ntrips: 0 lines; 1 problem found\n");
+                            "trips.csv: " + linkedDevice + "\ntrips: 0 lines; 1 problem found\n");
     EXPECT_EQ(verified.err, "");
 }
 
