@@ -60,7 +60,10 @@ def literal_argument(text):
 class Pane:
     def __init__(self, binary, width=80, height=25, env=None, shell="sh"):
         self.binary = os.path.abspath(binary)
-        self.socket = "pxm-e2e-%d-%d" % (os.getpid(), int(time.time() * 1000) % 100000)
+        # The server's socket in a folder of its own, removed with the pane:
+        # tmux leaves its socket behind when the server is killed.
+        self.socket_dir = tempfile.mkdtemp(prefix="pxm-tmux-")
+        self.socket = os.path.join(self.socket_dir, "socket")
         # A blank in the folder's name: every journey's shell lines quote their paths.
         self.dir = tempfile.mkdtemp(prefix="pxm e2e-")
         self.env = env or {}
@@ -75,7 +78,7 @@ class Pane:
             raise
 
     def _tmux(self, *args, check=True):
-        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(args),
                                 capture_output=True, text=True)
         if check and result.returncode != 0:
             raise PaneError("tmux %s failed: %s" % (" ".join(args), result.stderr))
@@ -223,6 +226,7 @@ class Pane:
     def close(self):
         self._tmux("kill-server", check=False)
         remove_tree(self.dir)
+        remove_tree(self.socket_dir)
 
 
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for the journeys

@@ -1,26 +1,15 @@
 // Any bytes as VEH.001: the probe and the reader either give a record or a
 // named failure, never a crash; every record read can be saved and read back.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/vehicles/data_file.h"
 #include "core/vehicles/slot_probe.h"
-#include "support/temp_dir.h"
-
-namespace {
-// The folder the target works in: the current directory from the first
-// input on, removed with what it holds when the target ends.
-void workDir() { static const testing_support::ScopedTempDir dir; }
-}  // namespace
+#include "input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    workDir();
-    if (FILE* f = std::fopen("VEH.001", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    putInput("VEH.001", data, size);
     core::VehicleRecord record;
     try {
         if (core::probeSlot("VEH.001")) {

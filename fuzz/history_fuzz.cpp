@@ -2,31 +2,16 @@
 // never a crash; every line read comes back the same through the writer,
 // and a line appended after whatever is there is a line of its own.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/history/history.h"
 #include "core/text/csv.h"
 #include "core/vehicles/data_file.h"
-#include "support/temp_dir.h"
-
-namespace {
-// The folder the target works in: the current directory from the first
-// input on, removed with what it holds when the target ends.
-void workDir() { static const testing_support::ScopedTempDir dir; }
-
-void put(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen("history.csv", "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-}  // namespace
+#include "input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    workDir();
-    put(data, size);
+    putInput("history.csv", data, size);
     try {
         const std::vector<core::CsvRecord> rows = core::readHistory("history.csv");
         for (const core::CsvRecord& row : rows) {

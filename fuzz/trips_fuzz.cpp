@@ -13,26 +13,11 @@
 #include "core/trips/trip_save.h"
 #include "core/trips/trips_listing.h"
 #include "core/trips/trips_verify.h"
-#include "support/temp_dir.h"
-
-namespace {
-// The folder the target works in: the current directory from the first
-// input on, removed with what it holds when the target ends.
-void workDir() { static const testing_support::ScopedTempDir dir; }
-
-void put(const char* name, const void* data, size_t size) {
-    FILE* f = std::fopen(name, "wb");
-    if (!f) std::abort();
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-}  // namespace
+#include "input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    workDir();
-    put("trips.csv", data, size);
-    const std::string van = "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n";
-    put("VEH.001", van.data(), van.size());
+    putInput("trips.csv", data, size);
+    testing_support::writeFile("VEH.001", "\"Blue van\",1234,56,789,4500,1200,35200,5700\r\n");
     std::remove("history.csv");
     try {
         const core::TripLog before("trips.csv");

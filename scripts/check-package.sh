@@ -76,7 +76,8 @@ field Depends | grep -q libcups && fail "libcups is required, not recommended: $
 apt-get -s install "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt would not install the package here"; }
 
 # lintian's informational notes are shown; an error or a warning fails.
-lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 ||
+# Its temporary files go into the scratch folder: it leaves some behind.
+TMPDIR=$work lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings"; }
 grep -v 'running with root privileges' "$work/lintian.log" || true
 

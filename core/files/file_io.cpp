@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "core/files/descriptor.h"
+#include "core/files/file_failure.h"
+#include "core/files/paths.h"
 
 namespace core {
 namespace {
@@ -41,12 +44,34 @@ std::size_t readAt(int fd, char* into, std::size_t size, off_t at, int* error) {
     return got;
 }
 
+off_t nextLineStart(int fd, off_t from, off_t size) {
+    char block[4096];
+    while (from < size) {
+        const ssize_t got = ::pread(fd, block, sizeof block, from);
+        if (got <= 0) return size;
+        if (const void* lf = std::memchr(block, '\n', static_cast<size_t>(got)))
+            return from + (static_cast<const char*>(lf) - block) + 1;
+        from += got;
+    }
+    return size;
+}
+
 int closeWritten(const FileOps& ops, int fd, int error) {
     if (error != 0) {
         ops.close(fd);
         return error;
     }
     return ops.close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+void finishAppend(const FileOps& ops, int fd, const std::string& file, std::string_view text, off_t kept, int error,
+                  bool wasNew) {
+    if (error == 0) error = writeAll(ops, fd, text);
+    if (error == 0 && ops.sync(fd) != 0) error = errno;
+    if (error != 0 && ops.truncate(fd, kept) == 0) ops.sync(fd);
+    error = closeWritten(ops, fd, error);
+    if (error != 0) failFile(file, error);
+    if (wasNew) syncDirectory(directoryOf(file));
 }
 
 void syncDirectory(const std::string& directory) {

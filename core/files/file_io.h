@@ -26,9 +26,23 @@ int writeAll(int fd, std::string_view bytes);
 // failure ends the reading, its errno in `error` when given (else 0 there).
 std::size_t readAt(int fd, char* into, std::size_t size, off_t at, int* error = nullptr);
 
+// The offset just past the first LF at or after `from` in `fd`, a file of
+// `size` bytes; `size` when there is none (or it cannot be read).
+off_t nextLineStart(int fd, off_t from, off_t size);
+
 // Closes `fd` after writing to it: `error` when the writing had failed,
 // else the close's own failure, else 0 (EINTR leaves it closed: 0).
 int closeWritten(const FileOps& ops, int fd, int error);
+
+// The end of an append to `fd`, opened on `file` by the caller, who gives
+// the descriptor up to it: `text` written after the first `kept` bytes and
+// flushed, then the file closed; an `error` that came before leaves the
+// text unwritten. On any failure the file is cut back to `kept`, so that no
+// part of a line stays to be taken later for a line of its own, and the
+// failure is thrown, a DataFileError naming `file`. A file that was new
+// (`wasNew`) has its directory entry made durable too.
+void finishAppend(const FileOps& ops, int fd, const std::string& file, std::string_view text, off_t kept, int error,
+                  bool wasNew);
 
 // Flushes `directory` itself, so that a file made or renamed there stays
 // after a crash. A failure is not told: the file's own data is safe by then.

@@ -304,8 +304,11 @@ private:
         return refusal;
     }
 
-    // The archive's copy of a log: its lines to the year's end as they are.
-    std::string copyLog(const LogScan& s, const std::string& path) {
+    // The archive's copy of the first `length` bytes of `from` (`fromFile`)
+    // as they are (`header` in their place when there are none), then
+    // `after`, read-only; its SHA-256, taken on the way.
+    std::string copyArchived(int from, const std::string& fromFile, off_t length, const std::string& header,
+                             std::string_view after, const std::string& path) {
         Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444));
         if (!fd.valid()) failFile(path, errno);
         Sha256 hash;
@@ -313,20 +316,26 @@ private:
             hash.update(text);
             if (const int error = writeAll(ops_, fd.get(), text); error != 0) failFile(path, error);
         };
-        if (s.copyLength == 0) write(csvLine(s.log.format->header()));
+        if (length == 0) write(header);
         std::vector<char> block(kCopyBlock);
-        for (off_t at = 0; at < s.copyLength;) {
+        for (off_t at = 0; at < length;) {
             int error = 0;
-            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(s.copyLength - at, kCopyBlock));
-            const std::size_t got = readAt(s.fd.get(), block.data(), want, at, &error);
-            if (error != 0) failFile(s.file, error);
-            if (got == 0) failFile(s.file, "Device I/O error");  // cut short meanwhile
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(length - at, kCopyBlock));
+            const std::size_t got = readAt(from, block.data(), want, at, &error);
+            if (error != 0) failFile(fromFile, error);
+            if (got == 0) failFile(fromFile, "Device I/O error");  // cut short meanwhile
             write(std::string_view(block.data(), got));
             at += static_cast<off_t>(got);
         }
+        write(after);
         if (::fchmod(fd.get(), 0444) != 0) failFile(path, errno);
         finishWriting(ops_, fd, path);
         return hash.hex();
+    }
+
+    // The archive's copy of a log: its lines to the year's end as they are.
+    std::string copyLog(const LogScan& s, const std::string& path) {
+        return copyArchived(s.fd.get(), s.file, s.copyLength, csvLine(s.log.format->header()), {}, path);
     }
 
     // The new year's log: its header, then its lines after the year, chained
@@ -474,34 +483,15 @@ private:
     }
 
     // The archive's history: the live one's lines to the year's end as they
-    // are, then one closed line per vehicle; its SHA-256, taken on the way.
+    // are, then one closed line per vehicle; its SHA-256.
     std::string copyHistory(const std::string& path) {
-        Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444));
-        if (!fd.valid()) failFile(path, errno);
-        Sha256 hash;
-        auto write = [&](std::string_view text) {
-            hash.update(text);
-            if (const int error = writeAll(ops_, fd.get(), text); error != 0) failFile(path, error);
-        };
-        if (copyLength_ == 0) write(csvLine(chainedHistoryHeader()));
-        std::vector<char> block(kCopyBlock);
-        for (off_t at = 0; at < copyLength_;) {
-            int error = 0;
-            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(copyLength_ - at, kCopyBlock));
-            const std::size_t got = readAt(history_.get(), block.data(), want, at, &error);
-            if (error != 0) failFile(historyFile(), error);
-            if (got == 0) failFile(historyFile(), "Device I/O error");  // cut short meanwhile
-            write(std::string_view(block.data(), got));
-            at += static_cast<off_t>(got);
-        }
         std::string chain = scan_.chainAtEnd;
         std::string closed;
         for (const Vehicle& v : archived_) closed += chainedLine(chain, closedRow(slotFileName(v.slot), v.record, now_));
-        write(closed);
+        const std::string sum =
+            copyArchived(history_.get(), historyFile(), copyLength_, csvLine(chainedHistoryHeader()), closed, path);
         archiveChain_ = chain;
-        if (::fchmod(fd.get(), 0444) != 0) failFile(path, errno);
-        finishWriting(ops_, fd, path);
-        return hash.hex();
+        return sum;
     }
 
     // The new live files, beside the old ones, flushed: the history (one

@@ -1,6 +1,8 @@
 // Writing and reading history.csv.
 #include "core/history/history.h"
 
+#include <charconv>
+
 #include "core/files/file_ops.h"
 #include "core/files/paths.h"
 #include "core/history/history_chain.h"
@@ -75,6 +77,12 @@ bool isHistoryShape(std::size_t columns, std::string_view slot, std::string_view
 
 bool isHistoryRow(const CsvRecord& row) {
     return row.size() >= kHistoryColumns && isHistoryShape(row.size(), row[kSlot], row[kEvent]);
+}
+
+int64_t amountOf(const std::string& field) {
+    int64_t value = 0;
+    std::from_chars(field.data(), field.data() + field.size(), value);
+    return value;
 }
 
 std::string chainOf(const CsvRecord& row) { return row.size() > kHistoryColumns ? row.back() : std::string(); }

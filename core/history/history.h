@@ -5,6 +5,7 @@
 // line ends in its chain value (history_chain.h); lines written before the
 // chain have none.
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -55,6 +56,11 @@ bool isHistoryRow(const CsvRecord& fields);
 
 // The same test on a line of `columns` fields with these slot and event.
 bool isHistoryShape(std::size_t columns, std::string_view slot, std::string_view event);
+
+// An amount or a total of a line (of the history, or of a log kept as it
+// is) as a number: the whole number the field starts with, 0 for an
+// amount left empty.
+int64_t amountOf(const std::string& field);
 
 // The chain value a history line ends in; empty for a line without one.
 std::string chainOf(const CsvRecord& row);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "core/files/data_path.h"
@@ -49,19 +48,6 @@ std::string chainedLine(std::string& previous, const CsvRecord& row) {
 }
 
 namespace {
-
-// The offset just past the first LF at or after `from`; `size` when none.
-off_t nextLineStart(int fd, off_t from, off_t size) {
-    char block[4096];
-    while (from < size) {
-        const ssize_t got = ::pread(fd, block, sizeof block, from);
-        if (got <= 0) return size;
-        if (const void* lf = std::memchr(block, '\n', static_cast<size_t>(got)))
-            return from + (static_cast<const char*>(lf) - block) + 1;
-        from += got;
-    }
-    return size;
-}
 
 // The length of the file of `size` bytes up to the end of its last
 // complete line: `size` itself when it ends with a line end; -1 when its
@@ -126,15 +112,7 @@ off_t appendChained(const std::string& file, const CsvRecord& row, const LineFor
         }
     }
     text += format.chained(previous, line);
-    if (error == 0) error = writeAll(ops, fd, text);
-    if (error == 0 && ops.sync(fd) != 0) error = errno;
-    // Cut back to what was there, so that no part of the line stays to be
-    // taken later for a line of its own.
-    if (error != 0 && ops.truncate(fd, kept) == 0) ops.sync(fd);
-    error = closeWritten(ops, opened.release(), error);
-    if (error != 0) failFile(file, error);
-    // A new file's directory entry made durable.
-    if (info.st_size == 0) syncDirectory(directoryOf(file));
+    finishAppend(ops, opened.release(), file, text, kept, error, info.st_size == 0);
     if (chain != nullptr) *chain = previous;
     return kept;
 }

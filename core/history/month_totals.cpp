@@ -8,12 +8,6 @@
 namespace core {
 namespace {
 
-int64_t amount(const std::string& text) {
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 // The year and month of a line's local time, "2026-03-07T14:05:09+01:00".
 bool yearAndMonth(const std::string& time, int& year, int& month) {
     if (time.size() < 7 || time[4] != '-') return false;
@@ -71,15 +65,15 @@ void MonthTotals::add(const CsvRecord& row) {
     VehicleYear& v = current(slot, row[kVehicle], starts && open_[slot] >= 0);
     MonthFigures& m = v.months[static_cast<size_t>(month - 1)];
     if (event == "expenses") {
-        m.fuel += amount(row[kFuelAdded]);
-        m.maintenance += amount(row[kMaintenanceAdded]);
-        m.misc += amount(row[kMiscAdded]);
+        m.fuel += amountOf(row[kFuelAdded]);
+        m.maintenance += amountOf(row[kMaintenanceAdded]);
+        m.misc += amountOf(row[kMiscAdded]);
     } else if (event == "mileage" || event == "trip") {
-        m.business += amount(row[kBusinessAdded]);
-        m.personal += amount(row[kPersonalAdded]);
+        m.business += amountOf(row[kBusinessAdded]);
+        m.personal += amountOf(row[kPersonalAdded]);
     } else if (bringsForward) {
-        v.forward = MonthFigures{amount(row[kFuel]), amount(row[kMaintenance]), amount(row[kMisc]),
-                                 amount(row[kBusinessMiles]), amount(row[kPersonalMiles])};
+        v.forward = MonthFigures{amountOf(row[kFuel]), amountOf(row[kMaintenance]), amountOf(row[kMisc]),
+                                 amountOf(row[kBusinessMiles]), amountOf(row[kPersonalMiles])};
     }
 }
 

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "core/files/data_path.h"
 #include "core/files/descriptor.h"
 #include "core/files/file_failure.h"
+#include "core/files/file_io.h"
 #include "core/files/paths.h"
 #include "core/history/history.h"
 #include "core/history/history_lines.h"
@@ -62,19 +62,6 @@ struct Stretch {
         slot.take({*day, *odometer});
     }
 };
-
-// The offset just past the first LF at or after `from`; `size` when none.
-off_t nextLineStart(int fd, off_t from, off_t size) {
-    char block[4096];
-    while (from < size) {
-        const ssize_t got = ::pread(fd, block, sizeof block, from);
-        if (got <= 0) return size;
-        if (const void* lf = std::memchr(block, '\n', static_cast<size_t>(got)))
-            return from + (static_cast<const char*>(lf) - block) + 1;
-        from += got;
-    }
-    return size;
-}
 
 // The samples of `historyFile` between the days `earliest` and `last`,
 // read from its end: a stretch four times longer each time, until it

@@ -157,12 +157,7 @@ ServicesAppend appendServices(const std::string& file, const std::vector<CsvReco
         done.chains.push_back(previous);
         appendCsvLine(text, line);
     }
-    if (error == 0) error = writeAll(ops, fd, text);
-    if (error == 0 && ops.sync(fd) != 0) error = errno;
-    if (error != 0 && ops.truncate(fd, kept) == 0) ops.sync(fd);
-    error = closeWritten(ops, opened.release(), error);
-    if (error != 0) failFile(file, error);
-    if (info.st_size == 0) syncDirectory(directoryOf(file));
+    finishAppend(ops, opened.release(), file, text, kept, error, info.st_size == 0);
     done.before = kept;
     return done;
 }

@@ -1,21 +1,11 @@
 #include "core/trips/log_entries.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/history/history.h"
 #include "core/history/history_lines.h"
 
 namespace core {
-namespace {
-
-int64_t amount(const std::string& text) {
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-}  // namespace
 
 std::vector<LogEntry> logEntries(const TripLog& log, const std::string& historyFile, std::optional<int> slot) {
     std::vector<LogEntry> entries;
@@ -53,10 +43,10 @@ std::vector<LogEntry> logEntries(const TripLog& log, const std::string& historyF
         e.date = *date;
         e.slot = row[kSlot][0] - '0';
         e.recorded = parseTimestamp(time).value_or(0);
-        e.odometerStart = amount(row[kOdometerStart]);
-        e.odometerEnd = amount(row[kOdometerEnd]);
-        e.business = amount(row[kBusinessAdded]);
-        e.personal = amount(row[kPersonalAdded]);
+        e.odometerStart = amountOf(row[kOdometerStart]);
+        e.odometerEnd = amountOf(row[kOdometerEnd]);
+        e.business = amountOf(row[kBusinessAdded]);
+        e.personal = amountOf(row[kPersonalAdded]);
         e.named = std::make_unique<LogEntry::Named>(LogEntry::Named{row[kVehicle], time});
         entries.push_back(std::move(e));
     });

@@ -1,7 +1,6 @@
 #include "core/trips/mileage_log.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -25,12 +24,6 @@ namespace core {
 namespace {
 
 constexpr std::size_t kIndent = 7;  // where a trip's details start
-
-int64_t amount(const std::string& text) {
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 std::string padLeft(const std::string& text, std::size_t width) {
     const std::size_t length = utf8Length(text);
@@ -173,8 +166,8 @@ void odometerOfYear(const std::string& historyFile, int slot, int year, YearFigu
     OpenHistory(historyFile).forEachRow([&](const CsvRecord& row) {
         if (row[kSlot] != slotText || row[kTime].compare(0, 4, yearText) != 0 || row[kOdometer].empty()) return;
         const bool moved = row[kEvent] == "mileage" || row[kEvent] == "trip";
-        if (!y.firstOdometer) y.firstOdometer = amount(moved ? row[kOdometerStart] : row[kOdometer]);
-        y.lastOdometer = amount(row[kOdometer]);
+        if (!y.firstOdometer) y.firstOdometer = amountOf(moved ? row[kOdometerStart] : row[kOdometer]);
+        y.lastOdometer = amountOf(row[kOdometer]);
     });
 }
 

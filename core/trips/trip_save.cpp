@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#include <charconv>
 
 #include "core/files/data_path.h"
 #include "core/files/descriptor.h"
@@ -98,15 +97,9 @@ TripResult recordPlan(const Files& files, const TripPlan& plan, const FileOps& o
     return result;
 }
 
-int64_t amount(const std::string& text) {
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 // The totals of a history line as a record named `name`.
 VehicleRecord totalsOf(const CsvRecord& row, const std::string& name) {
-    auto number = [&](std::size_t column) { return static_cast<int32_t>(amount(row[column])); };
+    auto number = [&](std::size_t column) { return static_cast<int32_t>(amountOf(row[column])); };
     return {name,          number(kFuel),          number(kMaintenance), number(kMisc),
             number(kBusinessMiles), number(kPersonalMiles), number(kOdometer), number(kTotalMiles)};
 }
@@ -182,8 +175,8 @@ std::optional<CsvRecord> lastLineOfSlot(const std::string& historyFile, int slot
 // Whether `row` is the history line of the trip line recorded at
 // `recorded`, booking `b`.
 bool booksTripLine(const CsvRecord& row, const std::string& recorded, const Booking& b) {
-    return row[kEvent] == "trip" && row[kTime] == recorded && amount(row[kBusinessAdded]) == b.business &&
-           amount(row[kPersonalAdded]) == b.personal && (!b.moves || amount(row[kOdometerEnd]) == b.to);
+    return row[kEvent] == "trip" && row[kTime] == recorded && amountOf(row[kBusinessAdded]) == b.business &&
+           amountOf(row[kPersonalAdded]) == b.personal && (!b.moves || amountOf(row[kOdometerEnd]) == b.to);
 }
 
 // The vehicle's record before the line: the slot's last history line;

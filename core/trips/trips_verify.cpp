@@ -1,6 +1,5 @@
 #include "core/trips/trips_verify.h"
 
-#include <charconv>
 #include <optional>
 
 #include "core/files/data_path.h"
@@ -16,12 +15,6 @@
 
 namespace core {
 namespace {
-
-int64_t amount(const std::string& text) {
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 // Miles moved by a trip line, or a history line of a trip.
 struct Booking {
@@ -84,7 +77,7 @@ private:
             problem(where + " (trip " + number + "): the chain breaks here: this line or the one before it was changed, "
                     "removed or added outside pxm");
         previous_ = row.back();
-        const uint32_t n = static_cast<uint32_t>(amount(number));
+        const uint32_t n = static_cast<uint32_t>(amountOf(number));
         // A log a late close carried on starts where the closed year's ended.
         if (expectedNumber_ == 0) expectedNumber_ = firstNumber_ = n;
         if (n != expectedNumber_)
@@ -98,8 +91,8 @@ private:
             if (!line.record || (*line.record)[kEvent] != "trip") return;
             const CsvRecord& row = *line.record;
             result_.kept = true;
-            Booking b{line.number, 0, row[kTime], parseTimestamp(row[kTime]).value_or(0), amount(row[kBusinessAdded]),
-                      amount(row[kPersonalAdded])};
+            Booking b{line.number, 0, row[kTime], parseTimestamp(row[kTime]).value_or(0), amountOf(row[kBusinessAdded]),
+                      amountOf(row[kPersonalAdded])};
             history_[static_cast<std::size_t>(row[kSlot][0] - '1')].push_back(std::move(b));
         });
     }

@@ -18,6 +18,7 @@
 #include "core/trips/trip_save.h"
 #include "support/as_nobody.h"
 #include "support/sanitizers.h"
+#include "support/run_pxm.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,42 +27,8 @@ using testing_support::ScopedTempDir;
 using testing_support::readFile;
 using testing_support::writeFile;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs pxm in the current directory with `words`, standard input from
-// /dev/null and standard output to `outPath`, and only `environment`;
-// with at most `addressSpace` bytes of memory when that is not 0.
-Outcome runPxm(const std::vector<std::string>& words, const std::vector<std::string>& environment,
-           const char* outPath = "out.txt", rlim_t addressSpace = 0) {
-    std::vector<char*> argv{const_cast<char*>(PXM_BINARY)};
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(99);
-        dup2(in, 0), dup2(out, 1), dup2(err, 2);
-        const rlimit limit{addressSpace, addressSpace};
-        if (addressSpace != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(97);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(98);
-    }
-    Outcome run;
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    run.out = std::string(outPath) == "out.txt" ? readFile("out.txt") : "";
-    run.err = readFile("err.txt");
-    return run;
-}
+using testing_support::Outcome;
+using testing_support::runPxm;
 
 const std::string kHint = "Try 'pxm --help' for more information.\n";
 const std::string kNoTerminal = "pxm: standard input and output must be a terminal\n";
@@ -136,7 +103,7 @@ TEST(Program, DirectoryThatCannotBeEnteredIsRefused) {
 TEST(Program, HelpThatCannotBeWrittenFails) {
     ScopedTempDir dir;
     for (const char* option : {"--help", "--version"}) {
-        const Outcome run = runPxm({option}, {}, "/dev/full");
+        const Outcome run = runPxm({option}, {}, {.outPath = "/dev/full"});
         EXPECT_EQ(run.status, 1) << option;
         EXPECT_EQ(run.err, "pxm: write error: No space left on device\n") << option;
     }
@@ -189,7 +156,7 @@ TEST(Program, FiguresPrintedInsteadOfTakingTheScreen) {
             EXPECT_EQ(run.out, c.out) << shown;
         EXPECT_EQ(run.err, c.err) << shown;
     }
-    const Outcome full = runPxm({"-d", "cars", "--export"}, {}, "/dev/full");
+    const Outcome full = runPxm({"-d", "cars", "--export"}, {}, {.outPath = "/dev/full"});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "pxm: write error: No space left on device\n");
 }
@@ -212,7 +179,7 @@ TEST(Program, HistoryLargerThanTheProgramsMemoryIsListed) {
     const std::string tail = "\n" + last;
     ASSERT_EQ(write(fd, tail.data(), tail.size()), static_cast<ssize_t>(tail.size()));
     close(fd);
-    const Outcome run = runPxm({"--history", "--csv"}, {}, "out.txt", rlim_t{256} << 20);
+    const Outcome run = runPxm({"--history", "--csv"}, {}, {.addressSpace = rlim_t{256} << 20});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, header + first + last);
     EXPECT_EQ(run.err, "");
@@ -362,9 +329,11 @@ TEST(Program, TheProofNamesTheFilesItCannotRead) {
     ASSERT_EQ(mkfifo("services.csv", 0600), 0);
     const Outcome verified = runPxm({"--verify"}, {});
     EXPECT_EQ(verified.status, 1);
+    // /dev/zero is root's: for anyone else the link to it is refused first, as a link to another's file.
+    const std::string linkedDevice = geteuid() == 0 ? "not a regular file" : "Permission denied";
     EXPECT_EQ(verified.out, "history: 1 line, chain intact; VEH.001..VEH.005 agree\n"
                             "services.csv: not a regular file\nservices: 0 lines; 1 problem found\n"
-                            "trips.csv: not a regular file\ntrips: 0 lines; 1 problem found\n");
+                            "trips.csv: " + linkedDevice + "\ntrips: 0 lines; 1 problem found\n");
     EXPECT_EQ(verified.err, "");
 }
 

@@ -16,6 +16,7 @@
 #include "core/history/history.h"
 #include "core/reminders/dates.h"
 #include "core/vehicles/data_file.h"
+#include "support/run_pxm.h"
 #include "support/temp_dir.h"
 #include "support/time_zone.h"
 
@@ -24,35 +25,12 @@ namespace {
 using testing_support::readFile;
 using testing_support::writeFile;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using testing_support::Outcome;
 
 // pxm with `words` and no environment but `environment`, as `env -i` and
-// cron start it: standard input from /dev/null, its output into files.
+// cron start it.
 Outcome run(const std::vector<std::string>& words, const std::vector<std::string>& environment = {"PXM_TODAY=2026-03-15"}) {
-    std::vector<char*> argv{const_cast<char*>(PXM_BINARY)};
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(99);
-        dup2(in, 0), dup2(out, 1), dup2(err, 2);
-        setsid();  // no controlling terminal
-        execve(argv[0], argv.data(), envp.data());
-        _exit(98);
-    }
-    int wstatus = 0;
-    waitpid(child, &wstatus, 0);
-    return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus), readFile("out.txt"),
-            readFile("err.txt")};
+    return testing_support::runPxm(words, environment, {.ownSession = true});
 }
 
 constexpr core::CalendarDate kToday{2026, 3, 15};

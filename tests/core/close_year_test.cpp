@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -168,8 +169,10 @@ TEST_F(CloseYear, Refusals) {
          "pxm: CLOSED is not a regular file: no record here can be changed.\n"},
         {"a folder as the mark", [] { std::filesystem::create_directory(core::kClosedMark); }, 2025,
          "pxm: CLOSED is not a regular file: no record here can be changed.\n"},
+        // /dev/zero is root's: for anyone else the link to it is refused first, as a link to another's file.
         {"the mark a link to a device", [] { std::filesystem::create_symlink("/dev/zero", core::kClosedMark); }, 2025,
-         "pxm: CLOSED is not a regular file: no record here can be changed.\n"},
+         ::geteuid() == 0 ? "pxm: CLOSED is not a regular file: no record here can be changed.\n"
+                          : "pxm: CLOSED cannot be read: no record here can be changed.\n"},
         {"a close cut short", [] { writeFile(core::kCloseJournalName, "close 2024\n"); }, 2025,
          "pxm: cannot close 2025: the close of 2024 is incomplete\n"},
         {"closing late without a line of the year", [&] {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -112,10 +113,12 @@ TEST_F(ServicesCheck, NamesEachChangeMadeByHand) {
              std::filesystem::remove("services.csv");
              ASSERT_EQ(::mkfifo("services.csv", 0600), 0);
          }, false, "services.csv: not a regular file\nservices: 0 lines; 1 problem found\n"},
+        // /dev/zero is root's: for anyone else the link to it is refused first, as a link to another's file.
         {"reminders.csv a link to a device", [] {
              std::filesystem::remove("reminders.csv");
              std::filesystem::create_symlink("/dev/zero", "reminders.csv");
-         }, false, "reminders.csv: not a regular file\nservices: 3 lines; 1 problem found\n"},
+         }, false, std::string("reminders.csv: ") + (::geteuid() == 0 ? "not a regular file" : "Permission denied") +
+                       "\nservices: 3 lines; 1 problem found\n"},
     };
     for (const Case& c : cases) {
         for (const char* name : {"services.csv", "reminders.csv"}) std::filesystem::remove(name);
