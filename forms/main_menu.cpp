@@ -9,6 +9,7 @@
 #include "forms/manual_viewer.h"
 #include "forms/forms.h"
 #include "forms/report.h"
+#include "toolkit/label_text.h"
 
 namespace forms {
 
@@ -53,20 +54,13 @@ toolkit::FormLayout layout() {
     };
 }
 
-// A line of what the start mended as a sentence of its own: "the close of
-// 2025 was cut short ..." shows as "The close of 2025 was cut short ...".
-std::string asSentence(std::string line) {
-    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
-    return toolkit::escapeAccessKeys(line) + (line.ends_with('.') ? "" : ".");
-}
-
 // First load only: desktop, what the start mended, first data file, its
 // probe and its vehicle.
 void prepareRun(Env& env) {
     core::ProgramState& s = env.state;
     s.dataFile = "VEH.001";
     env.tk.setBackground(1, 8, 178);
-    for (const std::string& note : env.startNotes) env.tk.msgBox(asSentence(note), 0, "");
+    for (const std::string& note : env.startNotes) env.tk.msgBox(toolkit::asSentence(note), 0, "");
     env.startNotes.clear();
     const bool holdsData = core::probeSlot(s.dataFile, [&] {
         env.tk.msgBox(" NOTE! No data in file, " + s.dataFile + " either LOAD \r another file or ADD to that one...", 0, "");

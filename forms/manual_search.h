@@ -81,7 +81,7 @@ private:
     uint8_t fold_[256];
     // The critical factorisation: the needle is compared from `split_` to
     // its end first, then back from `split_` - 1; a match moves it on by
-    // `period_`. When the part before `split_` repeats in the period, the
+    // `period_`. When the cells before `split_` repeat in the period, the
     // cells known to match after such a move are not compared again.
     size_t split_ = 0;
     size_t period_ = 1;

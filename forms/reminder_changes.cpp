@@ -1,21 +1,14 @@
 #include "forms/reminder_changes.h"
 
-#include <cctype>
-
 #include "core/files/file_failure.h"
 #include "core/reminders/reminder_book.h"
 #include "core/reminders/reminders_file.h"
 #include "core/text/cp437.h"
 #include "core/vehicles/file_names.h"
+#include "toolkit/label_text.h"
 
 namespace forms {
 namespace {
-
-// A reason as a sentence of its own.
-std::string sentence(std::string reason) {
-    if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
-    return reason + ".";
-}
 
 void tell(Env& env, const std::string& text) { env.tk.msgBox(toolkit::escapeAccessKeys(text), 0, ""); }
 
@@ -30,7 +23,7 @@ bool reminderChanged(Env& env, const std::function<void()>& change) {
         change();
         return true;
     } catch (const core::ReminderRefused& e) {
-        tell(env, sentence(core::cp437::fromUtf8(e.what())));
+        env.tk.msgBox(toolkit::asSentence(core::cp437::fromUtf8(e.what())), 0, "");
     } catch (const core::ReminderFileError& e) {
         tell(env, core::cp437::fromUtf8(e.what()) + ".\rNothing has changed.");
     } catch (const core::DataFileError& e) {

@@ -19,6 +19,7 @@
 #include "forms/trips_entry.h"
 #include "forms/trips_list.h"
 #include "forms/vehicle_save.h"
+#include "toolkit/label_text.h"
 
 namespace forms {
 namespace {
@@ -174,14 +175,9 @@ struct View {
 
 int slotOf(const Env& env) { return core::slotOfFile(env.state.dataFile); }
 
-// A text of the trip rules (UTF-8, in lower case, perhaps with a user's
-// text in it) as a message box says it.
-std::string sentence(const std::string& utf8) {
-    std::string text = toolkit::escapeAccessKeys(core::cp437::fromUtf8(utf8));
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    if (!text.empty() && text.back() != '.') text += '.';
-    return text;
-}
+// A text of the trip rules (UTF-8, perhaps with a user's text in it) as a
+// message box says it.
+std::string sentence(const std::string& utf8) { return toolkit::asSentence(core::cp437::fromUtf8(utf8)); }
 
 // A box's text, the caret at its end.
 void setBox(toolkit::Control& box, const std::string& text) {

@@ -26,6 +26,13 @@ std::string escapeAccessKeys(std::string_view text) {
     return escaped;
 }
 
+std::string asSentence(std::string_view text) {
+    std::string sentence = escapeAccessKeys(text);
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    if (!sentence.empty() && sentence.back() != '.') sentence += '.';
+    return sentence;
+}
+
 char accessKey(std::string_view caption) {
     PlainCaption plain = stripAccessKeys(caption);
     if (plain.accessPos < 0) return 0;

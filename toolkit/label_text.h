@@ -25,6 +25,11 @@ PlainCaption stripAccessKeys(std::string_view caption);
 // an access key.
 std::string escapeAccessKeys(std::string_view text);
 
+// A message from outside the forms ("the close of 2025 was cut short")
+// as a box says it: its first letter capital, a full stop at its end, and
+// shown as it stands (see escapeAccessKeys).
+std::string asSentence(std::string_view text);
+
 // The access key of a caption in upper case, or 0 when it has none.
 char accessKey(std::string_view caption);
 
