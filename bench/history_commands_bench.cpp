@@ -82,7 +82,7 @@ BENCHMARK(BM_Verify)->Unit(benchmark::kMillisecond);
 
 void BM_Report(benchmark::State& state) {
     const TenYears& data = tenYears();
-    const core::ReportStyle style{core::ReportLayout::Table, true};
+    const core::ReportStyle style{core::ListingLayout::Table, true};
     for (auto _ : state) {
         std::ostringstream out, err;
         core::printReport(data.path, std::nullopt, style, {2026, 12, 31}, out, err);

@@ -82,7 +82,7 @@ protected:
 };
 
 // The listing inside this process, its output thrown away.
-Run inProcess(const std::string& dir, core::HistoryLayout layout) {
+Run inProcess(const std::string& dir, core::ListingLayout layout) {
     Discard discard;
     std::ostream out(&discard);
     const auto start = std::chrono::steady_clock::now();
@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
         cat.push_back(runProcess({"cat", file}));
         awk.push_back(runProcess({"awk", "-F,", "{print $1}", file}));
         listed.push_back(runProcess({pxm, "-d", dir, "--history", "--csv"}));
-        csv.push_back(inProcess(dir, core::HistoryLayout::Csv));
-        table.push_back(inProcess(dir, core::HistoryLayout::Table));
+        csv.push_back(inProcess(dir, core::ListingLayout::Csv));
+        table.push_back(inProcess(dir, core::ListingLayout::Table));
     }
     std::filesystem::remove_all(dir);
 

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const core::TripLog before("trips.csv");
         std::ostringstream out, err;
-        core::printTrips("", std::nullopt, core::TripsLayout::Csv, out, err);
-        core::printTrips("", 1, core::TripsLayout::Table, out, err);
+        core::printTrips("", std::nullopt, core::ListingLayout::Csv, out, err);
+        core::printTrips("", 1, core::ListingLayout::Table, out, err);
         core::printMileageLog("", 1, {2026, 3, 7}, out, err);
         core::verifyTrips("");
         core::TripEntry entry;

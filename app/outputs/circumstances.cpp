@@ -22,4 +22,9 @@ std::optional<core::CalendarDate> reminderToday() {
 
 bool toTerminal() { return ::isatty(STDOUT_FILENO); }
 
+core::ListingLayout listingLayout(bool csv) {
+    if (!toTerminal()) return core::ListingLayout::Csv;
+    return csv ? core::ListingLayout::CsvOnTerminal : core::ListingLayout::Table;
+}
+
 }  // namespace app::outputs

@@ -2,6 +2,7 @@
 // What the outputs take from the run rather than from the options.
 #include <optional>
 
+#include "core/history/listing_layout.h"
 #include "core/numbers/calendar.h"
 
 namespace app::outputs {
@@ -16,5 +17,9 @@ std::optional<core::CalendarDate> reminderToday();
 
 // Whether standard output is a terminal, where text is for a person.
 bool toTerminal();
+
+// A listing's layout: CSV to a file or a pipe; on a terminal a table, or
+// with --csv CSV quoted for it.
+core::ListingLayout listingLayout(bool csv);
 
 }  // namespace app::outputs

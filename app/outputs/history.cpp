@@ -8,10 +8,7 @@
 namespace app::outputs {
 
 bool history(const Options& o) {
-    const core::HistoryLayout layout = !toTerminal() ? core::HistoryLayout::Csv
-                                       : o.csv       ? core::HistoryLayout::CsvOnTerminal
-                                                     : core::HistoryLayout::Table;
-    return core::printHistory("", o.slot, layout, std::cout, std::cerr);
+    return core::printHistory("", o.slot, listingLayout(o.csv), std::cout, std::cerr);
 }
 
 }  // namespace app::outputs

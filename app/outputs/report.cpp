@@ -13,8 +13,7 @@ namespace app::outputs {
 
 bool report(const Options& o) {
     core::ReportStyle style;
-    if (!toTerminal()) style.layout = core::ReportLayout::Csv;
-    else if (o.csv) style.layout = core::ReportLayout::CsvOnTerminal;
+    style.layout = listingLayout(o.csv);
     style.unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     return core::printReport("", o.slot, style, today(), std::cout, std::cerr);
 }

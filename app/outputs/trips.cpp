@@ -8,10 +8,7 @@
 namespace app::outputs {
 
 bool trips(const Options& o) {
-    const core::TripsLayout layout = !toTerminal() ? core::TripsLayout::Csv
-                                     : o.csv       ? core::TripsLayout::CsvOnTerminal
-                                                   : core::TripsLayout::Table;
-    return core::printTrips("", o.slot, layout, std::cout, std::cerr);
+    return core::printTrips("", o.slot, listingLayout(o.csv), std::cout, std::cerr);
 }
 
 }  // namespace app::outputs

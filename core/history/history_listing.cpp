@@ -134,7 +134,7 @@ void printCsv(const OpenHistory& history, const std::string& slotText, std::ostr
 
 }  // namespace
 
-bool printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
+bool printHistory(const std::string& dataDir, std::optional<int> slot, ListingLayout layout, std::ostream& out,
                   std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return false;
     const std::string file = inDirectory(dataDir, kHistoryFileName);
@@ -146,9 +146,9 @@ bool printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLa
                 if (!slot || row[kSlot] == slotText) each(row);
             });
         };
-        if (layout == HistoryLayout::Csv) {
+        if (layout == ListingLayout::Csv) {
             printCsv(history, slotText, out);
-        } else if (layout == HistoryLayout::CsvOnTerminal) {
+        } else if (layout == ListingLayout::CsvOnTerminal) {
             // Written out in blocks: a line at a time costs more than the line.
             std::string block = csvLine(historyHeader());
             CsvRecord safe;

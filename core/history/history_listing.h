@@ -7,18 +7,15 @@
 #include <ostream>
 #include <string>
 
+#include "core/history/listing_layout.h"
+
 namespace core {
 
-enum class HistoryLayout {
-    Table,          // for a person: time to the minute, slot, vehicle, event, what changed
-    Csv,            // history.csv's own columns, header first
-    CsvOnTerminal,  // the same on a terminal
-};
-
 // The history of `dataDir` ("" or "." for the current directory), of slot
-// `slot` or of every slot, written to `out` in UTF-8. It changes nothing
-// there. False after a failure told on `err` as one line "pxm: ...".
-bool printHistory(const std::string& dataDir, std::optional<int> slot, HistoryLayout layout, std::ostream& out,
+// `slot` or of every slot, written to `out` in UTF-8: as a table, the time
+// to the minute, slot, vehicle, event and what changed; as CSV,
+// history.csv's own columns. It changes nothing there. False after a failure told on `err` as one line "pxm: ...".
+bool printHistory(const std::string& dataDir, std::optional<int> slot, ListingLayout layout, std::ostream& out,
                   std::ostream& err);
 
 }  // namespace core

@@ -136,8 +136,8 @@ bool printReport(const std::string& dataDir, std::optional<int> slot, ReportStyl
         return report(err, e);
     }
     const int months = closed ? 12 : std::max(today.month, totals.lastMonth());
-    if (style.layout != ReportLayout::Table) {
-        printCsv(totals.vehicles(), year, months, style.layout == ReportLayout::CsvOnTerminal, out);
+    if (style.layout != ListingLayout::Table) {
+        printCsv(totals.vehicles(), year, months, style.layout == ListingLayout::CsvOnTerminal, out);
         return true;
     }
     if (totals.vehicles().empty()) {

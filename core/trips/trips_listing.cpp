@@ -116,7 +116,7 @@ TableRow tableRow(const TripLog& log, const LogEntry& e) {
 
 }  // namespace
 
-bool printTrips(const std::string& dataDir, std::optional<int> slot, TripsLayout layout, std::ostream& out,
+bool printTrips(const std::string& dataDir, std::optional<int> slot, ListingLayout layout, std::ostream& out,
                 std::ostream& err) {
     if (!usableDirectory(dataDir, err)) return false;
     const std::string file = inDirectory(dataDir, kTripsFileName);
@@ -129,11 +129,11 @@ bool printTrips(const std::string& dataDir, std::optional<int> slot, TripsLayout
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
             block.clear();
         };
-        if (layout != TripsLayout::Table) {
+        if (layout != ListingLayout::Table) {
             appendCsvLine(block, csvHeader());
             for (const LogEntry& e : entries) {
                 CsvRecord row = csvRow(log, e);
-                if (layout == TripsLayout::CsvOnTerminal) std::ranges::for_each(row, [](auto& f) { f = terminalSafe(f); });
+                if (layout == ListingLayout::CsvOnTerminal) std::ranges::for_each(row, [](auto& f) { f = terminalSafe(f); });
                 appendCsvLine(block, row);
                 flush(false);
             }

@@ -6,19 +6,16 @@
 #include <ostream>
 #include <string>
 
+#include "core/history/listing_layout.h"
+
 namespace core {
 
 // Text from trips.csv reaches a terminal with its control characters
 // quoted (core/text/terminal_text.h); CSV for a file or a pipe stays as it is.
-enum class TripsLayout {
-    Table,          // at most 80 columns: number, date, slot, miles, kind, destination, purpose, marks
-    Csv,            // one line per trip as it counts, header first
-    CsvOnTerminal,  // the same on a terminal
-};
-
 // The trips of `dataDir` ("" for the current directory), of slot `slot`
-// or of every slot. False after a failure told on `err`.
-bool printTrips(const std::string& dataDir, std::optional<int> slot, TripsLayout layout, std::ostream& out,
+// or of every slot, one line each as it counts: as a table, number, date,
+// slot, miles, kind, destination, purpose and marks. False after a failure told on `err`.
+bool printTrips(const std::string& dataDir, std::optional<int> slot, ListingLayout layout, std::ostream& out,
                 std::ostream& err);
 
 }  // namespace core

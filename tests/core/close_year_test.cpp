@@ -379,7 +379,7 @@ TEST_F(CloseYear, LateFromTheHistorysTotals) {
     EXPECT_EQ(std::system("cd 2025 && sha256sum --quiet -c SHA256SUMS"), 0);
 
     // Each directory's report shows its own year's months.
-    const core::ReportStyle csv{core::ReportLayout::Csv, false};
+    const core::ReportStyle csv{core::ListingLayout::Csv, false};
     std::ostringstream archived, current, err;
     ASSERT_TRUE(core::printReport("2025", 1, csv, kToday, archived, err)) << err.str();
     EXPECT_NE(archived.str().find("1,Blue van,2025-07,66,0,0,66,100,50,0.44\r\n"), std::string::npos) << archived.str();

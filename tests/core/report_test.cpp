@@ -195,9 +195,9 @@ std::string chainLine() {
     return "\nHistory chain: " + core::latestChainValue("history.csv").substr(0, 16) + " (check with --verify --anchor)\n";
 }
 
-constexpr core::ReportStyle kUnicode{core::ReportLayout::Table, true};
-constexpr core::ReportStyle kAscii{core::ReportLayout::Table, false};
-constexpr core::ReportStyle kCsv{core::ReportLayout::Csv, true};
+constexpr core::ReportStyle kUnicode{core::ListingLayout::Table, true};
+constexpr core::ReportStyle kAscii{core::ListingLayout::Table, false};
+constexpr core::ReportStyle kCsv{core::ListingLayout::Csv, true};
 
 class Report : public ::testing::Test {
 protected:

@@ -210,7 +210,7 @@ TEST_F(HistoryCommand, CsvOfAllOrOneSlot) {
     const Case cases[] = {{std::nullopt, {0, 1, 2, 3, 4}}, {1, {0, 1, 2, 3}}, {2, {0, 4}}, {5, {0}}};
     for (const Case& c : cases) {
         const Output o = run([&](std::ostream& out, std::ostream& err) {
-            return core::printHistory(".", c.slot, core::HistoryLayout::Csv, out, err);
+            return core::printHistory(".", c.slot, core::ListingLayout::Csv, out, err);
         });
         std::string expected;
         for (size_t n : c.lines) expected += line(n);
@@ -249,7 +249,7 @@ TEST_F(Commands, CsvListsEachLineAsCsvLineWritesIt) {
         writeFile("history.csv", core::csvLine(core::chainedHistoryHeader()) + c.line);
         for (const std::optional<int> slot : {std::optional<int>(), std::optional<int>(2)}) {
             const Output o = run([&](std::ostream& out, std::ostream& err) {
-                return core::printHistory(".", slot, core::HistoryLayout::Csv, out, err);
+                return core::printHistory(".", slot, core::ListingLayout::Csv, out, err);
             });
             EXPECT_EQ(o.out, core::csvLine(core::historyHeader()) + c.listed) << c.what;
         }
@@ -283,7 +283,7 @@ TEST_F(HistoryCommand, TableForAPersonSaysWhatEachSaveChanged) {
     };
     for (const Case& c : cases) {
         const Output o = run([&](std::ostream& out, std::ostream& err) {
-            return core::printHistory(".", c.slot, core::HistoryLayout::Table, out, err);
+            return core::printHistory(".", c.slot, core::ListingLayout::Table, out, err);
         });
         EXPECT_TRUE(o.done);
         EXPECT_EQ(o.out, c.table) << c.slot.value_or(0);
@@ -306,7 +306,7 @@ std::string tableOfOneSave(const char* slot, const char* vehicle, const char* ev
     if (amounts) amounts(row);
     writeFile("history.csv", core::csvLine(row));
     return run([](std::ostream& out, std::ostream& err) {
-               return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
+               return core::printHistory(".", std::nullopt, core::ListingLayout::Table, out, err);
            }).out;
 }
 
@@ -385,25 +385,25 @@ TEST_F(Commands, CsvIsQuotedOnATerminalOnly) {
     row[core::kVehicle] = "Van\x1b]0;x\x07, \"red\"";
     row[core::kEvent] = "deleted";
     writeFile("history.csv", core::csvLine(core::historyHeader()) + core::csvLine(row));
-    auto csv = [](core::HistoryLayout layout) {
+    auto csv = [](core::ListingLayout layout) {
         return run([&](std::ostream& out, std::ostream& err) {
             return core::printHistory(".", std::nullopt, layout, out, err);
         }).out;
     };
-    EXPECT_EQ(csv(core::HistoryLayout::Csv), testing_support::readFile("history.csv"));
+    EXPECT_EQ(csv(core::ListingLayout::Csv), testing_support::readFile("history.csv"));
     core::CsvRecord quoted = row;
     quoted[core::kTime] = "$'2026-03-07T13:05:09+00:00\\e[2J'";
     quoted[core::kVehicle] = "$'Van\\e]0;x\\a, \"red\"'";
-    EXPECT_EQ(csv(core::HistoryLayout::CsvOnTerminal), core::csvLine(core::historyHeader()) + core::csvLine(quoted));
+    EXPECT_EQ(csv(core::ListingLayout::CsvOnTerminal), core::csvLine(core::historyHeader()) + core::csvLine(quoted));
 }
 
 TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
     Output o = run([](std::ostream& out, std::ostream& err) {
-        return core::printHistory(".", std::nullopt, core::HistoryLayout::Table, out, err);
+        return core::printHistory(".", std::nullopt, core::ListingLayout::Table, out, err);
     });
     EXPECT_TRUE(o.done);
     EXPECT_EQ(o.out, "No saves recorded in history.csv.\n");
-    o = run([](std::ostream& out, std::ostream& err) { return core::printHistory("", 3, core::HistoryLayout::Csv, out, err); });
+    o = run([](std::ostream& out, std::ostream& err) { return core::printHistory("", 3, core::ListingLayout::Csv, out, err); });
     EXPECT_EQ(o.out, core::csvLine(core::historyHeader()));
     EXPECT_TRUE(entries(".").empty());
 
@@ -414,7 +414,7 @@ TEST_F(Commands, HistoryWithoutSavesAndUnreadableHistory) {
     ASSERT_EQ(::mkfifo("fifo/history.csv", 0600), 0);
     for (const char* dataDir : {"folder", "fifo"}) {
         o = run([&](std::ostream& out, std::ostream& err) {
-            return core::printHistory(dataDir, 3, core::HistoryLayout::Csv, out, err);
+            return core::printHistory(dataDir, 3, core::ListingLayout::Csv, out, err);
         });
         EXPECT_FALSE(o.done) << dataDir;
         EXPECT_EQ(o.out, "") << dataDir;
@@ -438,7 +438,7 @@ TEST_F(Commands, AMissingDataDirectoryIsAFailureForEach) {
             [&](std::ostream& out, std::ostream& err) { return core::printSummary(dir, 1, kDate, out, err); },
             [&](std::ostream& out, std::ostream& err) { return core::printExport(dir, out, err); },
             [&](std::ostream& out, std::ostream& err) {
-                return core::printHistory(dir, std::nullopt, core::HistoryLayout::Csv, out, err);
+                return core::printHistory(dir, std::nullopt, core::ListingLayout::Csv, out, err);
             },
         };
         for (const auto& command : commands) {

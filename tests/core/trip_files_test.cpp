@@ -40,7 +40,7 @@ core::TripEntry acme(const char* date, int32_t end) {
 
 std::string listed() {
     std::ostringstream out, err;
-    EXPECT_TRUE(core::printTrips("", std::nullopt, core::TripsLayout::Csv, out, err)) << err.str();
+    EXPECT_TRUE(core::printTrips("", std::nullopt, core::ListingLayout::Csv, out, err)) << err.str();
     return out.str();
 }
 
@@ -145,7 +145,7 @@ TEST_F(TripFiles, WhatIsNoFileIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo("trips.csv", 0600), 0);
     EXPECT_EQ(failureOf([&] { core::addTrip("", acme("2026-03-05", 35262), kTripsNow); }), "Path/File access error");
     std::ostringstream out, err;
-    EXPECT_FALSE(core::printTrips("", std::nullopt, core::TripsLayout::Csv, out, err));
+    EXPECT_FALSE(core::printTrips("", std::nullopt, core::ListingLayout::Csv, out, err));
     EXPECT_EQ(err.str(), "pxm: Path/File access error: trips.csv\n");
     EXPECT_EQ(verified(), "trips.csv: not a regular file\ntrips: 0 lines; 1 problem found\n");
     EXPECT_EQ(readFile("VEH.001"), testing_support::kBlueVanLine);

@@ -41,7 +41,7 @@ protected:
         correct(2, changes);
     }
 
-    std::string trips(core::TripsLayout layout, std::optional<int> slot = std::nullopt) {
+    std::string trips(core::ListingLayout layout, std::optional<int> slot = std::nullopt) {
         std::ostringstream out, err;
         EXPECT_TRUE(core::printTrips("", slot, layout, out, err));
         EXPECT_EQ(err.str(), "");
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(TripsOutput, CsvHasEachTripAsItCountsAndTheTotalsInDateOrder) {
-    EXPECT_EQ(trips(core::TripsLayout::Csv),
+    EXPECT_EQ(trips(core::ListingLayout::Csv),
               "trip,date,slot,vehicle,kind,start_odometer,end_odometer,distance,unlogged_miles,business_miles,"
               "personal_miles,from,to,purpose,party,driver,note,recorded,late,unusual,corrections,reason\r\n"
               "1,2026-02-20,1,Blue van,business,35200,35262,62,0,62,0,,Acme,review,,,,2026-03-07T11:10:00+00:00,yes,,,\r\n"
@@ -59,13 +59,13 @@ TEST_F(TripsOutput, CsvHasEachTripAsItCountsAndTheTotalsInDateOrder) {
               "it was the way to work\r\n"
               "3,2026-03-07,1,Blue van,business,35450,35540,90,0,90,0,,Acme,review,,,,2026-03-07T12:00:00+00:00,,yes,,\r\n");
     EXPECT_EQ(linesOf("trips.csv").size(), 5u) << "the correction is a line of its own";
-    EXPECT_EQ(trips(core::TripsLayout::Csv, 2),
+    EXPECT_EQ(trips(core::ListingLayout::Csv, 2),
               "trip,date,slot,vehicle,kind,start_odometer,end_odometer,distance,unlogged_miles,business_miles,"
               "personal_miles,from,to,purpose,party,driver,note,recorded,late,unusual,corrections,reason\r\n");
 }
 
 TEST_F(TripsOutput, TheTableFitsEightyColumnsWithItsMarks) {
-    const std::string table = trips(core::TripsLayout::Table);
+    const std::string table = trips(core::ListingLayout::Table);
     EXPECT_EQ(table,
               " trip  date        slot   miles  kind      to               purpose         mark\n"
               "    1  2026-02-20     1      62  business  Acme             review          L\n"
@@ -78,7 +78,7 @@ TEST_F(TripsOutput, TheTableFitsEightyColumnsWithItsMarks) {
               "(unlogged miles, counted as personal)\n");
     std::remove("trips.csv");
     std::remove("history.csv");
-    EXPECT_EQ(trips(core::TripsLayout::Table, 3), "No trips recorded in trips.csv for slot 3.\n");
+    EXPECT_EQ(trips(core::ListingLayout::Table, 3), "No trips recorded in trips.csv for slot 3.\n");
 }
 
 TEST_F(TripsOutput, TheMileageLogIsPagesWithItsHeaderCorrectionsAndAnchor) {
